@@ -16,6 +16,7 @@
 #include "Performance/PerfPolarModel.h"
 #include "Performance/PerfPolarPlot.h"
 #include "Performance/PerfPresets.h"
+#include "Performance/PerfSailsModel.h"
 #include "Performance/PerfSessionsStore.h"
 #include "Performance/PerfWorkspaceStore.h"
 #include "Performance/PerformanceScreenModel.h"
@@ -234,6 +235,55 @@ void BM_PerfPolarPlotPaint(benchmark::State &state)
 // The half polar plot at 600 × 600 with 50,000 readings of every state (half on port tack), the
 // 40 winds' curves, the dashed reference and a proposal every third angle, painted into an image.
 BENCHMARK(BM_PerfPolarPlotPaint)->Unit(benchmark::kMillisecond);
+
+void BM_PerfSailsColumnTap(benchmark::State &state)
+{
+    // the sails tab over the 40 × 40 polar with the race preset's wardrobe, in a window
+    PerfBenchStores stores;
+    stores.start({});
+    if (!BenchMain::waitFor([&stores] { return stores.workspace->ready(); })) {
+        state.SkipWithError("the workspace did not come");
+        return;
+    }
+    PerfWorkspace workspace = PerfMath::newWorkspace(widePolar());
+    workspace.sailchart = PerfMath::createSailChart(workspace.polar, QStringLiteral("race"));
+    stores.workspace->change(workspace);
+    QQmlEngine qml;
+    qml.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&qml);
+    component.setData("import QtQuick\nimport PelorinLink.Performance\nPerfSailsView {}\n", QUrl());
+    QQuickWindow window;
+    window.resize(1280, 1000);
+    std::unique_ptr<QObject> view(component.createWithInitialProperties(
+        {{QStringLiteral("screen"), QVariant::fromValue(stores.screen.get())},
+         {QStringLiteral("parent"), QVariant::fromValue(window.contentItem())},
+         {QStringLiteral("width"), 1280}}));
+    auto *sails = view ? view->property("sails").value<PerfSailsModel *>() : nullptr;
+    if (!sails) {
+        state.SkipWithError(qPrintable(component.errorString()));
+        return;
+    }
+    window.show();
+    (void)window.grabWindow();
+    int round = 0;
+    qint64 committed = 0;
+    for (auto _ : state) {
+        sails->setBrush(round % 2 ? QStringLiteral("J1") : QStringLiteral("A2"));
+        ++round;
+        QElapsedTimer timer;
+        timer.start();
+        sails->band(round % kPolarSide, -1);
+        committed += timer.nsecsElapsed();
+        (void)window.grabWindow();
+        state.SetIterationTime(double(timer.nsecsElapsed()) * 1e-9);
+    }
+    state.counters["cells"] = kPolarSide * kPolarSide;
+    // the part before the window is drawn: the chart painted, committed and every binding read again
+    state.counters["commitMs"] = double(committed) * 1e-6 / double(std::max<int64_t>(1, state.iterations()));
+}
+// A column header of the 40 × 40 sail chart tapped: the chart painted and committed (one
+// workspace change), every cell's texts and colours read again, the window drawn and read back.
+BENCHMARK(BM_PerfSailsColumnTap)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 /** 3,000 suspect groups (a day and reason each) and 1,600 proposals over a 40 × 40 grid. */
 struct LearningRows

@@ -45,10 +45,66 @@ SailRead readGrid(const QString &path)
 
 } // namespace
 
+int PerfSailCellsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_cells.size());
+}
+
+QVariant PerfSailCellsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || size_t(index.row()) >= m_cells.size() || m_columns <= 0)
+        return {};
+    const Cell &cell = m_cells[size_t(index.row())];
+    switch (role) {
+    case TextRole:
+        return cell.text;
+    case ColorsRole:
+        return cell.colors;
+    case FramedRole:
+        return cell.framed;
+    case LabelRole:
+        return cell.label;
+    case ColumnRole:
+        return index.row() % m_columns;
+    case RowRole:
+        return index.row() / m_columns;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> PerfSailCellsModel::roleNames() const
+{
+    return {{TextRole, "text"},       {ColorsRole, "colors"}, {FramedRole, "framed"},
+            {LabelRole, "cellLabel"}, {ColumnRole, "column"}, {RowRole, "row"}};
+}
+
+void PerfSailCellsModel::setCells(std::vector<Cell> cells, int columns)
+{
+    if (cells.size() != m_cells.size() || columns != m_columns) {
+        beginResetModel();
+        m_cells = std::move(cells);
+        m_columns = columns;
+        endResetModel();
+        return;
+    }
+    for (size_t i = 0; i < m_cells.size(); ++i) {
+        if (!(m_cells[i] == cells[i])) {
+            m_cells[i] = std::move(cells[i]);
+            Q_EMIT dataChanged(index(int(i)), index(int(i)));
+        }
+    }
+}
+
 PerfSailsModel::PerfSailsModel(QObject *parent)
     : QObject(parent)
     , m_exporter(new PerfExporter(this))
+    , m_cells(new PerfSailCellsModel(this))
 {
+    connect(&Theme::shared(), &Theme::paletteChanged, this, [this] {
+        refreshCells();
+        Q_EMIT chartChanged();
+    });
 }
 
 PerfSailsModel::PerfSailsModel(PerfWorkspaceStore &store, QObject *parent)
@@ -84,11 +140,43 @@ void PerfSailsModel::follow()
         m_twa = p.twa;
         Q_EMIT axesChanged();
     }
-    m_framed.assign(p.tws.size(), {});
-    for (size_t c = 0; c < p.tws.size(); ++c)
-        m_framed[c] = PerfSailRules::framedRows(p.twa, PerfMath::polarTargets(p, p.tws[c]));
+    // the targets are the polar's: a painted chart keeps them
+    if (!m_framedPolar || *m_framedPolar != p) {
+        m_framedPolar = p;
+        m_framed.assign(p.tws.size(), {});
+        for (size_t c = 0; c < p.tws.size(); ++c)
+            m_framed[c] = PerfSailRules::framedRows(p.twa, PerfMath::polarTargets(p, p.tws[c]));
+    }
     ++m_revision;
+    refreshCells();
     Q_EMIT chartChanged();
+}
+
+void PerfSailsModel::refreshCells()
+{
+    const int columns = twsCount();
+    const int rows = twaCount();
+    std::vector<PerfSailCellsModel::Cell> cells;
+    cells.reserve(size_t(columns) * size_t(rows));
+    // one colour a code for the whole grid, not one search a cell
+    QHash<QString, QString> colors;
+    for (const PerfSail &s : chart().sails)
+        colors.insert(s.id, shownColor(PerfSailRules::colorOf(chart(), s.id)));
+    const QString unknown = shownColor(PerfSailRules::kUnknownColor);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            PerfSailCellsModel::Cell cell;
+            cell.text = cellText(c, r);
+            if (const std::vector<QString> *codes = this->cell(c, r)) {
+                for (const QString &code : *codes)
+                    cell.colors << colors.value(code, unknown);
+            }
+            cell.framed = cellFramed(c, r);
+            cell.label = cellLabel(c, r);
+            cells.push_back(std::move(cell));
+        }
+    }
+    m_cells->setCells(std::move(cells), columns);
 }
 
 void PerfSailsModel::useFiles(FileDialogs::OpenOne openOne, PerfExporter *exporter)
@@ -112,10 +200,18 @@ void PerfSailsModel::useFiles(FileDialogs::OpenOne openOne, PerfExporter *export
         }                                                                                                              \
     }
 
+// the chips show the brush and the tool
 PERF_SAILS_SETTER(setBrush, m_brush, const QString &, true)
 PERF_SAILS_SETTER(setErase, m_erase, bool, true)
 PERF_SAILS_SETTER(setAlternate, m_alternate, bool, false)
-PERF_SAILS_SETTER(setShowTargets, m_showTargets, bool, true)
+void PerfSailsModel::setShowTargets(bool on)
+{
+    if (on == m_showTargets)
+        return;
+    m_showTargets = on;
+    Q_EMIT stateChanged();
+    refreshCells();
+}
 PERF_SAILS_SETTER(setAdding, m_adding, bool, false)
 PERF_SAILS_SETTER(setSailName, m_sailName, const QString &, false)
 PERF_SAILS_SETTER(setRenameDraft, m_renameDraft, const QString &, false)

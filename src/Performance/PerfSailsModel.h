@@ -5,6 +5,7 @@
 #include "Performance/PerfSailRules.h"
 
 #include <QCoro/QCoroTask>
+#include <QtCore/QAbstractListModel>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QVariantList>
@@ -14,6 +15,49 @@
 
 class PerfWorkspaceStore;
 class PerformanceScreenModel;
+
+/**
+ * The cells of the sail grid, row by row (TWA) and in each row column by column (TWS): what
+ * each shows. When the chart changes, only the cells whose look changed are told, so a painted
+ * column repaints its forty cells and not the whole grid. Main thread.
+ */
+class PerfSailCellsModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the sails model")
+
+public:
+    struct Cell
+    {
+        QString text;
+        QStringList colors; // as the theme draws them, one a code
+        bool framed = false;
+        QString label;
+        friend bool operator==(const Cell &, const Cell &) = default;
+    };
+    enum Role
+    {
+        TextRole = Qt::UserRole + 1,
+        ColorsRole,
+        FramedRole,
+        LabelRole,
+        ColumnRole,
+        RowRole,
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+    /** Takes the cells of a grid `columns` wide: the changed ones told, or all of them for another shape. */
+    void setCells(std::vector<Cell> cells, int columns);
+    [[nodiscard]] const std::vector<Cell> &cells() const { return m_cells; }
+
+private:
+    std::vector<Cell> m_cells;
+    int m_columns = 0;
+};
 
 /**
  * The sails tab's view state and operations over the workspace store: the brush and tool, the
@@ -48,6 +92,7 @@ class PerfSailsModel : public QObject
     Q_PROPERTY(QString chartTitle READ chartTitle NOTIFY chartChanged)
     Q_PROPERTY(QString sourceText READ sourceText NOTIFY chartChanged)
     Q_PROPERTY(PerfExporter *exporter READ exporter CONSTANT)
+    Q_PROPERTY(PerfSailCellsModel *cells READ cells CONSTANT)
 
 public:
     /** For QML: the store comes with `screen`. */
@@ -122,6 +167,7 @@ public:
     /** Offers the chart as a ".sail" file through the save panel. */
     Q_INVOKABLE void exportChart();
     [[nodiscard]] PerfExporter *exporter() const { return m_exporter; }
+    [[nodiscard]] PerfSailCellsModel *cells() const { return m_cells; }
     /** Whether a view this wide lays its wardrobe and side panel side by side. */
     Q_INVOKABLE bool regular(double width) const;
 
@@ -134,6 +180,8 @@ Q_SIGNALS:
 private:
     void bind(PerfWorkspaceStore &store);
     void follow();
+    /** The cells made again from the chart, the polar's frames and the theme. */
+    void refreshCells();
     void update(PerfSailChart chart);
     void replace(PerfSailChart chart);
     [[nodiscard]] const std::vector<QString> *cell(int column, int row) const;
@@ -142,6 +190,7 @@ private:
     PerformanceScreenModel *m_screen = nullptr;
     FileDialogs::OpenOne m_openOne = FileDialogs::openOne;
     PerfExporter *m_exporter;
+    PerfSailCellsModel *m_cells;
 
     QString m_brush;
     bool m_erase = false;
@@ -155,6 +204,7 @@ private:
     int m_revision = 0;
     std::vector<double> m_tws;
     std::vector<double> m_twa;
-    /** The best-VMG rows of each column, made again with the polar. */
+    /** The best-VMG rows of each column, made again with the polar only. */
     std::vector<std::vector<int>> m_framed;
+    std::optional<PerfPolar> m_framedPolar;
 };

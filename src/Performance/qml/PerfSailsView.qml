@@ -188,11 +188,11 @@ Item {
                 clip: true
                 ScrollBar.vertical: ScrollBar {}
                 ScrollBar.horizontal: ScrollBar {}
-                Column {
+                Row {
                     id: grid
                     x: Math.max(0, (gridArea.width - implicitWidth) / 2)
                     spacing: 2
-                    Row {
+                    Column {
                         spacing: 2
                         Text {
                             width: 54
@@ -205,13 +205,13 @@ Item {
                             wrapMode: Text.WordWrap
                         }
                         Repeater {
-                            model: sailsModel.twsCount
+                            model: sailsModel.twaCount
                             delegate: Text {
                                 required property int index
-                                objectName: "twsHeader_" + index
+                                objectName: "twaHeader_" + index
                                 width: 54
                                 height: 30
-                                text: sailsModel.twsLabels[index] ?? ""
+                                text: sailsModel.twaLabels[index] ?? ""
                                 textFormat: Text.PlainText
                                 font: Theme.mono(10, Font.Medium)
                                 color: Theme.palette.brand
@@ -220,54 +220,65 @@ Item {
                                 Accessible.role: Accessible.Button
                                 Accessible.name: text
                                 TapHandler {
-                                    onTapped: sailsModel.band(index, -1)
+                                    onTapped: sailsModel.band(-1, index)
                                 }
                             }
                         }
                     }
-                    Repeater {
-                        model: sailsModel.twaCount
-                        delegate: Row {
-                            id: gridRow
-                            required property int index
+                    Column {
+                        spacing: 2
+                        Row {
                             spacing: 2
-                            Text {
-                                objectName: "twaHeader_" + gridRow.index
-                                width: 54
-                                height: 30
-                                text: sailsModel.twaLabels[gridRow.index] ?? ""
-                                textFormat: Text.PlainText
-                                font: Theme.mono(10, Font.Medium)
-                                color: Theme.palette.brand
-                                horizontalAlignment: Text.AlignHCenter
-                                verticalAlignment: Text.AlignVCenter
-                                Accessible.role: Accessible.Button
-                                Accessible.name: text
-                                TapHandler {
-                                    onTapped: sailsModel.band(-1, gridRow.index)
-                                }
-                            }
                             Repeater {
                                 model: sailsModel.twsCount
+                                delegate: Text {
+                                    required property int index
+                                    objectName: "twsHeader_" + index
+                                    width: 54
+                                    height: 30
+                                    text: sailsModel.twsLabels[index] ?? ""
+                                    textFormat: Text.PlainText
+                                    font: Theme.mono(10, Font.Medium)
+                                    color: Theme.palette.brand
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: text
+                                    TapHandler {
+                                        onTapped: sailsModel.band(index, -1)
+                                    }
+                                }
+                            }
+                        }
+                        // each cell follows its own row of the cells' model: a repaint tells only the cells it changed
+                        Grid {
+                            columns: Math.max(1, sailsModel.twsCount)
+                            spacing: 2
+                            Repeater {
+                                model: sailsModel.cells
                                 delegate: Rectangle {
                                     id: sailCell
-                                    required property int index
-                                    readonly property var colors: sailsModel.cellColors(index, gridRow.index, sailsModel.revision)
-                                    objectName: "sailCell_" + index + "_" + gridRow.index
+                                    required property string text
+                                    required property var colors
+                                    required property bool framed
+                                    required property string cellLabel
+                                    required property int column
+                                    required property int row
+                                    objectName: "sailCell_" + column + "_" + row
                                     width: 54
                                     height: 30
                                     radius: 3
                                     clip: true
                                     color: colors.length === 0 ? Theme.palette.panelAlt : colors[0]
                                     Accessible.role: Accessible.Button
-                                    Accessible.name: sailsModel.cellLabel(index, gridRow.index, sailsModel.revision)
+                                    Accessible.name: cellLabel
                                     // alternatives: the colours from the top-leading corner to the bottom-trailing one
                                     Rectangle {
                                         visible: sailCell.colors.length > 1
                                         anchors.centerIn: parent
                                         width: Math.hypot(parent.width, parent.height)
                                         height: width
-                                        rotation: -45 + Math.atan2(parent.height, parent.width) * 180 / Math.PI
+                                        rotation: Math.atan2(parent.height, parent.width) * 180 / Math.PI
                                         gradient: Gradient {
                                             orientation: Gradient.Horizontal
                                             GradientStop {
@@ -288,10 +299,10 @@ Item {
                                         objectName: "sailCellText"
                                         anchors.fill: parent
                                         anchors.margins: 2
-                                        text: sailsModel.cellText(sailCell.index, gridRow.index, sailsModel.revision)
+                                        text: sailCell.text
                                         textFormat: Text.PlainText
                                         font: Theme.mono(10, Font.Medium)
-                                        color: sailCell.colors.length > 0 ? "white" : Theme.palette.inkMuted
+                                        color: sailCell.colors.length > 0 ? Theme.ownColor("#ffffff") : Theme.palette.inkMuted
                                         horizontalAlignment: Text.AlignHCenter
                                         verticalAlignment: Text.AlignVCenter
                                         elide: Text.ElideRight
@@ -299,14 +310,14 @@ Item {
                                     Rectangle {
                                         objectName: "sailCellFrame"
                                         anchors.fill: parent
-                                        visible: sailsModel.cellFramed(sailCell.index, gridRow.index, sailsModel.revision)
+                                        visible: sailCell.framed
                                         radius: 3
                                         color: "transparent"
                                         border.width: 2
                                         border.color: Theme.palette.ink
                                     }
                                     TapHandler {
-                                        onTapped: sailsModel.band(sailCell.index, gridRow.index)
+                                        onTapped: sailsModel.band(sailCell.column, sailCell.row)
                                     }
                                 }
                             }
