@@ -318,6 +318,52 @@ TEST_F(PerfSailsModelTest, PresetsImportsAndExportsReplaceOrOfferTheWholeChart)
     EXPECT_EQ(store.workspace().sailchart.cells, before.cells);
 }
 
+TEST_F(PerfSailsModelTest, BadGridsLeaveTheChartAndSayWhy)
+{
+    const PerfPolar &polar = store.workspace().polar;
+    auto header = [&](int columns) -> QString {
+        QString line = u"TWA/TWS"_s;
+        for (int c = 0; c < columns; ++c)
+            line += u"\t"_s + PerfMath::js(c < int(polar.tws.size()) ? polar.tws[size_t(c)] : 100.0 + c);
+        return line + u"\n"_s;
+    };
+    auto rows = [&](const QString &cell, int columns) -> QString {
+        QString text;
+        for (const double twa : polar.twa) {
+            text += PerfMath::js(twa);
+            for (int c = 0; c < columns; ++c)
+                text += u"\t"_s + cell;
+            text += u"\n"_s;
+        }
+        return text;
+    };
+    const int columns = int(polar.tws.size());
+    struct Row
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Row rows_[] = {
+        {"over 2 MB", QByteArray(2 * 1024 * 1024 + 10, 'x')},
+        {"41 columns", (header(41) + rows(u"J1"_s, 41)).toUtf8()},
+        {"four codes in a cell", (header(columns) + rows(u"J1|J2|J3|A2"_s, columns)).toUtf8()},
+        {"a code of 21 characters", (header(columns) + rows(QString(21, u'x'), columns)).toUtf8()},
+        {"not text", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10)},
+    };
+    const PerfSailChart before = store.workspace().sailchart;
+    const size_t undo = store.undoCount();
+    for (const Row &row : rows_) {
+        store.setNotice(std::nullopt);
+        const QString path = temporary.filePath(u"bad.sail"_s);
+        ASSERT_TRUE(AtomicFile::write(path, row.bytes));
+        EXPECT_FALSE(TestAsync::await(model.importFile(path))) << row.name;
+        EXPECT_TRUE(store.noticeError()) << row.name;
+        EXPECT_FALSE(store.noticeText().isEmpty()) << row.name;
+        EXPECT_EQ(store.workspace().sailchart, before) << row.name;
+        EXPECT_EQ(store.undoCount(), undo) << row.name;
+    }
+}
+
 // ---- Offscreen ----
 
 class PerfSailsViewTest : public PerfStoreServerTest, public testing::WithParamInterface<TestQuick::ThemeCase>
