@@ -302,7 +302,13 @@ Item {
                                         text: sailCell.text
                                         textFormat: Text.PlainText
                                         font: Theme.mono(10, Font.Medium)
-                                        color: sailCell.colors.length > 0 ? Theme.ownColor("#ffffff") : Theme.palette.inkMuted
+                                        // white on the sail's colour, dark where that colour is too light to read it;
+                                        // at night the palette's darkest or brightest red
+                                        readonly property bool light: sailCell.colors.length > 0
+                                                                      && Qt.color(sailCell.colors[0]).hslLightness > (Theme.name === "nightRed" ? 0.5 : 0.62)
+                                        color: sailCell.colors.length === 0 ? Theme.palette.inkMuted
+                                             : Theme.name === "nightRed" ? (light ? Theme.palette.canvas : Theme.palette.ink)
+                                             : light ? "#111827" : "white"
                                         horizontalAlignment: Text.AlignHCenter
                                         verticalAlignment: Text.AlignVCenter
                                         elide: Text.ElideRight
