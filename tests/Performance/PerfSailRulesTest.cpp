@@ -1,14 +1,7 @@
 // The sail chart editor's rules as tables: painting by cell, row and column with each tool,
 // a new sail's code and colour, the best-VMG frames, the presets and renames, the export's name;
 // then the editor's model over the workspace store with the demo vessel's seeded wardrobe.
-#include "PerfWorkspaceStoreFixture.h"
-
-#include "Core/NetworkMonitor.h"
-#include "Performance/PerfSessionsStore.h"
-#include "Performance/PerformanceScreenModel.h"
-#include "Shared/CacheFile.h"
-#include "Shared/PreferencesStore.h"
-#include "Support/ThemedScene.h"
+#include "PerfScreenViewFixture.h"
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfPresets.h"
 #include "Performance/PerfSailRules.h"
@@ -16,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QSettings>
 #include <QtQuick/QQuickItem>
 
 using namespace Qt::StringLiterals;
@@ -366,28 +358,18 @@ TEST_F(PerfSailsModelTest, BadGridsLeaveTheChartAndSayWhy)
 
 // ---- Offscreen ----
 
-class PerfSailsViewTest : public PerfStoreServerTest, public testing::WithParamInterface<TestQuick::ThemeCase>
+class PerfSailsViewTest : public PerfScreenViewTest
 {
 protected:
+    PerfSailsViewTest()
+        : PerfScreenViewTest(QStringLiteral("sails"))
+    {
+    }
     void SetUp() override
     {
-        PerfStoreServerTest::SetUp();
+        PerfScreenViewTest::SetUp();
         attach(userId, sailing);
-        QSettings().setValue(QLatin1String(PerformanceScreenModel::kTabKey), u"sails"_s);
-        m_scene.setUp(GetParam().preference);
-        preferences.setSettings({});
     }
-    void TearDown() override
-    {
-        m_scene.tearDown();
-        QSettings().remove(QLatin1String(PerformanceScreenModel::kTabKey));
-    }
-
-    TestQuick::ThemedScene m_scene;
-    PreferencesStore preferences{client, Clock::shared(), CacheFile::dataFolder(QStringLiteral("perf-sails-view"))};
-    PerfSessionsStore sessions{client, time.clock(), folder(),
-                               [this](std::function<void()> work) { return offline.onFileThread(std::move(work)); }};
-    PerformanceScreenModel::Services services{store, sessions, NetworkMonitor::shared(), &preferences};
 };
 
 TEST_P(PerfSailsViewTest, TheWardrobeIsPaintedByAColumnAndAPresetReplacesIt)
