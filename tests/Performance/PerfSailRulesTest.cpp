@@ -420,6 +420,36 @@ Item {
     EXPECT_TRUE(m_scene.item(u"sailChip_J1"_s));
     EXPECT_FALSE(m_scene.item(u"customChart"_s)) << "a preset is active";
     m_scene.screenshot(u"performance"_s, u"sails-preset"_s);
+
+    // the new-sail form: a refused code tells why, an accepted one joins the wardrobe
+    m_scene.click(m_scene.item(u"addSail"_s));
+    QQuickItem *code = m_scene.item(u"fieldInput"_s, m_scene.item(u"sailCode"_s));
+    ASSERT_TRUE(code);
+    code->setProperty("text", u"J1"_s);
+    QMetaObject::invokeMethod(code, "textEdited");
+    m_scene.click(m_scene.item(u"addSailButton"_s));
+    EXPECT_EQ(store.noticeText(), PerfSailRules::kCodeRefused);
+    code->setProperty("text", u"A3"_s);
+    QMetaObject::invokeMethod(code, "textEdited");
+    m_scene.click(m_scene.item(u"addSailButton"_s));
+    m_scene.settle();
+    EXPECT_EQ(store.workspace().sailchart.sails.back().id, u"A3"_s);
+    EXPECT_TRUE(m_scene.item(u"sailChip_A3"_s));
+    EXPECT_FALSE(m_scene.item(u"addSailRow"_s)) << "the form closes once the sail is added";
+
+    // the rename dialog of the chart stores the name typed
+    auto *sails = m_scene.item(u"sailsColumns"_s)->parentItem()->property("sails").value<PerfSailsModel *>();
+    ASSERT_TRUE(sails);
+    sails->startRename(PerfSailRules::kChartTarget);
+    m_scene.settle();
+    QQuickItem *name = m_scene.item(u"fieldInput"_s, m_scene.item(u"renameField"_s));
+    ASSERT_TRUE(name);
+    name->setProperty("text", u"  Jeu du bord "_s);
+    QMetaObject::invokeMethod(name, "textEdited");
+    m_scene.click(m_scene.item(u"renameSave"_s));
+    m_scene.settle();
+    EXPECT_EQ(store.workspace().sailchart.name, u"Jeu du bord"_s);
+    EXPECT_FALSE(sails->renameOpen());
     m_scene.close();
 }
 
