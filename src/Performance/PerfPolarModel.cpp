@@ -2,6 +2,7 @@
 
 #include "Core/Clock.h"
 #include "Core/Fmt.h"
+#include "Design/Theme.h"
 #include "Design/PLSizeClass.h"
 #include "Design/PLTone.h"
 #include "Design/RtFormNumbers.h"
@@ -209,6 +210,8 @@ PerfPolarModel::PerfPolarModel(QObject *parent)
     m_end = double(Clock::shared().epochMs());
     m_start = m_end - 2'592'000'000.0;
     m_audit = PerfMath::auditPolar(polar());
+    // the selected wind's colour is the theme's
+    connect(&Theme::shared(), &Theme::paletteChanged, this, &PerfPolarModel::selectionChanged);
 }
 
 PerfPolarModel::PerfPolarModel(Services services, QObject *parent)

@@ -7,6 +7,7 @@
 #include "Performance/PerfFmt.h"
 #include "Performance/PerfLearningPanel.h"
 #include "Performance/PerfPolarModel.h"
+#include "Performance/PerfPolarPlot.h"
 #include "Performance/PerfSessionsStore.h"
 #include "Support/ThemedScene.h"
 
@@ -629,3 +630,55 @@ TEST_P(PerfLearningViewTest, TheSelectedPointPicksItsCellAndTypesItsSpeed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, PerfLearningViewTest, TestQuick::kThemes, TestQuick::themeName);
+
+TEST_P(PerfLearningViewTest, TheCurvesFollowAThemeChosenWhileTheyShow)
+{
+    const QByteArray scene = R"(
+import QtQuick
+import PelorinLink.Performance
+Item {
+    id: root
+    required property PerfPolarModel polar
+    PerfPolarCurves {
+        width: 700
+        polar: root.polar
+    }
+}
+)";
+    ASSERT_TRUE(m_scene.open(scene, {720, 560}, {{u"polar"_s, QVariant::fromValue(&model)}}));
+    m_scene.settle();
+    QQuickItem *plot = m_scene.item(u"polarPlot"_s);
+    ASSERT_TRUE(plot);
+    // the selected grid point's disc, drawn in the selected wind's colour
+    const std::vector<PolarPlotObservation> shown = model.curveObservations();
+    const PerfPolarGeometry::Frame frame = PerfPolarGeometry::frame(plot->size(), model.polar(), shown);
+    const QPointF disc = plot->mapToScene(
+        frame.point(model.polar().twa[size_t(model.ai())], model.polar().speeds[size_t(model.wi())][size_t(model.ai())]));
+    auto discColour = [&] {
+        const QImage image = m_scene.grab();
+        return image.pixelColor(disc.toPoint());
+    };
+    auto expected = [&] { return QColor(Theme::shared().ownColor(QString::fromLatin1(PerfMath::windColors[model.wi() % 10]))); };
+    EXPECT_EQ(discColour().rgb(), expected().rgb());
+    const ThemeStore::Preference other =
+        GetParam().preference == ThemeStore::Preference::NightRed ? ThemeStore::Preference::Light : ThemeStore::Preference::NightRed;
+    ThemeStore::shared().setPreference(other);
+    m_scene.settle();
+    EXPECT_EQ(discColour().rgb(), expected().rgb()) << "the plot is drawn again in the other theme's colours";
+    // a wind chip's dot takes the other theme's stand-in too
+    QQuickItem *chip = m_scene.item(u"windChip_0"_s);
+    ASSERT_TRUE(chip);
+    bool found = false;
+    for (QQuickItem *row : chip->childItems()) {
+        for (QQuickItem *dot : row->childItems()) {
+            if (dot->width() == 7) {
+                found = true;
+                EXPECT_EQ(dot->property("color").value<QColor>(),
+                          QColor(Theme::shared().ownColor(QString::fromLatin1(PerfMath::windColors[0]))));
+            }
+        }
+    }
+    EXPECT_TRUE(found);
+    ThemeStore::shared().setPreference(GetParam().preference);
+    m_scene.close();
+}
