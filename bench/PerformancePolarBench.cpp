@@ -11,9 +11,12 @@
 #include "Core/AppConfig.h"
 #include "Core/Clock.h"
 #include "Core/NetworkMonitor.h"
+#include "Performance/PerfLearningPanel.h"
+#include "Performance/PerfMath.h"
 #include "Performance/PerfPolarModel.h"
 #include "Performance/PerfPolarPlot.h"
 #include "Performance/PerfPresets.h"
+#include "Performance/PerfSailsModel.h"
 #include "Performance/PerfSessionsStore.h"
 #include "Performance/PerfWorkspaceStore.h"
 #include "Performance/PerformanceScreenModel.h"
@@ -232,6 +235,142 @@ void BM_PerfPolarPlotPaint(benchmark::State &state)
 // The half polar plot at 600 × 600 with 50,000 readings of every state (half on port tack), the
 // 40 winds' curves, the dashed reference and a proposal every third angle, painted into an image.
 BENCHMARK(BM_PerfPolarPlotPaint)->Unit(benchmark::kMillisecond);
+
+void BM_PerfSailsColumnTap(benchmark::State &state)
+{
+    // the sails tab over the 40 × 40 polar with the race preset's wardrobe, in a window
+    PerfBenchStores stores;
+    stores.start({});
+    if (!BenchMain::waitFor([&stores] { return stores.workspace->ready(); })) {
+        state.SkipWithError("the workspace did not come");
+        return;
+    }
+    PerfWorkspace workspace = PerfMath::newWorkspace(widePolar());
+    workspace.sailchart = PerfMath::createSailChart(workspace.polar, QStringLiteral("race"));
+    stores.workspace->change(workspace);
+    QQmlEngine qml;
+    qml.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&qml);
+    component.setData("import QtQuick\nimport PelorinLink.Performance\nPerfSailsView {}\n", QUrl());
+    QQuickWindow window;
+    window.resize(1280, 1000);
+    std::unique_ptr<QObject> view(component.createWithInitialProperties(
+        {{QStringLiteral("screen"), QVariant::fromValue(stores.screen.get())},
+         {QStringLiteral("parent"), QVariant::fromValue(window.contentItem())},
+         {QStringLiteral("width"), 1280}}));
+    auto *sails = view ? view->property("sails").value<PerfSailsModel *>() : nullptr;
+    if (!sails) {
+        state.SkipWithError(qPrintable(component.errorString()));
+        return;
+    }
+    window.show();
+    (void)window.grabWindow();
+    int round = 0;
+    qint64 committed = 0;
+    for (auto _ : state) {
+        sails->setBrush(round % 2 ? QStringLiteral("J1") : QStringLiteral("A2"));
+        ++round;
+        QElapsedTimer timer;
+        timer.start();
+        sails->band(round % kPolarSide, -1);
+        committed += timer.nsecsElapsed();
+        (void)window.grabWindow();
+        state.SetIterationTime(double(timer.nsecsElapsed()) * 1e-9);
+    }
+    state.counters["cells"] = kPolarSide * kPolarSide;
+    // the part before the window is drawn: the chart painted, committed and every binding read again
+    state.counters["commitMs"] = double(committed) * 1e-6 / double(std::max<int64_t>(1, state.iterations()));
+}
+// A column header of the 40 × 40 sail chart tapped: the chart painted and committed (one
+// workspace change), every cell's texts and colours read again, the window drawn and read back.
+BENCHMARK(BM_PerfSailsColumnTap)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/** 3,000 suspect groups (a day and reason each) and 1,600 proposals over a 40 × 40 grid. */
+struct LearningRows
+{
+    std::vector<PolarSuspectGroup> groups;
+    std::vector<PolarProposal> proposals;
+    std::vector<double> tws;
+    std::vector<double> twa;
+
+    LearningRows()
+    {
+        for (int i = 0; i < 1'000; ++i) {
+            for (const PerfSuspectReason reason : PerfSuspectReasons::all()) {
+                PolarSuspectGroup group;
+                group.day = PerfMath::utcDay(1.7e12 + double(i) * 86'400'000.0);
+                group.reason = reason;
+                group.count = 3 + i % 40;
+                groups.push_back(group);
+            }
+        }
+        for (int i = 0; i < 40; ++i) {
+            tws.push_back(4 + i);
+            twa.push_back(30 + 3.75 * i);
+        }
+        for (int w = 0; w < 40; ++w) {
+            for (int a = 0; a < 40; ++a) {
+                PolarProposal p;
+                p.wi = w;
+                p.ai = a;
+                p.current = 6 + 0.01 * a;
+                p.proposed = p.current * 1.04;
+                p.observed = p.proposed + 0.02;
+                p.count = 2 + (w + a) % 9;
+                p.days = {QStringLiteral("2026-06-01"), QStringLiteral("2026-06-08")};
+                p.ready = (w + a) % 3 == 0;
+                p.weather = a % 2 == 0;
+                proposals.push_back(p);
+            }
+        }
+    }
+};
+
+/** Every text of the first `rows` rows (all of them for -1), as a list view asks for them. */
+void readRows(const QAbstractListModel &model, int rows = -1)
+{
+    const QList<int> roles = model.roleNames().keys();
+    const int count = rows < 0 ? model.rowCount() : std::min(rows, model.rowCount());
+    for (int row = 0; row < count; ++row) {
+        for (const int role : roles)
+            benchmark::DoNotOptimize(model.data(model.index(row), role));
+    }
+}
+
+void BM_PerfLearningRows(benchmark::State &state)
+{
+    const LearningRows rows;
+    const int read = int(state.range(0));
+    for (auto _ : state) {
+        PerfSuspectGroupsModel groups;
+        PerfProposalsModel proposals;
+        groups.setGroups(rows.groups);
+        proposals.setProposals(rows.proposals, rows.tws, rows.twa);
+        readRows(groups, read);
+        readRows(proposals, read);
+    }
+}
+// The learning panel's rows for 3,000 suspect groups and 1,600 proposals: made, with the texts
+// of a screenful of each list (30 rows, what the views ask for), then of every row (-1).
+BENCHMARK(BM_PerfLearningRows)->Arg(30)->Arg(-1)->Unit(benchmark::kMillisecond);
+
+void BM_PerfLearningDecisionRow(benchmark::State &state)
+{
+    LearningRows rows;
+    PerfSuspectGroupsModel groups;
+    groups.setGroups(rows.groups);
+    int changed = 0;
+    QObject::connect(&groups, &QAbstractItemModel::dataChanged, [&changed] { ++changed; });
+    bool keep = false;
+    for (auto _ : state) {
+        keep = !keep;
+        rows.groups[1'500].action = keep ? std::optional<QString>(QStringLiteral("keep")) : std::nullopt;
+        groups.setGroups(rows.groups);
+    }
+    state.counters["rowsToldPerDecision"] = double(changed) / double(state.iterations());
+}
+// One group's decision toggled among 3,000: the groups come back and only its row is told.
+BENCHMARK(BM_PerfLearningDecisionRow)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "Core/Clock.h"
 #include "Core/Fmt.h"
+#include "Design/Theme.h"
 #include "Design/PLSizeClass.h"
 #include "Design/PLTone.h"
 #include "Design/RtFormNumbers.h"
@@ -159,6 +160,42 @@ QString polarName(const QString &typed)
     return NavText::trimmedSpaces(cut).isEmpty() ? QStringLiteral("Ma polaire") : cut;
 }
 
+PerfNavigationReview decided(const std::optional<PerfNavigationReview> &review, const QString &day,
+                             PerfSuspectReason reason, bool reset)
+{
+    PerfNavigationReview next = review.value_or(PerfNavigationReview{});
+    const QString raw = PerfSuspectReasons::rawValue(reason);
+    std::erase_if(next.decisions, [&](const PerfReviewDecision &d) { return d.day == day && d.reason == raw; });
+    if (!reset)
+        next.decisions.push_back(PerfReviewDecision{day, raw, QStringLiteral("keep")});
+    if (next.decisions.size() > kMaxDecisions)
+        next.decisions.erase(next.decisions.begin(), next.decisions.end() - qsizetype(kMaxDecisions));
+    return next;
+}
+
+PerfNavigationReview dismissed(const std::optional<PerfNavigationReview> &review, const QString &key)
+{
+    PerfNavigationReview next = review.value_or(PerfNavigationReview{});
+    next.dismissed.push_back(key);
+    if (next.dismissed.size() > kMaxDismissed)
+        next.dismissed.erase(next.dismissed.begin(), next.dismissed.end() - qsizetype(kMaxDismissed));
+    return next;
+}
+
+int utcDays(std::span<const PerfPoint> points)
+{
+    constexpr double kDayMs = 86'400'000.0;
+    std::vector<qint64> days;
+    days.reserve(points.size());
+    for (const PerfPoint &point : points) {
+        // beyond ±2^53 ms a day is no longer a count a double tells apart
+        if (std::isfinite(point.t) && std::fabs(point.t) < 9e15)
+            days.push_back(qint64(std::floor(point.t / kDayMs)));
+    }
+    std::sort(days.begin(), days.end());
+    return int(std::unique(days.begin(), days.end()) - days.begin());
+}
+
 } // namespace PerfPolarRules
 
 // ---------------------------------------------------------------------------------------------
@@ -173,6 +210,8 @@ PerfPolarModel::PerfPolarModel(QObject *parent)
     m_end = double(Clock::shared().epochMs());
     m_start = m_end - 2'592'000'000.0;
     m_audit = PerfMath::auditPolar(polar());
+    // the selected wind's colour is the theme's
+    connect(&Theme::shared(), &Theme::paletteChanged, this, &PerfPolarModel::selectionChanged);
 }
 
 PerfPolarModel::PerfPolarModel(Services services, QObject *parent)
@@ -320,7 +359,8 @@ bool PerfPolarModel::ready() const
 
 std::vector<PolarProposal> PerfPolarModel::shownProposals() const
 {
-    return ready() ? m_review->proposals : std::vector<PolarProposal>{};
+    // a review of newer inputs under way: the list held is of the old ones
+    return ready() && !m_reviewing ? m_review->proposals : std::vector<PolarProposal>{};
 }
 
 int PerfPolarModel::twsCount() const { return int(polar().tws.size()); }
@@ -341,6 +381,22 @@ QStringList PerfPolarModel::twaLabels() const
         labels << PerfMath::js(twa) + QStringLiteral("°");
     return labels;
 }
+
+namespace {
+
+QVariantList indexOptions(const QStringList &labels)
+{
+    QVariantList options;
+    options.reserve(labels.size());
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        options.append(QVariantMap{{QStringLiteral("value"), int(i)}, {QStringLiteral("label"), labels[i]}});
+    return options;
+}
+
+} // namespace
+
+QVariantList PerfPolarModel::windOptions() const { return indexOptions(twsLabels()); }
+QVariantList PerfPolarModel::angleOptions() const { return indexOptions(twaLabels()); }
 
 // ---- Following the stores ----
 
@@ -413,10 +469,10 @@ void PerfPolarModel::setRecorded(std::vector<PerfPoint> points)
 
 // ---- The review ----
 
-PolarReviewResult PerfPolarModel::compute(const Inputs &inputs)
+PerfPolarModel::Reviewed PerfPolarModel::compute(const Inputs &inputs)
 {
     const std::vector<PerfPoint> kept = PerfPolarRules::filtered(*inputs.points, inputs.bounds);
-    return PolarLearning::analyzePolarReview(kept, inputs.workspace, inputs.profile, inputs.mode);
+    return {PolarLearning::analyzePolarReview(kept, inputs.workspace, inputs.profile, inputs.mode), PerfPolarRules::utcDays(kept)};
 }
 
 void PerfPolarModel::reviewAgain()
@@ -434,7 +490,12 @@ void PerfPolarModel::reviewAgain()
         adopt(compute(inputs));
         return;
     }
+    // the proposals held are of the old inputs: hidden until the new review comes
     m_reviewing = true;
+    ++m_reviewRevision;
+    Q_EMIT reviewChanged();
+    Q_EMIT curvesChanged();
+    Q_EMIT pointChanged();
     Q_EMIT changed();
     Async::spawn(reviewOffThread(std::make_shared<const Inputs>(std::move(inputs)), m_reviews.ticket()));
 }
@@ -445,8 +506,8 @@ QCoro::Task<> PerfPolarModel::reviewOffThread(std::shared_ptr<const Inputs> inpu
     // the work made before the statement that awaits it: GCC 12 destroys the captures of a
     // lambda built inside a co_await expression twice
     auto work = [inputs] { return compute(*inputs); };
-    QFuture<PolarReviewResult> running = QtConcurrent::run(std::move(work));
-    PolarReviewResult result = co_await running;
+    QFuture<Reviewed> running = QtConcurrent::run(std::move(work));
+    Reviewed result = co_await running;
     // newer inputs since: a newer review follows
     if (!self || !m_reviews.isCurrent(ticket))
         co_return;
@@ -454,9 +515,10 @@ QCoro::Task<> PerfPolarModel::reviewOffThread(std::shared_ptr<const Inputs> inpu
     adopt(std::move(result));
 }
 
-void PerfPolarModel::adopt(PolarReviewResult result)
+void PerfPolarModel::adopt(Reviewed reviewed)
 {
-    m_review = std::make_shared<const PolarReviewResult>(std::move(result));
+    m_review = std::make_shared<const PolarReviewResult>(std::move(reviewed.result));
+    m_reviewDays = reviewed.days;
     ++m_reviewRevision;
     Q_EMIT reviewChanged();
     Q_EMIT curvesChanged();
@@ -543,7 +605,7 @@ bool PerfPolarModel::cellIssue(int w, int a, int /*revision*/) const
 
 const PolarProposal *PerfPolarModel::proposalAt(int w, int a) const
 {
-    if (!ready())
+    if (!ready() || m_reviewing)
         return nullptr;
     for (const PolarProposal &proposal : m_review->proposals) {
         if (proposal.wi == w && proposal.ai == a)
@@ -597,6 +659,31 @@ void PerfPolarModel::apply(const PolarProposal &proposal)
                          + QStringLiteral(" → ") + PerfFmt::n(proposal.proposed, 2)
                          + QStringLiteral(" kn. Graphique, table et cibles mis à jour. Enregistrez pour conserver cette version.");
     m_services->workspace.setNotice(PerfNotice{text, false});
+}
+
+void PerfPolarModel::decide(const QString &day, PerfSuspectReason reason, bool reset)
+{
+    if (disabled())
+        return;
+    PerfWorkspace next = m_services->workspace.workspace();
+    next.navigationReview = PerfPolarRules::decided(next.navigationReview, day, reason, reset);
+    m_services->workspace.change(std::move(next));
+}
+
+void PerfPolarModel::dismiss(const PolarProposal &proposal)
+{
+    if (disabled())
+        return;
+    PerfWorkspace next = m_services->workspace.workspace();
+    next.navigationReview = PerfPolarRules::dismissed(next.navigationReview, PolarLearning::proposalKey(proposal));
+    m_services->workspace.change(std::move(next));
+}
+
+void PerfPolarModel::showCell(int w, int a)
+{
+    setWind(w);
+    setAngle(a);
+    setView(QStringLiteral("curves"));
 }
 
 void PerfPolarModel::setScaleText(const QString &typed)
@@ -701,6 +788,11 @@ QVariantList PerfPolarModel::versions() const
                                                                          + QStringLiteral(" · ") + revisions[i].label)}});
     }
     return rows;
+}
+
+bool PerfPolarModel::demoSessions() const
+{
+    return !m_services || m_services->sessions.demo();
 }
 
 bool PerfPolarModel::signedIn() const
@@ -847,7 +939,8 @@ QString PerfPolarModel::pointProposalText() const
     if (!proposal)
         return {};
     const QString confirmed = proposal->ready
-                                  ? QStringLiteral("confirmé sur ") + QString::number(proposal->days.size()) + QStringLiteral(" sorties")
+                                  ? QStringLiteral("confirmé sur ")
+                                        + Fmt::count(qint64(proposal->days.size()), QStringLiteral("sortie"), QStringLiteral("sorties"))
                                   : QStringLiteral("à confirmer");
     return QStringLiteral("Correction proposée : ") + PerfFmt::n(proposal->proposed, 2)
            + QStringLiteral(" kn · votre bateau a tenu ") + PerfFmt::n(proposal->observed, 2) + QStringLiteral(" kn · ") + confirmed;

@@ -15,6 +15,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <span>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,20 @@ namespace PerfPolarRules {
 [[nodiscard]] std::optional<double> cellOf(const PerfPolar &polar, int w, int a);
 /** A typed name as stored: cut to 100 user-perceived characters, "Ma polaire" when blank. */
 [[nodiscard]] QString polarName(const QString &typed);
+
+/** The most decisions and dismissed proposals a navigation review keeps; the oldest go first. */
+inline constexpr size_t kMaxDecisions = 1'000;
+inline constexpr size_t kMaxDismissed = 200;
+/**
+ * The review with the decision on `day` and `reason` rewritten: any for them removed, then one
+ * "keep" unless `reset`, held to the last kMaxDecisions; the dismissed list copied as it is.
+ */
+[[nodiscard]] PerfNavigationReview decided(const std::optional<PerfNavigationReview> &review, const QString &day,
+                                           PerfSuspectReason reason, bool reset);
+/** The review with `key` appended to the dismissed proposals, held to the last kMaxDismissed. */
+[[nodiscard]] PerfNavigationReview dismissed(const std::optional<PerfNavigationReview> &review, const QString &key);
+/** The distinct UTC days, ⌊t ÷ 86,400,000⌋, of the readings; a time that is not finite counts none. */
+[[nodiscard]] int utcDays(std::span<const PerfPoint> points);
 
 } // namespace PerfPolarRules
 
@@ -93,6 +108,8 @@ class PerfPolarModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(int twaCount READ twaCount NOTIFY axesChanged)
     Q_PROPERTY(QStringList twsLabels READ twsLabels NOTIFY axesChanged)
     Q_PROPERTY(QStringList twaLabels READ twaLabels NOTIFY axesChanged)
+    Q_PROPERTY(QVariantList windOptions READ windOptions NOTIFY axesChanged)
+    Q_PROPERTY(QVariantList angleOptions READ angleOptions NOTIFY axesChanged)
     // the editor card
     Q_PROPERTY(QString boatName READ boatName NOTIFY screenChanged)
     Q_PROPERTY(QString adjustedText READ adjustedText NOTIFY selectionChanged)
@@ -140,7 +157,7 @@ public:
     static inline const QString kRecordedErrorText =
         QStringLiteral("Impossible de charger toutes les navigations. Réessayez pour obtenir un bilan complet.");
     static inline const QString kInvalidPeriodText =
-        QStringLiteral("La date de début doit précéder la date de fin.");
+        QStringLiteral("La fin de période doit suivre son début.");
 
     struct Services
     {
@@ -211,7 +228,9 @@ public:
     [[nodiscard]] bool reviewing() const { return m_reviewing; }
     /** The one review of the filtered readings; empty until the first one is made. */
     [[nodiscard]] const PolarReviewResult &review() const { return *m_review; }
-    /** The review's proposals while ready, none otherwise. */
+    /** The distinct UTC days of the filtered readings the review was made of. */
+    [[nodiscard]] int reviewDays() const { return m_reviewDays; }
+    /** The review's proposals while ready and no newer review is under way, none otherwise. */
     [[nodiscard]] std::vector<PolarProposal> shownProposals() const;
     [[nodiscard]] const PolarAudit &audit() const { return m_audit; }
     [[nodiscard]] int gridRevision() const { return m_gridRevision; }
@@ -220,6 +239,9 @@ public:
     [[nodiscard]] int twaCount() const;
     [[nodiscard]] QStringList twsLabels() const;
     [[nodiscard]] QStringList twaLabels() const;
+    /** The selected point's pickers: {value: index, label: "12 kn"} a wind, {value, label: "52°"} an angle. */
+    [[nodiscard]] QVariantList windOptions() const;
+    [[nodiscard]] QVariantList angleOptions() const;
 
     [[nodiscard]] QString boatName() const;
     [[nodiscard]] QString adjustedText() const;
@@ -241,6 +263,8 @@ public:
     [[nodiscard]] QVariantList healthTiles() const;
     [[nodiscard]] QVariantList versions() const;
     [[nodiscard]] bool signedIn() const;
+    /** The sessions store shows its demo sessions. */
+    [[nodiscard]] bool demoSessions() const;
     [[nodiscard]] QVariantList targetRows() const;
     [[nodiscard]] PerfExporter *exporter() const { return m_exporter; }
 
@@ -292,6 +316,12 @@ public:
     /** Applies the shown proposal of the cell, if any. */
     Q_INVOKABLE void applyAt(int w, int a);
     void apply(const PolarProposal &proposal);
+    /** Counts ("keep") or ignores (`reset`) the suspect readings of a day and reason: one workspace change. */
+    void decide(const QString &day, PerfSuspectReason reason, bool reset);
+    /** Leaves a proposal out of the next reviews: one workspace change. */
+    void dismiss(const PolarProposal &proposal);
+    /** Shows a cell on the curves. */
+    Q_INVOKABLE void showCell(int w, int a);
     /** The scale field's text: read in the locale, kept when it is a number. */
     Q_INVOKABLE void setScaleText(const QString &typed);
     [[nodiscard]] QString scaleText() const;
@@ -342,14 +372,19 @@ private:
         PolarStability profile;
         friend bool operator==(const Inputs &, const Inputs &) = default;
     };
+    struct Reviewed
+    {
+        PolarReviewResult result;
+        int days = 0;
+    };
     void bind(Services services);
     void followWorkspace();
     void followSessions();
     QCoro::Task<> loadRecorded(Generation::Ticket ticket);
     void reviewAgain();
     QCoro::Task<> reviewOffThread(std::shared_ptr<const Inputs> inputs, Generation::Ticket ticket);
-    void adopt(PolarReviewResult result);
-    static PolarReviewResult compute(const Inputs &inputs);
+    void adopt(Reviewed reviewed);
+    static Reviewed compute(const Inputs &inputs);
     [[nodiscard]] const PolarProposal *proposalAt(int w, int a) const;
     void offer(PerfExport file);
 
@@ -384,6 +419,7 @@ private:
     std::optional<Inputs> m_reviewed;
     bool m_reviewing = false;
     std::shared_ptr<const PolarReviewResult> m_review;
+    int m_reviewDays = 0;
     PolarAudit m_audit;
     std::vector<double> m_tws;
     std::vector<double> m_twa;

@@ -120,6 +120,8 @@ PerfPolarPlot::PerfPolarPlot(QQuickItem *parent)
 {
     setAntialiasing(true);
     setAcceptedMouseButtons(Qt::LeftButton);
+    // its colours are the theme's: another theme draws it again
+    connect(&Theme::shared(), &Theme::paletteChanged, this, [this] { update(); });
 }
 
 void PerfPolarPlot::setPolar(PerfPolarModel *polar)

@@ -1,6 +1,6 @@
 // The polar tab's view state: its rules as tables, its edits and files against the workspace
 // store on the stand-in server, and the tab offscreen in each theme and mode.
-#include "PerfWorkspaceStoreFixture.h"
+#include "PerfScreenViewFixture.h"
 
 #include "Core/NetworkMonitor.h"
 #include "Design/RtFormNumbers.h"
@@ -427,27 +427,13 @@ PerformanceScreen {}
 
 } // namespace
 
-class PerfPolarViewTest : public PerfStoreServerTest, public testing::WithParamInterface<TestQuick::ThemeCase>
+class PerfPolarViewTest : public PerfScreenViewTest
 {
 protected:
-    void SetUp() override
+    PerfPolarViewTest()
+        : PerfScreenViewTest(QStringLiteral("polar"))
     {
-        PerfStoreServerTest::SetUp();
-        QSettings().setValue(QLatin1String(PerformanceScreenModel::kTabKey), u"polar"_s);
-        m_scene.setUp(GetParam().preference);
-        preferences.setSettings({});
     }
-    void TearDown() override
-    {
-        m_scene.tearDown();
-        QSettings().remove(QLatin1String(PerformanceScreenModel::kTabKey));
-    }
-
-    TestQuick::ThemedScene m_scene;
-    PreferencesStore preferences{client, Clock::shared(), CacheFile::dataFolder(QStringLiteral("perf-polar-view"))};
-    PerfSessionsStore sessions{client, time.clock(), folder(),
-                               [this](std::function<void()> work) { return offline.onFileThread(std::move(work)); }};
-    PerformanceScreenModel::Services services{store, sessions, NetworkMonitor::shared(), &preferences};
 };
 
 TEST_P(PerfPolarViewTest, ShowsTheEditorInItsThreeModes)

@@ -11,6 +11,11 @@ Item {
     property string value
     /** The value is an identifier written as its owner writes it (a version, a revision), not a figure. */
     property bool valueIsIdentifier: false
+    /**
+     * In a narrow row the label keeps its width and the value's figures get smaller (down to
+     * 10 px) rather than run past the row's edge.
+     */
+    property bool fitValue: false
     default property alias trailing: trailingSlot.data
 
     Layout.fillWidth: true
@@ -25,6 +30,7 @@ Item {
         spacing: 10
 
         Text {
+            Layout.minimumWidth: root.fitValue ? implicitWidth : 0
             text: root.label
             textFormat: Text.PlainText
             font: Theme.ui(15, Font.Normal)
@@ -44,6 +50,11 @@ Item {
             color: Theme.palette.ink
             maximumLineCount: 1
             elide: Text.ElideRight
+            // a layout squeezes only what fills
+            Layout.fillWidth: root.fitValue
+            fontSizeMode: root.fitValue ? Text.HorizontalFit : Text.FixedSize
+            minimumPixelSize: 10
+            horizontalAlignment: Text.AlignRight
         }
         Row {
             id: trailingSlot

@@ -13,56 +13,24 @@ ColumnLayout {
 
     spacing: 12
 
-    component Stepper: RowLayout {
-        id: stepper
-        property string label
-        property string value
-        signal stepped(int step)
-        Layout.fillWidth: true
-        spacing: 6
-        Text {
-            Layout.fillWidth: true
-            text: stepper.label
-            textFormat: Text.PlainText
-            font: Theme.ui(13, Font.Normal)
-            color: Theme.palette.ink
-        }
-        PLIconButton {
-            symbol: "chevron.left"
-            label: stepper.label + " : précédent"
-            enabled: !root.polar.disabled
-            onClicked: stepper.stepped(-1)
-        }
-        Text {
-            Layout.minimumWidth: 56
-            horizontalAlignment: Text.AlignHCenter
-            text: stepper.value
-            textFormat: Text.PlainText
-            font: Theme.mono(12, Font.Medium)
-            color: Theme.palette.ink
-        }
-        PLIconButton {
-            symbol: "chevron.right"
-            label: stepper.label + " : suivant"
-            enabled: !root.polar.disabled
-            onClicked: stepper.stepped(1)
-        }
-    }
-
     PLCard {
         objectName: "pointCard"
         title: "Point sélectionné"
-        Stepper {
+        PerfMenuPicker {
             objectName: "pointWind"
-            label: "Vent vrai"
-            value: root.polar.pointWindText
-            onStepped: step => root.polar.stepWind(step)
+            title: "Vent vrai"
+            enabled: !root.polar.disabled
+            options: root.polar.windOptions
+            selection: root.polar.wi
+            onActivated: value => root.polar.wind = value
         }
-        Stepper {
+        PerfMenuPicker {
             objectName: "pointAngle"
-            label: "Angle vrai"
-            value: root.polar.pointAngleText
-            onStepped: step => root.polar.stepAngle(step)
+            title: "Angle vrai"
+            enabled: !root.polar.disabled
+            options: root.polar.angleOptions
+            selection: root.polar.ai
+            onActivated: value => root.polar.angle = value
         }
         RowLayout {
             Layout.fillWidth: true
@@ -107,12 +75,14 @@ ColumnLayout {
             objectName: "pointReference"
             Layout.fillWidth: true
             label: "Polaire d’origine"
+            fitValue: true
             value: root.polar.pointReferenceText
         }
         PLRow {
             objectName: "pointGap"
             Layout.fillWidth: true
             label: "Écart à l’origine"
+            fitValue: true
             value: root.polar.pointGapText
         }
         PLSecondaryButtonStyle {
@@ -128,13 +98,17 @@ ColumnLayout {
         objectName: "pointTargets"
         title: root.polar.pointTargetsTitle
         PLRow {
+            objectName: "pointUpwind"
             Layout.fillWidth: true
             label: "Au près"
+            fitValue: true
             value: root.polar.pointUpwindText
         }
         PLRow {
+            objectName: "pointDownwind"
             Layout.fillWidth: true
             label: "Au portant"
+            fitValue: true
             value: root.polar.pointDownwindText
         }
     }

@@ -59,7 +59,8 @@ ColumnLayout {
                             width: 7
                             height: 7
                             radius: 3.5
-                            color: Theme.ownColor(chip.modelData.color)
+                            // read again with the theme, which the function alone would not tell
+                            color: Theme.palette, Theme.ownColor(chip.modelData.color)
                         }
                         Text {
                             text: chip.modelData.label

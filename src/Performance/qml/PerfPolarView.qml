@@ -4,9 +4,9 @@ import PelorinLink.Design
 import PelorinLink.Performance
 
 // The polar tab: the editor card (the selected cell, the view picker and the curves, the
-// table or the audit), the management panel and the targets. Its state is the polar model's,
-// made with the view, so a new tab starts afresh; nothing reacts while the workspace is not
-// ready or is being saved.
+// table or the audit), the management panel, the learning panel and the targets. Its state
+// is the polar model's, made with the view, so a new tab starts afresh; nothing reacts while
+// the workspace is not ready or is being saved.
 ColumnLayout {
     id: root
 
@@ -115,6 +115,10 @@ ColumnLayout {
     }
 
     PerfPolarManage {
+        polar: model
+        enabled: !model.disabled
+    }
+    PerfPolarLearning {
         polar: model
         enabled: !model.disabled
     }

@@ -206,12 +206,21 @@ Rectangle {
                     screen: root.screen
                 }
             }
+            Loader {
+                objectName: "sailsPlace"
+                Layout.fillWidth: true
+                active: root.screen.tab === "sails"
+                visible: active
+                sourceComponent: PerfSailsView {
+                    screen: root.screen
+                }
+            }
             PLEmptyState {
                 objectName: "workspacePending"
                 Layout.fillWidth: true
-                visible: root.screen.tab === "sails" || root.screen.tab === "progress"
+                visible: root.screen.tab === "progress"
                 systemImage: "hourglass"
-                title: root.screen.tab === "sails" ? "Voiles" : "Progression"
+                title: "Progression"
             }
 
             RowLayout {
