@@ -176,6 +176,7 @@ void RaceViewModel::panelChanged()
     if (m_sheet)
         m_sheet.release()->deleteLater();
     m_sheet = std::move(made);
+    m_sheetPanel = m_sheet ? m_screen->panelText() : QString();
     Q_EMIT sheetChanged();
 }
 
@@ -298,12 +299,14 @@ void RegattaScreenModel::selectionChanged()
         m_race = std::make_unique<RaceViewModel>(*m_services);
         if (m_shown)
             m_race->appear();
+        Q_EMIT raceChanged();
     } else {
-        if (m_race)
-            m_race->disappear();
-        m_race.reset();
+        m_race->disappear();
+        // its view goes first, then the model it shows
+        RaceViewModel *left = m_race.release();
+        Q_EMIT raceChanged();
+        left->deleteLater();
     }
-    Q_EMIT raceChanged();
     if (!m_race && m_shown)
         refresh(); // the list comes back: loaded again
 }

@@ -91,6 +91,8 @@ class RaceViewModel : public QObject
     Q_PROPERTY(bool waiting READ waiting NOTIFY changed)
     Q_PROPERTY(QString copyLabel READ copyLabel NOTIFY changed)
     Q_PROPERTY(QObject *sheet READ sheet NOTIFY sheetChanged)
+    /** The panel whose model `sheet` is ("chat", "info", "share"), "" without one. */
+    Q_PROPERTY(QString sheetPanel READ sheetPanel NOTIFY sheetChanged)
     Q_PROPERTY(RaceFormSheetModel *form READ form NOTIFY formChanged)
 
 public:
@@ -110,6 +112,7 @@ public:
     [[nodiscard]] QString copyLabel() const;
     /** The model of the panel sheet shown (chat, info, share); none for the leaderboard or nothing. */
     [[nodiscard]] QObject *sheet() const { return m_sheet.get(); }
+    [[nodiscard]] QString sheetPanel() const { return m_sheetPanel; }
     [[nodiscard]] RaceFormSheetModel *form() const { return m_form.get(); }
 
     /** "Retour aux régates": stops following the race. */
@@ -138,6 +141,7 @@ private:
     std::unique_ptr<RaceMapController> m_map;
     std::unique_ptr<RaceBoardModel> m_board;
     std::unique_ptr<QObject> m_sheet;
+    QString m_sheetPanel;
     std::unique_ptr<RaceFormSheetModel> m_form;
 };
 

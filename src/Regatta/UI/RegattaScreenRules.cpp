@@ -1,5 +1,6 @@
 #include "Regatta/UI/RegattaScreenRules.h"
 
+#include "Core/Fmt.h"
 #include "Regatta/RaceMath.h"
 #include "Shared/NavText.h"
 
@@ -27,7 +28,9 @@ QString RegattaScreenRules::normalizedCode(const QString &typed)
 
 QString RegattaScreenRules::rowCaption(const RaceSummary &race)
 {
-    return QString::number(race.memberCount.value_or(0)) + QStringLiteral(" bateau(x) · départ ") + RaceMath::dateTime(race.startsAt);
+    // the noun agrees with its count, as everywhere in the program
+    return Fmt::count(race.memberCount.value_or(0), QStringLiteral("bateau"), QStringLiteral("bateaux")) + QStringLiteral(" · départ ")
+           + RaceMath::dateTime(race.startsAt);
 }
 
 QVariantMap RegattaScreenRules::row(const RaceSummary &race, const std::optional<QString> &copied)

@@ -19,7 +19,7 @@ inline constexpr int kCodeLength = 6;
  */
 [[nodiscard]] QString normalizedCode(const QString &typed);
 
-/** The caption of a race's row: "3 bateau(x) · départ " and its start time (0 without a count). */
+/** The caption of a race's row: "3 bateaux · départ " and its start time (0 without a count). */
 [[nodiscard]] QString rowCaption(const RaceSummary &race);
 
 /**

@@ -299,15 +299,39 @@ Item {
         closePolicy: Popup.CloseOnEscape
         onClosed: root.screen.panel = ""
         contentItem: Loader {
-            sourceComponent: {
-                switch (root.screen.panel) {
-                case "leaderboard": return leaderboardSheet
-                case "chat": return root.race.sheet ? chatSheet : null
-                case "info": return root.race.sheet ? infoSheet : null
-                case "share": return root.race.sheet ? shareSheet : null
-                }
-                return null
-            }
+            id: panelLoader
+        }
+    }
+    // A sheet's view is made with its model and keeps it: a model that goes is never read by a
+    // view that is going too.
+    function showPanel() {
+        panelLoader.sourceComponent = null
+        if (root.screen.panel === "leaderboard") {
+            panelLoader.sourceComponent = leaderboardSheet
+            return
+        }
+        const sheets = { chat: "RegattaChatSheet", info: "RegattaInfoSheet", share: "RegattaShareSheet" }
+        const view = sheets[root.race.sheetPanel]
+        if (view !== undefined && root.race.sheetPanel === root.screen.panel)
+            panelLoader.setSource("qrc:/PelorinLink/Regatta/qml/" + view + ".qml", { model: root.race.sheet })
+    }
+    Connections {
+        target: root.race
+        function onSheetChanged() {
+            root.showPanel()
+        }
+    }
+    Connections {
+        target: root.screen
+        function onPanelChanged() {
+            root.showPanel()
+        }
+    }
+    Connections {
+        target: panelLoader.item
+        ignoreUnknownSignals: true
+        function onCloseRequested() {
+            root.screen.panel = ""
         }
     }
     Component {
@@ -350,27 +374,6 @@ Item {
             }
         }
     }
-    Component {
-        id: chatSheet
-        RegattaChatSheet {
-            model: root.race.sheet
-            onCloseRequested: root.screen.panel = ""
-        }
-    }
-    Component {
-        id: infoSheet
-        RegattaInfoSheet {
-            model: root.race.sheet
-            onCloseRequested: root.screen.panel = ""
-        }
-    }
-    Component {
-        id: shareSheet
-        RegattaShareSheet {
-            model: root.race.sheet
-            onCloseRequested: root.screen.panel = ""
-        }
-    }
 
     // the edit form
     Popup {
@@ -386,11 +389,22 @@ Item {
         closePolicy: Popup.CloseOnEscape
         onClosed: root.screen.editing = false
         contentItem: Loader {
-            active: root.race.form !== null
-            sourceComponent: RegattaFormSheet {
-                model: root.race.form
-                onCloseRequested: root.screen.editing = false
-            }
+            id: formLoader
+        }
+    }
+    Connections {
+        target: root.race
+        function onFormChanged() {
+            formLoader.source = ""
+            if (root.race.form !== null)
+                formLoader.setSource("qrc:/PelorinLink/Regatta/UI/qml/RegattaFormSheet.qml", { model: root.race.form })
+        }
+    }
+    Connections {
+        target: formLoader.item
+        ignoreUnknownSignals: true
+        function onCloseRequested() {
+            root.screen.editing = false
         }
     }
 

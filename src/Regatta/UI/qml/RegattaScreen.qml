@@ -77,12 +77,26 @@ Rectangle {
     }
 
     Loader {
+        id: racePlace
+
+        // taken as the race shows, and kept while its view goes: a view being taken down reads
+        // no race that is gone
+        property var shownRace: null
+
         objectName: "regattaRacePlace"
         anchors.fill: parent
-        active: root.screen.race !== null
+        active: racePlace.shownRace !== null && root.screen.race === racePlace.shownRace
         sourceComponent: RegattaRaceView {
-            race: root.screen.race
+            race: racePlace.shownRace
         }
+        Connections {
+            target: root.screen
+            function onRaceChanged() {
+                if (root.screen.race !== null)
+                    racePlace.shownRace = root.screen.race
+            }
+        }
+        Component.onCompleted: racePlace.shownRace = root.screen.race
     }
 
     Flickable {
@@ -110,7 +124,7 @@ Rectangle {
                     Layout.fillWidth: true
                     text: "Régate"
                     textFormat: Text.PlainText
-                    font: Theme.title
+                    font: Theme.display(17, Font.DemiBold)
                     color: Theme.palette.ink
                 }
                 PLIconButton {
@@ -287,21 +301,25 @@ Rectangle {
         closePolicy: Popup.CloseOnEscape
         onClosed: root.screen.closeSheet()
         contentItem: Loader {
-            sourceComponent: root.screen.sheet === "create" ? createSheet : root.screen.sheet === "join" ? joinSheet : null
+            id: sheetLoader
         }
     }
-    Component {
-        id: createSheet
-        RegattaFormSheet {
-            model: root.screen.form
-            onCloseRequested: root.screen.closeSheet()
+    // A sheet's view is made with its model and keeps it while it goes.
+    Connections {
+        target: root.screen
+        function onSheetChanged() {
+            sheetLoader.source = ""
+            if (root.screen.sheet === "create")
+                sheetLoader.setSource("qrc:/PelorinLink/Regatta/UI/qml/RegattaFormSheet.qml", { model: root.screen.form })
+            else if (root.screen.sheet === "join")
+                sheetLoader.setSource("qrc:/PelorinLink/Regatta/UI/qml/RegattaJoinSheet.qml", { model: root.screen.join })
         }
     }
-    Component {
-        id: joinSheet
-        RegattaJoinSheet {
-            model: root.screen.join
-            onCloseRequested: root.screen.closeSheet()
+    Connections {
+        target: sheetLoader.item
+        ignoreUnknownSignals: true
+        function onCloseRequested() {
+            root.screen.closeSheet()
         }
     }
 }
