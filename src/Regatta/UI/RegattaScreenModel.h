@@ -51,6 +51,8 @@ struct RegattaScreenServices
 class RaceJoinSheetModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by RegattaScreenModel")
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY changed)
     Q_PROPERTY(bool canJoin READ canJoin NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
@@ -82,6 +84,8 @@ private:
 class RaceViewModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by RegattaScreenModel")
     Q_PROPERTY(RaceScreenModel *screen READ screen CONSTANT)
     Q_PROPERTY(RaceBoardModel *board READ board CONSTANT)
     Q_PROPERTY(MapEngine *engine READ engine CONSTANT)

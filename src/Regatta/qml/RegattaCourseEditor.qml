@@ -32,6 +32,7 @@ ColumnLayout {
     component CoordinateField: ZoneTextField {
         id: field
 
+        required property var editor
         required property string target
         required property bool latitude
         required property string shown
@@ -42,7 +43,7 @@ ColumnLayout {
         text: field.shown
         onShownChanged: field.input.text = field.shown
         function commit() {
-            root.editor.setCoordinate(field.target, field.latitude, field.input.text)
+            field.editor.setCoordinate(field.target, field.latitude, field.input.text)
             field.input.text = field.shown
         }
         onAccepted: field.commit()
@@ -58,6 +59,7 @@ ColumnLayout {
     component EndFields: ColumnLayout {
         id: end
 
+        required property var editor
         required property string title
         required property string placementId
         required property color tint
@@ -78,11 +80,11 @@ ColumnLayout {
             }
             PLIconButton {
                 objectName: "place-" + end.placementId
-                symbol: root.editor.placement === end.placementId ? "scope" : "plus.viewfinder"
-                selected: root.editor.placement === end.placementId
+                symbol: end.editor.placement === end.placementId ? "scope" : "plus.viewfinder"
+                selected: end.editor.placement === end.placementId
                 showsText: false
                 label: "Placer " + end.title + " en touchant la carte"
-                onClicked: root.editor.togglePlacement(end.placementId)
+                onClicked: end.editor.togglePlacement(end.placementId)
             }
         }
         RowLayout {
@@ -90,15 +92,17 @@ ColumnLayout {
             spacing: 8
             CoordinateField {
                 objectName: end.placementId + "-lat"
+                editor: end.editor
                 target: end.placementId
                 latitude: true
-                shown: root.editor.ends[end.placementId].lat
+                shown: end.editor.ends[end.placementId].lat
             }
             CoordinateField {
                 objectName: end.placementId + "-lng"
+                editor: end.editor
                 target: end.placementId
                 latitude: false
-                shown: root.editor.ends[end.placementId].lng
+                shown: end.editor.ends[end.placementId].lng
             }
         }
     }
@@ -164,11 +168,13 @@ ColumnLayout {
     }
 
     EndFields {
+        editor: root.editor
         title: "Départ · extrémité 1"
         placementId: "startA"
         tint: root.startColor
     }
     EndFields {
+        editor: root.editor
         title: "Départ · extrémité 2"
         placementId: "startB"
         tint: root.startColor
@@ -182,12 +188,14 @@ ColumnLayout {
     }
     EndFields {
         visible: !root.editor.finishUsesStart
+        editor: root.editor
         title: "Arrivée · extrémité 1"
         placementId: "finishA"
         tint: root.finishColor
     }
     EndFields {
         visible: !root.editor.finishUsesStart
+        editor: root.editor
         title: "Arrivée · extrémité 2"
         placementId: "finishB"
         tint: root.finishColor
@@ -201,97 +209,105 @@ ColumnLayout {
         onToggled: root.editor.finishReverse = checked
     }
 
-    Repeater {
-        objectName: "markRows"
-        model: root.editor.marks
+    Column {
+        id: markColumn
+        Layout.fillWidth: true
+        spacing: 12
 
-        delegate: ColumnLayout {
-            id: row
+        Repeater {
+            objectName: "markRows"
+            model: root.editor.marks
 
-            required property int index
-            required property string localId
-            required property int number
-            required property string name
-            required property string rounding
-            required property string lat
-            required property string lng
+            delegate: ColumnLayout {
+                id: row
 
-            objectName: "markRow" + row.number
-            Layout.fillWidth: true
-            spacing: 4
+                required property int index
+                required property string localId
+                required property int number
+                required property string name
+                required property string rounding
+                required property string lat
+                required property string lng
 
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 8
+                objectName: "markRow" + row.number
+                width: markColumn.width
+                spacing: 4
 
-                Rectangle {
-                    implicitWidth: 26
-                    implicitHeight: 26
-                    radius: 6
-                    color: root.markColor
-                    Text {
-                        anchors.centerIn: parent
-                        text: row.number
-                        font: Theme.ui(11, Font.Bold)
-                        color: "white"
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+
+                    Rectangle {
+                        implicitWidth: 26
+                        implicitHeight: 26
+                        radius: 6
+                        color: root.markColor
+                        Text {
+                            anchors.centerIn: parent
+                            text: row.number
+                            font: Theme.ui(11, Font.Bold)
+                            color: "white"
+                        }
+                    }
+                    ZoneTextField {
+                        id: nameField
+                        objectName: "markName" + row.number
+                        Layout.fillWidth: true
+                        placeholder: "Nom de la bouée " + row.number
+                        Accessible.name: "Nom de la bouée " + row.number
+                        text: row.name
+                        onEdited: text => root.editor.setMarkName(row.localId, text)
+                    }
+                    PLSegmented {
+                        objectName: "markRounding" + row.number
+                        Layout.preferredWidth: 180
+                        Accessible.name: "Contournement de la bouée " + row.number
+                        options: [{ value: "port", label: "À bâbord" }, { value: "starboard", label: "À tribord" }]
+                        selection: row.rounding
+                        onActivated: value => root.editor.setMarkRounding(row.localId, value)
+                    }
+                    PLIconButton {
+                        objectName: "markUp" + row.number
+                        symbol: "arrow.up"
+                        showsText: false
+                        enabled: row.index > 0
+                        label: "Monter la bouée " + row.number
+                        onClicked: root.editor.moveMark(row.index, row.index - 1)
+                    }
+                    PLIconButton {
+                        objectName: "markDown" + row.number
+                        symbol: "arrow.down"
+                        showsText: false
+                        enabled: row.index < root.editor.markCount - 1
+                        label: "Descendre la bouée " + row.number
+                        onClicked: root.editor.moveMark(row.index, row.index + 1)
+                    }
+                    PLIconButton {
+                        objectName: "markDelete" + row.number
+                        symbol: "trash"
+                        showsText: false
+                        tint: Theme.palette.danger
+                        label: "Supprimer la bouée " + row.number
+                        onClicked: root.editor.removeMark(row.localId)
                     }
                 }
-                ZoneTextField {
-                    id: nameField
-                    objectName: "markName" + row.number
+                RowLayout {
                     Layout.fillWidth: true
-                    placeholder: "Nom de la bouée " + row.number
-                    Accessible.name: "Nom de la bouée " + row.number
-                    text: row.name
-                    onEdited: text => root.editor.setMarkName(row.localId, text)
-                }
-                PLSegmented {
-                    objectName: "markRounding" + row.number
-                    Layout.preferredWidth: 180
-                    Accessible.name: "Contournement de la bouée " + row.number
-                    options: [{ value: "port", label: "À bâbord" }, { value: "starboard", label: "À tribord" }]
-                    selection: row.rounding
-                    onActivated: value => root.editor.setMarkRounding(row.localId, value)
-                }
-                PLIconButton {
-                    objectName: "markUp" + row.number
-                    symbol: "arrow.up"
-                    showsText: false
-                    enabled: row.index > 0
-                    label: "Monter la bouée " + row.number
-                    onClicked: root.editor.moveMark(row.index, row.index - 1)
-                }
-                PLIconButton {
-                    objectName: "markDown" + row.number
-                    symbol: "arrow.down"
-                    showsText: false
-                    enabled: row.index < root.editor.markCount - 1
-                    label: "Descendre la bouée " + row.number
-                    onClicked: root.editor.moveMark(row.index, row.index + 1)
-                }
-                PLIconButton {
-                    objectName: "markDelete" + row.number
-                    symbol: "trash"
-                    showsText: false
-                    tint: Theme.palette.danger
-                    label: "Supprimer la bouée " + row.number
-                    onClicked: root.editor.removeMark(row.localId)
-                }
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 8
-                CoordinateField {
-                    objectName: "markLat" + row.number
-                    target: row.localId
-                    latitude: true
-                    shown: row.lat
-                }
-                CoordinateField {
-                    objectName: "markLng" + row.number
-                    target: row.localId
-                    latitude: false
-                    shown: row.lng
+                    spacing: 8
+                    CoordinateField {
+                        objectName: "markLat" + row.number
+                        editor: root.editor
+                        target: row.localId
+                        latitude: true
+                        shown: row.lat
+                    }
+                    CoordinateField {
+                        objectName: "markLng" + row.number
+                        editor: root.editor
+                        target: row.localId
+                        latitude: false
+                        shown: row.lng
+                    }
                 }
             }
         }

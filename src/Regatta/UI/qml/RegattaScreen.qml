@@ -193,93 +193,99 @@ Rectangle {
                 font: Theme.ui(12, Font.DemiBold)
                 color: Theme.palette.inkMuted
             }
-            Repeater {
-                objectName: "regattaRows"
-                model: root.screen.races
+            Column {
+                id: rowsColumn
+                Layout.fillWidth: true
+                spacing: 10
 
-                delegate: Rectangle {
-                    id: row
+                Repeater {
+                    objectName: "regattaRows"
+                    model: root.screen.races
 
-                    required property var modelData
+                    delegate: Rectangle {
+                        id: row
 
-                    objectName: "regattaRow_" + row.modelData.id
-                    Layout.fillWidth: true
-                    implicitHeight: 58
-                    radius: 10
-                    color: Theme.palette.panel
-                    border.width: 1
-                    border.color: Theme.palette.line
+                        required property var modelData
 
-                    MouseArea {
-                        anchors.fill: parent
-                        acceptedButtons: Qt.RightButton
-                        onClicked: rowMenu.popup()
-                    }
-                    Menu {
-                        id: rowMenu
-                        MenuItem {
-                            objectName: "regattaRowMenuCopy"
-                            text: "&Copier le code"
-                            onTriggered: root.screen.copyCodeOnly(row.modelData.id)
+                        objectName: "regattaRow_" + row.modelData.id
+                        width: rowsColumn.width
+                        implicitHeight: 58
+                        radius: 10
+                        color: Theme.palette.panel
+                        border.width: 1
+                        border.color: Theme.palette.line
+
+                        MouseArea {
+                            anchors.fill: parent
+                            acceptedButtons: Qt.RightButton
+                            onClicked: rowMenu.popup()
                         }
-                    }
-                    RowLayout {
-                        anchors.fill: parent
-                        anchors.leftMargin: 6
-                        anchors.rightMargin: 10
-                        spacing: 8
-
-                        AbstractButton {
-                            id: open
-                            objectName: "regattaOpen_" + row.modelData.id
-                            Layout.fillWidth: true
-                            Layout.fillHeight: true
-                            Accessible.name: row.modelData.openLabel
-                            onClicked: root.screen.openRace(row.modelData.id)
-                            background: Rectangle {
-                                radius: 8
-                                color: open.hovered ? Theme.palette.panelAlt : "transparent"
-                                PLFocusRing {
-                                    target: open
-                                }
-                            }
-                            contentItem: RowLayout {
-                                spacing: 10
-                                PLSymbol {
-                                    Layout.leftMargin: 8
-                                    name: row.modelData.symbol
-                                    size: 18
-                                    color: Theme.palette.brand
-                                }
-                                ColumnLayout {
-                                    Layout.fillWidth: true
-                                    spacing: 2
-                                    Text {
-                                        Layout.fillWidth: true
-                                        text: row.modelData.name
-                                        textFormat: Text.PlainText
-                                        elide: Text.ElideRight
-                                        font: Theme.ui(14, Font.Bold)
-                                        color: Theme.palette.ink
-                                    }
-                                    Text {
-                                        Layout.fillWidth: true
-                                        text: row.modelData.caption
-                                        textFormat: Text.PlainText
-                                        elide: Text.ElideRight
-                                        font: Theme.ui(12, Font.Normal)
-                                        color: Theme.palette.inkMuted
-                                    }
-                                }
+                        Menu {
+                            id: rowMenu
+                            MenuItem {
+                                objectName: "regattaRowMenuCopy"
+                                text: "&Copier le code"
+                                onTriggered: root.screen.copyCodeOnly(row.modelData.id)
                             }
                         }
-                        PLSecondaryButtonStyle {
-                            objectName: "regattaCopy_" + row.modelData.id
-                            text: row.modelData.code
-                            systemImage: row.modelData.copied ? "checkmark" : "doc.on.doc"
-                            font: Theme.mono(12, Font.Medium)
-                            Accessible.name: row.modelData.copyLabel
-                            onClicked: root.screen.copyCode(row.modelData.id)
+                        RowLayout {
+                            anchors.fill: parent
+                            anchors.leftMargin: 6
+                            anchors.rightMargin: 10
+                            spacing: 8
+
+                            AbstractButton {
+                                id: open
+                                objectName: "regattaOpen_" + row.modelData.id
+                                Layout.fillWidth: true
+                                Layout.fillHeight: true
+                                Accessible.name: row.modelData.openLabel
+                                onClicked: root.screen.openRace(row.modelData.id)
+                                background: Rectangle {
+                                    radius: 8
+                                    color: open.hovered ? Theme.palette.panelAlt : "transparent"
+                                    PLFocusRing {
+                                        target: open
+                                    }
+                                }
+                                contentItem: RowLayout {
+                                    spacing: 10
+                                    PLSymbol {
+                                        Layout.leftMargin: 8
+                                        name: row.modelData.symbol
+                                        size: 18
+                                        color: Theme.palette.brand
+                                    }
+                                    ColumnLayout {
+                                        Layout.fillWidth: true
+                                        spacing: 2
+                                        Text {
+                                            Layout.fillWidth: true
+                                            text: row.modelData.name
+                                            textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                            font: Theme.ui(14, Font.Bold)
+                                            color: Theme.palette.ink
+                                        }
+                                        Text {
+                                            Layout.fillWidth: true
+                                            text: row.modelData.caption
+                                            textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                            font: Theme.ui(12, Font.Normal)
+                                            color: Theme.palette.inkMuted
+                                        }
+                                    }
+                                }
+                            }
+                            PLSecondaryButtonStyle {
+                                objectName: "regattaCopy_" + row.modelData.id
+                                text: row.modelData.code
+                                systemImage: row.modelData.copied ? "checkmark" : "doc.on.doc"
+                                font: Theme.mono(12, Font.Medium)
+                                Accessible.name: row.modelData.copyLabel
+                                onClicked: root.screen.copyCode(row.modelData.id)
+                            }
                         }
                     }
                 }
