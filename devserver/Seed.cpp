@@ -107,7 +107,10 @@ void Seed::demoRegatta(Database &db, const std::string &userId)
     Json::Value preferences = row ? Json::Value::parse(row->text(0)) : Json::Value::object();
     if (!preferences.is_object())
         preferences = Json::Value::object();
-    preferences["regattaModuleEnabled"] = true;
+    // the program's document: its settings under "settings", beside the theme
+    if (!preferences.contains("settings") || !preferences["settings"].is_object())
+        preferences["settings"] = Json::Value::object();
+    preferences["settings"]["regattaModuleEnabled"] = true;
     db.execute("INSERT INTO preferences (user_id, json) VALUES (?, ?) ON CONFLICT(user_id) DO UPDATE SET json = excluded.json",
                {userId, Json::write(preferences)});
 }

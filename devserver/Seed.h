@@ -24,7 +24,7 @@ std::string demoAccount(Database &db, const std::string &email, const std::strin
  */
 void demoRoute(Database &db, const std::string &userId, std::int64_t nowMs);
 
-/** Turns the regatta module on in the demo account's preferences ("regattaModuleEnabled"), keeping the rest. */
+/** Turns the regatta module on in the demo account's preferences (its setting "regattaModuleEnabled"), keeping the rest. */
 void demoRegatta(Database &db, const std::string &userId);
 
 /**

@@ -246,6 +246,9 @@ void RegattaScreenModel::start()
     connect(&store, &RegattaStore::errorChanged, this, &RegattaScreenModel::racesChanged);
     connect(&store, &RegattaStore::selectedChanged, this, &RegattaScreenModel::selectionChanged);
     selectionChanged();
+    // shown before it had its stores (QML sets `shown` as it builds it): the list loads now
+    if (m_shown && !m_race)
+        refresh();
 }
 
 QVariantList RegattaScreenModel::races() const
