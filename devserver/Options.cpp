@@ -68,6 +68,10 @@ Options Options::parse(const std::vector<std::string> &arguments)
             options.demoRoute = true;
             continue;
         }
+        if (name == "--demo-regatta") {
+            options.demoRegatta = true;
+            continue;
+        }
         if (name == "--help" || name == "-h") {
             options.help = true;
             continue;
@@ -119,7 +123,7 @@ std::string Options::usage()
 {
     return "usage: pelorinlink-devserver [--port N] [--db PATH] [--media-dir PATH] [--release TEXT] [--test-hooks]\n"
            "                             [--demo-email EMAIL] [--demo-password PASSWORD | --demo-password-file PATH]\n"
-           "                             [--anchor-demo MINUTES] [--demo-route] [--coast-chart-zoom Z] [--test-now-ms MS]\n"
+           "                             [--anchor-demo MINUTES] [--demo-route] [--demo-regatta] [--coast-chart-zoom Z] [--test-now-ms MS]\n"
            "                             [--weather-script PATH] [--weather-timeout-ms N]\n"
            "  --port N           port on 127.0.0.1 (default 8765; 0 picks a free one)\n"
            "  --db PATH          SQLite file (default: in memory, gone at exit)\n"
@@ -132,6 +136,7 @@ std::string Options::usage()
            "  --anchor-demo MINUTES  the demo vessel lies at anchor instead of sailing, and its anchor drags\n"
            "                     downwind once MINUTES have passed since the start\n"
            "  --demo-route       the demo account starts with a route sent to navigation, round the Glénan\n"
+           "  --demo-regatta     the demo account's preferences show the regatta module\n"
            "  --coast-chart-zoom Z  the coast chart's highest zoom, 8 to 14 (default 12)\n"
            "  --test-now-ms MS   with --test-hooks: the server's clock starts at MS (Unix ms), before the demo data is seeded\n"
            "  --weather-script PATH  the Node module that computes the weather grids (default:\n"

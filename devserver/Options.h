@@ -23,6 +23,8 @@ struct Options
     int coastChartZoom = 12;
     /** The demo account starts with a route sent to navigation (the demo run asks for it). */
     bool demoRoute = false;
+    /** The demo account's preferences turn the regatta module on (the demo run's). */
+    bool demoRegatta = false;
     /**
      * With the test hooks: the server's clock starts at this instant (Unix ms), before the demo
      * data is seeded, so what is seeded "an hour ago" lies where the test's own clock puts it.

@@ -5,6 +5,7 @@
 #include "devserver/Chat.h"
 #include "devserver/Database.h"
 #include "devserver/Invitations.h"
+#include "devserver/Json.h"
 #include "devserver/Logbook.h"
 #include "devserver/MaintenanceLog.h"
 #include "devserver/Regattas.h"
@@ -99,6 +100,20 @@ struct SeedRoutePoint
 };
 
 } // namespace
+
+void Seed::demoRegatta(Database &db, const std::string &userId)
+{
+    const auto row = db.queryOne("SELECT json FROM preferences WHERE user_id = ?", {userId});
+    Json::Value preferences = row ? Json::Value::parse(row->text(0)) : Json::Value::object();
+    if (!preferences.is_object())
+        preferences = Json::Value::object();
+    // the program's document: its settings under "settings", beside the theme
+    if (!preferences.contains("settings") || !preferences["settings"].is_object())
+        preferences["settings"] = Json::Value::object();
+    preferences["settings"]["regattaModuleEnabled"] = true;
+    db.execute("INSERT INTO preferences (user_id, json) VALUES (?, ?) ON CONFLICT(user_id) DO UPDATE SET json = excluded.json",
+               {userId, Json::write(preferences)});
+}
 
 void Seed::demoRoute(Database &db, const std::string &userId, std::int64_t nowMs)
 {

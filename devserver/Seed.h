@@ -24,6 +24,9 @@ std::string demoAccount(Database &db, const std::string &email, const std::strin
  */
 void demoRoute(Database &db, const std::string &userId, std::int64_t nowMs);
 
+/** Turns the regatta module on in the demo account's preferences (its setting "regattaModuleEnabled"), keeping the rest. */
+void demoRegatta(Database &db, const std::string &userId);
+
 /**
  * Gives the demo user a waypoint library (waypoints in two lists around Lorient and Groix, one
  * hidden, and a route plan) unless the account already holds one; the demo run only, never the

@@ -54,6 +54,8 @@ int serve(Options options)
     const std::string demoUser = Seed::demoAccount(server.db(), options.demoEmail, options.demoPassword);
     if (options.demoRoute)
         Seed::demoRoute(server.db(), demoUser, Database::nowMs());
+    if (options.demoRegatta)
+        Seed::demoRegatta(server.db(), demoUser);
     if (!options.testHooks)
         Seed::demoLibrary(server.db(), demoUser);
     const Seed::DemoInvitation invitation = Seed::demoInvitation(server.db());

@@ -333,6 +333,16 @@ export function createMap(container, landSource, state, post, styleOf, particleP
     for (const step of queued.splice(0)) step();
   });
   watchMap(map, post);
+  // The program's last framing, made again each time the view changes size until a hand or the
+  // program's own camera moves the map: a fit asked for before the view is laid out (no height
+  // yet, or less than its padding) would leave the boats off the centre of the view it gets.
+  let framing = null;
+  map.on('movestart', (e) => {
+    if (e && e.originalEvent) framing = null;
+  });
+  map.on('resize', () => {
+    if (framing) map.fitBounds(framing.bounds, Object.assign({}, framing.options, { animate: false }));
+  });
   const images = createPaintedImages(map);
   map.on('styleimagemissing', (e) => {
     if (!e.id.startsWith(labelPrefix)) return;
@@ -415,6 +425,7 @@ export function createMap(container, landSource, state, post, styleOf, particleP
     // A move of a few pixels at the same zoom and bearing (following the boat) jumps: eased, it
     // would draw the whole map at each frame of half a second for a step the eye hardly sees.
     camera(camera, animated) {
+      framing = null;
       const options = { center: camera.center, zoom: camera.zoom, bearing: camera.bearing };
       if (animated && !smallStep(camera)) map.easeTo(options);
       else map.jumpTo(options);
@@ -481,7 +492,8 @@ export function createMap(container, landSource, state, post, styleOf, particleP
       const [south, west, north, east] = bounds;
       const options = { padding: args.padding || 40, animate: !!args.animated };
       if (typeof args.maxZoom === 'number') options.maxZoom = args.maxZoom;
-      map.fitBounds([[west, south], [east, north]], options);
+      framing = { bounds: [[west, south], [east, north]], options };
+      map.fitBounds(framing.bounds, options);
     },
   };
 }

@@ -8,6 +8,7 @@
 #include "Core/Clock.h"
 #include "Design/ThemeStore.h"
 #include "NMEA/Net/NMEAConnectionManager.h"
+#include "Regatta/RegattaStore.h"
 #include "Shared/PreferencesStore.h"
 #include "Shared/TelemetryStore.h"
 #include "Tracking/TrackingService.h"
@@ -63,7 +64,8 @@ ShellController &ShellController::shared()
 {
     static ShellController *instance = new ShellController(
         {AppRouter::shared(), PreferencesStore::shared(), ThemeStore::shared(), AppSession::shared(),
-         TelemetryStore::shared(), Clock::shared(), &NMEAConnectionManager::shared(), &TrackingService::shared()});
+         TelemetryStore::shared(), Clock::shared(), &NMEAConnectionManager::shared(), &TrackingService::shared(),
+         [] { RegattaStore::shared().close(); }});
     return *instance;
 }
 
@@ -182,8 +184,14 @@ void ShellController::onSettingsChanged()
     auto modules = ShellRules::mainModules(m_services.preferences.settings());
     if (modules == m_mainModules)
         return;
+    const auto hasRegatta = [](const std::vector<AppModule> &list) {
+        return std::find(list.begin(), list.end(), AppModule(AppModule::Case::Regatta)) != list.end();
+    };
+    const bool regattaLeft = hasRegatta(m_mainModules) && !hasRegatta(modules);
     m_mainModules = std::move(modules);
     Q_EMIT mainModulesChanged();
+    if (regattaLeft && m_services.regattaOff)
+        m_services.regattaOff(); // the module switched off: its race polls no more
     const AppModule current = m_services.router.module();
     const bool listed = std::find(m_mainModules.begin(), m_mainModules.end(), current) != m_mainModules.end();
     if (!listed && !current.isUtility())

@@ -6,6 +6,7 @@
 #include <QtCore/QVariantList>
 #include <QtQml/qqml.h>
 
+#include <functional>
 #include <vector>
 
 class AppRouter;
@@ -57,6 +58,8 @@ public:
         NMEAConnectionManager *link = nullptr;
         /** The tracker whose recording the toolbar shows; none shows nothing. */
         TrackingService *tracking = nullptr;
+        /** Called when the regatta module leaves the bar: a race followed stops being followed. */
+        std::function<void()> regattaOff = {};
     };
 
     explicit ShellController(Services services, QObject *parent = nullptr);

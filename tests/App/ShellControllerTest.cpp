@@ -78,6 +78,45 @@ TEST_F(ShellControllerTest, UtilitiesAndUnlistedChoicesStayUntilTheListChanges)
     EXPECT_EQ(router.module(), Case::Navigation);
 }
 
+TEST(ShellControllerRegattaTest, TheRegattaModuleSwitchedOffStopsTheRaceFollowed)
+{
+    TestAsync::VirtualTime time;
+    QTemporaryDir dir;
+    AppRouter router;
+    PreferencesStore preferences{APIClient::shared(), time.clock(), dir.filePath(u"prefs"_s)};
+    ThemeStore theme{std::make_unique<QSettings>(dir.filePath(u"theme.ini"_s), QSettings::IniFormat)};
+    BoatDataStore boatData;
+    TelemetryStore telemetry{{.local = &boatData}};
+    int stopped = 0;
+    ShellController shell{{router, preferences, theme, AppSession::shared(), telemetry, time.clock(), nullptr, nullptr,
+                           [&stopped] { ++stopped; }}};
+    const auto set = [&](std::optional<bool> on) {
+        auto settings = preferences.settings();
+        if (on)
+            settings[u"regattaModuleEnabled"_s] = JSONValue(*on);
+        else
+            settings.erase(u"regattaModuleEnabled"_s);
+        preferences.setSettings(std::move(settings));
+    };
+    const auto listed = [&] {
+        const QVariantList modules = shell.mainModules();
+        return std::any_of(modules.begin(), modules.end(), [](const QVariant &m) {
+            return m.toMap().value(u"id"_s).toString() == u"regatta"_s;
+        });
+    };
+    EXPECT_FALSE(listed()) << "absent: off";
+    set(true);
+    EXPECT_TRUE(listed());
+    router.setModule(Case::Regatta);
+    EXPECT_EQ(stopped, 0);
+    set(false);
+    EXPECT_FALSE(listed());
+    EXPECT_EQ(stopped, 1) << "the race polls no more";
+    EXPECT_EQ(router.module(), Case::Navigation);
+    set(std::nullopt);
+    EXPECT_EQ(stopped, 1) << "already off";
+}
+
 TEST_F(ShellControllerTest, ThemeButtonWritesTheDeviceAndTheAccountPreferences)
 {
     QSignalSpy icon(&shell, &ShellController::themeChanged);

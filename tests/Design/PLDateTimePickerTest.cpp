@@ -227,6 +227,33 @@ TEST_F(PickerModelTest, AnEarlierHourOnTheBoundsDayBecomesTheBound)
     EXPECT_EQ(m_picker.draftMinute(), 20);
 }
 
+// A race's end picker: its bound is the start the caller gives (28 March 2027, 01:30 in Paris,
+// the night the clocks go forward), not the clock's; the days before it are not offered, an
+// earlier hour of its day becomes the bound, a start moved later raises it, and the commit holds
+// to it.
+TEST_F(PickerModelTest, TheCallersBoundHoldsAcrossTheChangeToSummerTime)
+{
+    const qint64 start = pickerUtcMs(2027, 3, 28, 0, 30); // 01:30 winter time
+    m_picker.setMinimum(double(start));
+    m_picker.setValue(double(pickerUtcMs(2027, 3, 27, 9, 0)));
+    m_picker.open();
+    const QVariantList days = m_picker.days();
+    EXPECT_FALSE(days[cellOf(QDate(2027, 3, 27))].toMap()[u"enabled"_s].toBool());
+    EXPECT_TRUE(days[cellOf(QDate(2027, 3, 28))].toMap()[u"enabled"_s].toBool());
+    EXPECT_EQ(m_picker.draftHour(), 1) << "opened on the bound";
+    EXPECT_EQ(m_picker.draftMinute(), 30);
+    EXPECT_TRUE(m_picker.setHourText(u"0"_s));
+    EXPECT_EQ(m_picker.draftHour(), 1) << "an earlier hour of its day is raised to it";
+    EXPECT_TRUE(m_picker.setHourText(u"3"_s)); // 03:30 summer time: an hour after the bound
+    m_picker.commit();
+    EXPECT_EQ(qint64(m_picker.value()), pickerUtcMs(2027, 3, 28, 1, 30));
+    // the start moved past the chosen end: the commit holds to the new bound
+    m_picker.open();
+    m_picker.setMinimum(double(pickerUtcMs(2027, 3, 28, 5, 0)));
+    m_picker.commit();
+    EXPECT_EQ(qint64(m_picker.value()), pickerUtcMs(2027, 3, 28, 5, 0));
+}
+
 TEST_F(PickerModelTest, WithoutBoundAnyPastTimeIsKept)
 {
     m_picker.setValue(double(pickerUtcMs(1999, 6, 1, 10, 0)));

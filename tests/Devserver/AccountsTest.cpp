@@ -2,6 +2,7 @@
 #include "devserver/Crypto.h"
 #include "devserver/Database.h"
 #include "devserver/HttpError.h"
+#include "devserver/Json.h"
 #include "devserver/Schema.h"
 #include "devserver/Seed.h"
 
@@ -109,4 +110,19 @@ TEST_F(AccountsTest, DemoSessionsCloseOnlyWhenARestartChangesThePassword)
 
     (void)Seed::demoAccount(db, "demo@pelorinlink.test", "second");
     EXPECT_FALSE(Accounts::sessionUser(db, token));
+}
+
+TEST_F(AccountsTest, TheDemoRegattaSeedTurnsTheModuleOnAndKeepsTheOtherPreferences)
+{
+    const std::string userId = Seed::demoAccount(db, "demo@pelorinlink.test", "premier");
+    EXPECT_FALSE(db.queryOne("SELECT json FROM preferences WHERE user_id = ?", {userId})) << "none unless asked";
+    db.execute("INSERT INTO preferences (user_id, json) VALUES (?, ?)", {userId, std::string(R"({"themeMode":"dark","settings":{"units":"metric"}})")});
+    Seed::demoRegatta(db, userId);
+    Seed::demoRegatta(db, userId); // a database kept from an earlier run
+    const auto row = db.queryOne("SELECT json FROM preferences WHERE user_id = ?", {userId});
+    ASSERT_TRUE(row);
+    const Json::Value preferences = Json::Value::parse(row->text(0));
+    EXPECT_EQ(preferences["settings"]["regattaModuleEnabled"], Json::Value(true));
+    EXPECT_EQ(preferences["settings"]["units"], Json::Value("metric"));
+    EXPECT_EQ(preferences["themeMode"], Json::Value("dark"));
 }

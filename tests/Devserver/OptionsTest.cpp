@@ -27,3 +27,9 @@ TEST(OptionsTest, TheTestClockStartsOnlyWithTheTestHooksAndAReadableInstant)
         EXPECT_THROW((void)Options::parse({"--test-hooks", "--test-now-ms", bad}), OptionsError) << bad;
     EXPECT_THROW((void)Options::parse({"--test-now-ms", "1800000000000"}), OptionsError) << "without the hooks";
 }
+
+TEST(OptionsTest, TheRegattaModuleIsSeededOnlyWhenAsked)
+{
+    EXPECT_TRUE(Options::parse({"--demo-regatta"}).demoRegatta);
+    EXPECT_FALSE(Options::parse({"--demo-route"}).demoRegatta);
+}

@@ -34,6 +34,8 @@ public:
     [[nodiscard]] bool drawsOrSkips();
     [[nodiscard]] MapEngine &engine() { return *m_engine; }
     [[nodiscard]] QImage grab() { return m_window.grabWindow(); }
+    /** The map's view in its window (480×360 unless a test sizes it). */
+    [[nodiscard]] QQuickItem *view() const { return m_view.get(); }
 
 private:
     QQmlEngine m_qml;

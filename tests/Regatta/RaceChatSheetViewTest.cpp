@@ -15,6 +15,7 @@
 #include "Support/ThemedScene.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,24 @@ TEST_P(RaceChatSheetViewTest, WithNoRaceFollowedTheDraftStays)
     EXPECT_FALSE(model->sending());
     EXPECT_EQ(model->draft(), u"Personne ne lira"_s);
     EXPECT_EQ(model->error(), QString());
+}
+
+TEST_P(RaceChatSheetViewTest, ReturnPressedTwiceSendsTheMessageOnce)
+{
+    followGlenan();
+    openSheet();
+    QQuickItem *field = scene.item(u"chatField"_s);
+    ASSERT_TRUE(field);
+    field->forceActiveFocus();
+    type(u"Virement à la bouée 3"_s);
+    QTest::keyClick(scene.window(), Qt::Key_Return);
+    QTest::keyClick(scene.window(), Qt::Key_Return);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->sending(); }, 10s));
+    QTest::keyClick(scene.window(), Qt::Key_Enter); // once sent, the field is empty: nothing more goes
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->sending(); }, 10s));
+    TestAsync::await(regattas->chat()->refresh());
+    EXPECT_EQ(regattas->messages().size(), 1u);
+    EXPECT_EQ(field->property("text").toString(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, RaceChatSheetViewTest, TestQuick::kThemes, TestQuick::themeName);

@@ -129,6 +129,36 @@ TEST_P(RaceMapDrawTest, HullsAndMarksInTheirColoursAlongTheirCourses)
     }
 }
 
+// The fleet framed while the view had no height yet (the race screen's first drawing can come
+// before its layout): once the view has its size, the boats stand round its centre.
+TEST_P(RaceMapDrawTest, AFleetFramedBeforeTheViewHasItsSizeIsCentredOnceItHasIt)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    MapEngine &engine = map.engine();
+    map.view()->setHeight(8);
+    TestAsync::spinUntil([] { return false; }, 300ms);
+    const std::vector<RegattaBoat> boats{drawnBoat(u"a"_s, 47.70, -3.99, 90), drawnBoat(u"b"_s, 47.74, -3.93, 0)};
+    const std::optional<RaceMapRules::CameraCommand> fit = RaceMapRules::camera(boats);
+    ASSERT_TRUE(fit);
+    TestAsync::await(engine.call(fit->name, fit->arguments));
+    map.view()->setHeight(360);
+    const auto centred = [&] {
+        const JSONValue camera = TestAsync::await(engine.call(u"getCamera"_s, JSONValue(JSONValue::Object{})));
+        const double lat = camera["lat"] && camera["lat"]->asDouble() ? *camera["lat"]->asDouble() : 0;
+        const double lon = camera["lon"] && camera["lon"]->asDouble() ? *camera["lon"]->asDouble() : 0;
+        return std::abs(lat - 47.72) < 0.003 && std::abs(lon + 3.96) < 0.003;
+    };
+    EXPECT_TRUE(TestAsync::spinUntil(centred, 30s));
+    // a hand that moved the map keeps it where it left it
+    TestAsync::await(engine.call(u"testHandMove"_s, JSONValue::object({{"dx", 120}, {"dy", 0}})));
+    TestAsync::spinUntil([] { return false; }, 300ms);
+    map.view()->setHeight(300);
+    TestAsync::spinUntil([] { return false; }, 500ms);
+    EXPECT_FALSE(centred());
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, RaceMapDrawTest, ::testing::Values("light", "nightRed"),
                          [](const auto &info) { return std::string(info.param); });
 

@@ -12,6 +12,7 @@ import PelorinLink.Offline
 import PelorinLink.Performance
 import PelorinLink.NMEA.UI
 import PelorinLink.Routing.UI
+import PelorinLink.Regatta.UI
 import PelorinLink.Settings
 import PelorinLink.App
 
@@ -21,7 +22,8 @@ import PelorinLink.App
 // maintenance the selected vessel's log (made again at each visit too),
 // analytics its charts and statistics (made again at each visit too), performance its sessions
 // and workspace (made again at each visit: the stores keep the workspace and the list), the offline
-// centre its weather, charts and storage (made again at each visit), settings the settings
+// centre its weather, charts and storage (made again at each visit), regatta the account's races
+// or the race followed (made again at each visit: the store keeps following), settings the settings
 // screen (whose downloads pane asks for the offline centre); a module whose
 // screen is not part of the program yet shows the design system's empty state with its title.
 // The navigation and routing screens, once made, stay while other modules show, hidden and out of
@@ -48,6 +50,7 @@ Item {
     readonly property bool showsSettings: root.moduleId === "settings"
     readonly property bool showsPerformance: root.moduleId === "performance"
     readonly property bool showsOffline: root.moduleId === "offline"
+    readonly property bool showsRegatta: root.moduleId === "regatta"
     property bool routingMade: false
     onShowsRoutingChanged: if (root.showsRouting) root.routingMade = true
 
@@ -187,6 +190,16 @@ Item {
     }
 
     Loader {
+        objectName: "regattaPlace"
+        anchors.fill: parent
+        active: root.showsRegatta
+        sourceComponent: RegattaScreen {
+            // on the shell's canvas, as the other screens
+            color: "transparent"
+        }
+    }
+
+    Loader {
         objectName: "routingPlace"
         parent: root.showsRouting ? root : null
         width: root.width
@@ -198,7 +211,7 @@ Item {
 
     PLEmptyState {
         objectName: "moduleEmptyState"
-        visible: !root.showsMap && !root.showsInstruments && !root.showsDashboard && !root.showsLogbook && !root.showsMaintenance && !root.showsRouting && !root.showsAnalytics && !root.showsSettings && !root.showsPerformance && !root.showsOffline
+        visible: !root.showsMap && !root.showsInstruments && !root.showsDashboard && !root.showsLogbook && !root.showsMaintenance && !root.showsRouting && !root.showsAnalytics && !root.showsSettings && !root.showsPerformance && !root.showsOffline && !root.showsRegatta
         anchors.centerIn: parent
         width: Math.min(parent.width, 420)
         title: root.title

@@ -7,6 +7,10 @@
 // With --map, a window shows the race screen's map of that race while the store follows it;
 // with --shots DIR it saves the map live, with the local wind on and off, and during a replay,
 // then quits (a display is needed: a virtual one does).
+// With --form, a window shows the race form of a new race with a course typed in (the start
+// line, two marks, the finish on the start) on its map; with --shots DIR it saves the form, its
+// course and the end picker, which offers no day before the start, then quits. It signs in to
+// nothing: the form sends nothing unless its button is pressed.
 
 #include "Account/AuthStore.h"
 #include "Chat/ChatStore.h"
@@ -19,6 +23,8 @@
 #include "Design/ThemeStore.h"
 #include "Regatta/RaceMapController.h"
 #include "Regatta/UI/RaceBoardModel.h"
+#include "Regatta/UI/RaceFormSheetModel.h"
+#include "Regatta/CourseEditor.h"
 #include "Regatta/RaceScreenModel.h"
 #include "Regatta/RegattaStore.h"
 #include "Core/AppConfig.h"
@@ -396,12 +402,92 @@ Rectangle {
     QCoreApplication::exit(0);
 }
 
+/** The race form of a new race with a course typed in, in a window; with `shots`, saved and quit. */
+QCoro::Task<> showForm(QString shots, QString theme)
+{
+    if (const std::optional<ThemeStore::Preference> preference = ThemeStore::preferenceFromRaw(theme))
+        ThemeStore::shared().setPreference(*preference);
+    static QQmlEngine qml;
+    qml.addImportPath(QStringLiteral("qrc:/"));
+    static RaceFormSheetModel form({RegattaStore::shared(), Clock::shared(), [] { return std::optional<RacePoint>(); },
+                                    [] { return CourseEditor::makeEngine(&qml); }},
+                                   std::nullopt);
+    static QQmlComponent component(&qml);
+    component.setData(R"(
+import QtQuick
+import PelorinLink.Regatta.UI
+
+RegattaFormSheet {
+    width: 660
+    height: 780
+}
+)",
+                      QUrl(QStringLiteral("qrc:/RaceForm.qml")));
+    static std::unique_ptr<QQuickItem> view(
+        qobject_cast<QQuickItem *>(component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&form)}})));
+    if (!view) {
+        std::fprintf(stderr, "pelorinlink-regatta: %s\n", qPrintable(component.errorString()));
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    static QQuickWindow window;
+    window.setTitle(QStringLiteral("Nouvelle régate"));
+    window.resize(660, 780);
+    view->setParentItem(window.contentItem());
+    window.show();
+    form.setName(QStringLiteral("Régate des Pertuis"));
+    form.setHasEnd(true);
+    CourseEditor &editor = *form.courseEditor();
+    const auto type = [&](const QString &target, const char *lat, const char *lng) {
+        editor.setCoordinate(target, true, QString::fromLatin1(lat));
+        editor.setCoordinate(target, false, QString::fromLatin1(lng));
+    };
+    type(QStringLiteral("startA"), "46,150", "-1,175");
+    type(QStringLiteral("startB"), "46,150", "-1,155");
+    editor.addMark();
+    editor.addMark();
+    for (int i = 0; i < 120 && editor.markCount() < 2; ++i)
+        co_await pause(250);
+    if (editor.markCount() == 2) {
+        type(editor.draft().marks[0].localId.toString(QUuid::WithoutBraces).toUpper(), "46,185", "-1,150");
+        type(editor.draft().marks[1].localId.toString(QUuid::WithoutBraces).toUpper(), "46,168", "-1,120");
+    }
+    std::printf("Formulaire : parcours %s\n", form.hasCourse() ? "complet" : "incomplet");
+    if (shots.isEmpty())
+        co_return; // shown until the window's program is ended
+    QDir().mkpath(shots);
+    const auto shoot = [&](const QString &name) {
+        const QString file = QDir(shots).filePath(name + u'-' + theme + QStringLiteral(".png"));
+        window.grabWindow().save(file);
+        std::printf("  %s\n", qPrintable(file));
+        std::fflush(stdout);
+    };
+    co_await pause(6000);
+    shoot(QStringLiteral("form"));
+    // the course on its map
+    QQuickItem *scroller = view->findChild<QQuickItem *>(QStringLiteral("formScroller"));
+    if (scroller)
+        scroller->setProperty("contentY", 560);
+    co_await pause(3000);
+    shoot(QStringLiteral("form-course"));
+    // the end picker open: the days before the start are not offered
+    if (scroller)
+        scroller->setProperty("contentY", 0);
+    if (QQuickItem *end = view->findChild<QQuickItem *>(QStringLiteral("formEndPicker")))
+        QMetaObject::invokeMethod(end, "open");
+    co_await pause(1500);
+    shoot(QStringLiteral("form-end-picker"));
+    QCoreApplication::exit(form.hasCourse() ? 0 : 1);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     // the map needs the web engine, set up before the application
-    const bool showsMap = std::any_of(argv + 1, argv + argc, [](const char *arg) { return std::strcmp(arg, "--map") == 0; });
+    const bool showsMap = std::any_of(argv + 1, argv + argc, [](const char *arg) {
+        return std::strcmp(arg, "--map") == 0 || std::strcmp(arg, "--form") == 0;
+    });
     if (showsMap)
         QtWebEngineQuick::initialize();
     std::unique_ptr<QCoreApplication> application =
@@ -424,7 +510,13 @@ int main(int argc, char **argv)
                       QStringLiteral("folder")});
     parser.addOption({QStringLiteral("theme"), QStringLiteral("With --map: light, dark or nightRed."), QStringLiteral("theme"),
                       QStringLiteral("light")});
+    parser.addOption({QStringLiteral("form"), QStringLiteral("Show the race form of a new race with a course typed in.")});
     parser.process(app);
+    if (parser.isSet(QStringLiteral("form"))) {
+        Async::spawn(showForm(parser.value(QStringLiteral("shots")), parser.value(QStringLiteral("theme"))),
+                     [](std::exception_ptr error) { AccountToolOptions::fail("pelorinlink-regatta", error); });
+        return app.exec();
+    }
     const std::optional<QString> read = AccountToolOptions::password(parser, "pelorinlink-regatta");
     if (!read)
         return 2;

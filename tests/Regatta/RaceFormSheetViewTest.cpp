@@ -1,0 +1,233 @@
+// The race form in each theme over the devserver's seeded races, the course editor's map a
+// page-less engine: the creation form (preset start on the next hour, the end two days later
+// and off, the name's length and blank names, the course required, an end before the start
+// refused), a race created and opened; the owner's edit (an end switched off sent as null) and
+// closing behind the confirmation; a member's edit refused by the server with its French text.
+#include "Regatta/UI/RaceFormSheetModel.h"
+
+#include "Core/Clock.h"
+
+#include "RaceScreenHarness.h"
+#include "Support/ThemedScene.h"
+
+#include <QtCore/QDateTime>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kFormSheet = R"(
+import QtQuick
+import PelorinLink.Regatta.UI
+
+RegattaFormSheet {
+    width: 620
+    height: 900
+}
+)";
+
+class RaceFormSheetViewTest : public RaceScreenFixture, public ::testing::WithParamInterface<TestQuick::ThemeCase>
+{
+protected:
+    void SetUp() override
+    {
+        RaceScreenFixture::SetUp();
+        scene.setUp(GetParam().preference);
+    }
+    void TearDown() override
+    {
+        scene.close();
+        scene.tearDown();
+        form.reset();
+        regattas->close();
+        RaceScreenFixture::TearDown();
+    }
+
+    void openForm(std::optional<RaceState> editing, std::optional<RacePoint> boat = std::nullopt)
+    {
+        scene.close();
+        form.reset();
+        form = std::make_unique<RaceFormSheetModel>(
+            RaceFormSheetModel::Services{*regattas, Clock::shared(), [boat] { return boat; },
+                                         [] {
+                                             auto engine = std::make_unique<MapEngine>(u"regatta-course"_s);
+                                             engine->setPageCall([](QString, JSONValue) -> QCoro::Task<JSONValue> {
+                                                 co_return JSONValue::object({{"lat", 47.75}, {"lon", -3.96}});
+                                             });
+                                             engine->setReady(true);
+                                             return engine;
+                                         }},
+            std::move(editing));
+        dismissed = 0;
+        QObject::connect(form.get(), &RaceFormSheetModel::dismissRequested, [this] { ++dismissed; });
+        ASSERT_TRUE(scene.open(QByteArray(kFormSheet), QSize(620, 900), {{u"model"_s, QVariant::fromValue(form.get())}}));
+    }
+
+    /** Draws a course: the start line off the Glénan and one mark, as typed. */
+    void drawCourse()
+    {
+        CourseEditor &editor = *form->courseEditor();
+        editor.setCoordinate(u"startA"_s, true, u"47,80"_s);
+        editor.setCoordinate(u"startA"_s, false, u"-3,94"_s);
+        editor.setCoordinate(u"startB"_s, true, u"47.80"_s);
+        editor.setCoordinate(u"startB"_s, false, u"-3.93"_s);
+        editor.addMark();
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return editor.markCount() == 1; }));
+        editor.addMark();
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return editor.markCount() == 2; }));
+        editor.setCoordinate(editor.draft().marks[1].localId.toString(QUuid::WithoutBraces).toUpper(), true, u"47.72"_s);
+    }
+
+    bool shown(const QString &name) { return scene.item(name) && scene.item(name)->isVisible(); }
+    bool enabled(const QString &name) { return scene.item(name) && scene.item(name)->isEnabled(); }
+
+    RaceState followedState()
+    {
+        [&] { ASSERT_TRUE(TestAsync::spinUntil([&] { return regattas->state().has_value(); }, 10s)); }();
+        return regattas->state().value_or(RaceState());
+    }
+
+    int dismissed = 0;
+    std::unique_ptr<RaceFormSheetModel> form;
+    TestQuick::ThemedScene scene;
+};
+
+} // namespace
+
+TEST_P(RaceFormSheetViewTest, ANewRaceIsCreatedOnceNamedAndDrawn)
+{
+    openForm(std::nullopt);
+    EXPECT_EQ(scene.text(u"formTitle"_s), u"Nouvelle régate"_s);
+    EXPECT_EQ(scene.text(u"formSubmitButton"_s), u"Créer et ouvrir la carte"_s);
+    EXPECT_FALSE(shown(u"formCloseRaceButton"_s));
+    // the start on the next whole hour an hour from now, the end two days later and off
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(qint64(form->startsAt()));
+    EXPECT_EQ(start.toLocalTime().time().minute(), 0);
+    EXPECT_EQ(start.toLocalTime().time().second(), 0);
+    EXPECT_GT(form->startsAt(), double(kRaceScreenNow));
+    EXPECT_LE(form->startsAt(), double(kRaceScreenNow + 3'600'000));
+    EXPECT_EQ(form->endsAt(), form->startsAt() + 172'800'000);
+    EXPECT_FALSE(form->hasEnd());
+    EXPECT_FALSE(shown(u"formEndPicker"_s));
+    EXPECT_EQ(form->centre(), RaceFormSheetModel::kDefaultCentre) << "without a boat: off La Rochelle";
+
+    const struct
+    {
+        QString name;
+        bool withCourse;
+        bool enabled;
+    } cases[] = {
+        {u" \tRé "_s, false, false},
+        {u"R"_s, true, false},
+        {u"     "_s, true, false},
+        {u"Ré"_s, true, true},
+    };
+    bool drawn = false;
+    for (const auto &c : cases) {
+        if (c.withCourse && !drawn) {
+            drawCourse();
+            drawn = true;
+        }
+        form->setName(c.name);
+        EXPECT_EQ(enabled(u"formSubmitButton"_s), c.enabled) << c.name.toStdString();
+    }
+    form->setName(QString(85, u'é'));
+    EXPECT_EQ(form->name().size(), 80) << "the first 80 characters";
+    form->setName(u"Régate des Pertuis"_s);
+
+    // an end before the start is refused before anything is sent
+    form->setHasEnd(true);
+    form->setEndsAt(form->startsAt() - 86'400'000);
+    EXPECT_TRUE(shown(u"formDatesError"_s));
+    EXPECT_EQ(scene.text(u"formDatesError"_s), RaceFormSheetModel::kEndBeforeStartText);
+    EXPECT_FALSE(enabled(u"formSubmitButton"_s));
+    form->submit();
+    EXPECT_FALSE(regattas->busy()) << "nothing sent";
+    // the end picker offers nothing before the start
+    QObject *endPicker = scene.item(u"formEndPicker"_s);
+    ASSERT_TRUE(endPicker);
+    EXPECT_EQ(endPicker->property("minimum").toDouble(), form->startsAt());
+    scene.screenshot(u"regatta"_s, u"form-end-before-start"_s);
+    form->setEndsAt(form->startsAt() + 7'200'000);
+    EXPECT_FALSE(shown(u"formDatesError"_s));
+    scene.screenshot(u"regatta"_s, u"form-create"_s);
+
+    scene.click(scene.item(u"formSubmitButton"_s));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return dismissed == 1; }, 10s)) << qPrintable(regattas->errorText());
+    ASSERT_TRUE(regattas->selected());
+    EXPECT_EQ(regattas->selected()->name, u"Régate des Pertuis"_s);
+    EXPECT_EQ(regattas->races().front().id, regattas->selected()->id) << "the new race first in the list";
+    EXPECT_EQ(regattas->selected()->endsAt, form->endsAt());
+    const RaceState created = followedState();
+    EXPECT_EQ(created.regatta.course.marks.size(), 2U);
+    EXPECT_EQ(created.regatta.course.marks[0].name, u"Bouée 1"_s);
+    EXPECT_EQ(created.regatta.course.marks[1].lat, 47.72);
+    EXPECT_TRUE(created.regatta.course.finishUsesStart);
+}
+
+TEST_P(RaceFormSheetViewTest, TheOwnerSavesWithoutAnEndAndClosesTheRace)
+{
+    followSeededRace(*regattas, u"Coupe de Concarneau"_s);
+    RaceState state = followedState();
+    openForm(state, RacePoint{47.1, -2.5});
+    EXPECT_EQ(scene.text(u"formTitle"_s), u"Modifier la régate"_s);
+    EXPECT_EQ(scene.text(u"formSubmitButton"_s), u"Enregistrer les modifications"_s);
+    EXPECT_EQ(form->name(), state.regatta.name);
+    EXPECT_EQ(form->startsAt(), state.regatta.startsAt);
+    ASSERT_TRUE(form->hasCourse());
+    EXPECT_EQ(form->centre(), (RacePoint{47.1, -2.5}));
+    EXPECT_TRUE(enabled(u"formSubmitButton"_s));
+    EXPECT_EQ(scene.text(u"formCloseRaceButton"_s), u"Clôturer la régate maintenant"_s);
+    scene.screenshot(u"regatta"_s, u"form-edit"_s);
+
+    form->setHasEnd(false);
+    form->setNotice(u"  VHF 72  \n"_s);
+    scene.click(scene.item(u"formSubmitButton"_s));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return dismissed == 1; }, 10s)) << qPrintable(regattas->errorText());
+    TestAsync::await(regattas->refresh());
+    EXPECT_FALSE(regattas->state()->regatta.endsAt) << "an end switched off goes as null";
+    EXPECT_EQ(regattas->state()->regatta.notice, u"VHF 72"_s);
+
+    // closing asks first, then closes and the button says so
+    state = followedState();
+    openForm(state);
+    QQuickItem *scroller = scene.item(u"formScroller"_s);
+    ASSERT_TRUE(scroller);
+    scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() - scroller->height());
+    (void)scene.grab();
+    scene.click(scene.item(u"formCloseRaceButton"_s));
+    QQuickItem *confirm = scene.item(u"formCloseConfirm"_s);
+    ASSERT_TRUE(confirm);
+    EXPECT_TRUE(confirm->property("isPresented").toBool());
+    EXPECT_FALSE(regattas->selected()->closedAt) << "not before it is confirmed";
+    QMetaObject::invokeMethod(confirm, "dismissed");
+    QMetaObject::invokeMethod(confirm, "confirmed");
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return dismissed == 1; }, 10s)) << qPrintable(regattas->errorText());
+    EXPECT_TRUE(regattas->selected()->closedAt);
+    EXPECT_EQ(scene.text(u"formCloseRaceButton"_s), u"Régate clôturée"_s);
+    EXPECT_FALSE(enabled(u"formCloseRaceButton"_s));
+    EXPECT_TRUE(enabled(u"formSubmitButton"_s)) << "a closed race can still be saved";
+}
+
+TEST_P(RaceFormSheetViewTest, AMembersEditIsRefusedWithTheServersText)
+{
+    followSeededRace(*regattas, u"Régate des Glénan"_s);
+    openForm(followedState());
+    form->setName(u"Autre nom"_s);
+    scene.click(scene.item(u"formSubmitButton"_s));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !regattas->errorText().isEmpty(); }, 10s));
+    EXPECT_EQ(dismissed, 0) << "the sheet stays open with what was typed";
+    EXPECT_EQ(form->name(), u"Autre nom"_s);
+    EXPECT_TRUE(shown(u"formError"_s));
+    EXPECT_EQ(scene.text(u"formError"_s), regattas->errorText());
+    form->closeRace();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !regattas->busy(); }, 10s));
+    EXPECT_FALSE(regattas->selected()->closedAt);
+    EXPECT_EQ(dismissed, 0);
+    scene.screenshot(u"regatta"_s, u"form-refused"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, RaceFormSheetViewTest, TestQuick::kThemes, TestQuick::themeName);

@@ -1,0 +1,353 @@
+// The regatta module's screens in each theme over the devserver's seeded races, their maps
+// page-less engines: the join code's rules and the rows' captions as tables; the list (its
+// entries, the error, copying a code), the join sheet, opening a race; the race screen's cards,
+// its toolbar per role (owner, member), its sheets, the leave confirmation, and which changes
+// of the store redraw the map.
+#include "Regatta/UI/RegattaScreenModel.h"
+#include "Regatta/UI/RegattaScreenRules.h"
+
+#include "Chat/MediaImageCache.h"
+#include "Core/Clock.h"
+#include "Regatta/RaceMapController.h"
+#include "Regatta/RaceMath.h"
+
+#include "RaceScreenHarness.h"
+#include "Support/ThemedScene.h"
+
+#include <QtCore/QJsonArray>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+TEST(RegattaScreenRulesTest, AJoinCodeIsSixUpperCaseLettersOrDigits)
+{
+    const struct
+    {
+        QString typed;
+        QString code;
+    } cases[] = {
+        {u"abc-234"_s, u"ABC234"_s},
+        {u"ab c2 34 56"_s, u"ABC234"_s},
+        {u"ABC2345"_s, u"ABC234"_s},
+        {u"  xy 9  "_s, u"XY9"_s},
+        {u"éte12z"_s, u"ÉTE12Z"_s},
+        {u"e\u0301te12z"_s, u"E\u0301TE12Z"_s}, // an accent typed apart stays with its letter
+        {u"αβγ١٢٣"_s, u"ΑΒΓ١٢٣"_s},
+        {u"⛵️🏁ab"_s, u"AB"_s},
+        {QString(1000, u'k'), u"KKKKKK"_s},
+        {u""_s, u""_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RegattaScreenRules::normalizedCode(c.typed), c.code) << c.typed.toStdString();
+}
+
+TEST(RegattaScreenRulesTest, ARowSaysItsBoatsItsStartAndWhetherItIsClosed)
+{
+    RaceSummary race;
+    race.id = u"r1"_s;
+    race.code = u"ABC234"_s;
+    race.name = u"Coupe"_s;
+    race.startsAt = 1'783'238'400'000;
+    EXPECT_TRUE(RegattaScreenRules::rowCaption(race).startsWith(u"0 bateau · départ "_s)) << "no count reads 0";
+    race.memberCount = 12;
+    const QVariantMap open = RegattaScreenRules::row(race, std::nullopt);
+    EXPECT_EQ(open[u"caption"_s].toString(), u"12 bateaux · départ "_s + RaceMath::dateTime(race.startsAt));
+    EXPECT_EQ(open[u"symbol"_s].toString(), u"flag"_s);
+    EXPECT_EQ(open[u"copyLabel"_s].toString(), u"Copier le code ABC234"_s);
+    EXPECT_EQ(open[u"openLabel"_s].toString(), u"Ouvrir la régate Coupe"_s);
+    race.closedAt = 1;
+    const QVariantMap closed = RegattaScreenRules::row(race, u"ABC234"_s);
+    EXPECT_EQ(closed[u"symbol"_s].toString(), u"flag.checkered"_s);
+    EXPECT_TRUE(closed[u"copied"_s].toBool());
+    EXPECT_EQ(closed[u"copyLabel"_s].toString(), u"Code copié"_s);
+}
+
+namespace {
+
+constexpr auto kScreen = R"(
+import QtQuick
+import PelorinLink.Regatta.UI
+
+RegattaScreen {
+    width: 1100
+    height: 760
+}
+)";
+
+class RegattaScreenTest : public RaceScreenFixture, public ::testing::WithParamInterface<TestQuick::ThemeCase>
+{
+protected:
+    void SetUp() override
+    {
+        RaceScreenFixture::SetUp();
+        scene.setUp(GetParam().preference);
+        model = std::make_unique<RegattaScreenModel>(RegattaScreenServices{
+            *regattas, Clock::shared(), *client, MediaImageCache::shared(), [] { return std::optional<RacePoint>(); },
+            [this](const QString &name) {
+                auto engine = std::make_unique<MapEngine>(name);
+                engine->setPageCall([this, name](QString function, JSONValue arguments) -> QCoro::Task<JSONValue> {
+                    pageCalls.emplace_back(name + u'.' + function, std::move(arguments));
+                    co_return JSONValue(true);
+                });
+                engine->setReady(true);
+                return engine;
+            },
+            [this](const QString &text) { copied.append(text); }});
+    }
+    void TearDown() override
+    {
+        scene.close();
+        scene.tearDown();
+        model.reset();
+        regattas->close();
+        RaceScreenFixture::TearDown();
+    }
+
+    void open(QSize size = QSize(1100, 760))
+    {
+        ASSERT_TRUE(scene.open(QByteArray(kScreen), size, {{u"screen"_s, QVariant::fromValue(model.get())}}));
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !regattas->races().empty(); }, 10s)) << qPrintable(regattas->errorText());
+    }
+
+    QString idOf(const QString &name)
+    {
+        for (const RaceSummary &race : regattas->races()) {
+            if (race.name == name)
+                return race.id;
+        }
+        ADD_FAILURE() << name.toStdString();
+        return {};
+    }
+
+    void openRace(const QString &name)
+    {
+        scene.click(scene.item(u"regattaOpen_"_s + idOf(name)));
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return model->race() && regattas->state(); }, 10s)) << qPrintable(regattas->errorText());
+        (void)scene.grab();
+    }
+
+    bool shown(const QString &name) { return scene.item(name) != nullptr; }
+
+    std::unique_ptr<RegattaScreenModel> model;
+    std::vector<std::pair<QString, JSONValue>> pageCalls;
+    QStringList copied;
+    TestQuick::ThemedScene scene;
+};
+
+} // namespace
+
+TEST_P(RegattaScreenTest, TheListShowsTheRacesAndCopiesTheirCodes)
+{
+    model->setShown(true);
+    open();
+    EXPECT_TRUE(shown(u"regattaCreateButton"_s));
+    EXPECT_TRUE(shown(u"regattaJoinButton"_s));
+    EXPECT_FALSE(shown(u"regattaError"_s));
+    EXPECT_FALSE(model->race());
+    ASSERT_GE(regattas->races().size(), 2U);
+    const RaceSummary first = regattas->races()[0];
+    const RaceSummary second = regattas->races()[1];
+    scene.screenshot(u"regatta"_s, u"list"_s);
+
+    scene.click(scene.item(u"regattaCopy_"_s + first.id));
+    EXPECT_EQ(copied, QStringList{first.code});
+    EXPECT_EQ(scene.item(u"regattaCopy_"_s + first.id)->property("systemImage").toString(), u"checkmark"_s);
+    (void)scene.grab(); // the rows laid out again
+    scene.click(scene.item(u"regattaCopy_"_s + second.id));
+    EXPECT_EQ(scene.item(u"regattaCopy_"_s + first.id)->property("systemImage").toString(), u"doc.on.doc"_s);
+    EXPECT_EQ(scene.item(u"regattaCopy_"_s + second.id)->property("systemImage").toString(), u"checkmark"_s);
+    model->copyCodeOnly(first.id);
+    EXPECT_EQ(copied.back(), first.code);
+    EXPECT_EQ(model->copied(), second.code) << "the menu's copy marks nothing";
+
+    // a failed load keeps the list under the error
+    server->addFault(DevServerFault(u"/api/v1/account/regattas"_s).method(u"GET"_s).status(503));
+    QTest::keyClick(scene.window(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !regattas->errorText().isEmpty(); }, 10s));
+    EXPECT_TRUE(shown(u"regattaError"_s));
+    EXPECT_EQ(scene.text(u"regattaErrorText"_s), regattas->errorText());
+    EXPECT_TRUE(shown(u"regattaRow_"_s + first.id));
+    scene.screenshot(u"regatta"_s, u"list-error"_s);
+}
+
+TEST_P(RegattaScreenTest, TheJoinSheetTakesSixCharactersAndOpensTheRace)
+{
+    model->setShown(true);
+    open();
+    const QString code = server->callTestHook(u"regattas"_s, {{u"members"_s, QJsonArray{}}}).value(u"code"_s).toString();
+    scene.click(scene.item(u"regattaJoinButton"_s));
+    ASSERT_EQ(model->sheet(), u"join"_s);
+    RaceJoinSheetModel &join = *model->join();
+    join.setCode(u" zz 99 9"_s);
+    EXPECT_EQ(join.code(), u"ZZ999"_s);
+    EXPECT_FALSE(join.canJoin());
+    join.setCode(u"ZZ9999"_s);
+    EXPECT_TRUE(join.canJoin());
+    join.join();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !regattas->busy() && !regattas->errorText().isEmpty(); }, 10s));
+    EXPECT_EQ(model->sheet(), u"join"_s) << "a refused code keeps the sheet";
+    EXPECT_EQ(scene.text(u"joinError"_s), regattas->errorText());
+    scene.screenshot(u"regatta"_s, u"join-refused"_s);
+
+    join.setCode(code.toLower().insert(3, u" - "_s));
+    EXPECT_EQ(join.code(), code);
+    join.join();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return model->sheet().isEmpty(); }, 10s)) << qPrintable(regattas->errorText());
+    ASSERT_TRUE(model->race()) << "the joined race shows";
+    EXPECT_EQ(regattas->selected()->code, code);
+}
+
+TEST_P(RegattaScreenTest, TheOwnersRaceScreenAndItsToolbar)
+{
+    model->setShown(true);
+    open();
+    openRace(u"Coupe de Concarneau"_s);
+    RaceViewModel &race = *model->race();
+    EXPECT_FALSE(shown(u"regattaList"_s));
+    EXPECT_EQ(scene.text(u"raceTitle"_s), u"Coupe de Concarneau"_s);
+    EXPECT_FALSE(shown(u"raceLoadingCard"_s));
+    EXPECT_TRUE(shown(u"raceSidePanel"_s)) << "wide: the leaderboard at the side";
+    EXPECT_FALSE(shown(u"raceLeaderboardButton"_s));
+    EXPECT_TRUE(race.screen()->isOwner());
+    QQuickItem *edit = scene.item(u"raceMenuEdit"_s);
+    (void)edit;
+    race.edit();
+    ASSERT_TRUE(race.form());
+    EXPECT_TRUE(race.screen()->editing());
+    race.screen()->setEditing(false);
+    race.leave();
+    TestAsync::spin();
+    EXPECT_TRUE(regattas->selected()) << "an owner does not leave";
+
+    QTest::keyClick(scene.window(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(race.screen()->panelText(), u"chat"_s);
+    EXPECT_TRUE(race.sheet());
+    scene.screenshot(u"regatta"_s, u"race-chat"_s);
+    race.screen()->setPanelText(u"share"_s);
+    EXPECT_TRUE(race.sheet());
+    race.screen()->setPanelText(QString());
+    EXPECT_FALSE(race.sheet());
+
+    race.copyCode();
+    EXPECT_EQ(copied.back(), regattas->selected()->code);
+    EXPECT_EQ(race.copyLabel(), u"Copier le code "_s + regattas->selected()->code);
+    scene.screenshot(u"regatta"_s, u"race-owner"_s);
+
+    // narrow: the leaderboard comes from the toolbar
+    scene.resize(QSize(560, 760));
+    (void)scene.grab();
+    EXPECT_FALSE(race.screen()->wide());
+    EXPECT_TRUE(shown(u"raceLeaderboardButton"_s));
+    EXPECT_FALSE(shown(u"raceSidePanel"_s));
+    scene.click(scene.item(u"raceLeaderboardButton"_s));
+    EXPECT_EQ(race.screen()->panelText(), u"leaderboard"_s);
+    race.screen()->setPanelText(QString());
+
+    scene.click(scene.item(u"raceBackButton"_s));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->race(); }, 10s));
+    EXPECT_FALSE(regattas->isFollowing()) << "back to the list ends the follow";
+    EXPECT_TRUE(shown(u"regattaList"_s));
+}
+
+TEST_P(RegattaScreenTest, AMemberLeavesAfterConfirmingAndCannotEdit)
+{
+    model->setShown(true);
+    open();
+    openRace(u"Régate des Glénan"_s);
+    RaceViewModel &race = *model->race();
+    EXPECT_FALSE(race.screen()->isOwner());
+    race.edit();
+    EXPECT_FALSE(race.form()) << "only the owner edits";
+    EXPECT_FALSE(race.screen()->editing());
+
+    race.screen()->setConfirmLeave(true);
+    QQuickItem *confirm = scene.item(u"raceLeaveConfirm"_s);
+    ASSERT_TRUE(confirm);
+    EXPECT_TRUE(confirm->property("isPresented").toBool());
+    scene.screenshot(u"regatta"_s, u"race-leave"_s);
+    const QString id = regattas->selected()->id;
+    QMetaObject::invokeMethod(confirm, "dismissed");
+    QMetaObject::invokeMethod(confirm, "confirmed");
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->race(); }, 10s)) << qPrintable(regattas->errorText());
+    EXPECT_TRUE(std::none_of(regattas->races().begin(), regattas->races().end(), [&](const RaceSummary &r) { return r.id == id; }));
+}
+
+TEST_P(RegattaScreenTest, OnlyTheFiveKeysRedrawTheMap)
+{
+    model->setShown(true);
+    open();
+    openRace(u"Régate des Glénan"_s);
+    RaceViewModel &race = *model->race();
+    RaceMapController &map = *race.map();
+    ASSERT_TRUE(regattas->state());
+    const RaceState state = *regattas->state();
+    ASSERT_FALSE(state.boats.empty());
+    const auto redrawsAfter = [&](const std::function<void()> &change) {
+        TestAsync::spin();
+        const int before = map.overlayTexts();
+        change();
+        TestAsync::spin();
+        return map.overlayTexts() > before;
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void()> change;
+        bool redraws;
+    } cases[] = {
+        {"the same state again", [&] { regattas->adoptRefresh(state, {}); }, false},
+        {"only the notice changed",
+         [&] {
+             RaceState changed = state;
+             changed.regatta.notice = u"VHF 72"_s;
+             regattas->adoptRefresh(changed, {});
+         },
+         false},
+        {"a boat's new position time",
+         [&] {
+             RaceState moved = *regattas->state();
+             moved.boats.front().timestamp = moved.boats.front().timestamp.value_or(0) + 1000;
+             regattas->adoptRefresh(moved, {});
+         },
+         true},
+        {"a boat selected", [&] { race.screen()->setSelectedBoat(state.boats.front().vesselId); }, true},
+        {"a boat hidden", [&] { regattas->setHiddenVessels({state.boats.front().vesselId}); }, true},
+        {"a replay time", [&] { regattas->setPlaybackAt(state.regatta.startsAt + 60'000); }, true},
+        {"a panel opened", [&] { race.screen()->setPanelText(u"info"_s); }, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(redrawsAfter(c.change), c.redraws) << c.what;
+
+    // the selected boat hidden: its card goes, the selection stays
+    regattas->setPlaybackAt(std::nullopt);
+    race.screen()->setPanelText(QString());
+    EXPECT_EQ(race.screen()->selectedBoat(), state.boats.front().vesselId);
+    EXPECT_FALSE(race.board()->hasCard());
+    regattas->setHiddenVessels({});
+    EXPECT_TRUE(race.board()->hasCard() || !state.boats.front().lat) << "back once shown again";
+    if (race.board()->hasCard()) {
+        EXPECT_EQ(race.board()->card()[u"vesselId"_s].toString(), state.boats.front().vesselId);
+    }
+}
+
+TEST_P(RegattaScreenTest, ARaceRemovedWhileFollowedAndASignOutLeaveTheScreenSound)
+{
+    model->setShown(true);
+    open();
+    openRace(u"Régate des Glénan"_s);
+    server->addFault(DevServerFault(u"/api/v1/account/regattas/"_s + regattas->selected()->id + u"/state"_s).status(404).body(
+        uR"({"error":"not_found","message":"Régate introuvable."})"_s));
+    time.advance(RegattaStore::kPollInterval);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !regattas->errorText().isEmpty(); }, 10s));
+    EXPECT_TRUE(shown(u"raceErrorBanner"_s));
+    EXPECT_EQ(scene.text(u"raceErrorText"_s), regattas->errorText());
+    TestAsync::await(store->logout());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->race(); }, 10s));
+    EXPECT_FALSE(regattas->isFollowing()) << "polling stopped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, RegattaScreenTest, TestQuick::kThemes, TestQuick::themeName);
