@@ -109,6 +109,7 @@ Rectangle {
                     case "models": return weatherModels
                     case "support": return support
                     case "about": return about
+                    case "sharing": return sharing
                     default: return later
                     }
                 }
@@ -212,6 +213,10 @@ Rectangle {
     Component {
         id: about
         AboutSettings {}
+    }
+    Component {
+        id: sharing
+        SharingSettings {}
     }
     // The sections whose panes are not part of the program yet.
     Component {

@@ -1,0 +1,137 @@
+// The vessel panes of the settings window, signed in against the stand-in server at the
+// window's smallest size: the public link made, copied and revoked behind its confirmation.
+// Writes the screenshots per theme.
+
+#include "Account/AuthStore.h"
+#include "Core/AppConfig.h"
+#include "Design/ThemeStore.h"
+#include "Settings/SharingSettingsModel.h"
+#include "Shared/PreferencesStore.h"
+
+#include "Support/DevServer.h"
+#include "Support/TestAsync.h"
+#include "Support/ThemedScene.h"
+
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QUrl kVesselSettingsFile(u"qrc:/PelorinLink/Settings/qml/SettingsScreen.qml"_s);
+
+class VesselSettingsViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+        TestAsync::await(AuthStore::shared().restore());
+        ASSERT_TRUE(TestAsync::await(AuthStore::shared().login(server.demoEmail(), server.demoPassword())));
+        scene.setUp(preference());
+    }
+    void TearDown() override
+    {
+        scene.tearDown();
+        if (AuthStore::shared().hasUser())
+            TestAsync::await(AuthStore::shared().logout());
+        PreferencesStore::shared().reset();
+    }
+    [[nodiscard]] virtual ThemeStore::Preference preference() const { return ThemeStore::Preference::Light; }
+
+    static void reveal(QQuickItem *target)
+    {
+        for (QQuickItem *up = target ? target->parentItem() : nullptr; up; up = up->parentItem()) {
+            if (!up->inherits("QQuickFlickable"))
+                continue;
+            auto *content = up->property("contentItem").value<QQuickItem *>();
+            const double y = target->mapToItem(content, QPointF(0, 0)).y();
+            const double most = std::max(0.0, up->property("contentHeight").toDouble() - up->height());
+            up->setProperty("contentY", std::clamp(y - 20, 0.0, most));
+        }
+        TestAsync::spin();
+    }
+    void press(const QString &name)
+    {
+        QQuickItem *target = scene.item(name);
+        ASSERT_NE(target, nullptr) << qPrintable(name);
+        reveal(target);
+        scene.click(target);
+    }
+    /** The settings window on the section `id`, its pane named `paneName`. */
+    QQuickItem *openPane(const QString &id, const QString &paneName)
+    {
+        if (!scene.open(kVesselSettingsFile, QSize(640, 520)))
+            return nullptr;
+        press(u"sectionRow_"_s + id);
+        return scene.item(paneName);
+    }
+    template<typename Model>
+    static Model *modelOf(QQuickItem *pane)
+    {
+        return pane ? qobject_cast<Model *>(pane->property("model").value<QObject *>()) : nullptr;
+    }
+
+    TestAsync::VirtualTime time;
+    DevServer server;
+    TestQuick::ThemedScene scene;
+};
+
+} // namespace
+
+TEST_F(VesselSettingsViewTest, TheLinkIsMadeCopiedOnDemandAndRevokedAfterTheConfirmation)
+{
+    auto *sharing = modelOf<SharingSettingsModel>(openPane(u"sharing"_s, u"sharingSettings"_s));
+    ASSERT_NE(sharing, nullptr);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !sharing->link().isLoading(); }));
+    EXPECT_EQ(scene.text(u"sharingStatus"_s), u"Aucun lien"_s);
+    EXPECT_EQ(scene.item(u"sharingRevoke"_s), nullptr);
+    QGuiApplication::clipboard()->setText(u"avant"_s);
+
+    press(u"sharingCreate"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !sharing->busy(); }));
+    scene.settle();
+    EXPECT_EQ(scene.text(u"sharingStatus"_s), u"Lien actif"_s);
+    EXPECT_EQ(scene.text(u"sharingLinkCaption"_s), u"Nouveau lien"_s);
+    EXPECT_EQ(scene.text(u"sharingCreate"_s), u"Remplacer le lien"_s);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"avant"_s);
+    press(u"sharingCopy"_s);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), scene.text(u"sharingLink"_s));
+    EXPECT_EQ(scene.text(u"sharingCopy"_s), u"Lien copié"_s);
+
+    press(u"sharingRevoke"_s);
+    ASSERT_NE(scene.item(u"sharingRevokeDialog"_s), nullptr);
+    EXPECT_EQ(sharing->statusText(), u"Lien actif"_s) << "nothing goes before the confirmation";
+    press(u"confirmButton"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !sharing->busy(); }));
+    EXPECT_EQ(scene.text(u"sharingStatus"_s), u"Aucun lien"_s);
+    EXPECT_EQ(scene.item(u"sharingLink"_s), nullptr);
+}
+
+namespace {
+
+class VesselSettingsScreenshotTest : public VesselSettingsViewTest,
+                                     public ::testing::WithParamInterface<TestQuick::ThemeCase>
+{
+protected:
+    [[nodiscard]] ThemeStore::Preference preference() const override { return GetParam().preference; }
+};
+
+} // namespace
+
+TEST_P(VesselSettingsScreenshotTest, EachVesselPane)
+{
+    auto *sharing = modelOf<SharingSettingsModel>(openPane(u"sharing"_s, u"sharingSettings"_s));
+    ASSERT_NE(sharing, nullptr);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !sharing->link().isLoading(); }));
+    press(u"sharingCreate"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !sharing->busy(); }));
+    scene.screenshot(u"settings"_s, u"sharing"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, VesselSettingsScreenshotTest, TestQuick::kThemes, TestQuick::themeName);
