@@ -97,6 +97,14 @@ Json::Value period(const Bytes &bytes, const std::string &day = {})
     return out;
 }
 
+/** A whole number written as one, so that readers wanting an integer take it. */
+Json::Value numberValue(double value)
+{
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 9e15)
+        return std::int64_t(value);
+    return value;
+}
+
 struct PositionRow
 {
     std::optional<std::string> mmsi;
@@ -134,10 +142,10 @@ Json::Value VesselSettings::trackerConfig(Database &db, const std::string &vesse
                                  {vesselId});
     if (!row)
         return out;
-    out["sampleIntervalSec"] = row->real(0);
-    out["sendIntervalSec"] = row->real(1);
+    out["sampleIntervalSec"] = numberValue(row->real(0));
+    out["sendIntervalSec"] = numberValue(row->real(1));
     if (!row->isNull(2))
-        out["cacheMaxPoints"] = row->real(2);
+        out["cacheMaxPoints"] = numberValue(row->real(2));
     if (!row->isNull(3))
         out["recording"] = row->integer(3) != 0;
     if (!row->isNull(4))
@@ -185,6 +193,19 @@ Json::Value VesselSettings::patchTrackerConfig(Database &db, const std::string &
                     now.at("revision").get<std::int64_t>() + 1, nowMs});
         return trackerConfig(db, vesselId);
     });
+}
+
+Json::Value VesselSettings::deviceConfig(Database &db, const std::string &vesselId)
+{
+    const Json::Value whole = trackerConfig(db, vesselId);
+    const auto seconds = [&](const char *key) {
+        return std::max<std::int64_t>(1, std::llround(whole.at(key).get<double>()));
+    };
+    return {{"revision", whole.at("revision")},
+            {"sampleIntervalSec", seconds("sampleIntervalSec")},
+            {"sendIntervalSec", seconds("sendIntervalSec")},
+            {"recording", whole.at("recording")},
+            {"gnssMode", whole.at("gnssMode")}};
 }
 
 void VesselSettings::countUpload(Database &db, const std::string &vesselId, std::int64_t sent, std::int64_t received,
@@ -253,7 +274,7 @@ Json::Value VesselSettings::positionConfig(Database &db, const std::string &user
             ais["lastPositionAt"] = fix->point.at("ts");
         }
     }
-    Json::Value out{{"positionSource", row.source}, {"fallbackAgeSec", row.fallbackAgeSec}, {"ais", std::move(ais)}};
+    Json::Value out{{"positionSource", row.source}, {"fallbackAgeSec", numberValue(row.fallbackAgeSec)}, {"ais", std::move(ais)}};
     out["mmsi"] = row.mmsi ? Json::Value(*row.mmsi) : Json::Value();
     return out;
 }

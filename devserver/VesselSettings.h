@@ -21,6 +21,9 @@ namespace VesselSettings {
 /** Applies the members of `patch` (the others keep their value), bumps the revision, returns the whole configuration. */
 Json::Value patchTrackerConfig(Database &db, const std::string &vesselId, const Json::Value &patch, std::int64_t nowMs);
 
+/** What an upload's reply tells the tracker: its revision, whole-second intervals, recording and GNSS mode. */
+[[nodiscard]] Json::Value deviceConfig(Database &db, const std::string &vesselId);
+
 /** Counts one upload: `sent` bytes from the tracker, `received` bytes back to it, on the UTC day of `nowMs`. */
 void countUpload(Database &db, const std::string &vesselId, std::int64_t sent, std::int64_t received, std::int64_t nowMs);
 /**

@@ -89,7 +89,7 @@ void ingestTrackerPoints(Server &server, const httplib::Request &request, httpli
     Server::sendJson(response, {{"ok", true},
                                 {"accepted", accepted},
                                 {"serverTime", now},
-                                {"config", VesselSettings::trackerConfig(server.db(), vesselId)}});
+                                {"config", VesselSettings::deviceConfig(server.db(), vesselId)}});
     VesselSettings::countUpload(server.db(), vesselId, std::int64_t(wireBytes(request)),
                                 std::int64_t(response.body.size()), now);
 }
