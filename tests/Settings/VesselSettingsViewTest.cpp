@@ -6,6 +6,7 @@
 #include "Core/AppConfig.h"
 #include "Design/ThemeStore.h"
 #include "Settings/SharingSettingsModel.h"
+#include "Settings/TrackerSettingsModel.h"
 #include "Shared/PreferencesStore.h"
 
 #include "Support/DevServer.h"
@@ -14,6 +15,7 @@
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,31 @@ protected:
         press(u"sectionRow_"_s + id);
         return scene.item(paneName);
     }
+    /** Clicks into the entry box `name`, empties it and types `text`. */
+    void typeInto(const QString &name, const QString &text)
+    {
+        QQuickItem *field = scene.item(name);
+        ASSERT_NE(field, nullptr) << qPrintable(name);
+        reveal(field);
+        auto *input = field->property("input").value<QQuickItem *>();
+        ASSERT_NE(input, nullptr);
+        input->forceActiveFocus();
+        input->setProperty("text", QString());
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QGuiApplication::sendEvent(scene.window(), &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QGuiApplication::sendEvent(scene.window(), &release);
+        }
+        TestAsync::spin();
+    }
+    /** What the entry box `name` shows. */
+    [[nodiscard]] QString entryText(const QString &name) const
+    {
+        QQuickItem *field = scene.item(name);
+        auto *input = field ? field->property("input").value<QQuickItem *>() : nullptr;
+        return input ? input->property("text").toString() : u"<none>"_s;
+    }
     template<typename Model>
     static Model *modelOf(QQuickItem *pane)
     {
@@ -113,6 +140,29 @@ TEST_F(VesselSettingsViewTest, TheLinkIsMadeCopiedOnDemandAndRevokedAfterTheConf
     EXPECT_EQ(scene.item(u"sharingLink"_s), nullptr);
 }
 
+TEST_F(VesselSettingsViewTest, TheTrackerPaneAppliesWhatWasTypedHeldToItsRange)
+{
+    auto *tracker = modelOf<TrackerSettingsModel>(openPane(u"device"_s, u"trackerSettings"_s));
+    ASSERT_NE(tracker, nullptr);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !tracker->loading(); }));
+    EXPECT_EQ(scene.text(u"trackerStatus"_s), u"En ligne"_s);
+    EXPECT_FALSE(scene.item(u"trackerApply"_s)->isEnabled());
+    EXPECT_NE(scene.item(u"usageChart"_s), nullptr);
+
+    typeInto(u"trackerField_sendIntervalSec"_s, u"5000"_s);
+    EXPECT_EQ(entryText(u"trackerField_sendIntervalSec"_s), u"5000"_s) << "typing is not rewritten";
+    press(u"gnssMode_5"_s);
+    scene.settle();
+    EXPECT_EQ(entryText(u"trackerField_sendIntervalSec"_s), u"3600"_s) << "left, the field shows what is kept";
+    press(u"trackerApply"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !tracker->saving(); }));
+    EXPECT_NE(scene.item(u"trackerApplied"_s), nullptr);
+    EXPECT_EQ(scene.text(u"trackerRevision"_s), u"révision 1"_s);
+    ASSERT_TRUE(tracker->config());
+    EXPECT_EQ(tracker->config()->sendIntervalSec, 3600.0);
+    EXPECT_EQ(tracker->config()->gnssMode, 5.0);
+}
+
 namespace {
 
 class VesselSettingsScreenshotTest : public VesselSettingsViewTest,
@@ -132,6 +182,14 @@ TEST_P(VesselSettingsScreenshotTest, EachVesselPane)
     press(u"sharingCreate"_s);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !sharing->busy(); }));
     scene.screenshot(u"settings"_s, u"sharing"_s);
+
+    press(u"sectionRow_device"_s);
+    auto *tracker = modelOf<TrackerSettingsModel>(scene.item(u"trackerSettings"_s));
+    ASSERT_NE(tracker, nullptr);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !tracker->loading(); }));
+    scene.screenshot(u"settings"_s, u"device"_s);
+    reveal(scene.item(u"usageRefresh"_s));
+    scene.screenshot(u"settings"_s, u"device-usage"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, VesselSettingsScreenshotTest, TestQuick::kThemes, TestQuick::themeName);

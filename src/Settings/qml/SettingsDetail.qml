@@ -110,6 +110,7 @@ Rectangle {
                     case "support": return support
                     case "about": return about
                     case "sharing": return sharing
+                    case "device": return device
                     default: return later
                     }
                 }
@@ -217,6 +218,10 @@ Rectangle {
     Component {
         id: sharing
         SharingSettings {}
+    }
+    Component {
+        id: device
+        TrackerSettings {}
     }
     // The sections whose panes are not part of the program yet.
     Component {
