@@ -1,10 +1,12 @@
 // The vessel panes of the settings window, signed in against the stand-in server at the
-// window's smallest size: the public link made, copied and revoked behind its confirmation.
+// window's smallest size: the public link made, copied and revoked behind its confirmation;
+// the tracker's fields applied held to their ranges; the MMSI field's filter and check.
 // Writes the screenshots per theme.
 
 #include "Account/AuthStore.h"
 #include "Core/AppConfig.h"
 #include "Design/ThemeStore.h"
+#include "Settings/AISSourceSettingsModel.h"
 #include "Settings/SharingSettingsModel.h"
 #include "Settings/TrackerSettingsModel.h"
 #include "Shared/PreferencesStore.h"
@@ -163,6 +165,28 @@ TEST_F(VesselSettingsViewTest, TheTrackerPaneAppliesWhatWasTypedHeldToItsRange)
     EXPECT_EQ(tracker->config()->gnssMode, 5.0);
 }
 
+TEST_F(VesselSettingsViewTest, TheMMSIFieldKeepsDigitsAndSpacesAndSavingNeedsNineDigits)
+{
+    auto *ais = modelOf<AISSourceSettingsModel>(openPane(u"ais"_s, u"aisSourceSettings"_s));
+    ASSERT_NE(ais, nullptr);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !ais->loading(); }));
+    EXPECT_EQ(scene.text(u"aisAvailability"_s), u"INDISPONIBLE"_s);
+    EXPECT_FALSE(scene.item(u"aisSource_ais"_s)->isEnabled());
+    EXPECT_FALSE(scene.item(u"aisSavePrime"_s)->isEnabled());
+
+    typeInto(u"aisMmsi"_s, u"MMSI:227 006 7600"_s);
+    EXPECT_EQ(entryText(u"aisMmsi"_s), u"227 006 760"_s) << "letters dropped, eleven characters kept";
+    EXPECT_TRUE(scene.item(u"aisSavePrime"_s)->isEnabled());
+    typeInto(u"aisMmsi"_s, u"٢٢٧٠٠٦٧٦٠"_s);
+    EXPECT_NE(scene.item(u"aisMmsiError"_s), nullptr);
+    EXPECT_FALSE(scene.item(u"aisSave"_s)->isEnabled());
+    typeInto(u"aisMmsi"_s, u"227006760"_s);
+    press(u"aisSave"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !ais->saving(); }));
+    EXPECT_EQ(scene.text(u"aisMessage"_s), u"Configuration AIS enregistrée."_s);
+    EXPECT_TRUE(scene.item(u"aisSource_pelyr"_s)->isEnabled());
+}
+
 namespace {
 
 class VesselSettingsScreenshotTest : public VesselSettingsViewTest,
@@ -190,6 +214,15 @@ TEST_P(VesselSettingsScreenshotTest, EachVesselPane)
     scene.screenshot(u"settings"_s, u"device"_s);
     reveal(scene.item(u"usageRefresh"_s));
     scene.screenshot(u"settings"_s, u"device-usage"_s);
+
+    press(u"sectionRow_ais"_s);
+    auto *ais = modelOf<AISSourceSettingsModel>(scene.item(u"aisSourceSettings"_s));
+    ASSERT_NE(ais, nullptr);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !ais->loading(); }));
+    ais->setMmsi(u"227006760"_s);
+    ais->save(true);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !ais->saving(); }));
+    scene.screenshot(u"settings"_s, u"ais"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, VesselSettingsScreenshotTest, TestQuick::kThemes, TestQuick::themeName);

@@ -111,6 +111,7 @@ Rectangle {
                     case "about": return about
                     case "sharing": return sharing
                     case "device": return device
+                    case "ais": return aisSource
                     default: return later
                     }
                 }
@@ -222,6 +223,10 @@ Rectangle {
     Component {
         id: device
         TrackerSettings {}
+    }
+    Component {
+        id: aisSource
+        AISSourceSettings {}
     }
     // The sections whose panes are not part of the program yet.
     Component {
