@@ -228,7 +228,7 @@ Rectangle {
         id: aisSource
         AISSourceSettings {}
     }
-    // The sections whose panes are not part of the program yet.
+    // A section without a pane of its own.
     Component {
         id: later
         PLEmptyState {
