@@ -3,11 +3,11 @@
 #include "devserver/AISPicture.h"
 #include "devserver/Database.h"
 #include "devserver/HttpError.h"
+#include "devserver/SpeedRecords.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <ctime>
 #include <functional>
 #include <map>
 
@@ -47,16 +47,6 @@ bool isE164(const std::string &phone)
 bool isMMSI(const std::string &text)
 {
     return text.size() == 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string utcDay(std::int64_t ms)
-{
-    const std::time_t seconds = std::time_t(ms / 1000);
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
-    return text;
 }
 
 struct Bytes
@@ -214,7 +204,7 @@ void VesselSettings::countUpload(Database &db, const std::string &vesselId, std:
     db.execute("INSERT INTO cellular_usage (vessel_id, day, tx_bytes, rx_bytes) VALUES (?, ?, ?, ?)"
                " ON CONFLICT (vessel_id, day) DO UPDATE SET tx_bytes = tx_bytes + excluded.tx_bytes,"
                " rx_bytes = rx_bytes + excluded.rx_bytes",
-               {vesselId, utcDay(nowMs), sent, received});
+               {vesselId, SpeedRecords::utcDay(nowMs), sent, received});
 }
 
 Json::Value VesselSettings::cellularUsage(Database &db, const std::string &vesselId, int days, std::int64_t nowMs)
@@ -229,13 +219,13 @@ Json::Value VesselSettings::cellularUsage(Database &db, const std::string &vesse
             return found->second;
         return day < firstCounted ? syntheticDay(vesselId, day) : Bytes{};
     };
-    const std::string today = utcDay(nowMs);
+    const std::string today = SpeedRecords::utcDay(nowMs);
     const int span = std::max(days, 31);
     Bytes week;
     Bytes month;
     Json::Value daily = Json::Value::array();
     for (int back = span - 1; back >= 0; --back) {
-        const std::string day = utcDay(nowMs - back * kDayMs);
+        const std::string day = SpeedRecords::utcDay(nowMs - back * kDayMs);
         const Bytes bytes = dayBytes(day);
         if (back < 7)
             week += bytes;
