@@ -20,7 +20,7 @@ constexpr std::int64_t kDefaultGnssMode = 15;
 constexpr double kDefaultFallbackAgeSec = 300;
 /** AIS reports older than this tell nothing of where the boat is now. */
 constexpr std::int64_t kAISFixWindowMs = 30 * 60 * 1000;
-constexpr std::int64_t kDayMs = 86'400'000;
+constexpr std::int64_t kUsageDayMs = 86'400'000;
 constexpr std::array<std::int64_t, 5> kGnssModes{1, 3, 5, 9, 15};
 constexpr std::array<const char *, 5> kPositionSources{"tracker", "ais", "pelyr", "aisstream", "auto"};
 
@@ -225,7 +225,7 @@ Json::Value VesselSettings::cellularUsage(Database &db, const std::string &vesse
     Bytes month;
     Json::Value daily = Json::Value::array();
     for (int back = span - 1; back >= 0; --back) {
-        const std::string day = SpeedRecords::utcDay(nowMs - back * kDayMs);
+        const std::string day = SpeedRecords::utcDay(nowMs - back * kUsageDayMs);
         const Bytes bytes = dayBytes(day);
         if (back < 7)
             week += bytes;

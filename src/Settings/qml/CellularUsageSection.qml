@@ -13,6 +13,8 @@ SettingsFormSection {
     required property TrackerSettingsModel model
     readonly property color receivedColor: Theme.palette.brand
     readonly property color sentColor: Theme.palette.warn
+    // the summaries side by side while each keeps room for its widest line
+    readonly property int periodColumns: width >= 3 * 150 + 28 ? 3 : 1
 
     header: "Consommation data SIM"
     footer: "Estimation applicative mesurée par le serveur lorsque l’Zav Aravori signale utiliser la 3G/4G : télémétrie, réponses de configuration et mises à jour. Le relevé opérateur peut être légèrement supérieur."
@@ -52,47 +54,46 @@ SettingsFormSection {
         color: Theme.palette.inkMuted
         wrapMode: Text.Wrap
     }
-    GridLayout {
+    Grid {
         objectName: "usagePeriods"
         width: parent.width
         visible: root.model.hasUsage
-        // side by side while each summary keeps room for its widest line
-        columns: width >= 3 * 150 ? 3 : 1
+        columns: root.periodColumns
         columnSpacing: 12
         rowSpacing: 10
         Repeater {
             model: root.model.periods
-            delegate: ColumnLayout {
+            delegate: Column {
+                id: period
                 required property var modelData
                 required property int index
                 objectName: "usagePeriod_" + index
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignTop
+                width: parent ? (parent.width - (root.periodColumns - 1) * 12) / root.periodColumns : 0
                 spacing: 3
                 Text {
-                    text: parent.modelData.title
+                    text: period.modelData.title
                     textFormat: Text.PlainText
                     font: Theme.ui(11, Font.Normal)
                     color: Theme.palette.inkMuted
                 }
                 Text {
                     objectName: "usageTotal"
-                    text: parent.modelData.total
+                    text: period.modelData.total
                     textFormat: Text.PlainText
                     font: Theme.mono(17, Font.DemiBold)
                     color: Theme.palette.ink
                 }
                 Text {
                     objectName: "usageDetail"
-                    text: parent.modelData.detail
+                    text: period.modelData.detail
                     textFormat: Text.PlainText
                     font: Theme.mono(10, Font.Normal)
                     color: Theme.palette.inkMuted
                 }
                 Text {
                     objectName: "usageOta"
-                    visible: parent.modelData.ota.length > 0
-                    text: parent.modelData.ota
+                    visible: period.modelData.ota.length > 0
+                    text: period.modelData.ota
                     textFormat: Text.PlainText
                     font: Theme.ui(10, Font.Normal)
                     color: Theme.palette.inkMuted

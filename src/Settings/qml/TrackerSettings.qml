@@ -29,6 +29,7 @@ ColumnLayout {
     }
     component NumberRow: RowLayout {
         id: numberRow
+        required property TrackerSettingsModel settings
         property alias label: label.text
         property string key
         property alias unit: unit.text
@@ -47,15 +48,15 @@ ColumnLayout {
             Layout.preferredWidth: 100
             horizontalAlignment: TextInput.AlignRight
             Accessible.name: label.text
-            text: tracker.shownNumbers >= 0 ? tracker.numberText(numberRow.key) : ""
-            onEdited: typed => tracker.setNumber(numberRow.key, typed)
+            text: numberRow.settings.shownNumbers >= 0 ? numberRow.settings.numberText(numberRow.key) : ""
+            onEdited: typed => numberRow.settings.setNumber(numberRow.key, typed)
         }
         Connections {
             target: entry.input
             // leaving the field shows the number as it was kept, held to its range
             function onActiveFocusChanged() {
                 if (!entry.input.activeFocus)
-                    tracker.showNumbers()
+                    numberRow.settings.showNumbers()
             }
         }
         Text {
@@ -107,16 +108,19 @@ ColumnLayout {
             }
         }
         NumberRow {
+            settings: tracker
             label: "Échantillonnage GNSS"
             key: "sampleIntervalSec"
             unit: "s"
         }
         NumberRow {
+            settings: tracker
             label: "Fréquence d’envoi"
             key: "sendIntervalSec"
             unit: "s"
         }
         NumberRow {
+            settings: tracker
             label: "Cache max (offline)"
             key: "cacheMaxPoints"
             unit: "pts"
