@@ -2,10 +2,15 @@
 // typed one letter at a time (the sidebar's work per keystroke), and the whole settings screen
 // offscreen at 720 × 560, timed from a keystroke's new query to the next frame drawn. The
 // indicators pane's drop: one row moved among the sixty and the rows rebuilt from the store.
+// The SIM usage: fourteen stacked days painted at 600 × 110 into an image, and a usage reply of
+// 10,000 days decoded.
 #include "BenchMain.h"
 
 #include "Core/APIClient.h"
 #include "Core/Clock.h"
+#include "Core/JSONDecode.h"
+#include "Core/TrackerConfig.h"
+#include "Design/PLBarChartItem.h"
 #include "Design/ThemeStore.h"
 #include "Kpis/UiStateSync.h"
 #include "Settings/SettingsPanes.h"
@@ -18,6 +23,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
@@ -110,6 +117,57 @@ void BM_SettingsIndicatorDrop(benchmark::State &state)
     state.SetLabel(QStringLiteral("%1 rows per drop").arg(rows / std::max(1, step)).toStdString());
 }
 BENCHMARK(BM_SettingsIndicatorDrop)->Unit(benchmark::kMicrosecond);
+
+void BM_SettingsUsageChartPaint(benchmark::State &state)
+{
+    PLBarChartItem chart;
+    chart.setSize({600, 110});
+    QStringList labels;
+    QVariantList received;
+    QVariantList sent;
+    for (int d = 0; d < 14; ++d) {
+        labels.append(QStringLiteral("12-%1").arg(d + 10));
+        received.append(40'000.0 + 9'000.0 * d);
+        sent.append(350'000.0 - 11'000.0 * d);
+    }
+    chart.setProperty("labels", labels);
+    chart.setProperty("stacked", true);
+    chart.setProperty("valueMarks", false);
+    chart.setProperty("yMax", 0);
+    chart.setProperty("series", QVariantList{QVariantMap{{QStringLiteral("color"), QColor(0, 122, 255)},
+                                                         {QStringLiteral("values"), received}},
+                                             QVariantMap{{QStringLiteral("color"), QColor(255, 149, 0)},
+                                                         {QStringLiteral("values"), sent}}});
+    QImage image(600, 110, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        chart.paint(&painter);
+    }
+    benchmark::DoNotOptimize(image.constBits());
+    state.SetLabel("14 stacked days, 600 x 110");
+}
+BENCHMARK(BM_SettingsUsageChartPaint)->Unit(benchmark::kMicrosecond);
+
+void BM_SettingsUsageDecode(benchmark::State &state)
+{
+    const QByteArray period = R"({"txBytes":371234,"rxBytes":85012,"totalBytes":456246,"otaBytes":0})";
+    QByteArray reply = R"({"today":)" + period + R"(,"last7Days":)" + period + R"(,"currentMonth":)" + period
+                       + R"(,"daily":[)";
+    for (int d = 0; d < 10'000; ++d) {
+        if (d > 0)
+            reply += ',';
+        reply += R"({"txBytes":)" + QByteArray::number(180'000 + d) + R"(,"rxBytes":)" + QByteArray::number(40'000 + d)
+                 + R"(,"totalBytes":)" + QByteArray::number(220'000 + 2 * d) + R"(,"day":"2026-12-29"})";
+    }
+    reply += "]}";
+    size_t days = 0;
+    for (auto _ : state)
+        days += JSONDecode::record<CellularUsage>(reply).daily.size();
+    benchmark::DoNotOptimize(days);
+    state.SetLabel(QStringLiteral("10,000 days, %1 kB").arg(reply.size() / 1000).toStdString());
+}
+BENCHMARK(BM_SettingsUsageDecode)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -47,7 +47,7 @@ void registerSyncEndpoints(Server &server);
 
 /** GET /api/v1/vessels/{id}/history, /status, /latest and /live (server-sent events): the demo vessel's simulated voyage. */
 void registerTelemetryEndpoints(Server &server);
-/** The logbook under /api/v1/vessels/{id}/logbook (days, navigations, entries, journal, profile, voyage) and position-config. */
+/** The logbook under /api/v1/vessels/{id}/logbook (days, navigations, entries, journal, profile, voyage). */
 void registerLogbookEndpoints(Server &server);
 /** POST /api/v1/ingest?vessel=… under the vessel's device key: a tracker's points and health. */
 void registerTrackingEndpoints(Server &server);
@@ -61,7 +61,7 @@ void registerAnchorEndpoints(Server &server);
 void registerChartEndpoints(Server &server);
 /** GET /api/v1/weather/observations/wind?bbox=… and …/wind/history: a synthetic network of stations on the demo coast. */
 void registerWindObservationEndpoints(Server &server);
-/** The navigation map's services: GET ais/status and ais/overlay.svg, GET routing/windy-config, POST routing/windy-shares, GET and PUT vessels/{id}/config. */
+/** The navigation map's services: GET ais/status and ais/overlay.svg, GET routing/windy-config, POST routing/windy-shares. */
 void registerNavServicesEndpoints(Server &server);
 /** GET of the grey basemap's JPEG tiles (".../MapServer/tile/{z}/{y}/{x}"), drawn from the map page's land file. */
 void registerBasemapEndpoints(Server &server);
@@ -74,3 +74,8 @@ void registerMaintenanceEndpoints(Server &server);
  * membership, close and share (the organiser's actions refused to others); the test hook that makes races.
  */
 void registerRegattaEndpoints(Server &server);
+/**
+ * A vessel's settings: GET and PUT vessels/{id}/config (the tracker's configuration), GET
+ * …/cellular-usage?days=, GET and PUT …/position-config and POST …/position-config/prime.
+ */
+void registerVesselSettingsEndpoints(Server &server);

@@ -399,6 +399,31 @@ const Migration kMigrations[] = {
             updated_ms INTEGER NOT NULL
         );
     )sql"},
+    {26, "vessel_settings", R"sql(
+        -- The rest of a tracker's configuration; a column left NULL reads as its default.
+        ALTER TABLE tracker_configs ADD COLUMN cache_max_points REAL;
+        ALTER TABLE tracker_configs ADD COLUMN recording INTEGER;
+        ALTER TABLE tracker_configs ADD COLUMN gnss_mode INTEGER;
+        ALTER TABLE tracker_configs ADD COLUMN sms_phone TEXT;
+        ALTER TABLE tracker_configs ADD COLUMN revision INTEGER NOT NULL DEFAULT 0;
+        -- The bytes a vessel's tracker sent and received over its uploads, per UTC day ("yyyy-mm-dd").
+        CREATE TABLE cellular_usage (
+            vessel_id TEXT NOT NULL REFERENCES vessels(id) ON DELETE CASCADE,
+            day       TEXT NOT NULL,
+            tx_bytes  INTEGER NOT NULL,
+            rx_bytes  INTEGER NOT NULL,
+            PRIMARY KEY (vessel_id, day)
+        );
+        -- Where a vessel's position comes from, its MMSI and the tracker freshness; none: "auto".
+        CREATE TABLE position_configs (
+            vessel_id        TEXT PRIMARY KEY REFERENCES vessels(id) ON DELETE CASCADE,
+            mmsi             TEXT,
+            position_source  TEXT NOT NULL,
+            fallback_age_sec REAL NOT NULL,
+            primed_ms        INTEGER,
+            updated_ms       INTEGER NOT NULL
+        );
+    )sql"},
 };
 
 } // namespace

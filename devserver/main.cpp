@@ -85,6 +85,7 @@ int serve(Options options)
     registerSpeedRecordEndpoints(server);
     registerMaintenanceEndpoints(server);
     registerRegattaEndpoints(server);
+    registerVesselSettingsEndpoints(server);
 
     const int port = server.bind();
     std::cout << "listening on http://" << Server::kHost << ':' << port << std::endl;

@@ -1,10 +1,13 @@
 // The typed decoders of the server's replies on arbitrary bytes: chat messages, media,
-// telemetry points and history pages, logbook entries and the anchor view. Each either gives
+// telemetry points and history pages, logbook entries, the anchor view, and the vessel
+// settings (tracker configuration, SIM usage, position configuration). Each either gives
 // a record or throws its decoding error; nothing else may happen.
 #include "Anchor/AnchorRecords.h"
 #include "Core/ChatMedia.h"
 #include "Core/ChatMessage.h"
 #include "Core/JSONDecode.h"
+#include "Core/TrackerConfig.h"
+#include "Core/VesselPositionConfig.h"
 #include "Logbook/LogbookEntry.h"
 #include "Shared/TelemetryModels.h"
 
@@ -39,5 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     decodeAs<std::vector<LogbookEntry>>(bytes);
     decodeAs<AnchorView>(bytes);
     decodeAs<JSONDecode::LossyArray<AnchorTrackRow>>(bytes);
+    decodeAs<TrackerConfig>(bytes);
+    decodeAs<CellularUsage>(bytes);
+    decodeAs<VesselPositionConfig>(bytes);
     return 0;
 }

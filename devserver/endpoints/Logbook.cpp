@@ -101,11 +101,6 @@ void registerLogbookEndpoints(Server &server)
         Logbook::deleteNavigation(server.db(), vesselId, request.matches[2]);
         response.status = 204;
     });
-    http.Get("/api/v1/vessels/([^/]+)/position-config",
-             [&server](const httplib::Request &request, httplib::Response &response) {
-        (void)logbookVessel(server, request);
-        Server::sendJson(response, {{"positionSource", "auto"}});
-    });
     http.Get("/api/v1/vessels/([^/]+)/logbook/entries",
              [&server](const httplib::Request &request, httplib::Response &response) {
         const std::string vesselId = logbookVessel(server, request);

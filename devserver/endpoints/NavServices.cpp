@@ -1,5 +1,5 @@
-// The navigation map's services: the AIS picture of what the account's vessels relayed, the
-// tracker's configuration (sleep or live), and shares in Windy of a vessel's live position or of a
+// The navigation map's services: the AIS picture of what the account's vessels relayed and
+// shares in Windy of a vessel's live position or of a
 // computed route.
 #include "devserver/AISPicture.h"
 #include "devserver/Crypto.h"
@@ -16,8 +16,6 @@ namespace {
 
 /** Sentences older than this tell nothing of the traffic now. */
 constexpr std::int64_t kAISPictureWindowMs = 30 * 60 * 1000;
-/** The longest interval a tracker may be set to: one day. */
-constexpr std::int64_t kMaxTrackerIntervalSec = 86'400;
 /** Where a share opens: the Windy plug-in that follows the share's token. */
 constexpr const char *kWindySharePage = "https://www.windy.com/plugins/pelorinlink?share=";
 /** Where the plug-in is loaded from, as the install sheets show it. */
@@ -59,40 +57,6 @@ void aisPicture(Server &server, const httplib::Request &request, httplib::Respon
     response.set_header("Cache-Control", "private, max-age=60");
     response.set_header("X-Content-Type-Options", "nosniff");
     response.set_content(AISPicture::svg(targets, bounds), "image/svg+xml");
-}
-
-Json::Value trackerConfig(Server &server, const std::string &vesselId)
-{
-    std::int64_t sample = 5;
-    std::int64_t send = 30;
-    if (const auto row = server.db().queryOne(
-            "SELECT sample_interval_sec, send_interval_sec FROM tracker_configs WHERE vessel_id = ?", {vesselId})) {
-        sample = row->integer(0);
-        send = row->integer(1);
-    }
-    return {{"sampleIntervalSec", sample}, {"sendIntervalSec", send}, {"recording", true}};
-}
-
-std::optional<std::int64_t> navInterval(const Json::Value &body, const std::string &key)
-{
-    const std::optional<std::int64_t> seconds = Json::optionalInteger(body, key);
-    if (seconds && (*seconds < 1 || *seconds > kMaxTrackerIntervalSec))
-        throw HttpError::badRequest("Intervalle du traceur invalide.");
-    return seconds;
-}
-
-void setTrackerConfig(Server &server, const std::string &vesselId, const httplib::Request &request)
-{
-    const Json::Value body = Json::parseObject(request.body);
-    const std::optional<std::int64_t> sample = navInterval(body, "sampleIntervalSec");
-    const std::optional<std::int64_t> send = navInterval(body, "sendIntervalSec");
-    const Json::Value current = trackerConfig(server, vesselId);
-    server.db().execute("INSERT INTO tracker_configs (vessel_id, sample_interval_sec, send_interval_sec, updated_ms)"
-                        " VALUES (?, ?, ?, ?) ON CONFLICT (vessel_id) DO UPDATE SET"
-                        " sample_interval_sec = excluded.sample_interval_sec,"
-                        " send_interval_sec = excluded.send_interval_sec, updated_ms = excluded.updated_ms",
-                        {vesselId, sample.value_or(current.at("sampleIntervalSec").get<std::int64_t>()),
-                         send.value_or(current.at("sendIntervalSec").get<std::int64_t>()), Database::nowMs()});
 }
 
 /** A computed route shared with its points, beside the live position of one of the account's vessels when named. */
@@ -157,19 +121,4 @@ void registerNavServicesEndpoints(Server &server)
         createWindyShare(server, request, response);
     });
     server.http().limitBody("POST", "/api/v1/routing/windy-shares", kWindyShareBodyLimit);
-    server.http().Get("/api/v1/vessels/([^/]+)/config",
-                      [&server](const httplib::Request &request, httplib::Response &response) {
-        const std::string userId = server.requireSession(request);
-        const std::string vesselId = request.matches[1];
-        server.requireVesselOwner(userId, vesselId);
-        Server::sendJson(response, trackerConfig(server, vesselId));
-    });
-    server.http().Put("/api/v1/vessels/([^/]+)/config",
-                      [&server](const httplib::Request &request, httplib::Response &response) {
-        const std::string userId = server.requireSession(request);
-        const std::string vesselId = request.matches[1];
-        server.requireVesselOwner(userId, vesselId);
-        setTrackerConfig(server, vesselId, request);
-        Server::sendJson(response, trackerConfig(server, vesselId));
-    });
 }

@@ -1,6 +1,7 @@
 #include "devserver/Endpoints.h"
 #include "devserver/IngestedTrack.h"
 #include "devserver/Server.h"
+#include "devserver/VesselSettings.h"
 #include "devserver/Voyage.h"
 
 #include <algorithm>
@@ -293,8 +294,17 @@ void status(Server &server, const httplib::Request &request, httplib::Response &
 
 void latest(Server &server, const httplib::Request &request, httplib::Response &response)
 {
-    const std::string vesselId = checkedVessel(server, request);
+    const std::string userId = server.requireSession(request);
+    const std::string vesselId = request.matches[1];
+    server.requireVesselOwner(userId, vesselId);
     const std::int64_t now = Database::nowMs();
+    if (VesselSettings::followsAIS(server.db(), vesselId, request.get_param_value("source"))) {
+        // followed by its MMSI: the boat is where its newest AIS report puts it
+        if (const auto fix = VesselSettings::aisFix(server.db(), userId, vesselId, now)) {
+            Server::sendJson(response, fix->point);
+            return;
+        }
+    }
     Json::Value point = IngestedTrack::newest(server.db(), vesselId, now);
     const std::int64_t simulated = Voyage::latestAt(now);
     if (simulatedAt(server, vesselId, simulated) && (point.is_null() || point.at("ts").get<std::int64_t>() < simulated))
@@ -312,7 +322,8 @@ void live(Server &server, const httplib::Request &request, httplib::Response &re
     const std::string vesselId = request.matches[1];
     server.requireVesselOwner(userId, vesselId);
     auto place = server.streams().reserve(userId, response);
-    const bool sailing = server.isDemoVessel(vesselId);
+    const bool byAIS = VesselSettings::followsAIS(server.db(), vesselId, request.get_param_value("source"));
+    const bool sailing = server.isDemoVessel(vesselId) && !byAIS;
     struct Progress
     {
         std::int64_t lastSent = 0;
@@ -320,11 +331,12 @@ void live(Server &server, const httplib::Request &request, httplib::Response &re
         std::chrono::steady_clock::time_point lastWrite = opened;
         bool greeted = false;
         std::int64_t ingestedRow = 0;
+        std::int64_t aisRow = 0;
     };
     Progress progress;
     progress.ingestedRow = IngestedTrack::lastRowId(server.db());
     server.streams().serve(response, std::move(place), "text/event-stream",
-                           [&server, sailing, progress, vesselId]() mutable -> std::optional<std::string> {
+                           [&server, sailing, byAIS, progress, vesselId, userId]() mutable -> std::optional<std::string> {
         const auto now = std::chrono::steady_clock::now();
         if (server.isStopping() || now - progress.opened > kLiveLifetime)
             return std::nullopt;
@@ -341,8 +353,15 @@ void live(Server &server, const httplib::Request &request, httplib::Response &re
                     out += "event: telemetry\ndata: " + Json::write(Voyage::point(ts)) + "\n\n";
             }
         }
-        for (const Json::Value &point : IngestedTrack::arrivedSince(server.db(), vesselId, progress.ingestedRow))
-            out += "event: telemetry\ndata: " + Json::write(point) + "\n\n";
+        if (byAIS) {
+            if (const auto fix = VesselSettings::aisFix(server.db(), userId, vesselId, Database::nowMs(), progress.aisRow)) {
+                progress.aisRow = fix->row;
+                out += "event: telemetry\ndata: " + Json::write(fix->point) + "\n\n";
+            }
+        } else {
+            for (const Json::Value &point : IngestedTrack::arrivedSince(server.db(), vesselId, progress.ingestedRow))
+                out += "event: telemetry\ndata: " + Json::write(point) + "\n\n";
+        }
         if (out.empty() && now - progress.lastWrite >= kLivePing)
             out = ": ping\n\n";
         if (!out.empty())

@@ -3,6 +3,7 @@
 #include "devserver/Endpoints.h"
 #include "devserver/IngestedTrack.h"
 #include "devserver/Server.h"
+#include "devserver/VesselSettings.h"
 
 #include <cmath>
 #include <cstdint>
@@ -47,6 +48,15 @@ void requirePlausiblePoint(const Json::Value &point, std::int64_t nowMs)
         throw HttpError::badRequest("Position de point invalide.");
 }
 
+/** What an upload carried over the air: its request line, headers and body. */
+std::size_t wireBytes(const httplib::Request &request)
+{
+    std::size_t bytes = request.method.size() + request.target.size() + 12 + request.body.size();
+    for (const auto &[name, value] : request.headers)
+        bytes += name.size() + value.size() + 4;
+    return bytes;
+}
+
 void ingestTrackerPoints(Server &server, const httplib::Request &request, httplib::Response &response)
 {
     const std::string vesselId = request.get_param_value("vessel");
@@ -75,10 +85,13 @@ void ingestTrackerPoints(Server &server, const httplib::Request &request, httpli
         }
         return kept;
     });
+    // the tracker takes its configuration from every reply
     Server::sendJson(response, {{"ok", true},
                                 {"accepted", accepted},
                                 {"serverTime", now},
-                                {"config", {{"sampleIntervalSec", 5}, {"sendIntervalSec", 30}, {"recording", true}}}});
+                                {"config", VesselSettings::deviceConfig(server.db(), vesselId)}});
+    VesselSettings::countUpload(server.db(), vesselId, std::int64_t(wireBytes(request)),
+                                std::int64_t(response.body.size()), now);
 }
 
 /** The test hook: every point a vessel's tracker uploaded, in arrival order. */

@@ -78,6 +78,8 @@ void ShareLinkSheetModel::followSelection()
     // The link shown belongs to the vessel left: it must be neither shown nor shared for the new one.
     m_vessel.bump();
     m_state.reset();
+    m_freshURL.reset();
+    m_failed.reset();
     m_isWorking = false;
     m_error.reset();
     Q_EMIT stateChanged();
@@ -106,6 +108,15 @@ std::optional<QUrl> ShareLinkSheetModel::shareURL() const
     if (!m_state || !m_state->active || !m_state->path)
         return std::nullopt;
     // Whatever the server says, only a web address is ever shown, copied or shared.
+    return AppConfig::shareLink(*m_state->path);
+}
+
+std::optional<QUrl> ShareLinkSheetModel::linkURL() const
+{
+    if (m_freshURL)
+        return m_freshURL;
+    if (!m_state || !m_state->path)
+        return std::nullopt;
     return AppConfig::shareLink(*m_state->path);
 }
 
@@ -174,6 +185,8 @@ QCoro::Task<> ShareLinkSheetModel::run(Operation operation)
     bool *busy = reading ? &m_isLoading : &m_isWorking;
     const QPointer<ShareLinkSheetModel> self(this);
     const Generation::Ticket ticket = m_vessel.ticket();
+    if (!reading)
+        m_failed.reset();
     setBusy(busy, true);
     try {
         // A revoked link reads as inactive at once, without another read.
@@ -186,14 +199,26 @@ QCoro::Task<> ShareLinkSheetModel::run(Operation operation)
             co_await m_client.revokeChatShare(*vesselId);
         if (!self || !m_vessel.isCurrent(ticket))
             co_return; // about a vessel no longer worked on
+        if (operation == Operation::Create) {
+            // a reply without a usable address keeps the link made before
+            if (auto made = state.path ? AppConfig::shareLink(*state.path) : std::nullopt)
+                m_freshURL = std::move(made);
+        } else if (operation == Operation::Revoke)
+            m_freshURL.reset();
         setState(state);
         setError(std::nullopt);
     } catch (...) {
         if (!self || !m_vessel.isCurrent(ticket))
             co_return;
+        // `operation`, not `reading`: GCC 12 reads a const local of the frame wrongly in a handler
+        if (operation != Operation::Load)
+            m_failed = operation;
         setError(APIError::describe(std::current_exception()));
     }
+    const bool accepted = operation != Operation::Load && !m_failed;
     setBusy(busy, false);
+    if (accepted)
+        Q_EMIT changed(operation);
 }
 
 void ShareLinkSheetModel::copy()

@@ -44,6 +44,8 @@ class ShareLinkSheetModel : public QObject
 public:
     enum class Display { Loading, ActiveLink, NoLink };
     Q_ENUM(Display)
+    enum class Operation { Load, Create, Revoke };
+    Q_ENUM(Operation)
 
     static constexpr std::chrono::seconds kCopiedFor{2};
 
@@ -73,6 +75,15 @@ public:
     [[nodiscard]] QString lastUsedText() const;
     [[nodiscard]] bool canCreate() const { return !m_isWorking && resolvedVesselId().has_value(); }
     [[nodiscard]] bool copied() const { return m_copied; }
+    /** The address of the link made by the last creation here, until a revocation or a change of vessel. */
+    [[nodiscard]] const std::optional<QUrl> &freshURL() const { return m_freshURL; }
+    /**
+     * The link to show beside the state: the fresh one, else the state's path resolved (also on
+     * an inactive state), http(s) only.
+     */
+    [[nodiscard]] std::optional<QUrl> linkURL() const;
+    /** The creation or revocation that failed last; none once another starts or the vessel changes. */
+    [[nodiscard]] const std::optional<Operation> &failed() const { return m_failed; }
 
     /** Replaces how a mailto: address is opened (tests); the default hands it to the desktop. */
     void setOpener(std::function<bool(const QUrl &)> opener) { m_opener = std::move(opener); }
@@ -91,9 +102,10 @@ Q_SIGNALS:
     void vesselChanged();
     void stateChanged();
     void copiedChanged();
+    /** A creation or a revocation the server accepted, for the vessel still worked on. */
+    void changed(ShareLinkSheetModel::Operation operation);
 
 private:
-    enum class Operation { Load, Create, Revoke };
     /** Reads, creates or revokes the link of the vessel worked on when it starts. */
     QCoro::Task<> run(Operation operation);
     void followSelection();
@@ -114,6 +126,8 @@ private:
     bool m_started = false;
     std::optional<QString> m_error;
     bool m_copied = false;
+    std::optional<QUrl> m_freshURL;
+    std::optional<Operation> m_failed;
     std::function<bool(const QUrl &)> m_opener;
     /** Bumped when the vessel worked on changes: a reply about the previous one is dropped. */
     Generation m_vessel;

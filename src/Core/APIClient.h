@@ -10,6 +10,7 @@
 #include "Core/TrackPost.h"
 #include "Core/TrackerConfig.h"
 #include "Core/VesselIdentity.h"
+#include "Core/VesselPositionConfig.h"
 #include "Core/WeatherCatalog.h"
 
 #include <QCoro/QCoroTask>
@@ -337,6 +338,13 @@ public:
     QCoro::Task<TrackerConfig> putTrackerConfig(QString vesselId, JSONValue::Object patch);
     /** The vessel's SIM data usage over the last 31 days. */
     QCoro::Task<CellularUsage> cellularUsage(QString vesselId);
+    /** Where the server takes the vessel's position from, with its MMSI and AIS coverage. */
+    QCoro::Task<VesselPositionConfig> positionConfig(QString vesselId);
+    /** Stores the three settable members, unchanged (`mmsi` none: null); the reply is the whole configuration. */
+    QCoro::Task<VesselPositionConfig> putPositionConfig(QString vesselId, std::optional<QString> mmsi, QString source,
+                                                        double fallbackAgeSec);
+    /** Asks the server to start following the boat on AIS; the reply body is not read. */
+    QCoro::Task<> primePositionConfig(QString vesselId);
 
     /** Keeps the cookie for the current server (memory and keychain). */
     void storeCookie(const QString &cookie);

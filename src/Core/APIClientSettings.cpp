@@ -1,5 +1,5 @@
 // The calls of the account and vessel settings: the account export, the vessel identity, the
-// tracker configuration and the SIM usage.
+// tracker configuration and the SIM usage, the position source.
 
 #include "Core/APIClient.h"
 
@@ -59,4 +59,21 @@ QCoro::Task<CellularUsage> APIClient::cellularUsage(QString vesselId)
     Query query;
     query.append({QStringLiteral("days"), QStringLiteral("31")});
     co_return co_await get<CellularUsage>(vesselPath(vesselId, u"/cellular-usage"), std::move(query));
+}
+
+QCoro::Task<VesselPositionConfig> APIClient::positionConfig(QString vesselId)
+{
+    co_return co_await get<VesselPositionConfig>(vesselPath(vesselId, u"/position-config"));
+}
+
+QCoro::Task<VesselPositionConfig> APIClient::putPositionConfig(QString vesselId, std::optional<QString> mmsi,
+                                                               QString source, double fallbackAgeSec)
+{
+    JSONValue body = VesselPositionConfig::writeBody(mmsi, source, fallbackAgeSec);
+    co_return co_await post<VesselPositionConfig>(vesselPath(vesselId, u"/position-config"), std::move(body), "PUT");
+}
+
+QCoro::Task<> APIClient::primePositionConfig(QString vesselId)
+{
+    co_await call("POST", vesselPath(vesselId, u"/position-config/prime"), JSONValue(JSONValue::Object{}));
 }

@@ -23,8 +23,15 @@ JSONValue TrackerConfig::toJSON() const
 
 CellularUsage::Period CellularUsage::Period::decode(const JSONDecode::Object &o)
 {
-    return {o.required<double>("txBytes"), o.required<double>("rxBytes"), o.required<double>("totalBytes"),
-            o.optional<double>("otaBytes"), o.optional<QString>("day")};
+    // a count below zero is no count: the reply is a fault, not a figure to show
+    const auto count = [&o](std::string_view key, std::optional<double> value) {
+        if (value && *value < 0)
+            o.fail(key, QStringLiteral("nombre d’octets négatif"));
+        return value;
+    };
+    return {*count("txBytes", o.required<double>("txBytes")), *count("rxBytes", o.required<double>("rxBytes")),
+            *count("totalBytes", o.required<double>("totalBytes")), count("otaBytes", o.optional<double>("otaBytes")),
+            o.optional<QString>("day")};
 }
 
 JSONValue CellularUsage::Period::toJSON() const

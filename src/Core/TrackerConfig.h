@@ -31,7 +31,7 @@ struct TrackerConfig
     friend bool operator==(const TrackerConfig &, const TrackerConfig &) = default;
 };
 
-/** The SIM data the vessel's tracker used, as the server measured it. Every count in bytes. */
+/** The SIM data the vessel's tracker used, as the server measured it. Every count in bytes, never negative. */
 struct CellularUsage
 {
     struct Period

@@ -243,4 +243,80 @@ TEST_F(TrackerReplyTest, PatchSendsOnlyItsKeysAndUsageAsksForThirtyOneDays)
     EXPECT_EQ(server.requests()[1].target, "/api/v1/vessels/abc/cellular-usage?days=31");
 }
 
+struct PositionReplyCase
+{
+    std::string name;
+    QByteArray reply;
+    std::optional<VesselPositionConfig> config; // none: a decoding error
+    friend void PrintTo(const PositionReplyCase &c, std::ostream *os) { *os << c.name; }
+};
+
+using PositionReplyTest = ScriptedReplyTest<PositionReplyCase>;
+
+TEST_P(PositionReplyTest, DecodesStrictly)
+{
+    server.enqueue(ScriptedReply::json(200, GetParam().reply));
+    if (GetParam().config) {
+        EXPECT_EQ(TestAsync::await(client.positionConfig(QStringLiteral("v1"))), *GetParam().config);
+    } else {
+        EXPECT_EQ(TestAsync::awaitFailure<APIError>(client.positionConfig(QStringLiteral("v1"))).kind(),
+                  APIError::Kind::Decoding);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, PositionReplyTest,
+    ::testing::Values(
+        PositionReplyCase{"WithoutAIS", R"({"positionSource":"tracker","fallbackAgeSec":300})",
+                          VesselPositionConfig{std::nullopt, QStringLiteral("tracker"), 300, std::nullopt}},
+        PositionReplyCase{"EmptyAISAndNullMMSI", R"({"mmsi":null,"positionSource":"auto","fallbackAgeSec":60,"ais":{}})",
+                          VesselPositionConfig{std::nullopt, QStringLiteral("auto"), 60, VesselPositionConfig::AIS{}}},
+        PositionReplyCase{"Full",
+                          R"({"mmsi":"227123456","positionSource":"pelyr","fallbackAgeSec":600.5,"other":1,)"
+                          R"("ais":{"available":true,"lastPositionAt":1.7e12,"pelyrAvailable":true,)"
+                          R"("aisstreamAvailable":false,"attributions":["A","B"]}})",
+                          VesselPositionConfig{QStringLiteral("227123456"), QStringLiteral("pelyr"), 600.5,
+                                               VesselPositionConfig::AIS{true, 1.7e12, true, false,
+                                                                         std::vector<QString>{QStringLiteral("A"),
+                                                                                              QStringLiteral("B")}}}},
+        PositionReplyCase{"WithoutFreshness", R"({"positionSource":"tracker"})", std::nullopt},
+        PositionReplyCase{"WithoutSource", R"({"fallbackAgeSec":300})", std::nullopt},
+        PositionReplyCase{"MMSIAsNumber", R"({"mmsi":227123456,"positionSource":"ais","fallbackAgeSec":300})",
+                          std::nullopt},
+        PositionReplyCase{"AvailableAsNumber", R"({"positionSource":"ais","fallbackAgeSec":300,"ais":{"available":1}})",
+                          std::nullopt}),
+    [](const auto &info) { return info.param.name; });
+
+TEST_F(PositionReplyTest, WritesItsThreeMembersAndPrimesWithAnEmptyObject)
+{
+    server.enqueue(ScriptedReply::json(200, R"({"positionSource":"tracker","fallbackAgeSec":300})"));
+    server.enqueue(ScriptedReply::json(200, ""));
+    const VesselPositionConfig stored =
+        TestAsync::await(client.putPositionConfig(QStringLiteral("abc"), std::nullopt, QStringLiteral("tracker"), 300));
+    EXPECT_EQ(stored.positionSource, QStringLiteral("tracker"));
+    TestAsync::await(client.primePositionConfig(QStringLiteral("abc")));
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.requests()[0].method, "PUT");
+    EXPECT_EQ(server.requests()[0].target, "/api/v1/vessels/abc/position-config");
+    EXPECT_EQ(JSONValue::from(server.requests()[0].body),
+              JSONValue::object({{u"mmsi", JSONValue()},
+                                 {u"positionSource", JSONValue(QStringLiteral("tracker"))},
+                                 {u"fallbackAgeSec", JSONValue(300)}}));
+    EXPECT_EQ(server.requests()[1].method, "POST");
+    EXPECT_EQ(server.requests()[1].target, "/api/v1/vessels/abc/position-config/prime");
+    EXPECT_EQ(JSONValue::from(server.requests()[1].body), JSONValue(JSONValue::Object{}));
+}
+
+TEST_F(PositionReplyTest, AUsageReplyWithANegativeCountIsRefused)
+{
+    const QByteArray period = R"({"txBytes":1,"rxBytes":2,"totalBytes":3})";
+    server.enqueue(ScriptedReply::json(200, R"({"today":{"txBytes":-1,"rxBytes":2,"totalBytes":1},"last7Days":)" + period
+                                                + R"(,"currentMonth":)" + period + R"(,"daily":[]})"));
+    server.enqueue(ScriptedReply::json(200, R"({"today":)" + period + R"(,"last7Days":)" + period
+                                                + R"(,"currentMonth":)" + period
+                                                + R"(,"daily":[{"txBytes":1,"rxBytes":1,"totalBytes":2,"otaBytes":-5}]})"));
+    EXPECT_EQ(TestAsync::awaitFailure<APIError>(client.cellularUsage(QStringLiteral("abc"))).kind(), APIError::Kind::Decoding);
+    EXPECT_EQ(TestAsync::awaitFailure<APIError>(client.cellularUsage(QStringLiteral("abc"))).kind(), APIError::Kind::Decoding);
+}
+
 } // namespace

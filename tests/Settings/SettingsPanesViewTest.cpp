@@ -269,7 +269,8 @@ TEST_F(SettingsViewTest, TheDownloadsSupportAndAboutPanesActThroughTheirButtons)
     EXPECT_EQ(scene.text(u"rowValue"_qs, scene.item(u"engineRow"_qs)).size(), 12);
 
     choose(u"device"_qs);
-    EXPECT_NE(scene.item(u"paneLater"_qs), nullptr) << "a pane still to come";
+    EXPECT_NE(scene.item(u"trackerSettings"_qs), nullptr);
+    EXPECT_EQ(scene.item(u"paneLater"_qs), nullptr) << "every section has its pane";
 }
 
 TEST_F(SettingsViewTest, TheAnchorPaneKeepsValidAddressesAndStoresTheChosenDelays)

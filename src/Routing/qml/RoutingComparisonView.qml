@@ -83,7 +83,7 @@ Rectangle {
             Accessible.role: Accessible.Chart
             Accessible.name: card.chart.title
         }
-        RtGroupedBarChartItem {
+        PLBarChartItem {
             objectName: "barChart"
             Layout.fillWidth: true
             Layout.preferredHeight: 230

@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import PelorinLink.Design
 
-// An inline choice: every option on a row of its own ({value, label, systemImage}), the
+// An inline choice: every option on a row of its own ({value, label, systemImage, and
+// `enabled` false for one that cannot be picked, still shown and marked when selected}), the
 // selected one marked with a check. The selection is the caller's: a click emits
 // `activated(value)`; a selection that matches no option marks none.
 Column {
@@ -32,6 +33,8 @@ Column {
             implicitHeight: Math.max(34, label.implicitHeight + 12)
             hoverEnabled: true
             checkable: false
+            enabled: choice.modelData.enabled !== false
+            opacity: enabled ? 1 : 0.45
             Accessible.role: Accessible.RadioButton
             Accessible.name: modelData.label
             Accessible.checked: selected

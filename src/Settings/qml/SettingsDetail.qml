@@ -109,6 +109,9 @@ Rectangle {
                     case "models": return weatherModels
                     case "support": return support
                     case "about": return about
+                    case "sharing": return sharing
+                    case "device": return device
+                    case "ais": return aisSource
                     default: return later
                     }
                 }
@@ -213,7 +216,19 @@ Rectangle {
         id: about
         AboutSettings {}
     }
-    // The sections whose panes are not part of the program yet.
+    Component {
+        id: sharing
+        SharingSettings {}
+    }
+    Component {
+        id: device
+        TrackerSettings {}
+    }
+    Component {
+        id: aisSource
+        AISSourceSettings {}
+    }
+    // A section without a pane of its own.
     Component {
         id: later
         PLEmptyState {

@@ -8,7 +8,7 @@
 
 #include "Routing/RtISO8601.h"
 #include "Routing/qml/RtEvolutionChartItem.h"
-#include "Routing/qml/RtGroupedBarChartItem.h"
+#include "Design/PLBarChartItem.h"
 #include "Support/ThemedScene.h"
 
 #include <QtGui/QColor>
@@ -197,7 +197,7 @@ TEST_P(RoutingComparisonViewTest, TheChartsPaintEachRouteInItsColour)
     // bars: where the geometry puts them, in their series colour; "Vent arrière" only for GFS
     QQuickItem *bars = item(u"barChart"_s, item(u"chart_allure"_s));
     ASSERT_TRUE(bars);
-    const RtGroupedBarChartItem::Geometry g = RtGroupedBarChartItem::geometry(
+    const PLBarChartItem::Geometry g = PLBarChartItem::geometry(
         bars->size(), bars->property("font").value<QFont>(), 3, {{40, 60, 10}, {40, 60, 0}}, 100);
     ASSERT_EQ(g.bars.size(), 6u);
     const QPointF origin = bars->mapToScene(QPointF(0, 0));
@@ -260,10 +260,10 @@ TEST_P(RtGroupedBarGeometryTest, PlacesTheBarsOfALabelSideBySide)
     const BarGeometryCase &c = GetParam();
     QFont font;
     font.setPixelSize(11);
-    const RtGroupedBarChartItem::Geometry g = RtGroupedBarChartItem::geometry(c.size, font, c.labels, c.values, 100);
+    const PLBarChartItem::Geometry g = PLBarChartItem::geometry(c.size, font, c.labels, c.values, 100);
     ASSERT_EQ(g.bars.size(), c.heights.size());
     for (size_t i = 0; i < g.bars.size(); ++i) {
-        const RtGroupedBarChartItem::Bar &b = g.bars[i];
+        const PLBarChartItem::Bar &b = g.bars[i];
         EXPECT_NEAR(b.rect.height(), c.heights[i] * g.plot.height(), 1e-9) << i;
         EXPECT_DOUBLE_EQ(b.rect.bottom(), g.plot.bottom()) << i;
         const QRectF &band = g.groups[size_t(b.label)];
@@ -289,9 +289,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RtGroupedBarGeometryTest, FiftyRoutesStillFitTheirBands)
 {
     std::vector<std::vector<double>> values(50, std::vector<double>(6, 50));
-    const RtGroupedBarChartItem::Geometry g = RtGroupedBarChartItem::geometry({360, 230}, QFont(), 6, values, 100);
+    const PLBarChartItem::Geometry g = PLBarChartItem::geometry({360, 230}, QFont(), 6, values, 100);
     ASSERT_EQ(g.bars.size(), 300u);
-    for (const RtGroupedBarChartItem::Bar &b : g.bars)
+    for (const PLBarChartItem::Bar &b : g.bars)
         EXPECT_LE(b.rect.right(), g.groups[size_t(b.label)].right() + 1e-9);
 }
 
