@@ -14,6 +14,7 @@
 #include "Kpis/UiStateSync.h"
 #include "Offline/ChartDownloadsModel.h"
 #include "Offline/ChartExtractCenter.h"
+#include "Offline/ChartExtractSheetModel.h"
 #include "Offline/DownloadPolicyModel.h"
 #include "Offline/OfflineStorageModel.h"
 

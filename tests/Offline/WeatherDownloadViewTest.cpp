@@ -147,12 +147,17 @@ TEST_P(WeatherDownloadViewTest, AZoneItsModelsABundleADownloadThenTheStoredWeath
     EXPECT_TRUE(visible(u"weatherZoneRow"_s));
     view->renameZone(weather->settings()->zones.front().id, u"Groix"_s);
 
-    // the first wind model offered, chosen on its row with its gusts
+    // the first wind model offered, its row tapped until chosen: its gusts follow
     ASSERT_TRUE(visible(u"weatherModelRow"_s));
+    ASSERT_FALSE(view->modelRows().isEmpty());
+    const QString first = view->modelRows().front().toMap()[u"id"_s].toString();
+    const bool before = weather->isSelected(OfflineLayer::Wind, first);
     press(u"weatherModelButton"_s);
-    const QString chosen = weather->settings()->fields.empty() ? QString() : weather->settings()->fields.front().model;
-    ASSERT_FALSE(chosen.isEmpty());
-    EXPECT_TRUE(weather->isSelected(OfflineLayer::Wind, chosen));
+    EXPECT_NE(weather->isSelected(OfflineLayer::Wind, first), before);
+    if (before)
+        press(u"weatherModelButton"_s);
+    EXPECT_TRUE(weather->isSelected(OfflineLayer::Wind, first));
+    EXPECT_TRUE(weather->isSelected(OfflineLayer::Gust, first));
 
     // named and saved: the bundle's tab counts it
     view->setBundleName(u"Week-end à Groix"_s + QString(80, u'é'));

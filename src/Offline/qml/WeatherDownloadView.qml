@@ -63,23 +63,32 @@ Item {
             visible: root.model.stored
             title: root.storedCard.title ?? ""
             systemImage: root.storedCard.symbol ?? ""
-            Repeater {
-                model: root.storedCard.rows ?? []
-                delegate: PLRow {
-                    required property var modelData
-                    objectName: "weatherStoredRow"
-                    label: modelData.label
-                    value: modelData.value
+            Column {
+                Layout.fillWidth: true
+                spacing: 0
+                Repeater {
+                    model: root.storedCard.rows ?? []
+                    delegate: PLRow {
+                        required property var modelData
+                        objectName: "weatherStoredRow"
+                        width: parent ? parent.width : 0
+                        label: modelData.label
+                        value: modelData.value
+                    }
                 }
             }
-            Repeater {
-                model: root.storedCard.warnings ?? []
-                delegate: PLBanner {
-                    required property string modelData
-                    Layout.fillWidth: true
-                    tone: PLTone.Warn
-                    systemImage: "exclamationmark.triangle"
-                    message: modelData
+            Column {
+                Layout.fillWidth: true
+                spacing: 6
+                Repeater {
+                    model: root.storedCard.warnings ?? []
+                    delegate: PLBanner {
+                        required property string modelData
+                        width: parent ? parent.width : 0
+                        tone: PLTone.Warn
+                        systemImage: "exclamationmark.triangle"
+                        message: modelData
+                    }
                 }
             }
             PLSwitch {
@@ -193,61 +202,63 @@ Item {
                 title: "Aucun bundle"
                 message: "Préparez des zones et des données, nommez-les puis enregistrez-les pour les relancer en un geste."
             }
-            Repeater {
-                model: root.model.bundles
-                delegate: ColumnLayout {
-                    id: bundleRow
-                    required property var modelData
-                    objectName: "weatherBundleRow"
-                    Layout.fillWidth: true
-                    Layout.topMargin: 4
-                    Layout.bottomMargin: 4
-                    spacing: 6
-                    RowLayout {
-                        spacing: 8
-                        Text {
-                            objectName: "weatherBundleName"
-                            Layout.fillWidth: true
-                            text: bundleRow.modelData.name
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            font: Theme.ui(15, Font.DemiBold)
-                            color: Theme.palette.ink
+            Column {
+                Layout.fillWidth: true
+                spacing: 8
+                Repeater {
+                    model: root.model.bundles
+                    delegate: ColumnLayout {
+                        id: bundleRow
+                        required property var modelData
+                        objectName: "weatherBundleRow"
+                        width: parent ? parent.width : 0
+                        spacing: 6
+                        RowLayout {
+                            spacing: 8
+                            Text {
+                                objectName: "weatherBundleName"
+                                Layout.fillWidth: true
+                                text: bundleRow.modelData.name
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                font: Theme.ui(15, Font.DemiBold)
+                                color: Theme.palette.ink
+                            }
+                            Text {
+                                objectName: "weatherBundleOnDevice"
+                                visible: bundleRow.modelData.onDevice
+                                text: "Sur l’appareil"
+                                font: Theme.ui(11, Font.Medium)
+                                color: Theme.palette.ok
+                            }
                         }
-                        Text {
-                            objectName: "weatherBundleOnDevice"
-                            visible: bundleRow.modelData.onDevice
-                            text: "Sur l’appareil"
-                            font: Theme.ui(11, Font.Medium)
-                            color: Theme.palette.ok
-                        }
-                    }
-                    Muted { text: bundleRow.modelData.line }
-                    Muted { text: bundleRow.modelData.layers; visible: text !== "" }
-                    RowLayout {
-                        spacing: 8
-                        PLPrimaryButtonStyle {
-                            objectName: "weatherBundleRefresh"
-                            text: "Actualiser"
-                            systemImage: "arrow.clockwise"
-                            enabled: bundleRow.modelData.canRefresh
-                            onClicked: root.model.refreshBundle(bundleRow.modelData.id)
-                        }
-                        PLSecondaryButtonStyle {
-                            objectName: "weatherBundleEdit"
-                            text: "Modifier"
-                            systemImage: "pencil"
-                            enabled: bundleRow.modelData.canAct
-                            onClicked: root.model.editBundle(bundleRow.modelData.id)
-                        }
-                        PLIconButton {
-                            objectName: "weatherBundleDelete"
-                            symbol: "trash"
-                            label: "Supprimer le bundle " + bundleRow.modelData.name
-                            frameWidth: 36
-                            frameHeight: 36
-                            enabled: bundleRow.modelData.canAct
-                            onClicked: root.model.askDeleteBundle(bundleRow.modelData.id)
+                        Muted { text: bundleRow.modelData.line }
+                        Muted { text: bundleRow.modelData.layers; visible: text !== "" }
+                        RowLayout {
+                            spacing: 8
+                            PLPrimaryButtonStyle {
+                                objectName: "weatherBundleRefresh"
+                                text: "Actualiser"
+                                systemImage: "arrow.clockwise"
+                                enabled: bundleRow.modelData.canRefresh
+                                onClicked: root.model.refreshBundle(bundleRow.modelData.id)
+                            }
+                            PLSecondaryButtonStyle {
+                                objectName: "weatherBundleEdit"
+                                text: "Modifier"
+                                systemImage: "pencil"
+                                enabled: bundleRow.modelData.canAct
+                                onClicked: root.model.editBundle(bundleRow.modelData.id)
+                            }
+                            PLIconButton {
+                                objectName: "weatherBundleDelete"
+                                symbol: "trash"
+                                label: "Supprimer le bundle " + bundleRow.modelData.name
+                                frameWidth: 36
+                                frameHeight: 36
+                                enabled: bundleRow.modelData.canAct
+                                onClicked: root.model.askDeleteBundle(bundleRow.modelData.id)
+                            }
                         }
                     }
                 }

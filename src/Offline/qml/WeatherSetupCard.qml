@@ -55,93 +55,97 @@ ColumnLayout {
         color: Theme.palette.warn
     }
 
-    Repeater {
-        objectName: "weatherZoneRows"
-        model: root.model.zones
-        delegate: Rectangle {
-            id: zoneRow
-            required property string zoneId
-            required property int number
-            required property string name
-            required property string sizeLine
-            required property string kind
-            required property bool active
-            objectName: "weatherZoneRow"
-            Layout.fillWidth: true
-            implicitHeight: zoneLine.implicitHeight + 16
-            radius: 5
-            color: zoneRow.active ? Qt.alpha(Theme.palette.brand, 0.08) : Theme.palette.panelAlt
+    Column {
+        Layout.fillWidth: true
+        spacing: 6
+        Repeater {
+            objectName: "weatherZoneRows"
+            model: root.model.zones
+            delegate: Rectangle {
+                id: zoneRow
+                required property string zoneId
+                required property int number
+                required property string name
+                required property string sizeLine
+                required property string kind
+                required property bool active
+                objectName: "weatherZoneRow"
+                width: parent ? parent.width : 0
+                implicitHeight: zoneLine.implicitHeight + 16
+                radius: 5
+                color: zoneRow.active ? Qt.alpha(Theme.palette.brand, 0.08) : Theme.palette.panelAlt
 
-            RowLayout {
-                id: zoneLine
-                anchors.fill: parent
-                anchors.margins: 8
-                spacing: 8
-                Rectangle {
-                    Layout.alignment: Qt.AlignTop
-                    implicitWidth: 22
-                    implicitHeight: 22
-                    radius: 11
-                    color: Theme.palette.brand
-                    Text {
-                        anchors.centerIn: parent
-                        text: zoneRow.number
-                        font: Theme.mono(13, Font.DemiBold)
-                        color: Theme.palette.onBrand
+                RowLayout {
+                    id: zoneLine
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    spacing: 8
+                    Rectangle {
+                        Layout.alignment: Qt.AlignTop
+                        implicitWidth: 22
+                        implicitHeight: 22
+                        radius: 11
+                        color: Theme.palette.brand
+                        Text {
+                            anchors.centerIn: parent
+                            text: zoneRow.number
+                            font: Theme.mono(13, Font.DemiBold)
+                            color: Theme.palette.onBrand
+                        }
                     }
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 4
-                    ZoneTextField {
-                        objectName: "weatherZoneName"
+                    ColumnLayout {
                         Layout.fillWidth: true
-                        text: zoneRow.name
-                        placeholder: "Nom de la zone"
-                        font: Theme.ui(14, Font.Medium)
-                        Accessible.name: "Nom de la zone"
-                        onEdited: (typed) => root.model.renameZone(zoneRow.zoneId, typed)
+                        spacing: 4
+                        ZoneTextField {
+                            objectName: "weatherZoneName"
+                            Layout.fillWidth: true
+                            text: zoneRow.name
+                            placeholder: "Nom de la zone"
+                            font: Theme.ui(14, Font.Medium)
+                            Accessible.name: "Nom de la zone"
+                            onEdited: (typed) => root.model.renameZone(zoneRow.zoneId, typed)
+                        }
+                        Text {
+                            objectName: "weatherZoneSize"
+                            Layout.fillWidth: true
+                            text: zoneRow.sizeLine
+                            textFormat: Text.PlainText
+                            maximumLineCount: 1
+                            elide: Text.ElideRight
+                            font: Theme.ui(11, Font.Normal)
+                            color: Theme.palette.inkMuted
+                        }
+                        PLSegmented {
+                            objectName: "weatherZoneKind"
+                            Layout.fillWidth: true
+                            implicitHeight: 28
+                            options: root.model.kindOptions()
+                            selection: zoneRow.kind
+                            onActivated: (value) => root.model.setZoneKind(zoneRow.zoneId, value)
+                            Accessible.name: "Type"
+                        }
                     }
-                    Text {
-                        objectName: "weatherZoneSize"
-                        Layout.fillWidth: true
-                        text: zoneRow.sizeLine
-                        textFormat: Text.PlainText
-                        maximumLineCount: 1
-                        elide: Text.ElideRight
-                        font: Theme.ui(11, Font.Normal)
-                        color: Theme.palette.inkMuted
+                    PLIconButton {
+                        objectName: "weatherZoneAdjust"
+                        symbol: "pencil"
+                        label: "Ajuster " + zoneRow.name + " sur la carte"
+                        help: root.mapAvailable ? "" : root.noMapHelp
+                        frameWidth: 32
+                        frameHeight: 32
+                        onClicked: {
+                            root.model.focusZone(zoneRow.zoneId)
+                            if (root.mapAvailable)
+                                root.drawOnMap()
+                        }
                     }
-                    PLSegmented {
-                        objectName: "weatherZoneKind"
-                        Layout.fillWidth: true
-                        implicitHeight: 28
-                        options: root.model.kindOptions()
-                        selection: zoneRow.kind
-                        onActivated: (value) => root.model.setZoneKind(zoneRow.zoneId, value)
-                        Accessible.name: "Type"
+                    PLIconButton {
+                        objectName: "weatherZoneDelete"
+                        symbol: "xmark"
+                        label: "Supprimer " + zoneRow.name
+                        frameWidth: 32
+                        frameHeight: 32
+                        onClicked: root.model.removeZone(zoneRow.zoneId)
                     }
-                }
-                PLIconButton {
-                    objectName: "weatherZoneAdjust"
-                    symbol: "pencil"
-                    label: "Ajuster " + zoneRow.name + " sur la carte"
-                    help: root.mapAvailable ? "" : root.noMapHelp
-                    frameWidth: 32
-                    frameHeight: 32
-                    onClicked: {
-                        root.model.focusZone(zoneRow.zoneId)
-                        if (root.mapAvailable)
-                            root.drawOnMap()
-                    }
-                }
-                PLIconButton {
-                    objectName: "weatherZoneDelete"
-                    symbol: "xmark"
-                    label: "Supprimer " + zoneRow.name
-                    frameWidth: 32
-                    frameHeight: 32
-                    onClicked: root.model.removeZone(zoneRow.zoneId)
                 }
             }
         }

@@ -81,14 +81,18 @@ PLCard {
         visible: root.summary.files !== undefined
         text: root.summary.files ?? ""
     }
-    Repeater {
-        model: root.summary.warnings ?? []
-        delegate: PLBanner {
-            required property string modelData
-            Layout.fillWidth: true
-            tone: PLTone.Warn
-            systemImage: "exclamationmark.triangle"
-            message: modelData
+    Column {
+        Layout.fillWidth: true
+        spacing: 6
+        Repeater {
+            model: root.summary.warnings ?? []
+            delegate: PLBanner {
+                required property string modelData
+                width: parent ? parent.width : 0
+                tone: PLTone.Warn
+                systemImage: "exclamationmark.triangle"
+                message: modelData
+            }
         }
     }
     BusyIndicator {
