@@ -198,6 +198,7 @@ ColumnLayout {
         Repeater {
             model: root.row.jobs
             delegate: RowLayout {
+                id: jobRow
                 required property var modelData
                 objectName: "extractJob"
                 x: 8
@@ -206,12 +207,12 @@ ColumnLayout {
                 PLProgressBar {
                     objectName: "extractJobProgress"
                     Layout.fillWidth: true
-                    value: modelData.fraction
+                    value: jobRow.modelData.fraction
                     tone: PLTone.Brand
                 }
                 Text {
                     objectName: "extractJobBytes"
-                    text: modelData.doneText
+                    text: jobRow.modelData.doneText
                     textFormat: Text.PlainText
                     font: Theme.mono(11, Font.Medium)
                     color: Theme.palette.ink
@@ -222,13 +223,14 @@ ColumnLayout {
                     label: "Annuler l’extraction"
                     frameWidth: 44
                     frameHeight: 44
-                    onClicked: root.model.cancelExtract(modelData.file)
+                    onClicked: root.model.cancelExtract(jobRow.modelData.file)
                 }
             }
         }
         Repeater {
             model: root.row.failures
             delegate: RowLayout {
+                id: failureRow
                 required property var modelData
                 objectName: "extractFailure"
                 x: 8
@@ -242,7 +244,7 @@ ColumnLayout {
                 Text {
                     objectName: "extractFailureText"
                     Layout.fillWidth: true
-                    text: modelData.zoneName + " : " + modelData.text
+                    text: failureRow.modelData.zoneName + " : " + failureRow.modelData.text
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font: Theme.ui(11, Font.Normal)

@@ -174,11 +174,12 @@ Item {
                         Repeater {
                             model: root.sheet ? root.sheet.options : []
                             delegate: PLChip {
+                                id: zoneChip
                                 required property var modelData
                                 objectName: "extractZone"
-                                text: modelData.name
-                                selected: root.sheet !== null && root.sheet.source === modelData.id
-                                onClicked: root.sheet.source = modelData.id
+                                text: zoneChip.modelData.name
+                                selected: root.sheet !== null && root.sheet.source === zoneChip.modelData.id
+                                onClicked: root.sheet.source = zoneChip.modelData.id
                             }
                         }
                         PLChip {

@@ -69,11 +69,12 @@ Item {
                 Repeater {
                     model: root.storedCard.rows ?? []
                     delegate: PLRow {
+                        id: storedRow
                         required property var modelData
                         objectName: "weatherStoredRow"
                         width: parent ? parent.width : 0
-                        label: modelData.label
-                        value: modelData.value
+                        label: storedRow.modelData.label
+                        value: storedRow.modelData.value
                     }
                 }
             }
@@ -83,11 +84,12 @@ Item {
                 Repeater {
                     model: root.storedCard.warnings ?? []
                     delegate: PLBanner {
+                        id: storedWarning
                         required property string modelData
                         width: parent ? parent.width : 0
                         tone: PLTone.Warn
                         systemImage: "exclamationmark.triangle"
-                        message: modelData
+                        message: storedWarning.modelData
                     }
                 }
             }

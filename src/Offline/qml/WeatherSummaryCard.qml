@@ -37,12 +37,13 @@ PLCard {
             Repeater {
                 model: root.summary.presets
                 delegate: PLChip {
+                    id: presetChip
                     required property var modelData
                     objectName: "weatherPreset"
-                    text: modelData.label
+                    text: presetChip.modelData.label
                     enabled: !root.summary.downloading
-                    selected: root.summary.presetId === modelData.value
-                    onClicked: root.model.choosePreset(modelData.value)
+                    selected: root.summary.presetId === presetChip.modelData.value
+                    onClicked: root.model.choosePreset(presetChip.modelData.value)
                 }
             }
         }
@@ -87,11 +88,12 @@ PLCard {
         Repeater {
             model: root.summary.warnings ?? []
             delegate: PLBanner {
+                id: estimateWarning
                 required property string modelData
                 width: parent ? parent.width : 0
                 tone: PLTone.Warn
                 systemImage: "exclamationmark.triangle"
-                message: modelData
+                message: estimateWarning.modelData
             }
         }
     }
