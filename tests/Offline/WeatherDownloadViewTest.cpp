@@ -3,6 +3,8 @@
 // preset applied, the download, the stored weather card with its end, and its deletion; at 699
 // and 700 of width, the two layouts.
 
+#include "OfflinePageFixture.h"
+
 #include "Offline/OfflineWeatherModel.h"
 #include "Offline/WeatherDownloadViewModel.h"
 
@@ -15,8 +17,6 @@
 #include "Support/DevServer.h"
 #include "Support/ThemedScene.h"
 
-#include <QtCore/QSettings>
-#include <QtWebEngineCore/QWebEnginePage>
 
 #include <gtest/gtest.h>
 
@@ -49,20 +49,9 @@ class WeatherDownloadViewTest : public ::testing::TestWithParam<TestQuick::Theme
 protected:
     void SetUp() override
     {
-        QSettings().remove(u"pl.offline.wifiOnly"_s);
         devserver = std::make_unique<DevServer>();
-        ASSERT_TRUE(AppConfig::setBaseURL(devserver->baseUrl().toString()));
-        (void)TestAsync::await(APIClient::shared().login(devserver->demoEmail(), devserver->demoPassword()), 60s);
-        MapEngine::Options options;
-        options.network = &network;
-        page = std::make_unique<MapEngine>(u"services"_s, MapEngine::Surface::Page, options);
-        TestAsync::await(page->ready(), 60s);
-        // the page's runs follow its clock: the virtual one
-        const qint64 nowMs = time.clock().epochMs();
-        bool done = false;
-        page->page()->runJavaScript(u"Date.now = () => %1;"_s.arg(nowMs), [&done](const QVariant &) { done = true; });
-        ASSERT_TRUE(TestAsync::spinUntil([&] { return done; }));
-        (void)TestAsync::await(page->call(u"offlineDelete"_s, JSONValue(JSONValue::Object{})), 60s);
+        page = openOfflinePage(*devserver, network, time.clock().epochMs());
+        ASSERT_TRUE(page);
         weather = std::make_unique<OfflineWeatherModel>(
             OfflineWeatherModel::Services{*page, OfflineStore::shared(), network, time.clock(), nullptr});
         view = std::make_unique<WeatherDownloadViewModel>(WeatherDownloadViewModel::Services{*weather, network, time.clock()});
