@@ -73,11 +73,13 @@ QString summaryLine(const OfflineSettings &settings)
     return layers.isEmpty() ? step : layers + QStringLiteral(" · ") + step;
 }
 
+QString counted(qint64 count, const char16_t *one, const char16_t *many)
+{
+    return QString::number(count) + u' ' + QString::fromUtf16(count > 1 ? many : one);
+}
+
 QString bundleLine(const OfflineSettings &settings)
 {
-    const auto counted = [](qsizetype count, const char16_t *one, const char16_t *many) -> QString {
-        return QString::number(count) + u' ' + QString::fromUtf16(count > 1 ? many : one);
-    };
     return counted(qsizetype(settings.zones.size()), u"zone", u"zones") + QStringLiteral(" · ")
         + counted(settings.modelCount(), u"modèle", u"modèles")
         + QStringLiteral(" · %1 h · toutes les %2 h").arg(settings.hours).arg(settings.stepHours);

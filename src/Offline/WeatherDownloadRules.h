@@ -45,6 +45,8 @@ struct StoredCard
 [[nodiscard]] QString layerNames(const OfflineSettings &settings);
 /** The summary's line: the layers, then "toutes les N h". */
 [[nodiscard]] QString summaryLine(const OfflineSettings &settings);
+/** A count and its noun, singular up to 1: "1 fichier", "18 fichiers". */
+[[nodiscard]] QString counted(qint64 count, const char16_t *one, const char16_t *many);
 /** A saved bundle's line: "2 zones · 1 modèle · 72 h · toutes les 3 h". */
 [[nodiscard]] QString bundleLine(const OfflineSettings &settings);
 /** The note of the preset applied at download; none while presets are off or `presetId` names none. */

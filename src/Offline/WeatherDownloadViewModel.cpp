@@ -548,7 +548,7 @@ QVariantMap WeatherDownloadViewModel::summary() const
     const std::optional<OfflineWeatherModel::Estimate> &estimate = weather.estimate();
     if (estimate && !estimate->error) {
         card[QStringLiteral("volume")] = QString(QStringLiteral("≈ ") + Fmt::bytes(estimate->bytes));
-        card[QStringLiteral("files")] = QStringLiteral("%1 fichiers").arg(estimate->items);
+        card[QStringLiteral("files")] = WeatherDownloadRules::counted(estimate->items, u"fichier", u"fichiers");
         card[QStringLiteral("warnings")] = estimate->warnings;
     }
     card[QStringLiteral("estimating")] = (!estimate || estimate->error) && weather.estimating();
@@ -562,9 +562,9 @@ QVariantMap WeatherDownloadViewModel::summary() const
         card[QStringLiteral("percent")] = counted ? Fmt::percentScaled(double(progress->done) / double(progress->total) * 100)
                                                   : QStringLiteral("Préparation…");
         card[QStringLiteral("received")] = Fmt::bytes(progress->bytes);
-        card[QStringLiteral("note")] = QStringLiteral("%1 / %2 fichiers. Gardez le programme ouvert : la météo se télécharge tant qu’il reste ouvert.")
-                                           .arg(progress->done)
-                                           .arg(progress->total);
+        card[QStringLiteral("note")] = QString(QString::number(progress->done) + QStringLiteral(" / ")
+            + WeatherDownloadRules::counted(progress->total, u"fichier", u"fichiers")
+            + QStringLiteral(". Gardez le programme ouvert : la météo se télécharge tant qu’il reste ouvert."));
     }
     card[QStringLiteral("downloading")] = progress.has_value();
     return card;
