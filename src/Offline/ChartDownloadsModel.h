@@ -49,7 +49,7 @@ public:
     static constexpr char16_t kTermsLoadingText[] = u"Chargement des conditions…";
     static constexpr char16_t kTermsLinkText[] = u"Lisez les conditions complètes avec le bouton ci-dessous.";
     static constexpr qsizetype kTermsShownChars = 20'000;
-    static constexpr char16_t kTermsUnreadText[] = u"Le texte des conditions n’a pas pu être chargé.";
+    static constexpr char16_t kTermsUnreadText[] = u"Le texte des conditions n’est pas disponible ici.";
 
     /** Over the program's chart store, policy and synced UI state. */
     explicit ChartDownloadsModel(QObject *parent = nullptr);

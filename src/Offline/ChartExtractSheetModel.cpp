@@ -25,6 +25,8 @@ ChartExtractSheetModel::ChartExtractSheetModel(ChartArchive archive, Services se
         connect(m_services.weather, &OfflineWeatherModel::settingsChanged, this, &ChartExtractSheetModel::refreshOptions);
     if (m_services.policy)
         connect(m_services.policy, &DownloadPolicyModel::factsChanged, this, &ChartExtractSheetModel::blockChanged);
+    // whether an estimate may be asked follows the zone on screen
+    connect(this, &ChartExtractSheetModel::changed, this, &ChartExtractSheetModel::blockChanged);
     m_options = ChartExtractRules::options(
         m_services.weather && m_services.weather->settings() ? m_services.weather->settings()->zones : m_services.zones,
         ChartExtractRules::archiveBounds(m_archive));

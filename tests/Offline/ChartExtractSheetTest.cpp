@@ -239,9 +239,13 @@ TEST_F(ChartExtractSheetModelTest, TypedRectangleNameAndButtons)
 
     model->setSource(u"custom"_s);
     EXPECT_EQ(model->extractTitle(), u"Extraire Zone"_s);
+    // the estimate button follows every edit of the rectangle
+    int told = 0;
+    QObject::connect(model.get(), &ChartExtractSheetModel::blockChanged, [&] { ++told; });
     EXPECT_EQ(model->property("south").toString(), u"47"_s);
     model->setCustom(ChartExtractSheetModel::Edge::North, u"47,04"_s);
     EXPECT_FALSE(model->canEstimate()); // 0.04° high
+    EXPECT_GE(told, 1);
     EXPECT_TRUE(model->customProblemText().isEmpty());
     model->setCustom(ChartExtractSheetModel::Edge::North, u"91"_s);
     EXPECT_FALSE(model->customProblemText().isEmpty());
