@@ -78,6 +78,15 @@ struct Charts
     ChartExtractCenter center;
 };
 
+/** The archive rows drawn under `item`. */
+int rowsUnder(const QQuickItem *item)
+{
+    int rows = item->objectName() == QStringLiteral("archiveRow") ? 1 : 0;
+    for (const QQuickItem *child : item->childItems())
+        rows += rowsUnder(child);
+    return rows;
+}
+
 [[gnu::noinline]] std::unique_ptr<QObject> firstFrame(QQmlComponent &component, QQuickWindow &window,
                                                       ChartDownloadsModel &model)
 {
@@ -95,7 +104,8 @@ void BM_OfflineChartsFirstFrame(benchmark::State &state)
     auto charts = std::make_unique<Charts>();
     {
         // written where the store reads its last catalogue at start, then a store made over it
-        const QString folder = charts->offline.directory(QStringLiteral("charts"));
+        const QString folder = charts->store.folder();
+        QDir().mkpath(folder);
         QFile file(folder + QStringLiteral("/index.json"));
         if (!file.open(QIODevice::WriteOnly) || file.write(ChartIndex{benchCatalogue()}.toJSON().data()) < 0) {
             state.SkipWithError("the catalogue was not written");
@@ -122,7 +132,8 @@ void BM_OfflineChartsFirstFrame(benchmark::State &state)
     for (auto _ : state) {
         std::unique_ptr<QObject> view = firstFrame(component, window, model);
         state.PauseTiming();
-        rows = int(view->findChildren<QQuickItem *>(QStringLiteral("archiveRow")).size());
+        if (const auto *item = qobject_cast<QQuickItem *>(view.get()))
+            rows = rowsUnder(item);
         view.reset();
         (void)window.grabWindow();
         // the catalogue fetch the list asked for fails meanwhile, untimed
