@@ -797,8 +797,10 @@ void ChartStore::registerExtract(const ChartExtract &extract)
     Async::spawn(changeFiles([charts, extracts] { ChartExtractRegistry::save(charts, extracts); }));
 }
 
-void ChartStore::deleteExtract(const ChartExtract &extract)
+void ChartStore::deleteExtract(const ChartExtract &asked)
 {
+    // the caller may hand a record of m_extracts itself, which setExtracts() replaces
+    const ChartExtract extract = asked;
     if (!m_loaded) {
         m_afterLoad.emplace_back([this, extract] { deleteExtract(extract); });
         return;

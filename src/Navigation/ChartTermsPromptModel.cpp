@@ -3,11 +3,11 @@
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
 #include "Core/Async.h"
+#include "Offline/ChartTermsPage.h"
 #include "Offline/ChartTermsRules.h"
 #include "Navigation/NavigationModel.h"
 
 #include <QtGui/QDesktopServices>
-#include <QtNetwork/QNetworkRequest>
 
 ChartTermsPromptModel::ChartTermsPromptModel(QObject *parent)
     : QObject(parent)
@@ -130,51 +130,14 @@ void ChartTermsPromptModel::restartLoad()
 
 QCoro::Task<> ChartTermsPromptModel::load()
 {
-    const auto page = ChartTermsRules::pageURL(m_url, AppConfig::baseURL(), trustedHosts());
-    if (!page)
+    if (!ChartTermsRules::pageURL(m_url, AppConfig::baseURL(), trustedHosts()))
         co_return;
     const QPointer<ChartTermsPromptModel> self(this);
-    const CancelToken cancel = m_load;
-    const std::optional<QByteArray> body = co_await fetch(*page, cancel);
+    QCoro::Task<std::optional<QString>> fetching = ChartTermsPage::agreement(api(), m_url, trustedHosts(), m_load);
+    const std::optional<QString> agreement = co_await std::move(fetching);
     if (!self)
         co_return;
-    const auto agreement = body ? ChartTermsRules::agreementText(*body) : std::nullopt;
     self->setText(agreement ? *agreement : QString::fromUtf16(kFallbackText));
-}
-
-QCoro::Task<std::optional<QByteArray>> ChartTermsPromptModel::fetch(QUrl url, CancelToken cancel)
-{
-    APIClient &client = api();
-    for (int hop = 0; hop <= kMaxRedirects; ++hop) {
-        APIClient::Request request;
-        request.request.setUrl(url);
-        request.method = "GET";
-        request.timeout = kFetchTimeout;
-        QNetworkRequest &network = request.request;
-        network.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        network.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-        network.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        network.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-        // Each hop passes the same rule as the first address, so a trusted page cannot hand
-        // the fetch on to another host.
-        network.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        APIClient::Reply reply;
-        try {
-            reply = co_await client.relay(std::move(request), cancel);
-        } catch (...) {
-            co_return std::nullopt;
-        }
-        if (reply.status < 300 || reply.status >= 400)
-            co_return reply.body;
-        const auto location = reply.header("Location");
-        if (!location)
-            co_return reply.body;
-        const auto next = ChartTermsRules::pageURL(QString::fromUtf8(*location), url, trustedHosts());
-        if (!next)
-            co_return std::nullopt;
-        url = *next;
-    }
-    co_return std::nullopt;
 }
 
 NavigationModel *ChartTermsPromptModel::model() const

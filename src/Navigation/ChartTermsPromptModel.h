@@ -36,8 +36,6 @@ class ChartTermsPromptModel : public QObject
 public:
     static constexpr char16_t kLoadingText[] = u"Chargement des conditions NOAA…";
     static constexpr char16_t kFallbackText[] = u"Ouvrez les conditions complètes avec le lien ci-dessous.";
-    static constexpr double kFetchTimeout = 20;
-    static constexpr int kMaxRedirects = 5;
 
     explicit ChartTermsPromptModel(QObject *parent = nullptr);
     ~ChartTermsPromptModel() override;
@@ -81,7 +79,6 @@ private:
     void setOpen(bool open);
     void setText(const QString &text);
     void restartLoad();
-    QCoro::Task<std::optional<QByteArray>> fetch(QUrl url, CancelToken cancel);
     [[nodiscard]] APIClient &api() const;
 
     QPointer<NavigationModel> m_model;

@@ -1,15 +1,22 @@
 #include "Offline/ChartDownloadsModel.h"
 
+#include "Core/APIClient.h"
 #include "Core/AppConfig.h"
 #include "Core/Async.h"
 #include "Core/ExternalLink.h"
 #include "Core/NetworkMonitor.h"
 #include "Engine/ChartStore.h"
 #include "Kpis/UiStateSync.h"
+#include "Shared/NavText.h"
+#include "Core/Fmt.h"
 #include "Offline/ChartDownloadRules.h"
+#include "Offline/ChartExtractCenter.h"
+#include "Offline/ChartExtractSheetModel.h"
+#include "Offline/ChartTermsPage.h"
 #include "Offline/ChartTermsRules.h"
 #include "Offline/ChartTermsSync.h"
 #include "Offline/DownloadPolicyModel.h"
+#include "Offline/OfflineWeatherModel.h"
 
 namespace {
 
@@ -27,16 +34,25 @@ QString stateName(ChartDownloadRules::RowState state)
 } // namespace
 
 ChartDownloadsModel::ChartDownloadsModel(QObject *parent)
-    : ChartDownloadsModel(ChartStore::shared(), nullptr, &UiStateSync::shared(), parent)
+    : ChartDownloadsModel(ChartStore::shared(), nullptr, &UiStateSync::shared(), &ChartExtractCenter::shared(), nullptr,
+                          parent)
 {
+    m_sharedWeather = true;
 }
 
-ChartDownloadsModel::ChartDownloadsModel(ChartStore &store, DownloadPolicyModel *policy, UiStateSync *synced, QObject *parent)
+ChartDownloadsModel::ChartDownloadsModel(ChartStore &store, DownloadPolicyModel *policy, UiStateSync *synced,
+                                         ChartExtractCenter *extracts, OfflineWeatherModel *weather, QObject *parent)
     : QObject(parent)
     , m_store(&store)
     , m_policy(policy ? policy : new DownloadPolicyModel(this))
     , m_synced(synced)
+    , m_extracts(extracts)
+    , m_weather(weather)
 {
+    if (extracts) {
+        connect(extracts, &ChartExtractCenter::jobsChanged, this, &ChartDownloadsModel::rebuild);
+        connect(extracts, &ChartExtractCenter::errorsChanged, this, &ChartDownloadsModel::rebuild);
+    }
     for (const auto signal : {&ChartStore::archivesChanged, &ChartStore::downloadedChanged, &ChartStore::progressChanged,
                               &ChartStore::pausedChanged, &ChartStore::extractsChanged, &ChartStore::acceptedTermsChanged,
                               &ChartStore::lastErrorChanged, &ChartStore::remoteSizesChanged})
@@ -82,6 +98,18 @@ QVariantMap ChartDownloadsModel::row(const ChartArchive &entry, bool showTitle) 
         extracts.append(QVariantMap{{QStringLiteral("file"), extract.file},
                                     {QStringLiteral("zoneName"), extract.zoneName},
                                     {QStringLiteral("line"), ChartDownloadRules::extractLine(extract)}});
+    QVariantList jobs;
+    QVariantList failures;
+    if (m_extracts) {
+        for (const auto &[file, job] : m_extracts->jobsOf(entry))
+            jobs.append(QVariantMap{{QStringLiteral("file"), file},
+                                    {QStringLiteral("fraction"), job.total > 0 ? double(job.done) / double(job.total) : 0.0},
+                                    {QStringLiteral("doneText"), Fmt::bytes(qint64(job.done))}});
+        for (const ChartExtractCenter::Failed &failed : m_extracts->failuresOf(entry))
+            failures.append(QVariantMap{{QStringLiteral("file"), failed.file},
+                                        {QStringLiteral("zoneName"), failed.zoneName},
+                                        {QStringLiteral("text"), failed.text}});
+    }
     const std::optional<QString> terms = ChartDownloadRules::termsLine(entry, m_store->acceptedTerms());
     QString statusLine;
     if (progress != m_store->progress().end())
@@ -97,7 +125,10 @@ QVariantMap ChartDownloadsModel::row(const ChartArchive &entry, bool showTitle) 
             {QStringLiteral("state"), stateName(state)},
             {QStringLiteral("progress"), progress != m_store->progress().end() ? QVariant(progress->second) : QVariant()},
             {QStringLiteral("statusLine"), statusLine},
-            {QStringLiteral("extracts"), extracts}};
+            {QStringLiteral("extracts"), extracts},
+            {QStringLiteral("canExtract"), m_extracts != nullptr},
+            {QStringLiteral("jobs"), jobs},
+            {QStringLiteral("failures"), failures}};
 }
 
 void ChartDownloadsModel::rebuild()
@@ -141,8 +172,7 @@ void ChartDownloadsModel::download(const QString &id)
     if (!entry)
         return;
     if (ChartDownloadRules::needsTerms(*entry, m_store->acceptedTerms())) {
-        m_termsFor = *entry;
-        Q_EMIT termsForChanged();
+        openTerms(*entry);
         return;
     }
     // a whole archive is always a large download
@@ -155,6 +185,80 @@ void ChartDownloadsModel::download(const QString &id)
     }
     if (reason.isEmpty())
         m_store->download(*entry);
+}
+
+ChartDownloadsModel::~ChartDownloadsModel()
+{
+    m_termsFetch.cancel();
+}
+
+void ChartDownloadsModel::openTerms(const ChartArchive &archive)
+{
+    m_termsFetch.cancel();
+    m_termsFetch = CancelToken();
+    m_termsFor = archive;
+    Q_EMIT termsForChanged();
+    if (!archive.termsURL) {
+        setTermsText({});
+        return;
+    }
+    setTermsText(QString::fromUtf16(kTermsLoadingText));
+    Async::spawn([](QPointer<ChartDownloadsModel> self, QString url, CancelToken cancel) -> QCoro::Task<> {
+        const QStringList hosts{AppConfig::baseURL().host()};
+        QCoro::Task<std::optional<QString>> fetching = ChartTermsPage::agreement(APIClient::shared(), url, hosts, cancel);
+        const std::optional<QString> agreement = co_await std::move(fetching);
+        if (!self || cancel.isCancelled())
+            co_return;
+        if (agreement && agreement->size() > kTermsShownChars)
+            // a text of that length only reads in the browser; the sheet shows its beginning
+            self->setTermsText(NavText::left(*agreement, kTermsShownChars) + QStringLiteral("\n…\n\n") + QString::fromUtf16(kTermsLinkText));
+        else if (agreement)
+            self->setTermsText(*agreement);
+        else
+            self->setTermsText(QString::fromUtf16(self->termsPage() ? kTermsLinkText : kTermsUnreadText));
+    }(QPointer(this), *archive.termsURL, m_termsFetch));
+}
+
+void ChartDownloadsModel::setTermsText(const QString &text)
+{
+    if (text == m_termsText)
+        return;
+    m_termsText = text;
+    Q_EMIT termsTextChanged();
+}
+
+void ChartDownloadsModel::extract(const QString &id)
+{
+    const ChartArchive *entry = archive(id);
+    if (!entry || !m_extracts || m_extractSheet)
+        return;
+    if (ChartDownloadRules::needsTerms(*entry, m_store->acceptedTerms())) {
+        openTerms(*entry);
+        return;
+    }
+    // the program's weather store is made only when a sheet needs its zones
+    OfflineWeatherModel *weather = m_weather ? m_weather.get() : m_sharedWeather ? &OfflineWeatherModel::shared() : nullptr;
+    ChartExtractSheetModel::Services services{*m_extracts, m_policy, weather, {}};
+    m_extractSheet = new ChartExtractSheetModel(*entry, std::move(services), this);
+    connect(m_extractSheet, &ChartExtractSheetModel::closed, this, &ChartDownloadsModel::closeExtractSheet);
+    Q_EMIT extractSheetChanged();
+}
+
+void ChartDownloadsModel::closeExtractSheet()
+{
+    if (!m_extractSheet)
+        return;
+    ChartExtractSheetModel *sheet = m_extractSheet;
+    m_extractSheet = nullptr;
+    Q_EMIT extractSheetChanged();
+    // the view lets go of it first
+    sheet->deleteLater();
+}
+
+void ChartDownloadsModel::cancelExtract(const QString &file)
+{
+    if (m_extracts)
+        m_extracts->cancel(file);
 }
 
 void ChartDownloadsModel::pause(const QString &id)
@@ -253,6 +357,7 @@ void ChartDownloadsModel::closeTerms()
 {
     if (!m_termsFor)
         return;
+    m_termsFetch.cancel();
     m_termsFor.reset();
     Q_EMIT termsForChanged();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/CancelToken.h"
 #include "Engine/ChartRecords.h"
 
 #include <QtCore/QObject>
@@ -12,15 +13,20 @@
 #include <set>
 #include <optional>
 
+class ChartExtractCenter;
+class ChartExtractSheetModel;
 class ChartStore;
 class DownloadPolicyModel;
+class OfflineWeatherModel;
 class UiStateSync;
+Q_MOC_INCLUDE("Offline/ChartExtractSheetModel.h")
 
 /**
  * The chart downloads list for its view: the catalogue's cards and rows (ChartDownloadRules)
- * as they stand in the chart store, the reason the last download was refused, the archive whose
- * terms sheet is open and the one waiting for the delete confirmation. Rows carry no state of
- * their own: every change of the store builds them again. Main thread only.
+ * as they stand in the chart store and the extract centre (running extracts, failed ones), the
+ * reason the last download was refused, the archive whose terms sheet is open, the extract sheet
+ * open and the archive waiting for the delete confirmation. Rows carry no state of their own:
+ * every change of the store or the centre builds them again. Main thread only.
  */
 class ChartDownloadsModel : public QObject
 {
@@ -32,20 +38,35 @@ class ChartDownloadsModel : public QObject
     Q_PROPERTY(QString lastError READ lastError NOTIFY cardsChanged)
     /** {title, attribution, link} of the archive whose terms sheet is open; empty when none. */
     Q_PROPERTY(QVariantMap termsFor READ termsFor NOTIFY termsForChanged)
+    /** The agreement of the open terms sheet: loading, then the page's agreement or where to read it. */
+    Q_PROPERTY(QString termsText READ termsText NOTIFY termsTextChanged)
     /** The title of the archive waiting for the delete confirmation; "" when none. */
     Q_PROPERTY(QString pendingDelete READ pendingDeleteTitle NOTIFY pendingDeleteChanged)
+    /** The extract sheet open; null when none. */
+    Q_PROPERTY(ChartExtractSheetModel *extractSheet READ extractSheet NOTIFY extractSheetChanged)
 
 public:
+    static constexpr char16_t kTermsLoadingText[] = u"Chargement des conditions…";
+    static constexpr char16_t kTermsLinkText[] = u"Lisez les conditions complètes avec le bouton ci-dessous.";
+    static constexpr qsizetype kTermsShownChars = 20'000;
+    static constexpr char16_t kTermsUnreadText[] = u"Le texte des conditions n’est pas disponible ici.";
+
     /** Over the program's chart store, policy and synced UI state. */
     explicit ChartDownloadsModel(QObject *parent = nullptr);
-    ChartDownloadsModel(ChartStore &store, DownloadPolicyModel *policy, UiStateSync *synced, QObject *parent = nullptr);
+    /** Without an extract centre the rows offer no extract; the sheet's weather zones come from `weather` when given. */
+    ChartDownloadsModel(ChartStore &store, DownloadPolicyModel *policy, UiStateSync *synced,
+                        ChartExtractCenter *extracts = nullptr, OfflineWeatherModel *weather = nullptr,
+                        QObject *parent = nullptr);
+    ~ChartDownloadsModel() override;
 
     [[nodiscard]] QVariantList cards() const { return m_cards; }
     [[nodiscard]] bool empty() const;
     [[nodiscard]] QString blocked() const { return m_blocked; }
     [[nodiscard]] QString lastError() const;
     [[nodiscard]] QVariantMap termsFor() const;
+    [[nodiscard]] QString termsText() const { return m_termsText; }
     [[nodiscard]] QString pendingDeleteTitle() const;
+    [[nodiscard]] ChartExtractSheetModel *extractSheet() const { return m_extractSheet; }
 
     /** When the list comes on screen: the network monitor, the accepted terms pulled, the catalogue fetched. */
     Q_INVOKABLE void load();
@@ -57,6 +78,10 @@ public:
     Q_INVOKABLE void requestDelete(const QString &id);
     Q_INVOKABLE void confirmDelete();
     Q_INVOKABLE void cancelDelete();
+    /** The row's extract button: the terms sheet first when they wait, else the extract sheet. */
+    Q_INVOKABLE void extract(const QString &id);
+    /** The running extract's cancel button; nothing when it already ended. */
+    Q_INVOKABLE void cancelExtract(const QString &file);
     /** The extract row's delete button: at once. */
     Q_INVOKABLE void deleteExtract(const QString &file);
     /** The row's size, asked once it shows. */
@@ -70,20 +95,31 @@ Q_SIGNALS:
     void cardsChanged();
     void blockedChanged();
     void termsForChanged();
+    void termsTextChanged();
     void pendingDeleteChanged();
+    void extractSheetChanged();
 
 private:
     [[nodiscard]] const ChartArchive *archive(const QString &id) const;
     [[nodiscard]] std::optional<QUrl> termsPage() const;
     [[nodiscard]] QVariantMap row(const ChartArchive &archive, bool showTitle) const;
     void rebuild();
+    void closeExtractSheet();
+    void openTerms(const ChartArchive &archive);
+    void setTermsText(const QString &text);
 
     QPointer<ChartStore> m_store;
     QPointer<DownloadPolicyModel> m_policy;
     UiStateSync *m_synced = nullptr;
+    QPointer<ChartExtractCenter> m_extracts;
+    QPointer<OfflineWeatherModel> m_weather;
+    bool m_sharedWeather = false;
+    QPointer<ChartExtractSheetModel> m_extractSheet;
     QVariantList m_cards;
     QString m_blocked;
     std::optional<ChartArchive> m_termsFor;
+    QString m_termsText;
+    CancelToken m_termsFetch;
     std::optional<ChartArchive> m_pendingDelete;
     std::map<QString, qint64> m_sizes;
     std::set<QString> m_asked;

@@ -15,8 +15,17 @@
 
 namespace {
 
-/** The text a job that did not finish leaves for its file. */
-QString chartExtractFailureText(std::exception_ptr error)
+/** The file names of the archive's extracts begin with this. */
+QString extractPrefix(const ChartArchive &archive)
+{
+    const QString &name = archive.pmtiles;
+    const QString stem = name.endsWith(QStringLiteral(".pmtiles")) ? name.chopped(8) : name;
+    return stem + QStringLiteral("__");
+}
+
+} // namespace
+
+QString ChartExtractCenter::failureText(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
@@ -34,8 +43,6 @@ QString chartExtractFailureText(std::exception_ptr error)
         return APIError::kGenericFailure;
     }
 }
-
-} // namespace
 
 ChartExtractCenter::ChartExtractCenter(Services services, QObject *parent)
     : QObject(parent)
@@ -124,6 +131,7 @@ QString ChartExtractCenter::start(const ChartArchive &archive, const QString &zo
         return {};
     if (m_tasks.contains(file))
         return file;
+    m_errorZones.erase(file);
     if (m_errors.erase(file))
         Q_EMIT errorsChanged();
     setJob(file, {0, plan.tileBytes});
@@ -180,7 +188,8 @@ QCoro::Task<> ChartExtractCenter::runJob(ChartArchive archive, QString zoneName,
         extract.sourceBuiltAt = archive.builtAt;
         m_services.charts.registerExtract(extract);
     } else {
-        m_errors[file] = chartExtractFailureText(failure);
+        m_errors[file] = failureText(failure);
+        m_errorZones[file] = zoneName;
         Q_EMIT errorsChanged();
     }
     m_tasks.erase(file);
@@ -198,13 +207,26 @@ void ChartExtractCenter::cancel(const QString &file)
 
 std::vector<std::pair<QString, ChartExtractCenter::Job>> ChartExtractCenter::jobsOf(const ChartArchive &archive) const
 {
-    const QString prefix = archive.pmtiles.chopped(std::min<qsizetype>(8, archive.pmtiles.size())) + QStringLiteral("__");
+    const QString prefix = extractPrefix(archive);
     std::vector<std::pair<QString, Job>> found;
     for (const auto &[file, job] : m_jobs) {
         if (file.startsWith(prefix))
             found.emplace_back(file, job);
     }
     return found; // the map is ordered by file name already
+}
+
+std::vector<ChartExtractCenter::Failed> ChartExtractCenter::failuresOf(const ChartArchive &archive) const
+{
+    const QString prefix = extractPrefix(archive);
+    std::vector<Failed> found;
+    for (const auto &[file, text] : m_errors) {
+        if (!file.startsWith(prefix) || text == kCancelledText)
+            continue;
+        const auto zone = m_errorZones.find(file);
+        found.push_back({file, zone != m_errorZones.end() ? zone->second : QString(), text});
+    }
+    return found;
 }
 
 void ChartExtractCenter::setJob(const QString &file, Job job)

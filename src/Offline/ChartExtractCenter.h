@@ -77,6 +77,17 @@ public:
     void cancel(const QString &file);
     /** The jobs of the archive's extracts, by file name. */
     [[nodiscard]] std::vector<std::pair<QString, Job>> jobsOf(const ChartArchive &archive) const;
+    /** A job that did not finish: its file, its zone and the French text of why. */
+    struct Failed
+    {
+        QString file;
+        QString zoneName;
+        QString text;
+    };
+    /** The archive's extracts that failed since the program started, by file name; cancelled ones are not failures. */
+    [[nodiscard]] std::vector<Failed> failuresOf(const ChartArchive &archive) const;
+    /** The French text of what a planning or a run threw. */
+    [[nodiscard]] static QString failureText(std::exception_ptr error);
 
     [[nodiscard]] const std::map<QString, Job> &jobs() const { return m_jobs; }
     [[nodiscard]] const std::map<QString, QString> &errors() const { return m_errors; }
@@ -106,6 +117,8 @@ private:
     Services m_services;
     std::map<QString, Job> m_jobs;
     std::map<QString, QString> m_errors;
+    /** The zone of each file in m_errors. */
+    std::map<QString, QString> m_errorZones;
     std::map<QString, Task> m_tasks;
     quint64 m_nextSerial = 0;
 

@@ -1,5 +1,8 @@
 #include "Offline/OfflineStorageModel.h"
 
+#include "Core/Clock.h"
+#include "Offline/WeatherDownloadViewModel.h"
+
 #include "Core/Async.h"
 #include "Core/Fmt.h"
 #include "Core/NetworkMonitor.h"
@@ -32,6 +35,8 @@ OfflineStorageModel::OfflineStorageModel(ChartStore &charts, OfflineStore &store
     // a chart arrived or went, an extract was made or deleted: measured again, once
     connect(&charts, &ChartStore::downloadedChanged, this, &OfflineStorageModel::measure);
     connect(&charts, &ChartStore::extractsChanged, this, &OfflineStorageModel::measure);
+    if (weather)
+        m_weatherScreen = new WeatherDownloadViewModel(WeatherDownloadViewModel::Services{*weather, network, Clock::shared()}, this);
 }
 
 bool OfflineStorageModel::online() const

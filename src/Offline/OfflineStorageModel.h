@@ -15,6 +15,8 @@ class ChartStore;
 class NetworkMonitor;
 class OfflineStore;
 class OfflineWeatherModel;
+class WeatherDownloadViewModel;
+Q_MOC_INCLUDE("Offline/WeatherDownloadViewModel.h")
 
 /**
  * The offline centre's facts for its views: the connection line, and what the offline data
@@ -45,6 +47,8 @@ class OfflineStorageModel : public QObject
     Q_PROPERTY(bool deleting READ deleting NOTIFY deletingChanged)
     /** How many measurements were taken: tests tell a fresh figure from an old one. */
     Q_PROPERTY(int measurements READ measurements NOTIFY figuresChanged)
+    /** The weather section's screen over the same weather store; null without one. */
+    Q_PROPERTY(WeatherDownloadViewModel *weatherScreen READ weatherScreen CONSTANT)
 
 public:
     /** At least this much room left shows the gauge in the brand tone, else in warn. */
@@ -79,6 +83,7 @@ public:
     [[nodiscard]] static QString wifiOnlySentence();
     [[nodiscard]] bool deleting() const { return m_deleting; }
     [[nodiscard]] int measurements() const { return m_measurements; }
+    [[nodiscard]] WeatherDownloadViewModel *weatherScreen() const { return m_weatherScreen; }
     /** Whether a measurement runs or another is asked for after it. */
     [[nodiscard]] bool measuring() const { return m_measuring || m_measureAgain; }
 
@@ -95,6 +100,7 @@ Q_SIGNALS:
     void deletingChanged();
 
 private:
+    WeatherDownloadViewModel *m_weatherScreen = nullptr;
     QCoro::Task<> measureNow();
     [[nodiscard]] QFuture<qint64> chartsFolderBytes() const;
 

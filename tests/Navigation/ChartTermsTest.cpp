@@ -177,6 +177,18 @@ TEST_F(ChartTermsFetch, ARedirectWithinTheServerIsFollowed)
     EXPECT_EQ(server.requests().back().target, "/moved/terms");
 }
 
+TEST_F(ChartTermsFetch, APageTooLargeOrWithoutAnAgreementShowsTheFallback)
+{
+    // past the limit the transfer stops: the agreement at its very start is not read either
+    server.enqueue(termsPage("USER AGREEMENT\n" + QByteArray(3 * 1024 * 1024, 'x')));
+    EXPECT_EQ(loaded(u"/big"_s), kFallback);
+    prompt.collapse();
+    ScriptedReply plain;
+    plain.body = "<html><body><p>Conditions</p></body></html>";
+    server.enqueue(plain);
+    EXPECT_EQ(loaded(u"/plain"_s), kFallback);
+}
+
 TEST_F(ChartTermsFetch, ABodyCutShortShowsTheFallback)
 {
     server.enqueue(ScriptedReply::cutOff(200, "<pre>USER AGREEMENT\npart", 4096));

@@ -4,6 +4,8 @@
 
 #include "Offline/ChartDownloadRules.h"
 #include "Offline/ChartDownloadsModel.h"
+#include "Offline/ChartExtractCenter.h"
+#include "Offline/ChartExtractSheetModel.h"
 #include "Offline/DownloadPolicyModel.h"
 
 #include "Core/APIClient.h"
@@ -155,13 +157,21 @@ protected:
         store = std::make_unique<ChartStore>(ChartStore::Services{*client, *offline, network});
         policy = std::make_unique<DownloadPolicyModel>(network, nullptr, *offline);
         synced = std::make_unique<UiStateSync>(UiStateSync::Services{*client, Clock::shared(), folder.path() + u"/ui-state"_s});
-        model = std::make_unique<ChartDownloadsModel>(*store, policy.get(), synced.get());
+        center = std::make_unique<ChartExtractCenter>(ChartExtractCenter::Services{*store, *client, *offline, Clock::shared()});
+        model = std::make_unique<ChartDownloadsModel>(*store, policy.get(), synced.get(), center.get());
         scene.setUp(GetParam().preference);
     }
     void TearDown() override
     {
         scene.tearDown();
         model.reset();
+        // an extract uses the store and the storage root to its end: none outlives the case
+        if (center) {
+            for (const auto &[file, job] : std::map(center->jobs()))
+                center->cancel(file);
+            EXPECT_TRUE(TestAsync::spinUntil([&] { return center->jobs().empty(); }));
+        }
+        center.reset();
         synced.reset();
         if (store) {
             ASSERT_TRUE(TestAsync::spinUntil([&] { return store->isSettled(); }));
@@ -173,17 +183,24 @@ protected:
     }
 
     /**
-     * The row of the catalogue's first archive, which the case downloads: the catalogue holds
-     * others, each with buttons of the same names. Names of a row's parts are looked for in it.
+     * The row of the archive the case works on (the catalogue's first unless `rowTitle` names
+     * another): the catalogue holds others, each with buttons of the same names. Names of a
+     * row's parts are looked for in it.
      */
     [[nodiscard]] QQuickItem *under(const QString &name) const
     {
-        if (!name.startsWith(u"archive"_s) || store->archives().empty())
+        static const QStringList rowParts{u"archive"_s, u"extractJob"_s, u"extractFailure"_s, u"extractRow"_s,
+                                          u"extractName"_s, u"extractLine"_s, u"extractDelete"_s};
+        const bool ofARow = std::ranges::any_of(rowParts, [&](const QString &part) {
+            return name.startsWith(part) && name != u"extractNameField"_s;
+        });
+        if (!ofARow || store->archives().empty())
             return nullptr;
+        const QString title = rowTitle.isEmpty() ? store->archives().front().title : rowTitle;
         // (no event spun while the rows are looked at: a spin may make them again)
         for (QQuickItem *row : scene.items(u"archiveRow"_s)) {
             const QQuickItem *heading = TestQuick::findItem(row, u"archiveHeading"_s, true);
-            if (heading && heading->property("text").toString() == store->archives().front().title)
+            if (heading && heading->property("text").toString() == title)
                 return row;
         }
         return nullptr;
@@ -222,8 +239,10 @@ protected:
     std::unique_ptr<ChartStore> store;
     std::unique_ptr<DownloadPolicyModel> policy;
     std::unique_ptr<UiStateSync> synced;
+    std::unique_ptr<ChartExtractCenter> center;
     std::unique_ptr<ChartDownloadsModel> model;
     TestQuick::ThemedScene scene;
+    QString rowTitle;
 };
 
 } // namespace
@@ -296,6 +315,111 @@ TEST_P(ChartDownloadsViewTest, TermsThenDownloadPauseResumeAndDelete)
     model->confirmDelete();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return visible(u"archiveDownload"_s); }));
     EXPECT_FALSE(store->downloaded().contains(store->archives().front().pmtiles));
+}
+
+TEST_P(ChartDownloadsViewTest, AGlenanExtractFromEstimateToItsRowThenDeleted)
+{
+    QQuickItem *root = scene.open(QByteArray(kChartsScene), QSize(620, 1180), {{u"model"_s, QVariant::fromValue(model.get())}});
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return store->archives().size() >= 2; }));
+    const ChartArchive coast = store->archives()[1];
+    rowTitle = coast.title;
+    scene.settle(100);
+
+    // terms first, for the extract as for the download
+    press(u"archiveExtract"_s);
+    ASSERT_TRUE(visible(u"termsSheet"_s));
+    EXPECT_EQ(model->extractSheet(), nullptr);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return model->termsText() != QString::fromUtf16(ChartDownloadsModel::kTermsLoadingText); }));
+    EXPECT_FALSE(model->termsText().isEmpty());
+    press(u"termsAccept"_s);
+
+    press(u"archiveExtract"_s);
+    ASSERT_TRUE(visible(u"extractSheet"_s));
+    ChartExtractSheetModel *sheet = model->extractSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(partText(u"extractArchiveTitle"_s), coast.title);
+    EXPECT_FALSE(part(u"extractStart"_s)->isEnabled());
+
+    // the Glénan typed in degrees, French comma and all
+    press(u"extractCustom"_s);
+    EXPECT_TRUE(visible(u"extractDegrees"_s));
+    sheet->setCustom(ChartExtractSheetModel::Edge::South, u"47,66"_s);
+    sheet->setCustom(ChartExtractSheetModel::Edge::North, u"47,78"_s);
+    sheet->setCustom(ChartExtractSheetModel::Edge::West, u"-4,12"_s);
+    sheet->setCustom(ChartExtractSheetModel::Edge::East, u"-3,88"_s);
+    sheet->setName(u"Glénan"_s);
+    EXPECT_EQ(partText(u"extractStart"_s), u"Extraire Glénan"_s);
+
+    // an estimate held by the server is dropped when the zooms change: nothing shows of it
+    const QString chartPath = u"/charts/"_s + coast.pmtiles;
+    (void)devserver->callTestHook(u"clock"_s, {{u"advanceMs"_s, 1}});
+    devserver->addFault(DevServerFault(chartPath).method(u"GET"_s).delayMs(60'000).count(1));
+    press(u"extractEstimate"_s);
+    EXPECT_TRUE(sheet->planning());
+    ASSERT_TRUE(devserver->holds(1));
+    sheet->stepMaxZoom(-1);
+    EXPECT_FALSE(sheet->planning());
+    (void)devserver->callTestHook(u"clock"_s, {{u"advanceMs"_s, 61'000}});
+    scene.settle(100);
+    EXPECT_FALSE(sheet->hasPlan());
+    EXPECT_TRUE(sheet->error().isEmpty());
+
+    press(u"extractEstimate"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return sheet->hasPlan() || !sheet->error().isEmpty(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(sheet->error().isEmpty()) << qPrintable(sheet->error());
+    EXPECT_TRUE(visible(u"extractTiles"_s));
+    EXPECT_FALSE(part(u"extractTiles"_s)->property("value").toString().isEmpty());
+    EXPECT_TRUE(part(u"extractStart"_s)->isEnabled());
+    scene.screenshot(u"offline"_s, u"chart-extract-sheet"_s);
+    scene.expectFrenchTexts(u"chart-extract-sheet"_s);
+
+    // a change of the zooms drops the estimate: nothing to extract until estimated again
+    sheet->stepMaxZoom(-1);
+    EXPECT_FALSE(sheet->hasPlan());
+    EXPECT_FALSE(part(u"extractStart"_s)->isEnabled());
+    sheet->stepMaxZoom(+1);
+    press(u"extractEstimate"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return sheet->hasPlan(); }, std::chrono::seconds(30)));
+
+    press(u"extractStart"_s);
+    EXPECT_FALSE(visible(u"extractSheet"_s));
+    EXPECT_EQ(model->extractSheet(), nullptr);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !store->extractsOf(coast).empty(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return visible(u"extractRow"_s); }));
+    EXPECT_EQ(partText(u"extractName"_s), u"Glénan"_s);
+    scene.screenshot(u"offline"_s, u"chart-extract-row"_s);
+
+    // deleted at once, without a confirmation
+    press(u"extractDelete"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return store->extractsOf(coast).empty(); }));
+    EXPECT_FALSE(visible(u"extractRow"_s));
+}
+
+TEST_P(ChartDownloadsViewTest, AFailedExtractShowsWhyOnItsRow)
+{
+    QQuickItem *root = scene.open(QByteArray(kChartsScene), QSize(620, 1180), {{u"model"_s, QVariant::fromValue(model.get())}});
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return store->archives().size() >= 2; }));
+    const ChartArchive coast = store->archives()[1];
+    rowTitle = coast.title;
+    store->setAcceptedTerms({*coast.termsURL});
+    scene.settle(100);
+    press(u"archiveExtract"_s);
+    ChartExtractSheetModel *sheet = model->extractSheet();
+    ASSERT_TRUE(sheet);
+    sheet->setSource(u"region:iroise"_s);
+    sheet->stepMaxZoom(-4);
+    sheet->estimate();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return sheet->hasPlan() || !sheet->error().isEmpty(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(sheet->hasPlan()) << qPrintable(sheet->error());
+    // the chart is published again before its tiles are read
+    devserver->addFault(DevServerFault(u"/charts/"_s + coast.pmtiles).method(u"GET"_s).status(412));
+    sheet->extract();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return visible(u"extractFailure"_s); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(partText(u"extractFailureText"_s).startsWith(u"Iroise et Finistère : "_s)) << qPrintable(partText(u"extractFailureText"_s));
+    EXPECT_TRUE(store->extractsOf(coast).empty());
+    scene.screenshot(u"offline"_s, u"chart-extract-failed"_s);
 }
 
 TEST_P(ChartDownloadsViewTest, WithoutACatalogueTheListSaysSoUnderItsNotices)

@@ -143,7 +143,7 @@ TEST_P(OfflineCenterViewTest, ConnectionSectionsAndStorage)
     network.apply(centreReading(QNetworkInformation::Reachability::Online, QNetworkInformation::TransportMedium::WiFi, false));
 
     // weather first, then the charts and the storage
-    EXPECT_TRUE(visible(u"offlineWeatherPlaceholder"_s));
+    EXPECT_TRUE(visible(u"weatherDownloadView"_s));
     root->setProperty("section", 1);
     EXPECT_TRUE(visible(u"chartDownloadsView"_s));
     root->setProperty("section", 2);

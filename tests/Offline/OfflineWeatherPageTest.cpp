@@ -4,6 +4,8 @@
 // its weather services from the stored grids, exactly as it answered online at their nodes, and
 // the router routes on them. A download cut short or cancelled keeps the weather stored before.
 
+#include "OfflinePageFixture.h"
+
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
 #include "Core/JSONDecode.h"
@@ -53,18 +55,11 @@ class OfflineWeatherPageTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QSettings().remove(u"pl.offline.wifiOnly"_s);
         devserver = std::make_unique<DevServer>();
-        ASSERT_TRUE(AppConfig::setBaseURL(devserver->baseUrl().toString()));
-        (void)TestAsync::await(APIClient::shared().login(devserver->demoEmail(), devserver->demoPassword()), 60s);
-        MapEngine::Options options;
-        options.network = &network;
-        page = std::make_unique<MapEngine>(u"services"_s, MapEngine::Surface::Page, options);
-        TestAsync::await(page->ready(), 60s);
         // the page's runs follow its clock: a fixed one, where the passage has a route
         nowMs = time.clock().epochMs();
-        runScript(u"Date.now = () => %1;"_s.arg(nowMs));
-        (void)TestAsync::await(page->call(u"offlineDelete"_s, JSONValue(JSONValue::Object{})), 60s);
+        page = openOfflinePage(*devserver, network, nowMs);
+        ASSERT_TRUE(page);
         RoutingNativeServices::install(*page, OfflineStore::shared(), network);
         model = std::make_unique<OfflineWeatherModel>(
             OfflineWeatherModel::Services{*page, OfflineStore::shared(), network, time.clock(), nullptr});

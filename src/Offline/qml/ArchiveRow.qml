@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import PelorinLink.Design
 
 // One archive of the chart catalogue: its name, kind, zooms and size, its navigation and terms
-// lines, the buttons of its state (on this computer: delete; downloading: pause; else download
-// or resume, and abandon when paused), its progress, and the regional extracts cut from it.
+// lines, the buttons of its state (on this computer: delete; downloading: pause; else extract,
+// download or resume, and abandon when paused), its progress, the regional extracts cut from it,
+// the extracts being cut (with cancel) and those that failed.
 // Everything comes from the list's model, which acts on the chart store.
 ColumnLayout {
     id: root
@@ -93,6 +94,17 @@ ColumnLayout {
                 onClicked: root.model.pause(root.row.id)
             }
             PLIconButton {
+                objectName: "archiveExtract"
+                visible: root.row.canExtract && (root.row.state === "idle" || root.row.state === "paused")
+                symbol: "crop"
+                label: "Extraire une zone de " + root.row.title
+                symbolSize: 20
+                tint: Theme.palette.brand
+                frameWidth: 44
+                frameHeight: 44
+                onClicked: root.model.extract(root.row.id)
+            }
+            PLIconButton {
                 objectName: "archiveDownload"
                 visible: root.row.state === "idle" || root.row.state === "paused"
                 symbol: root.row.state === "paused" ? "play.circle" : "arrow.down.circle"
@@ -175,6 +187,68 @@ ColumnLayout {
                     frameWidth: 44
                     frameHeight: 44
                     onClicked: root.model.deleteExtract(modelData.file)
+                }
+            }
+        }
+    }
+
+    Column {
+        Layout.fillWidth: true
+        spacing: 4
+        Repeater {
+            model: root.row.jobs
+            delegate: RowLayout {
+                id: jobRow
+                required property var modelData
+                objectName: "extractJob"
+                x: 8
+                width: parent ? parent.width - 8 : 0
+                spacing: 8
+                PLProgressBar {
+                    objectName: "extractJobProgress"
+                    Layout.fillWidth: true
+                    value: jobRow.modelData.fraction
+                    tone: PLTone.Brand
+                }
+                Text {
+                    objectName: "extractJobBytes"
+                    text: jobRow.modelData.doneText
+                    textFormat: Text.PlainText
+                    font: Theme.mono(11, Font.Medium)
+                    color: Theme.palette.ink
+                }
+                PLIconButton {
+                    objectName: "extractJobCancel"
+                    symbol: "xmark.circle"
+                    label: "Annuler l’extraction"
+                    frameWidth: 44
+                    frameHeight: 44
+                    onClicked: root.model.cancelExtract(jobRow.modelData.file)
+                }
+            }
+        }
+        Repeater {
+            model: root.row.failures
+            delegate: RowLayout {
+                id: failureRow
+                required property var modelData
+                objectName: "extractFailure"
+                x: 8
+                width: parent ? parent.width - 8 : 0
+                spacing: 8
+                PLSymbol {
+                    name: "exclamationmark.triangle"
+                    size: 14
+                    color: Theme.palette.danger
+                }
+                Text {
+                    objectName: "extractFailureText"
+                    Layout.fillWidth: true
+                    text: failureRow.modelData.zoneName + " : " + failureRow.modelData.text
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: Theme.ui(11, Font.Normal)
+                    color: Theme.palette.danger
                 }
             }
         }

@@ -6,7 +6,8 @@ import PelorinLink.Offline
 // The offline chart archives: the navigation-safety notice, the reason a download was refused,
 // the chart store's last error, the online base map's sentence and the network warnings above
 // one card per kind of chart, each holding its archives' rows (those of one title under that
-// title). Deleting asks first; archives with terms open their terms sheet before anything.
+// title). Deleting asks first; archives with terms open their terms sheet before anything, and
+// the extract sheet opens over the list for one archive.
 Item {
     id: root
 
@@ -125,6 +126,15 @@ Item {
         anchors.fill: parent
         z: 1000
         model: root.model
+    }
+
+    ChartExtractSheet {
+        // over the whole window once in one, never moved back while the window goes
+        readonly property var hostWindow: root.Window.window
+        onHostWindowChanged: if (hostWindow) parent = hostWindow.contentItem
+        anchors.fill: parent
+        z: 1000
+        sheet: root.model.extractSheet
     }
 
     PLConfirmDialog {

@@ -5,7 +5,7 @@ import PelorinLink.Offline
 
 // The offline module's screen ("Hors ligne"): the connection, then a switch between the offline
 // weather, the chart downloads and the storage overview, in one scrolling column at most 760
-// wide. The weather section waits for its own screen.
+// wide.
 Rectangle {
     id: root
 
@@ -63,18 +63,26 @@ Rectangle {
             Loader {
                 objectName: "offlineSection"
                 Layout.fillWidth: true
-                sourceComponent: root.section === 2 ? storageSection : root.section === 1 ? chartsSection : weatherSection
+                sourceComponent: root.section === 2 ? storageSection
+                    : root.section === 1 ? chartsSection
+                    : root.storage.weatherScreen ? weatherScreen : weatherMissing
             }
         }
     }
 
     Component {
-        id: weatherSection
+        id: weatherScreen
+        WeatherDownloadView {
+            model: root.storage.weatherScreen
+        }
+    }
+    Component {
+        id: weatherMissing
         PLEmptyState {
             objectName: "offlineWeatherPlaceholder"
             systemImage: "cloud.sun"
             title: "Météo hors ligne"
-            message: "Le choix des zones et des modèles à télécharger arrive bientôt ici."
+            message: "La météo hors ligne n’est pas disponible sur cet ordinateur."
         }
     }
     Component {

@@ -4,7 +4,8 @@ import PelorinLink.Design
 
 // The terms of use of an archive, read and accepted before it is downloaded or drawn: drawn
 // over the list while the model names an archive (`termsFor`); "Annuler", the backdrop and
-// accepting close it. The terms page opens outside only at an https address of the server.
+// accepting close it. The agreement is fetched from the server's terms page; the page opens
+// outside only at an https address of the server.
 Item {
     id: root
 
@@ -81,6 +82,31 @@ Item {
                     wrapMode: Text.Wrap
                     font: Theme.ui(12, Font.Normal)
                     color: Theme.palette.inkMuted
+                }
+                Rectangle {
+                    objectName: "termsAgreementBox"
+                    Layout.fillWidth: true
+                    visible: root.model.termsText !== ""
+                    implicitHeight: Math.min(agreementText.implicitHeight + 16, 220)
+                    radius: 6
+                    color: Theme.palette.panelAlt
+                    Flickable {
+                        anchors.fill: parent
+                        anchors.margins: 8
+                        contentHeight: agreementText.implicitHeight
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        Text {
+                            id: agreementText
+                            objectName: "termsAgreement"
+                            width: parent.width
+                            text: root.model.termsText
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: Theme.mono(11, Font.Normal)
+                            color: Theme.palette.ink
+                        }
+                    }
                 }
                 PLBanner {
                     Layout.fillWidth: true

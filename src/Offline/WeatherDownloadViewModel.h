@@ -1,0 +1,212 @@
+#pragma once
+
+#include "Offline/OfflineModels.h"
+
+#include <QtCore/QAbstractListModel>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+class Clock;
+class NetworkMonitor;
+class OfflineWeatherModel;
+
+/**
+ * The zones of the choices as rows: number, name, size and centre line, kind, active. A change
+ * of one zone tells only its row; a zone added, removed or moved resets the list.
+ */
+class WeatherZoneRows : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the weather download screen")
+
+public:
+    enum Role { IdRole = Qt::UserRole + 1, NumberRole, NameRole, SizeRole, KindRole, ActiveRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    /** The zones as they now are; only the rows that changed are told. */
+    void show(const std::vector<OfflineZone> &zones, const std::optional<QString> &activeId);
+
+    /** "40 NM × 60 NM · 47°30,000 N  004°30,000 W". */
+    [[nodiscard]] static QString sizeLine(const ZoneBounds &bounds);
+
+private:
+    std::vector<OfflineZone> m_zones;
+    std::optional<QString> m_activeId;
+};
+
+/**
+ * The offline weather download screen over the one weather store: the banners, the stored
+ * weather card, the section selector, the setup card and its zone rows, the weather data card
+ * and its model rows, the saved bundles and the summary card, as texts, flags and lists the
+ * views draw; every action goes through the store. Only view state lives here (section, layer,
+ * search, the confirmations), so a change of layout keeps it. Main thread only.
+ */
+class WeatherDownloadViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // frame
+    Q_PROPERTY(QString error READ error NOTIFY frameChanged)
+    Q_PROPERTY(QString message READ message NOTIFY frameChanged)
+    Q_PROPERTY(bool downloading READ downloading NOTIFY frameChanged)
+    Q_PROPERTY(bool online READ online NOTIFY frameChanged)
+    Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY viewChanged)
+    Q_PROPERTY(QVariantList tabs READ tabs NOTIFY frameChanged)
+    Q_PROPERTY(bool confirmDelete READ confirmDelete WRITE setConfirmDelete NOTIFY viewChanged)
+    Q_PROPERTY(QString bundleToDelete READ bundleToDeleteName NOTIFY viewChanged)
+    // stored weather card
+    Q_PROPERTY(bool stored READ stored NOTIFY storedChanged)
+    Q_PROPERTY(QVariantMap storedCard READ storedCard NOTIFY storedChanged)
+    Q_PROPERTY(bool prefersOffline READ prefersOffline NOTIFY storedChanged)
+    // setup card
+    Q_PROPERTY(QString bundleName READ bundleName NOTIFY setupChanged)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY setupChanged)
+    Q_PROPERTY(bool canCopy READ canCopy NOTIFY setupChanged)
+    Q_PROPERTY(bool unsaved READ unsaved NOTIFY setupChanged)
+    Q_PROPERTY(QString addZoneText READ addZoneText NOTIFY setupChanged)
+    Q_PROPERTY(int hours READ hours NOTIFY setupChanged)
+    Q_PROPERTY(int stepHours READ stepHours NOTIFY setupChanged)
+    Q_PROPERTY(WeatherZoneRows *zones READ zones CONSTANT)
+    // weather data card
+    Q_PROPERTY(int layer READ layer WRITE setLayer NOTIFY dataChanged)
+    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY dataChanged)
+    Q_PROPERTY(QVariantList layerTabs READ layerTabs NOTIFY dataChanged)
+    Q_PROPERTY(bool catalogLoaded READ catalogLoaded NOTIFY dataChanged)
+    Q_PROPERTY(QString catalogText READ catalogText NOTIFY dataChanged)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY dataChanged)
+    Q_PROPERTY(QVariantList modelRows READ modelRows NOTIFY dataChanged)
+    Q_PROPERTY(QVariantList strayRows READ strayRows NOTIFY dataChanged)
+    // saved bundles card
+    Q_PROPERTY(QVariantList bundles READ bundles NOTIFY bundlesChanged)
+    // summary card
+    Q_PROPERTY(QVariantMap summary READ summary NOTIFY summaryChanged)
+    Q_PROPERTY(QVariant estimateBytes READ estimateBytes NOTIFY summaryChanged)
+
+public:
+    struct Services
+    {
+        OfflineWeatherModel &weather;
+        NetworkMonitor &network;
+        Clock &clock;
+    };
+
+    static constexpr qsizetype kNameLength = 60;
+
+    /** Over the program's weather store. */
+    explicit WeatherDownloadViewModel(QObject *parent = nullptr);
+    WeatherDownloadViewModel(Services services, QObject *parent = nullptr);
+
+    [[nodiscard]] QString error() const;
+    [[nodiscard]] QString message() const;
+    [[nodiscard]] bool downloading() const;
+    [[nodiscard]] bool online() const;
+    [[nodiscard]] int tab() const { return m_tab; }
+    void setTab(int tab);
+    [[nodiscard]] QVariantList tabs() const;
+    [[nodiscard]] bool confirmDelete() const { return m_confirmDelete; }
+    void setConfirmDelete(bool shown);
+    [[nodiscard]] QString bundleToDeleteName() const;
+
+    [[nodiscard]] bool stored() const;
+    [[nodiscard]] QVariantMap storedCard() const;
+    [[nodiscard]] bool prefersOffline() const;
+
+    [[nodiscard]] QString bundleName() const;
+    [[nodiscard]] bool canSave() const;
+    [[nodiscard]] bool canCopy() const;
+    [[nodiscard]] bool unsaved() const;
+    [[nodiscard]] QString addZoneText() const;
+    [[nodiscard]] int hours() const;
+    [[nodiscard]] int stepHours() const;
+    [[nodiscard]] WeatherZoneRows *zones() { return &m_zoneRows; }
+
+    [[nodiscard]] int layer() const { return int(m_layer); }
+    void setLayer(int layer);
+    [[nodiscard]] QString search() const { return m_search; }
+    void setSearch(const QString &search);
+    [[nodiscard]] QVariantList layerTabs() const;
+    [[nodiscard]] bool catalogLoaded() const;
+    [[nodiscard]] QString catalogText() const;
+    [[nodiscard]] QString emptyText() const;
+    [[nodiscard]] QVariantList modelRows() const;
+    [[nodiscard]] QVariantList strayRows() const;
+
+    [[nodiscard]] QVariantList bundles() const;
+
+    [[nodiscard]] QVariantMap summary() const;
+    [[nodiscard]] QVariant estimateBytes() const;
+
+    /** When the screen comes into view. */
+    Q_INVOKABLE void appear();
+    Q_INVOKABLE void confirmDeleteStored();
+    Q_INVOKABLE void setPrefersOffline(bool prefers);
+    /** "Actualiser avec le dernier run": the stored choices fetched again. */
+    Q_INVOKABLE void refreshStored();
+
+    /** The name as typed, cut to 60 characters (never inside one). */
+    Q_INVOKABLE void setBundleName(const QString &typed);
+    Q_INVOKABLE void saveBundle(bool copy);
+    Q_INVOKABLE void setHours(int hours);
+    Q_INVOKABLE void setStepHours(int stepHours);
+    Q_INVOKABLE void renameZone(const QString &id, const QString &typed);
+    Q_INVOKABLE void setZoneKind(const QString &id, const QString &kind);
+    Q_INVOKABLE void removeZone(const QString &id);
+    /** "pencil" without a map beside the screen: the zone made active. */
+    Q_INVOKABLE void focusZone(const QString &id);
+
+    /** A model row's tap; gusts follow the wind on a gust-capable row. */
+    Q_INVOKABLE void tapModel(const QString &id);
+    Q_INVOKABLE void toggleGust(const QString &id);
+    /** "Retirer" of a stored choice the catalogue no longer offers. */
+    Q_INVOKABLE void removeStray(const QString &id);
+
+    Q_INVOKABLE void refreshBundle(const QString &id);
+    Q_INVOKABLE void editBundle(const QString &id);
+    Q_INVOKABLE void askDeleteBundle(const QString &id);
+    Q_INVOKABLE void confirmDeleteBundle();
+    Q_INVOKABLE void cancelDeleteBundle();
+    Q_INVOKABLE void newBundle();
+
+    Q_INVOKABLE void choosePreset(const QString &id);
+    Q_INVOKABLE void download();
+    Q_INVOKABLE void cancelDownload();
+
+    /** Whether the view's own width takes the wide layout. */
+    Q_INVOKABLE static bool regular(double width);
+    /** Static lists for the segmented controls: [{value, label}]. */
+    Q_INVOKABLE static QVariantList horizonOptions();
+    Q_INVOKABLE static QVariantList stepOptions();
+    Q_INVOKABLE static QVariantList kindOptions();
+
+Q_SIGNALS:
+    void frameChanged();
+    void viewChanged();
+    void storedChanged();
+    void setupChanged();
+    void dataChanged();
+    void bundlesChanged();
+    void summaryChanged();
+
+private:
+    [[nodiscard]] const DownloadBundle *bundle(const QString &id) const;
+    void showZones();
+
+    Services m_services;
+    WeatherZoneRows m_zoneRows;
+    int m_tab = 0;
+    bool m_confirmDelete = false;
+    std::optional<DownloadBundle> m_bundleToDelete;
+    OfflineLayer m_layer = OfflineLayer::Wind;
+    QString m_search;
+    bool m_wasOnline = true;
+};

@@ -1,0 +1,326 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import PelorinLink.Design
+import PelorinLink.Offline
+
+// The offline weather download screen: the store's error and notice, the stored weather, the
+// section selector (setup, bundles, presets), the section, and the summary with the download
+// under every section. From 700 of its own width the setup and data cards stand side by side.
+// `drawOnMap` asks the host for a map to draw or adjust a zone on; without a host that has one
+// the buttons that need it are disabled and say why.
+Item {
+    id: root
+
+    property WeatherDownloadViewModel model: WeatherDownloadViewModel {}
+    property bool mapAvailable: false
+    readonly property bool regular: root.model.regular(root.width)
+    readonly property var summary: root.model.summary
+    readonly property var storedCard: root.model.storedCard
+    readonly property string noMapHelp: "Le tracé des zones sur la carte arrive bientôt."
+
+    signal drawOnMap()
+
+    objectName: "weatherDownloadView"
+    implicitHeight: column.implicitHeight
+
+    Component.onCompleted: root.model.appear()
+
+    component Muted: Text {
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        font: Theme.ui(12, Font.Normal)
+        color: Theme.palette.inkMuted
+    }
+
+    ColumnLayout {
+        id: column
+        width: root.width
+        spacing: 12
+
+        PLBanner {
+            objectName: "weatherError"
+            Layout.fillWidth: true
+            visible: root.model.error !== ""
+            tone: PLTone.Danger
+            systemImage: "exclamationmark.octagon"
+            message: root.model.error
+        }
+        PLBanner {
+            objectName: "weatherMessage"
+            Layout.fillWidth: true
+            visible: root.model.message !== ""
+            tone: PLTone.Ok
+            systemImage: "checkmark.circle"
+            message: root.model.message
+        }
+
+        // stored weather
+        PLCard {
+            objectName: "weatherStoredCard"
+            Layout.fillWidth: true
+            visible: root.model.stored
+            title: root.storedCard.title ?? ""
+            systemImage: root.storedCard.symbol ?? ""
+            Column {
+                Layout.fillWidth: true
+                spacing: 0
+                Repeater {
+                    model: root.storedCard.rows ?? []
+                    delegate: PLRow {
+                        id: storedRow
+                        required property var modelData
+                        objectName: "weatherStoredRow"
+                        width: parent ? parent.width : 0
+                        label: storedRow.modelData.label
+                        value: storedRow.modelData.value
+                    }
+                }
+            }
+            Column {
+                Layout.fillWidth: true
+                spacing: 6
+                Repeater {
+                    model: root.storedCard.warnings ?? []
+                    delegate: PLBanner {
+                        id: storedWarning
+                        required property string modelData
+                        width: parent ? parent.width : 0
+                        tone: PLTone.Warn
+                        systemImage: "exclamationmark.triangle"
+                        message: storedWarning.modelData
+                    }
+                }
+            }
+            PLSwitch {
+                id: preferSwitch
+                objectName: "weatherPrefersOffline"
+                Layout.fillWidth: true
+                text: "Naviguer sur la météo téléchargée"
+                checked: root.model.prefersOffline
+                onToggled: root.model.setPrefersOffline(preferSwitch.checked)
+                contentItem: ColumnLayout {
+                    spacing: 2
+                    Text {
+                        Layout.fillWidth: true
+                        Layout.rightMargin: preferSwitch.indicator.width + preferSwitch.spacing
+                        text: preferSwitch.text
+                        wrapMode: Text.Wrap
+                        font: Theme.ui(14, Font.Medium)
+                        color: Theme.palette.ink
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        Layout.rightMargin: preferSwitch.indicator.width + preferSwitch.spacing
+                        text: "Même avec du réseau : économise une liaison satellite ou cellulaire."
+                        wrapMode: Text.Wrap
+                        font: Theme.ui(12, Font.Normal)
+                        color: Theme.palette.inkMuted
+                    }
+                }
+            }
+            RowLayout {
+                spacing: 8
+                PLSecondaryButtonStyle {
+                    objectName: "weatherStoredRefresh"
+                    text: "Actualiser avec le dernier run"
+                    systemImage: "arrow.clockwise"
+                    enabled: root.storedCard.canRefresh === true
+                    onClicked: root.model.refreshStored()
+                }
+                PLIconButton {
+                    objectName: "weatherStoredDelete"
+                    symbol: "trash"
+                    label: "Supprimer la météo téléchargée"
+                    tint: Theme.palette.danger
+                    frameWidth: 36
+                    frameHeight: 36
+                    enabled: root.storedCard.canDelete === true
+                    onClicked: root.model.confirmDelete = true
+                }
+            }
+        }
+
+        PLSegmented {
+            objectName: "weatherSections"
+            Layout.fillWidth: true
+            options: root.model.tabs
+            selection: root.model.tab
+            onActivated: (value) => root.model.tab = value
+        }
+
+        // setup and data, side by side when wide
+        GridLayout {
+            objectName: "weatherPrepare"
+            Layout.fillWidth: true
+            visible: root.model.tab !== 1 && root.model.tab !== 2
+            columns: root.regular ? 2 : 1
+            columnSpacing: 12
+            rowSpacing: 12
+
+            PLCard {
+                objectName: "weatherSetupCard"
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                Layout.preferredWidth: 1
+                title: "Zones et horizon"
+                systemImage: "square.dashed"
+                enabled: !root.model.downloading
+                WeatherSetupCard {
+                    Layout.fillWidth: true
+                    model: root.model
+                    mapAvailable: root.mapAvailable
+                    noMapHelp: root.noMapHelp
+                    onDrawOnMap: root.drawOnMap()
+                }
+            }
+            PLCard {
+                objectName: "weatherDataCard"
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                Layout.preferredWidth: 1
+                title: "Données"
+                systemImage: "cloud.sun"
+                enabled: !root.model.downloading
+                WeatherDataCard {
+                    Layout.fillWidth: true
+                    model: root.model
+                }
+            }
+        }
+
+        PLCard {
+            objectName: "weatherBundlesCard"
+            Layout.fillWidth: true
+            visible: root.model.tab === 1
+            title: "Mes bundles"
+            systemImage: "square.stack.3d.up"
+            PLEmptyState {
+                objectName: "weatherNoBundle"
+                Layout.fillWidth: true
+                visible: root.model.bundles.length === 0
+                systemImage: "square.stack.3d.up"
+                title: "Aucun bundle"
+                message: "Préparez des zones et des données, nommez-les puis enregistrez-les pour les relancer en un geste."
+            }
+            Column {
+                Layout.fillWidth: true
+                spacing: 8
+                Repeater {
+                    model: root.model.bundles
+                    delegate: ColumnLayout {
+                        id: bundleRow
+                        required property var modelData
+                        objectName: "weatherBundleRow"
+                        width: parent ? parent.width : 0
+                        spacing: 6
+                        RowLayout {
+                            spacing: 8
+                            Text {
+                                objectName: "weatherBundleName"
+                                Layout.fillWidth: true
+                                text: bundleRow.modelData.name
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                font: Theme.ui(15, Font.DemiBold)
+                                color: Theme.palette.ink
+                            }
+                            Text {
+                                objectName: "weatherBundleOnDevice"
+                                visible: bundleRow.modelData.onDevice
+                                text: "Sur l’appareil"
+                                font: Theme.ui(11, Font.Medium)
+                                color: Theme.palette.ok
+                            }
+                        }
+                        Muted { text: bundleRow.modelData.line }
+                        Muted { text: bundleRow.modelData.layers; visible: text !== "" }
+                        RowLayout {
+                            spacing: 8
+                            PLPrimaryButtonStyle {
+                                objectName: "weatherBundleRefresh"
+                                text: "Actualiser"
+                                systemImage: "arrow.clockwise"
+                                enabled: bundleRow.modelData.canRefresh
+                                onClicked: root.model.refreshBundle(bundleRow.modelData.id)
+                            }
+                            PLSecondaryButtonStyle {
+                                objectName: "weatherBundleEdit"
+                                text: "Modifier"
+                                systemImage: "pencil"
+                                enabled: bundleRow.modelData.canAct
+                                onClicked: root.model.editBundle(bundleRow.modelData.id)
+                            }
+                            PLIconButton {
+                                objectName: "weatherBundleDelete"
+                                symbol: "trash"
+                                label: "Supprimer le bundle " + bundleRow.modelData.name
+                                frameWidth: 36
+                                frameHeight: 36
+                                enabled: bundleRow.modelData.canAct
+                                onClicked: root.model.askDeleteBundle(bundleRow.modelData.id)
+                            }
+                        }
+                    }
+                }
+            }
+            PLSecondaryButtonStyle {
+                objectName: "weatherNewBundle"
+                text: "Nouveau bundle"
+                systemImage: "plus"
+                enabled: !root.model.downloading
+                onClicked: root.model.newBundle()
+            }
+        }
+
+        PLCard {
+            objectName: "weatherPresetsCard"
+            Layout.fillWidth: true
+            visible: root.model.tab === 2
+            title: "Vos presets de téléchargement"
+            systemImage: "slider.horizontal.3"
+            Muted {
+                text: "Les presets se choisissent dans le récapitulatif, au-dessous ; leur modification arrive bientôt ici."
+            }
+        }
+
+        WeatherSummaryCard {
+            Layout.fillWidth: true
+            model: root.model
+            summary: root.summary
+        }
+    }
+
+    PLConfirmDialog {
+        objectName: "weatherDeleteConfirm"
+        // over the whole window once in one, never moved back while the window goes
+        readonly property var hostWindow: root.Window.window
+        onHostWindowChanged: if (hostWindow) parent = hostWindow.contentItem
+        anchors.fill: parent
+        z: 1000
+        isPresented: root.model.confirmDelete
+        title: "Supprimer la météo téléchargée ?"
+        message: "La carte aura besoin du réseau jusqu’au prochain téléchargement."
+        confirmTitle: "Supprimer"
+        confirmTone: PLTone.Danger
+        cancelTitle: "Annuler"
+        onDismissed: root.model.confirmDelete = false
+        onConfirmed: root.model.confirmDeleteStored()
+    }
+    PLConfirmDialog {
+        objectName: "weatherBundleDeleteConfirm"
+        readonly property var hostWindow: root.Window.window
+        onHostWindowChanged: if (hostWindow) parent = hostWindow.contentItem
+        anchors.fill: parent
+        z: 1000
+        isPresented: root.model.bundleToDelete !== ""
+        title: "Supprimer ce bundle ?"
+        message: "La météo déjà téléchargée reste sur l’appareil."
+        confirmTitle: "Supprimer"
+        confirmTone: PLTone.Danger
+        cancelTitle: "Annuler"
+        onDismissed: Qt.callLater(() => root.model.cancelDeleteBundle())
+        onConfirmed: root.model.confirmDeleteBundle()
+    }
+}
