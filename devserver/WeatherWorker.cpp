@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -91,6 +92,13 @@ bool WeatherWorker::startLocked()
     m_toChild = input[1];
     m_fromChild = output[0];
     m_pending.clear();
+    // Node's own start, slow on a busy machine, is not the answer's time: the child says when
+    // it is ready, within a limit of its own.
+    const auto started = readLineLocked(std::chrono::steady_clock::now() + std::max<std::chrono::milliseconds>(m_limit, kStartLimit));
+    if (started != "READY") {
+        stopLocked();
+        return false;
+    }
     return true;
 }
 

@@ -36,6 +36,8 @@ public:
 
     /** The longest answer line read: a grid of the model's largest size is far smaller. */
     static constexpr std::size_t kMaxLine = 8 * 1024 * 1024;
+    /** How long a new child may take to say "READY" (at least the answer's limit). */
+    static constexpr std::chrono::milliseconds kStartLimit{30'000};
 
 private:
     bool startLocked();

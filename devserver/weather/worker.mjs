@@ -1,7 +1,8 @@
 // The devserver's weather grids, from the map page's own synthetic model (weather.mjs, the page's
 // page/src/weather.js copied as it is). One request a line on standard input, one answer a line on
-// standard output, in order: `<id> OK <the grid's JSON>` or `<id> ERR <{"code","error"}>`. The
-// process ends when its input closes, that is when the server ends, however it ends.
+// standard output, in order: `<id> OK <the grid's JSON>` or `<id> ERR <{"code","error"}>`, after a
+// first line `READY` once the module is loaded. The process ends when its input closes, that is
+// when the server ends, however it ends.
 import { createInterface } from 'node:readline';
 import { weatherGrid } from './weather.mjs';
 
@@ -44,3 +45,4 @@ lines.on('line', (line) => {
   process.stdout.write(answer(line) + '\n');
 });
 lines.on('close', () => process.exit(0));
+process.stdout.write('READY\n');

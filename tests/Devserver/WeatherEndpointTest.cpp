@@ -185,7 +185,8 @@ QString workerScript(const QTemporaryDir &folder, const QString &name, const QSt
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     const QString text = QStringLiteral("import { createInterface } from 'node:readline';\n"
                                         "const lines = createInterface({ input: process.stdin });\n"
-                                        "lines.on('close', () => process.exit(0));\n")
+                                        "lines.on('close', () => process.exit(0));\n"
+                                        "process.stdout.write('READY\\n');\n")
                          + body;
     file.write(text.toUtf8());
     return path;
