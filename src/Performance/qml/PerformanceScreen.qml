@@ -206,12 +206,21 @@ Rectangle {
                     screen: root.screen
                 }
             }
+            Loader {
+                objectName: "progressPlace"
+                Layout.fillWidth: true
+                active: root.screen.tab === "progress"
+                visible: active
+                sourceComponent: PerfProgressView {
+                    screen: root.screen
+                }
+            }
             PLEmptyState {
                 objectName: "workspacePending"
                 Layout.fillWidth: true
-                visible: root.screen.tab === "sails" || root.screen.tab === "progress"
+                visible: root.screen.tab === "sails"
                 systemImage: "hourglass"
-                title: root.screen.tab === "sails" ? "Voiles" : "Progression"
+                title: "Voiles"
             }
 
             RowLayout {
