@@ -168,18 +168,19 @@ void PerfProgressModel::follow()
     m_now = double(s.clock.epochMs());
     m_from = m_now;
     m_until = m_now;
+    // A finished session changes the records, the count and the failures at once: one derivation for them.
     for (const auto signal : {&PerfProgressStore::entriesChanged, &PerfProgressStore::liveChanged,
                               &PerfProgressStore::analyzingChanged, &PerfProgressStore::failedCountChanged})
-        connect(m_progress, signal, this, &PerfProgressModel::recompute);
-    connect(&s.sessions, &PerfSessionsStore::loadingChanged, this, &PerfProgressModel::recompute);
-    connect(&s.sessions, &PerfSessionsStore::errorChanged, this, &PerfProgressModel::recompute);
+        connect(m_progress, signal, this, &PerfProgressModel::scheduleRecompute);
+    connect(&s.sessions, &PerfSessionsStore::loadingChanged, this, &PerfProgressModel::scheduleRecompute);
+    connect(&s.sessions, &PerfSessionsStore::errorChanged, this, &PerfProgressModel::scheduleRecompute);
     connect(&s.sessions, &PerfSessionsStore::progressSessionsChanged, this, [this] {
         restartIfDue();
-        recompute();
+        scheduleRecompute();
     });
     connect(&s.workspace, &PerfWorkspaceStore::workspaceChanged, this, [this] {
         restartIfDue();
-        recompute();
+        scheduleRecompute();
     });
     restartIfDue();
     recompute();
@@ -356,8 +357,20 @@ QStringList PerfProgressModel::twaLabels() const
     return labels;
 }
 
+void PerfProgressModel::scheduleRecompute()
+{
+    if (m_recomputeDue)
+        return;
+    m_recomputeDue = true;
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_recomputeDue)
+            recompute();
+    }, Qt::QueuedConnection);
+}
+
 void PerfProgressModel::recompute()
 {
+    m_recomputeDue = false;
     if (!m_services || !m_progress)
         return;
     ++m_recomputations;

@@ -168,6 +168,8 @@ private:
     [[nodiscard]] const std::vector<PerfSessionItem> &sessions() const;
     void follow();
     void restartIfDue();
+    /** Derives the texts again once the current event is handled, however many changes it brought. */
+    void scheduleRecompute();
     void recompute();
     QCoro::Task<> tick(CancelToken cancel);
 
@@ -204,4 +206,5 @@ private:
     QString m_detailText;
     bool m_detailMuted = true;
     int m_recomputations = 0;
+    bool m_recomputeDue = false;
 };

@@ -301,13 +301,18 @@ QCoro::Task<> PerfProgressStore::work(std::shared_ptr<Job> job)
 
     // The sessions without an up-to-date record, in the list's order.
     std::vector<PerfSessionItem> todo;
-    for (const PerfSessionItem &item : job->sessions) {
-        if (item.kind == PerfSessionKind::live)
-            continue;
-        const bool done = std::any_of(m_entries.begin(), m_entries.end(),
-                                      [&](const Entry &e) { return upToDate(*e, item, job->sig); });
-        if (!done)
-            todo.push_back(item);
+    {
+        QHash<QString, const PerfProgressEntry *> byId; // at most one record per id
+        byId.reserve(qsizetype(m_entries.size()));
+        for (const Entry &e : m_entries)
+            byId.insert(e->id, e.get());
+        for (const PerfSessionItem &item : job->sessions) {
+            if (item.kind == PerfSessionKind::live)
+                continue;
+            const PerfProgressEntry *record = byId.value(item.id);
+            if (!record || !upToDate(*record, item, job->sig))
+                todo.push_back(item);
+        }
     }
 
     // The live session's record, recomputed by every run.

@@ -116,8 +116,10 @@ protected:
     void analyse()
     {
         model.bind({store, sessions, time.clock(), &progress}, std::nullopt, {});
-        // after the model's own connection, so its texts are made when this one reads them
-        QObject::connect(&progress, &PerfProgressStore::analyzingChanged, &model, [this] { busy << model.busyText(); });
+        QObject::connect(&model, &PerfProgressModel::changed, &model, [this] {
+            if (busy.isEmpty() || busy.last() != model.busyText())
+                busy << model.busyText();
+        });
         ASSERT_TRUE(TestAsync::spinUntil([&] { return !progress.running(); }));
         settle();
     }
@@ -143,7 +145,7 @@ protected:
 TEST_F(PerfProgressModelTest, AnalysesTheDemoSessionsAndDescribesTheirCells)
 {
     analyse();
-    EXPECT_EQ(busy.first(), u"Calcul automatique · 0/5"_s);
+    EXPECT_TRUE(busy.contains(u"Calcul automatique · 0/5"_s)) << qPrintable(busy.join(u'|'));
     EXPECT_EQ(busy.last(), QString());
     EXPECT_TRUE(busy.contains(u"Calcul automatique · 3/5"_s));
     EXPECT_EQ(progress.entries().size(), 5U);

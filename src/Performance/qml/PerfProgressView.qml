@@ -283,7 +283,7 @@ ColumnLayout {
                             color: Theme.palette.ink
                         }
                         Repeater {
-                            model: progress.cells.slice(tableRow.index * table.columns, (tableRow.index + 1) * table.columns)
+                            model: root.model.cells.slice(tableRow.index * table.columns, (tableRow.index + 1) * table.columns)
                             AbstractButton {
                                 id: cellButton
                                 required property var modelData
@@ -291,7 +291,7 @@ ColumnLayout {
                                 implicitWidth: 46
                                 implicitHeight: 28
                                 Accessible.name: modelData.name
-                                onClicked: progress.toggleCell(modelData.w, modelData.a)
+                                onClicked: root.model.toggleCell(modelData.w, modelData.a)
                                 background: Rectangle {
                                     radius: 3
                                     color: cellButton.modelData.sailed ? Theme.palette.ownColor(cellButton.modelData.hex)
