@@ -2,7 +2,8 @@
 // a day, one a second) of a vessel whose server cannot be reached: the list from its cache
 // file, each day's readings from its track file. Timed: one run of the progress store from its
 // start to its end (the goal: under 15 s on two cores), with the main thread's longest stall
-// meanwhile (goal: under 50 ms), as a 5 ms ticker on the main thread sees it.
+// meanwhile (goal: under 50 ms), as a 5 ms ticker on the main thread sees it, and the most CPU
+// the main thread spent between two ticks, which waits for a core on a loaded machine do not swell.
 #include "BenchMain.h"
 #include "PerfBenchReadings.h"
 #include "PerfBenchStores.h"
@@ -22,8 +23,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
+
+/** The CPU time of the calling thread, in ms. */
+double progressThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
 
 const QString kProgressBenchVessel = QStringLiteral("bench-progress");
 constexpr int kProgressDays = 100;
@@ -66,6 +76,7 @@ void BM_PerfProgressRun(benchmark::State &state)
     }
     const PerfPolar polar = stores.workspace->workspace().reference;
     qint64 longest = 0;
+    double step = 0;
     for (auto _ : state) {
         // a store of its own each time, its file removed: every day is analysed again
         PerfProgressStore progress(Clock::shared(), folder,
@@ -75,9 +86,15 @@ void BM_PerfProgressRun(benchmark::State &state)
         QObject::connect(&progress, &PerfProgressStore::runEnded, [&] { ended = true; });
         QElapsedTimer sinceTick;
         qint64 stall = 0;
+        double lastCpu = progressThreadCpuMs();
         QTimer ticker;
         ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout, [&] { stall = std::max(stall, sinceTick.restart()); });
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            stall = std::max(stall, sinceTick.restart());
+            const double cpu = progressThreadCpuMs();
+            step = std::max(step, cpu - lastCpu);
+            lastCpu = cpu;
+        });
         QElapsedTimer wall;
         wall.start();
         sinceTick.start();
@@ -92,6 +109,7 @@ void BM_PerfProgressRun(benchmark::State &state)
         longest = std::max({longest, stall, sinceTick.elapsed()});
     }
     state.counters["longestStallMs"] = double(longest);
+    state.counters["longestStepCpuMs"] = step;
     double load = 0;
     if (getloadavg(&load, 1) == 1)
         state.counters["load"] = load;

@@ -17,6 +17,10 @@
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -37,10 +41,21 @@ QThreadPool *progressPool()
     return pool;
 }
 
+/**
+ * The pool's thread yields to the others: Linux schedules threads of the normal policy alike
+ * whatever their Qt priority, so it takes a niceness of its own once.
+ */
+void progressYield()
+{
+    thread_local const bool niced = [] { return setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10) == 0; }();
+    (void)niced;
+}
+
 /** The record of one session's readings: split at pauses, joined, analysed and condensed. Any thread. */
 PerfProgressEntry progressAnalyse(const PerfSessionItem &item, const std::vector<PerfPoint> &points,
                                   const PerfPolar &polar, double now, bool whole)
 {
+    progressYield();
     PerfSessionAnalysis analysis;
     if (whole) {
         analysis = PerfAnalysis::analyzeSession(points, polar);
@@ -330,10 +345,13 @@ QCoro::Task<> PerfProgressStore::work(std::shared_ptr<Job> job)
                 const PerfPolar polar = job->polar;
                 const double now = double(m_clock.epochMs());
                 // Six hours of readings would hold the window: the live session is analysed on the pool too.
-                QCoro::Task<PerfProgressEntry> analysing = PoolWork::run(
-                    [item, points = std::move(points), polar, now] { return progressAnalyse(item, points, polar, now, true); },
+                QCoro::Task<Entry> analysing = PoolWork::run(
+                    [item, points = std::move(points), polar, now] {
+                        return Entry(std::make_shared<const PerfProgressEntry>(progressAnalyse(item, points, polar, now, true)));
+                    },
                     pool);
-                live = co_await std::move(analysing);
+                const Entry made = co_await std::move(analysing);
+                live = *made;
             } catch (...) {
                 live.reset();
             }
@@ -360,15 +378,17 @@ QCoro::Task<> PerfProgressStore::work(std::shared_ptr<Job> job)
                 if (!points.empty() && !gone->load()) {
                     const PerfPolar polar = job->polar;
                     const double now = double(m_clock.epochMs());
-                    QCoro::Task<PerfProgressEntry> analysing = PoolWork::run(
-                        [item, points = std::move(points), polar, now, gone]() -> PerfProgressEntry {
+                    // The record comes back shared: a result handed by value would be copied here.
+                    QCoro::Task<Entry> analysing = PoolWork::run(
+                        [item, points = std::move(points), polar, now, gone]() -> Entry {
                             if (gone->load())
-                                return {}; // nobody is left to keep it
-                            return progressAnalyse(item, points, polar, now, false);
+                                return nullptr; // nobody is left to keep it
+                            return std::make_shared<const PerfProgressEntry>(progressAnalyse(item, points, polar, now, false));
                         },
                         pool);
-                    PerfProgressEntry entry = co_await std::move(analysing);
-                    made = std::make_shared<const PerfProgressEntry>(std::move(entry));
+                    Entry entry = co_await std::move(analysing);
+                    if (entry)
+                        made = std::move(entry);
                 }
             } catch (...) {
                 made.reset();

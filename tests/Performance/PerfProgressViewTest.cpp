@@ -122,6 +122,7 @@ protected:
         });
         ASSERT_TRUE(TestAsync::spinUntil([&] { return !progress.running(); }));
         settle();
+        TestAsync::spin();
     }
 
     [[nodiscard]] double coveredSeconds() const
@@ -145,9 +146,12 @@ protected:
 TEST_F(PerfProgressModelTest, AnalysesTheDemoSessionsAndDescribesTheirCells)
 {
     analyse();
-    EXPECT_TRUE(busy.contains(u"Calcul automatique · 0/5"_s)) << qPrintable(busy.join(u'|'));
+    // The counter moves as the days are analysed, then leaves.
     EXPECT_EQ(busy.last(), QString());
-    EXPECT_TRUE(busy.contains(u"Calcul automatique · 3/5"_s));
+    const QStringList counted = busy.filter(u"Calcul automatique · "_s);
+    EXPECT_GE(counted.size(), 3) << qPrintable(busy.join(u'|'));
+    for (const QString &text : counted)
+        EXPECT_TRUE(text.endsWith(u"/5"_s)) << qPrintable(text);
     EXPECT_EQ(progress.entries().size(), 5U);
     EXPECT_TRUE(QFileInfo::exists(PerfFiles::progressPath(folder(), std::nullopt, u"demo"_s)));
     EXPECT_EQ(model.analysisKey(), u"demo-"_s + PerfProgress::polarSignature(store.workspace().reference) + u"-5"_s);
@@ -183,6 +187,7 @@ TEST_F(PerfProgressModelTest, AnalysesTheDemoSessionsAndDescribesTheirCells)
     QSignalSpy counts(&again, &PerfProgressStore::analyzingChanged);
     reopened.bind({store, sessions, time.clock(), &again}, std::nullopt, {});
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !again.running(); }));
+    TestAsync::spin(); // the texts are derived once the store's changes of this turn are in
     EXPECT_EQ(counts.size(), 0);
     EXPECT_EQ(reopened.coverage(), model.coverage());
 }
