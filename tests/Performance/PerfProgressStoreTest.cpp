@@ -360,6 +360,52 @@ TEST_F(PerfProgressStoreTest, TheLiveSessionIsRecomputedAndNeverWritten)
     EXPECT_FALSE(store.analyzing());
 }
 
+TEST_F(PerfProgressStoreTest, TheLiveCopyKeepsOnlyTheMinutesNoShownRecordCovers)
+{
+    // Forty minutes sailed up to now: the sessions store finds them as the session under way.
+    const double liveStart = double(kProgressNow) - 2'400'000;
+    replies[double(kProgressNow) - PerfSessionsStore::kLiveWindowMs] = progressReadings(liveStart);
+    TestAsync::await(sessions.attach(u"boat-1"_s, false));
+    const auto live = std::find_if(sessions.progressSessions().begin(), sessions.progressSessions().end(),
+                                   [](const PerfSessionItem &i) { return i.kind == PerfSessionKind::live; });
+    ASSERT_NE(live, sessions.progressSessions().end());
+    // A day of the logbook holds the first twenty minutes of it.
+    PerfSessionItem day = progressItem(u"day"_s, liveStart);
+    day.end = liveStart + 1'200'000;
+    serve(day);
+    const std::vector<PerfSessionItem> items = {*live, day};
+    runToEnd(items, polar);
+    ASSERT_TRUE(store.live());
+    ASSERT_TRUE(store.live()->timeline);
+
+    const std::vector<PerfProgressEntry> shown = store.visible(polar, items);
+    ASSERT_EQ(shown.size(), 2U);
+    EXPECT_EQ(shown[0].id, u"day"_s);
+    const PerfProgressEntry &copy = shown[1];
+    EXPECT_EQ(copy.id, store.live()->id);
+    ASSERT_TRUE(copy.timeline && !copy.timeline->empty());
+    EXPECT_LT(copy.timeline->size(), store.live()->timeline->size());
+    double keptSeconds = 0;
+    for (const PerfProgressMinute &minute : *copy.timeline) {
+        EXPECT_GT(minute.t, day.end);
+        for (const PerfProgressCell &cell : minute.cells)
+            keptSeconds += cell.s;
+    }
+    double copySeconds = 0;
+    for (const PerfProgressCell &cell : copy.cells)
+        copySeconds += cell.s;
+    EXPECT_NEAR(copySeconds, keptSeconds, 1e-6);
+
+    // A record covering the whole live span leaves no live copy.
+    day.end = double(kProgressNow) + 60'000;
+    serve(day);
+    const std::vector<PerfSessionItem> longer = {*live, day};
+    runToEnd(longer, polar);
+    const std::vector<PerfProgressEntry> covered = store.visible(polar, longer);
+    ASSERT_EQ(covered.size(), 1U);
+    EXPECT_EQ(covered[0].id, u"day"_s);
+}
+
 struct ProgressFileCase
 {
     std::string name;
