@@ -33,10 +33,19 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace {
+
+/** The CPU time of the calling thread, in ms. */
+double mainThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
 
 const QString kScreenBenchVessel = QStringLiteral("bench-vessel");
 /** Sessions of 12 hours in the list; each first visit reads its own track file. */
@@ -125,6 +134,8 @@ public:
     {
         double seconds = 0;
         qint64 longestStallMs = 0;
+        /** The most CPU the main thread spent between two ticks: its longest step, whatever the machine's load. */
+        double longestStepCpuMs = 0;
         bool drawn = false;
     };
 
@@ -135,7 +146,14 @@ public:
         QElapsedTimer sinceTick;
         QTimer ticker;
         ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout, [&] { opening.longestStallMs = std::max(opening.longestStallMs, sinceTick.restart()); });
+        double lastCpu = mainThreadCpuMs();
+        const auto tick = [&] {
+            opening.longestStallMs = std::max(opening.longestStallMs, sinceTick.restart());
+            const double cpu = mainThreadCpuMs();
+            opening.longestStepCpuMs = std::max(opening.longestStepCpuMs, cpu - lastCpu);
+            lastCpu = cpu;
+        };
+        QObject::connect(&ticker, &QTimer::timeout, tick);
         bool analysed = false;
         int drawnFrames = 0;
         const QMetaObject::Connection ready = QObject::connect(&sessionsView(), &PerfSessionsViewModel::analysisReady,
@@ -152,7 +170,7 @@ public:
         opening.drawn = BenchMain::waitFor([&] { return drawnFrames > 0; });
         opening.seconds = double(wall.nsecsElapsed()) * 1e-9;
         ticker.stop();
-        opening.longestStallMs = std::max(opening.longestStallMs, sinceTick.elapsed());
+        tick();
         QObject::disconnect(ready);
         QObject::disconnect(swapped);
         opening.drawn = opening.drawn && sessionsView().analysed() && sessionsView().selectedId() == id;
@@ -191,6 +209,7 @@ void BM_PerfScreenOpenSession(benchmark::State &state)
     }
     size_t next = 0;
     qint64 longest = 0;
+    double longestStep = 0;
     std::vector<double> stalls;
     for (auto _ : state) {
         if (!fromMemory && next == ids.size()) {
@@ -206,18 +225,22 @@ void BM_PerfScreenOpenSession(benchmark::State &state)
         }
         state.SetIterationTime(opening.seconds);
         longest = std::max(longest, opening.longestStallMs);
+        longestStep = std::max(longestStep, opening.longestStepCpuMs);
         stalls.push_back(double(opening.longestStallMs));
     }
     std::sort(stalls.begin(), stalls.end());
     state.counters["longestStallMs"] = double(longest);
     state.counters["medianStallMs"] = stalls.empty() ? 0.0 : stalls[stalls.size() / 2];
+    state.counters["longestStepCpuMs"] = longestStep;
     double load = 0;
     if (getloadavg(&load, 1) == 1)
         state.counters["load"] = load;
 }
 // Wall time from the pick to the first frame drawn after the analysis came: the track file read
 // and decoded, the parts and the analysis made on the thread pool, the analysis column laid out
-// and painted. "longestStallMs" is the longest the main thread was away from its 5 ms ticker.
+// and painted. "longestStallMs" is the longest the main thread was away from its 5 ms ticker;
+// "longestStepCpuMs" the most CPU it spent between two ticks, which a loaded machine's waits
+// for a core do not swell.
 // The goals are those of the 12-hour session; the session of 200,000 readings and the rail of
 // 2,000 more outings are the bad inputs that must keep the window responsive.
 BENCHMARK(BM_PerfScreenOpenSession)

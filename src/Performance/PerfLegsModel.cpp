@@ -50,6 +50,7 @@ void PerfLegsModel::reload()
 {
     beginResetModel();
     m_legs = m_session ? m_session->analysis().legs : std::vector<PerfLeg>{};
+    m_cells.assign(m_legs.size(), std::nullopt);
     endResetModel();
 }
 
@@ -77,7 +78,10 @@ QVariant PerfLegsModel::data(const QModelIndex &index, int role) const
     case PctColorRole: return PerfFmt::shown(PerfFmt::pctHex(leg.pct));
     default: break;
     }
-    const Cells c = cells(leg);
+    std::optional<Cells> &made = m_cells[size_t(index.row())];
+    if (!made)
+        made = cells(leg);
+    const Cells &c = *made;
     switch (role) {
     case StartTextRole: return c.start;
     case PosTextRole: return c.pos;

@@ -8,6 +8,7 @@
 #include <QtGui/QColor>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
 #include <vector>
 
 /**
@@ -70,4 +71,6 @@ private:
     QPointer<PerfSessionState> m_session;
     QMetaObject::Connection m_followed;
     std::vector<PerfLeg> m_legs;
+    /** Each row's texts, made the first time one of them is asked (a row's figures and times together). */
+    mutable std::vector<std::optional<Cells>> m_cells;
 };

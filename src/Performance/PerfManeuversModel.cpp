@@ -48,6 +48,7 @@ void PerfManeuversModel::reload()
                 m_scored.push_back(m);
         }
     }
+    m_cells.assign(m_scored.size(), std::nullopt);
     endResetModel();
 }
 
@@ -78,7 +79,10 @@ QVariant PerfManeuversModel::data(const QModelIndex &index, int role) const
     case SelectedRole: return m_session && !m_session->selectedManeuver().isEmpty() && m_session->selectedManeuver() == m.id;
     default: break;
     }
-    const Cells c = cells(m);
+    std::optional<Cells> &made = m_cells[size_t(index.row())];
+    if (!made)
+        made = cells(m);
+    const Cells &c = *made;
     switch (role) {
     case TimeTextRole: return c.time;
     case TypeTextRole: return c.type;

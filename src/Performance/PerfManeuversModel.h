@@ -7,6 +7,7 @@
 #include <QtCore/QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
 #include <vector>
 
 /**
@@ -65,4 +66,6 @@ private:
     QPointer<PerfSessionState> m_session;
     QList<QMetaObject::Connection> m_followed;
     std::vector<PerfManeuver> m_scored;
+    /** Each row's texts, made the first time one of them is asked. */
+    mutable std::vector<std::optional<Cells>> m_cells;
 };

@@ -4,6 +4,7 @@
 #include "Core/Clock.h"
 #include "Core/Fmt.h"
 #include "Core/JSONDecode.h"
+#include "Core/PoolWork.h"
 #include "Engine/OfflineStore.h"
 #include "Performance/PerfCoding.h"
 #include "Performance/PerfError.h"
@@ -441,10 +442,9 @@ QCoro::Task<std::optional<std::vector<PerfPoint>>> PerfSessionsStore::readTrack(
     co_return std::move(*read);
 }
 
-void PerfSessionsStore::writeTrack(QString path, std::vector<PerfPoint> points)
+void PerfSessionsStore::writeTrack(QString path, std::shared_ptr<const std::vector<PerfPoint>> kept)
 {
     const QString folder = m_folder;
-    auto kept = std::make_shared<const std::vector<PerfPoint>>(std::move(points));
     (void)m_fileThread([folder, path, kept] {
         try {
             const QByteArray bytes = PerfCoding::encode(*kept);
@@ -606,11 +606,28 @@ void PerfSessionsStore::applyLists(std::vector<PerfLogbookPeriod> navigations, s
 
 // ---- Readings ----
 
-void PerfSessionsStore::remember(const QString &key, const std::vector<PerfPoint> &points)
+void PerfSessionsStore::remember(const QString &key, std::shared_ptr<const std::vector<PerfPoint>> points)
 {
-    if (m_cache.size() >= kTrackCacheSize)
-        m_cache.erase(m_cache.begin(), m_cache.begin() + qsizetype(m_cache.size() - kTrackCacheSize + 1));
-    m_cache.emplace_back(key, points);
+    if (m_cache.size() >= kTrackCacheSize) {
+        const auto end = m_cache.begin() + qsizetype(m_cache.size() - kTrackCacheSize + 1);
+        // Tens of thousands of readings with their texts take a while to free: not on this thread.
+        std::vector<std::shared_ptr<const std::vector<PerfPoint>>> forgotten;
+        for (auto it = m_cache.begin(); it != end; ++it)
+            forgotten.push_back(std::move(it->second));
+        m_cache.erase(m_cache.begin(), end);
+        (void)QtConcurrent::run([forgotten = std::move(forgotten)]() mutable { forgotten.clear(); });
+    }
+    m_cache.emplace_back(key, std::move(points));
+}
+
+QCoro::Task<std::vector<PerfPoint>> PerfSessionsStore::copied(std::shared_ptr<const std::vector<PerfPoint>> points)
+{
+    // The caller's own copy is made on the pool, copying a long session holds a thread for a
+    // while; it comes back shared, as a result handed by value would be copied again here.
+    QCoro::Task<std::shared_ptr<std::vector<PerfPoint>>> copying =
+        PoolWork::run([points] { return std::make_shared<std::vector<PerfPoint>>(*points); });
+    const std::shared_ptr<std::vector<PerfPoint>> copy = co_await std::move(copying);
+    co_return std::move(*copy);
 }
 
 QCoro::Task<std::vector<PerfPoint>> PerfSessionsStore::loadPoints(PerfSessionItem item)
@@ -626,9 +643,12 @@ QCoro::Task<std::vector<PerfPoint>> PerfSessionsStore::loadPoints(PerfSessionIte
         co_return std::vector<PerfPoint>{};
     const QString vessel = *m_vesselId;
     const QString key = trackKey(vessel, item);
-    for (const auto &[cachedKey, points] : m_cache) {
-        if (cachedKey == key)
-            co_return points;
+    for (const auto &[cachedKey, cached] : m_cache) {
+        if (cachedKey == key) {
+            const std::shared_ptr<const std::vector<PerfPoint>> hit = cached;
+            QCoro::Task<std::vector<PerfPoint>> copying = copied(hit);
+            co_return co_await std::move(copying);
+        }
     }
     const QPointer<PerfSessionsStore> self(this);
     const Generation::Ticket ticket = m_generation.ticket();
@@ -647,19 +667,23 @@ QCoro::Task<std::vector<PerfPoint>> PerfSessionsStore::loadPoints(PerfSessionIte
     }
     const bool current = m_generation.isCurrent(ticket);
     if (!failure) {
+        auto kept = std::make_shared<const std::vector<PerfPoint>>(std::move(points));
         if (!item.isLive)
-            writeTrack(path, points);
+            writeTrack(path, kept);
         if (current)
-            remember(key, points);
-        co_return points;
+            remember(key, kept);
+        QCoro::Task<std::vector<PerfPoint>> copying = copied(kept);
+        co_return co_await std::move(copying);
     }
     // Offline, refused, cancelled by a newer attach or unreadable: the file opened last time stands in.
     std::optional<std::vector<PerfPoint>> saved = co_await readTrack(path);
     if (!saved)
         std::rethrow_exception(failure);
+    auto kept = std::make_shared<const std::vector<PerfPoint>>(std::move(*saved));
     if (self && m_generation.isCurrent(ticket))
-        remember(key, *saved);
-    co_return std::move(*saved);
+        remember(key, kept);
+    QCoro::Task<std::vector<PerfPoint>> copying = copied(kept);
+    co_return co_await std::move(copying);
 }
 
 QCoro::Task<std::vector<PerfPoint>> PerfSessionsStore::allRecorded()

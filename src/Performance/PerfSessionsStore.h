@@ -13,6 +13,7 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -162,8 +163,11 @@ private:
     void writeListCache(QString path, std::optional<std::vector<PerfLogbookPeriod>> navigations,
                         std::optional<std::vector<PerfLogbookPeriod>> days);
     QCoro::Task<std::optional<std::vector<PerfPoint>>> readTrack(QString path);
-    void writeTrack(QString path, std::vector<PerfPoint> points);
-    void remember(const QString &key, const std::vector<PerfPoint> &points);
+    void writeTrack(QString path, std::shared_ptr<const std::vector<PerfPoint>> points);
+    /** Keeps the readings of `key` among the last six; the readings it forgets are freed on the pool. */
+    void remember(const QString &key, std::shared_ptr<const std::vector<PerfPoint>> points);
+    /** A copy of kept readings, made on the thread pool. */
+    static QCoro::Task<std::vector<PerfPoint>> copied(std::shared_ptr<const std::vector<PerfPoint>> points);
     void applyLists(std::vector<PerfLogbookPeriod> navigations, std::vector<PerfLogbookPeriod> days,
                     std::optional<PerfSessionItem> live);
     void setSessions(std::vector<PerfSessionItem> sessions);
@@ -184,6 +188,6 @@ private:
     bool m_demo = false;
     std::optional<QString> m_vesselId;
     std::vector<PerfPoint> m_livePoints;
-    std::vector<std::pair<QString, std::vector<PerfPoint>>> m_cache;
+    std::vector<std::pair<QString, std::shared_ptr<const std::vector<PerfPoint>>>> m_cache;
     std::vector<PerfDemoSession> m_demoList;
 };

@@ -15,8 +15,16 @@
 #include <QtCore/QSettings>
 
 #include <cmath>
+#include <utility>
 
 namespace {
+
+/** Leaves `value` empty and frees what it held on the pool: a session's readings take a while to free. */
+template<typename T>
+void releaseOnPool(T &value)
+{
+    (void)QtConcurrent::run([gone = std::exchange(value, T{})]() mutable { gone = T{}; });
+}
 
 QVariantMap option(const QString &value, const QString &label)
 {
@@ -79,7 +87,7 @@ void PerfSessionsViewModel::setDemo(bool demo)
     if (demo == m_demo)
         return;
     m_demo = demo;
-    Q_EMIT detailChanged();
+    announceDetail();
 }
 
 const PerfSessionItem *PerfSessionsViewModel::selected() const
@@ -272,20 +280,20 @@ QCoro::Task<> PerfSessionsViewModel::load(Generation::Ticket ticket)
     m_analysing = false;
     const PerfSessionItem *current = selected();
     if (!current) {
-        m_points.reset();
+        releaseOnPool(m_points);
         m_loadedItem.reset();
-        m_parts.clear();
+        releaseOnPool(m_parts);
         m_summary.reset();
-        Q_EMIT detailChanged();
+        announceDetail();
         co_return;
     }
     PerfSessionItem item = *current;
     m_loading = true;
     m_loadError.clear();
-    m_points.reset();
-    m_parts.clear();
+    releaseOnPool(m_points);
+    releaseOnPool(m_parts);
     m_summary.reset();
-    Q_EMIT detailChanged();
+    announceDetail();
     std::optional<std::vector<PerfPoint>> readings;
     try {
         readings = co_await m_store.loadPoints(item);
@@ -297,7 +305,7 @@ QCoro::Task<> PerfSessionsViewModel::load(Generation::Ticket ticket)
     m_loading = false;
     if (!readings) {
         m_loadError = kLoadFailedText;
-        Q_EMIT detailChanged();
+        announceDetail();
         co_return;
     }
     m_loadedItem = std::move(item);
@@ -338,7 +346,7 @@ void PerfSessionsViewModel::analyse()
 {
     m_analyses.bump();
     if (!m_points || !m_loadedItem) {
-        Q_EMIT detailChanged();
+        announceDetail();
         return;
     }
     if (m_points->size() <= kWorkerThreshold) {
@@ -347,7 +355,7 @@ void PerfSessionsViewModel::analyse()
         return;
     }
     m_analysing = true;
-    Q_EMIT detailChanged();
+    announceDetail();
     Async::spawn(analyseOffThread(std::make_shared<const Job>(Job{m_points, *m_loadedItem, m_subIndex, m_polar}),
                                   m_analyses.ticket()));
 }
@@ -367,17 +375,44 @@ QCoro::Task<> PerfSessionsViewModel::analyseOffThread(std::shared_ptr<const Job>
     adopt(std::move(*outcome));
 }
 
+void PerfSessionsViewModel::announceDetail()
+{
+    Q_EMIT detailChanged();
+    Q_EMIT phaseChanged();
+}
+
 void PerfSessionsViewModel::adopt(Outcome outcome)
 {
+    // The parts replaced hold a copy of the readings: they are freed on the pool.
+    releaseOnPool(m_parts);
     m_parts = std::move(outcome.parts);
-    // the samples move on to the session the views draw; only the summary stays here
     m_summary.reset();
-    if (outcome.analysis) {
-        m_summary = outcome.analysis->summary;
-        m_session->setAnalysis(std::move(*outcome.analysis));
+    if (!outcome.analysis) {
+        m_analysing = false;
+        announceDetail();
+        Q_EMIT analysisReady();
+        return;
     }
-    Q_EMIT detailChanged();
-    Q_EMIT analysisReady();
+    // Two steps, each a turn of the event loop: the header's figures and parts now, the analysis
+    // column with its tables and pictures next; together they held the window too long.
+    m_summary = outcome.analysis->summary;
+    m_analysing = true;
+    announceDetail();
+    auto analysis = std::make_shared<PerfSessionAnalysis>(std::move(*outcome.analysis));
+    const Generation::Ticket ticket = m_analyses.ticket();
+    const QPointer<PerfSessionsViewModel> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, ticket, analysis] {
+            if (!self || !self->m_analyses.isCurrent(ticket))
+                return; // another load or part came meanwhile: it shows its own
+            self->m_analysing = false;
+            // the samples move on to the session the views draw; only the summary stays here
+            self->m_session->setAnalysis(std::move(*analysis));
+            Q_EMIT self->phaseChanged();
+            Q_EMIT self->analysisReady();
+        },
+        Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------------

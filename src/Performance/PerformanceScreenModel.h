@@ -44,11 +44,11 @@ class PerfSessionsViewModel : public QObject
     Q_PROPERTY(QString cardTitle READ cardTitle NOTIFY rowsChanged)
     Q_PROPERTY(QString title READ title NOTIFY rowsChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY rowsChanged)
-    Q_PROPERTY(bool loading READ loading NOTIFY detailChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY phaseChanged)
     Q_PROPERTY(QString loadError READ loadError NOTIFY detailChanged)
-    Q_PROPERTY(bool analysing READ analysing NOTIFY detailChanged)
-    Q_PROPERTY(bool tooLittle READ tooLittle NOTIFY detailChanged)
-    Q_PROPERTY(bool analysed READ analysed NOTIFY detailChanged)
+    Q_PROPERTY(bool analysing READ analysing NOTIFY phaseChanged)
+    Q_PROPERTY(bool tooLittle READ tooLittle NOTIFY phaseChanged)
+    Q_PROPERTY(bool analysed READ analysed NOTIFY phaseChanged)
     Q_PROPERTY(QVariantList partChoices READ partChoices NOTIFY detailChanged)
     Q_PROPERTY(int subIndex READ subIndex WRITE setSubIndex NOTIFY detailChanged)
     Q_PROPERTY(QVariantList summaryTiles READ summaryTiles NOTIFY detailChanged)
@@ -113,6 +113,8 @@ public:
 Q_SIGNALS:
     void rowsChanged();
     void detailChanged();
+    /** Loading, analysing, analysed or too little: told with every detail change, and alone when the analysis lands. */
+    void phaseChanged();
     /** The analysis of the current key has been adopted (tests and benchmarks wait on it). */
     void analysisReady();
 
@@ -136,6 +138,7 @@ private:
     };
     QCoro::Task<> analyseOffThread(std::shared_ptr<const Job> job, Generation::Ticket ticket);
     void adopt(Outcome outcome);
+    void announceDetail();
     static Outcome compute(const std::vector<PerfPoint> &points, const PerfSessionItem &item,
                            std::optional<int> subIndex, const PerfPolar &polar);
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThreadPool>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtTest/QSignalSpy>
@@ -137,8 +138,18 @@ protected:
         time.advance(by);
         EXPECT_TRUE(TestAsync::spinUntil([&] { return replies.count() > before; })) << "no reply came";
         perfSettle(offline);
-        TestAsync::spin();
+        settlePool();
 
+    }
+
+    /** Lets the work the reply handed to the thread pool (the readings' copy, the analysis) come back. */
+    static void settlePool()
+    {
+        for (int round = 0; round < 4; ++round) {
+            TestAsync::spin();
+            QThreadPool::globalInstance()->waitForDone();
+        }
+        TestAsync::spin();
     }
 
     /** Moves the clock on when no reply is expected (a load the store cancelled). */
@@ -147,7 +158,7 @@ protected:
         time.advance(by);
         TestAsync::spin();
         perfSettle(offline);
-        TestAsync::spin();
+        settlePool();
     }
 
     PerfSessionsViewModel &view() { return *screen.sessions(); }
@@ -265,8 +276,7 @@ TEST_F(PerfSessionsOverlapTest, SigningOutDuringALoadShowsTheDemoSessions)
 
     screen.setUserId({});
     screen.setVesselId({});
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return view().rows().size() == 5 && !view().loading(); }));
-    ASSERT_TRUE(view().analysed());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return view().rows().size() == 5 && view().analysed(); }));
     const double demoHours = analysedHours();
     pass(5s); // the vessel's load, cancelled by the demo attach, shows nothing
     EXPECT_TRUE(view().demo());

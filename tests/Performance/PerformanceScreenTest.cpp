@@ -187,14 +187,15 @@ TEST_P(PerformanceScreenViewTest, ShowsTheDemoSessionWithItsAnalysisAndMovesTheH
     EXPECT_GT(detail->y(), rail->y()) << "narrow: the detail comes under the rail";
     m_scene.screenshot(u"performance"_s, u"screen-narrow"_s);
 
-    // another tab replaces the sessions workspace: the sails editor, the placeholder of one to come
+    // another tab replaces the sessions workspace: the sails editor, the progress
     screen.setTab(u"sails"_s);
     m_scene.settle();
     EXPECT_FALSE(m_scene.item(u"sessionsRail"_s));
     EXPECT_TRUE(m_scene.item(u"sailsWardrobe"_s));
     screen.setTab(u"progress"_s);
     m_scene.settle();
-    EXPECT_TRUE(m_scene.item(u"workspacePending"_s));
+    EXPECT_FALSE(m_scene.item(u"sailsWardrobe"_s));
+    EXPECT_TRUE(m_scene.item(u"progressPlace"_s));
     m_scene.close(); // before the screen's model goes
 }
 

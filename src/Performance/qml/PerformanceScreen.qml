@@ -215,12 +215,14 @@ Rectangle {
                     screen: root.screen
                 }
             }
-            PLEmptyState {
-                objectName: "workspacePending"
+            Loader {
+                objectName: "progressPlace"
                 Layout.fillWidth: true
-                visible: root.screen.tab === "progress"
-                systemImage: "hourglass"
-                title: "Progression"
+                active: root.screen.tab === "progress"
+                visible: active
+                sourceComponent: PerfProgressView {
+                    screen: root.screen
+                }
             }
 
             RowLayout {
