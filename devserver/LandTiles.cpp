@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kLandTileSize = 256;
-constexpr int kLandMaxZoom = 9;
 constexpr int kLandEntryBytes = 18;
 constexpr double kLandExtent = 4096;
 constexpr std::uint8_t kLandSolid = 1;
@@ -38,6 +37,7 @@ struct LandFile
 {
     std::string bytes;
     std::vector<LandEntry> entries; // sorted by z, x, y
+    int maxZoom = 0;                // the deepest zoom the file holds
     bool ok = false;
 };
 
@@ -70,6 +70,7 @@ const LandFile &landFile()
             if (std::uint64_t(e.offset) + e.length > b.size())
                 return;
             file.entries.push_back(e);
+            file.maxZoom = std::max(file.maxZoom, int(e.z));
         }
         file.ok = true;
     });
@@ -308,8 +309,8 @@ std::optional<std::string> LandTiles::jpegTile(int z, int y, int x)
         return std::nullopt;
     LandImage image(size_t(kLandTileSize) * kLandTileSize * 3);
     landFill(image, kSeaColour);
-    // The tile of the land file that holds this one: its own, or zoom 9's enlarged.
-    const int source = std::min(z, kLandMaxZoom);
+    // The tile of the land file that holds this one: its own, or the deepest zoom's enlarged.
+    const int source = std::min(z, file.maxZoom);
     const int down = z - source;
     const std::uint32_t sx = std::uint32_t(x) >> down;
     const std::uint32_t sy = std::uint32_t(y) >> down;

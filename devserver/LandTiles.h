@@ -5,9 +5,8 @@
 
 /**
  * Light grey basemap tiles drawn from the land file the map page uses
- * (resources/engine/land.tiles: vector tiles of Natural Earth and OpenStreetMap coasts, zooms
- * 0 to 9): 256-pixel Web Mercator JPEG tiles, sea darker than land. Deeper zooms enlarge the
- * zoom 9 outline. The file is read once, on first use; any thread.
+ * (resources/engine/land.tiles: vector tiles of the wide views' coasts): 256-pixel Web Mercator
+ * JPEG tiles, sea darker than land. Zooms deeper than the file's enlarge its deepest outline. The file is read once, on first use; any thread.
  */
 namespace LandTiles {
 
