@@ -18,6 +18,8 @@ ColumnLayout {
     property bool offerSwap: false
     property bool pickerOpen: false
     readonly property alias search: place
+    /** The suggestions or the places found are there to pick. */
+    readonly property bool rowsShown: place.matches.length > 0 || place.results.length > 0
 
     signal mapPicked()
     signal boatPicked()
@@ -50,6 +52,20 @@ ColumnLayout {
             color: parent.tone
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
+        }
+    }
+    // a row to pick: the field keeps the keyboard while it is pressed
+    component RowButton: Button {
+        id: row
+        property bool current: false
+        width: parent ? parent.width : 0
+        flat: true
+        focusPolicy: Qt.NoFocus
+        leftPadding: 10
+        rightPadding: 10
+        background: Rectangle {
+            color: row.current ? Qt.alpha(Theme.palette.brand, 0.18)
+                               : row.hovered ? Theme.palette.panel : "transparent"
         }
     }
     component Caption: PLEyebrow {
@@ -90,6 +106,7 @@ ColumnLayout {
         }
     }
     Rectangle {
+        id: box
         Layout.fillWidth: true
         implicitHeight: 44
         radius: 10
@@ -122,7 +139,15 @@ ColumnLayout {
                 Accessible.role: Accessible.EditableText
                 Accessible.name: root.label
                 onTextEdited: place.query = text
-                onAccepted: place.search()
+                onAccepted: place.accept()
+                Keys.onDownPressed: place.step(1)
+                Keys.onUpPressed: place.step(-1)
+                Keys.onEscapePressed: event => {
+                    if (root.rowsShown)
+                        place.dismiss()
+                    else
+                        event.accepted = false
+                }
                 // a name set from outside (a place chosen, the store's end) reads from its start
                 onTextChanged: if (!activeFocus) { cursorPosition = 0; ensureVisible(0) }
                 onActiveFocusChanged: if (!activeFocus) { cursorPosition = 0; ensureVisible(0) }
@@ -165,106 +190,110 @@ ColumnLayout {
                 }
             }
         }
-    }
-    Rectangle {
-        objectName: "placePanel"
-        visible: place.matches.length > 0 || place.results.length > 0
-        Layout.fillWidth: true
-        implicitHeight: panel.implicitHeight
-        radius: 10
-        color: Theme.palette.panelAlt
-        border.width: 1
-        border.color: Theme.palette.line
+        // The suggestions and the places found, over the form under the field: nothing laid out
+        // after the field covers them. The keyboard stays in the field (Down, Up, Return, Escape);
+        // a press elsewhere closes them.
+        Popup {
+            id: placePopup
+            objectName: "placePanel"
+            y: box.height + 4
+            width: box.width
+            margins: 8
+            padding: 0
+            topPadding: 4
+            bottomPadding: 4
+            modal: false
+            focus: false
+            closePolicy: Popup.CloseOnPressOutsideParent
+            visible: root.rowsShown
+            onClosed: if (root.rowsShown) place.dismiss()
 
-        ColumnLayout {
-            id: panel
-            anchors.left: parent.left
-            anchors.right: parent.right
-            spacing: 0
-
-            Caption {
-                objectName: "matchesCaption"
-                visible: place.matches.length > 0
-                text: "Mes waypoints"
+            background: Rectangle {
+                radius: 10
+                color: Theme.palette.panelAlt
+                border.width: 1
+                border.color: Theme.palette.line
             }
-            Column {
-                Layout.fillWidth: true
-                visible: matchRows.count > 0
-                spacing: parent ? parent.spacing : 0
-                Repeater {
-                    id: matchRows
-                    model: place.matches
-                    delegate: Button {
-                        required property var modelData
-                        required property int index
-                        objectName: "matchRow"
-                        width: parent ? parent.width : 0
-                        implicitHeight: 36
-                        flat: true
-                        leftPadding: 10
-                        rightPadding: 10
-                        background: Item {}
-                        contentItem: RowLayout {
-                            Text {
-                                Layout.fillWidth: true
-                                text: modelData.name
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
-                                font: Theme.ui(13, Font.Bold)
-                                color: Theme.palette.ink
+            contentItem: ColumnLayout {
+                id: panel
+                spacing: 0
+
+                Caption {
+                    objectName: "matchesCaption"
+                    visible: place.matches.length > 0
+                    text: "Mes waypoints"
+                }
+                Column {
+                    Layout.fillWidth: true
+                    visible: matchRows.count > 0
+                    spacing: parent ? parent.spacing : 0
+                    Repeater {
+                        id: matchRows
+                        model: place.matches
+                        delegate: RowButton {
+                            required property var modelData
+                            required property int index
+                            objectName: "matchRow"
+                            current: place.current === index
+                            implicitHeight: 36
+                            contentItem: RowLayout {
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: modelData.name
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                    font: Theme.ui(13, Font.Bold)
+                                    color: Theme.palette.ink
+                                }
+                                Text {
+                                    text: modelData.position
+                                    font: Theme.mono(10, Font.Medium)
+                                    color: Theme.palette.inkMuted
+                                }
                             }
-                            Text {
-                                text: modelData.position
-                                font: Theme.mono(10, Font.Medium)
-                                color: Theme.palette.inkMuted
-                            }
+                            onClicked: place.chooseMatch(index)
                         }
-                        onClicked: place.chooseMatch(index)
                     }
                 }
-            }
-            Caption {
-                objectName: "placesCaption"
-                visible: place.matches.length > 0 && place.results.length > 0
-                text: "Lieux"
-            }
-            Column {
-                Layout.fillWidth: true
-                visible: placeRows.count > 0
-                spacing: parent ? parent.spacing : 0
-                Repeater {
-                    id: placeRows
-                    model: place.results
-                    delegate: Button {
-                        required property var modelData
-                        required property int index
-                        objectName: "placeRow"
-                        width: parent ? parent.width : 0
-                        flat: true
-                        leftPadding: 10
-                        rightPadding: 10
-                        topPadding: 6
-                        bottomPadding: 6
-                        background: Item {}
-                        contentItem: ColumnLayout {
-                            spacing: 1
-                            Text {
-                                Layout.fillWidth: true
-                                text: modelData.name
-                                textFormat: Text.PlainText
-                                font: Theme.ui(13, Font.Bold)
-                                color: Theme.palette.ink
+                Caption {
+                    objectName: "placesCaption"
+                    visible: place.matches.length > 0 && place.results.length > 0
+                    text: "Lieux"
+                }
+                Column {
+                    Layout.fillWidth: true
+                    visible: placeRows.count > 0
+                    spacing: parent ? parent.spacing : 0
+                    Repeater {
+                        id: placeRows
+                        model: place.results
+                        delegate: RowButton {
+                            required property var modelData
+                            required property int index
+                            objectName: "placeRow"
+                            current: place.current === place.matches.length + index
+                            topPadding: 6
+                            bottomPadding: 6
+                            contentItem: ColumnLayout {
+                                spacing: 1
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: modelData.name
+                                    textFormat: Text.PlainText
+                                    font: Theme.ui(13, Font.Bold)
+                                    color: Theme.palette.ink
+                                }
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: modelData.subtitle
+                                    textFormat: Text.PlainText
+                                    font: Theme.ui(11, Font.Normal)
+                                    color: Theme.palette.inkMuted
+                                }
                             }
-                            Text {
-                                Layout.fillWidth: true
-                                text: modelData.subtitle
-                                textFormat: Text.PlainText
-                                font: Theme.ui(11, Font.Normal)
-                                color: Theme.palette.inkMuted
-                            }
+                            onClicked: place.choosePlace(index)
                         }
-                        onClicked: place.choosePlace(index)
                     }
                 }
             }
