@@ -206,7 +206,7 @@ ColumnLayout {
             focus: false
             closePolicy: Popup.CloseOnPressOutsideParent
             visible: root.rowsShown
-            onClosed: if (root.rowsShown) place.dismiss()
+            onClosed: if (root.rowsShown) root.search.dismiss()
 
             background: Rectangle {
                 radius: 10
@@ -214,13 +214,13 @@ ColumnLayout {
                 border.width: 1
                 border.color: Theme.palette.line
             }
-            contentItem: ColumnLayout {
-                id: panel
+            ColumnLayout {
+                width: parent ? parent.width : 0
                 spacing: 0
 
                 Caption {
                     objectName: "matchesCaption"
-                    visible: place.matches.length > 0
+                    visible: root.search.matches.length > 0
                     text: "Mes waypoints"
                 }
                 Column {
@@ -229,17 +229,18 @@ ColumnLayout {
                     spacing: parent ? parent.spacing : 0
                     Repeater {
                         id: matchRows
-                        model: place.matches
+                        model: root.search.matches
                         delegate: RowButton {
+                            id: matchRow
                             required property var modelData
                             required property int index
                             objectName: "matchRow"
-                            current: place.current === index
+                            current: root.search.current === matchRow.index
                             implicitHeight: 36
                             contentItem: RowLayout {
                                 Text {
                                     Layout.fillWidth: true
-                                    text: modelData.name
+                                    text: matchRow.modelData.name
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
@@ -247,18 +248,18 @@ ColumnLayout {
                                     color: Theme.palette.ink
                                 }
                                 Text {
-                                    text: modelData.position
+                                    text: matchRow.modelData.position
                                     font: Theme.mono(10, Font.Medium)
                                     color: Theme.palette.inkMuted
                                 }
                             }
-                            onClicked: place.chooseMatch(index)
+                            onClicked: root.search.chooseMatch(matchRow.index)
                         }
                     }
                 }
                 Caption {
                     objectName: "placesCaption"
-                    visible: place.matches.length > 0 && place.results.length > 0
+                    visible: root.search.matches.length > 0 && root.search.results.length > 0
                     text: "Lieux"
                 }
                 Column {
@@ -267,32 +268,33 @@ ColumnLayout {
                     spacing: parent ? parent.spacing : 0
                     Repeater {
                         id: placeRows
-                        model: place.results
+                        model: root.search.results
                         delegate: RowButton {
+                            id: placeRow
                             required property var modelData
                             required property int index
                             objectName: "placeRow"
-                            current: place.current === place.matches.length + index
+                            current: root.search.current === root.search.matches.length + placeRow.index
                             topPadding: 6
                             bottomPadding: 6
                             contentItem: ColumnLayout {
                                 spacing: 1
                                 Text {
                                     Layout.fillWidth: true
-                                    text: modelData.name
+                                    text: placeRow.modelData.name
                                     textFormat: Text.PlainText
                                     font: Theme.ui(13, Font.Bold)
                                     color: Theme.palette.ink
                                 }
                                 Text {
                                     Layout.fillWidth: true
-                                    text: modelData.subtitle
+                                    text: placeRow.modelData.subtitle
                                     textFormat: Text.PlainText
                                     font: Theme.ui(11, Font.Normal)
                                     color: Theme.palette.inkMuted
                                 }
                             }
-                            onClicked: place.choosePlace(index)
+                            onClicked: root.search.choosePlace(placeRow.index)
                         }
                     }
                 }
