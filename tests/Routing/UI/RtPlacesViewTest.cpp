@@ -397,6 +397,37 @@ TEST_P(PlacesViewTest, EscapeClosesThePlacesFoundAndTheTextStays)
     EXPECT_EQ(all(u"placeRow"_s, m_scene.window()->contentItem()).size(), 2) << "Return searches again";
 }
 
+TEST_P(PlacesViewTest, TenPlacesScrollAndTheKeyboardsRowStaysInSight)
+{
+    MapEngine::services().registerNative(u"geocode"_s, [](JSONValue, CancelToken) -> QCoro::Task<JSONValue> {
+        QString places;
+        for (int i = 1; i <= 10; ++i)
+            places += u"%1{\"name\":\"Anse %2\",\"admin1\":\"Bretagne\",\"country\":\"France\",\"lat\":47.%3,\"lon\":-3.5}"_s
+                          .arg(i > 1 ? u","_s : QString())
+                          .arg(i)
+                          .arg(i, 2, 10, QChar(u'0'));
+        co_return *JSONValue::from((u"{\"ok\":true,\"value\":["_s + places + u"]}"_s).toUtf8());
+    });
+    QQuickItem *arrival = m_scene.item(u"destinationField"_s);
+    type(m_scene.item(u"placeName"_s, arrival), u"Anse"_s);
+    QTest::keyClick(m_scene.window(), Qt::Key_Return);
+    TestAsync::spinUntil([&] { return all(u"placeRow"_s, m_scene.window()->contentItem()).size() == 10; });
+    laidOut();
+    QQuickItem *scroll = m_scene.item(u"placeRows"_s);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LT(scroll->height(), scroll->property("contentHeight").toDouble()) << "ten places scroll";
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(m_scene.window(), Qt::Key_Down);
+    laidOut();
+    QQuickItem *last = all(u"placeRow"_s, m_scene.window()->contentItem()).back();
+    const QRectF shown = last->mapRectToItem(scroll, QRectF(0, 0, last->width(), last->height()));
+    EXPECT_GE(shown.top(), 0.0);
+    EXPECT_LE(shown.bottom(), scroll->height() + 0.5);
+    press(last);
+    ASSERT_TRUE(model->destination.peek());
+    EXPECT_EQ(model->destination.peek()->name, u"Anse 10, Bretagne"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, PlacesViewTest, TestQuick::kThemes, TestQuick::themeName);
 
 } // namespace

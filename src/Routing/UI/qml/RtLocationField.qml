@@ -20,6 +20,8 @@ ColumnLayout {
     readonly property alias search: place
     /** The suggestions or the places found are there to pick. */
     readonly property bool rowsShown: place.matches.length > 0 || place.results.length > 0
+    /** The most height the rows take before they scroll. */
+    readonly property real rowsRoom: 320
 
     signal mapPicked()
     signal boatPicked()
@@ -28,6 +30,17 @@ ColumnLayout {
     Layout.fillWidth: true
     spacing: 4
 
+    Connections {
+        target: place
+        function onCurrentChanged() {
+            const matches = place.matches.length
+            const row = place.current < 0 ? null
+                      : place.current < matches ? matchRows.itemAt(place.current)
+                                                : placeRows.itemAt(place.current - matches)
+            if (row)
+                rowsScroll.showRow(row)
+        }
+    }
     RtLocationSearch {
         id: place
         store: root.model
@@ -214,87 +227,111 @@ ColumnLayout {
                 border.width: 1
                 border.color: Theme.palette.line
             }
-            ColumnLayout {
+            // at most about eight rows high; the keyboard's row is kept in sight
+            Flickable {
+                id: rowsScroll
+                objectName: "placeRows"
                 width: parent ? parent.width : 0
-                spacing: 0
-
-                Caption {
-                    objectName: "matchesCaption"
-                    visible: root.search.matches.length > 0
-                    text: "Mes waypoints"
+                height: parent ? parent.height : 0
+                implicitHeight: Math.min(rows.implicitHeight, root.rowsRoom)
+                contentWidth: width
+                contentHeight: rows.implicitHeight
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {
+                    policy: rowsScroll.contentHeight > rowsScroll.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 }
-                Column {
-                    Layout.fillWidth: true
-                    visible: matchRows.count > 0
-                    spacing: parent ? parent.spacing : 0
-                    Repeater {
-                        id: matchRows
-                        model: root.search.matches
-                        delegate: RowButton {
-                            id: matchRow
-                            required property var modelData
-                            required property int index
-                            objectName: "matchRow"
-                            current: root.search.current === matchRow.index
-                            implicitHeight: 36
-                            contentItem: RowLayout {
-                                Text {
-                                    Layout.fillWidth: true
-                                    text: matchRow.modelData.name
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
-                                    font: Theme.ui(13, Font.Bold)
-                                    color: Theme.palette.ink
+
+                function showRow(row: Item) {
+                    const top = row.mapToItem(rows, 0, 0).y
+                    if (top < contentY)
+                        contentY = top
+                    else if (top + row.height > contentY + height)
+                        contentY = top + row.height - height
+                }
+                ColumnLayout {
+                    id: rows
+                    width: rowsScroll.width
+                    spacing: 0
+
+                    Caption {
+                        objectName: "matchesCaption"
+                        visible: root.search.matches.length > 0
+                        text: "Mes waypoints"
+                    }
+                    Column {
+                        Layout.fillWidth: true
+                        visible: matchRows.count > 0
+                        spacing: parent ? parent.spacing : 0
+                        Repeater {
+                            id: matchRows
+                            model: root.search.matches
+                            delegate: RowButton {
+                                id: matchRow
+                                required property var modelData
+                                required property int index
+                                objectName: "matchRow"
+                                current: root.search.current === matchRow.index
+                                implicitHeight: 36
+                                contentItem: RowLayout {
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: matchRow.modelData.name
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        maximumLineCount: 1
+                                        font: Theme.ui(13, Font.Bold)
+                                        color: Theme.palette.ink
+                                    }
+                                    Text {
+                                        text: matchRow.modelData.position
+                                        font: Theme.mono(10, Font.Medium)
+                                        color: Theme.palette.inkMuted
+                                    }
                                 }
-                                Text {
-                                    text: matchRow.modelData.position
-                                    font: Theme.mono(10, Font.Medium)
-                                    color: Theme.palette.inkMuted
-                                }
+                                onClicked: root.search.chooseMatch(matchRow.index)
                             }
-                            onClicked: root.search.chooseMatch(matchRow.index)
                         }
                     }
-                }
-                Caption {
-                    objectName: "placesCaption"
-                    visible: root.search.matches.length > 0 && root.search.results.length > 0
-                    text: "Lieux"
-                }
-                Column {
-                    Layout.fillWidth: true
-                    visible: placeRows.count > 0
-                    spacing: parent ? parent.spacing : 0
-                    Repeater {
-                        id: placeRows
-                        model: root.search.results
-                        delegate: RowButton {
-                            id: placeRow
-                            required property var modelData
-                            required property int index
-                            objectName: "placeRow"
-                            current: root.search.current === root.search.matches.length + placeRow.index
-                            topPadding: 6
-                            bottomPadding: 6
-                            contentItem: ColumnLayout {
-                                spacing: 1
-                                Text {
-                                    Layout.fillWidth: true
-                                    text: placeRow.modelData.name
-                                    textFormat: Text.PlainText
-                                    font: Theme.ui(13, Font.Bold)
-                                    color: Theme.palette.ink
+                    Caption {
+                        objectName: "placesCaption"
+                        visible: root.search.matches.length > 0 && root.search.results.length > 0
+                        text: "Lieux"
+                    }
+                    Column {
+                        Layout.fillWidth: true
+                        visible: placeRows.count > 0
+                        spacing: parent ? parent.spacing : 0
+                        Repeater {
+                            id: placeRows
+                            model: root.search.results
+                            delegate: RowButton {
+                                id: placeRow
+                                required property var modelData
+                                required property int index
+                                objectName: "placeRow"
+                                current: root.search.current === root.search.matches.length + placeRow.index
+                                topPadding: 6
+                                bottomPadding: 6
+                                contentItem: ColumnLayout {
+                                    spacing: 1
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: placeRow.modelData.name
+                                        textFormat: Text.PlainText
+                                        font: Theme.ui(13, Font.Bold)
+                                        color: Theme.palette.ink
+                                    }
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: placeRow.modelData.subtitle
+                                        textFormat: Text.PlainText
+                                        font: Theme.ui(11, Font.Normal)
+                                        color: Theme.palette.inkMuted
+                                    }
                                 }
-                                Text {
-                                    Layout.fillWidth: true
-                                    text: placeRow.modelData.subtitle
-                                    textFormat: Text.PlainText
-                                    font: Theme.ui(11, Font.Normal)
-                                    color: Theme.palette.inkMuted
-                                }
+                                onClicked: root.search.choosePlace(placeRow.index)
                             }
-                            onClicked: root.search.choosePlace(placeRow.index)
                         }
                     }
                 }
