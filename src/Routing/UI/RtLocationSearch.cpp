@@ -9,6 +9,8 @@
 
 #include <QtCore/QPointer>
 
+#include <algorithm>
+
 RtLocationSearch::RtLocationSearch(QObject *parent)
     : QObject(parent)
 {
@@ -87,6 +89,7 @@ void RtLocationSearch::setQuery(const QString &query)
     if (m_query == query)
         return;
     m_query = query;
+    m_dismissed = false;
     Q_EMIT queryChanged();
     updateMatches();
 }
@@ -104,6 +107,8 @@ void RtLocationSearch::updateMatches()
 {
     std::vector<int> found =
         RtPlacesTexts::suggestions(m_lowerNames, m_waypoints, m_query, m_valueName.value_or(QString()), m_focused);
+    if (m_dismissed)
+        found.clear();
     if (found == m_matches)
         return;
     m_matches = std::move(found);
@@ -114,7 +119,41 @@ void RtLocationSearch::updateMatches()
                                 {QStringLiteral("position"), RtPlacesTexts::position(waypoint.lat, waypoint.lng)}});
     }
     m_matchRows = rows;
+    setCurrent(-1);
     Q_EMIT matchesChanged();
+}
+
+void RtLocationSearch::setCurrent(int current)
+{
+    if (m_current == current)
+        return;
+    m_current = current;
+    Q_EMIT currentChanged();
+}
+
+void RtLocationSearch::step(int by)
+{
+    setCurrent(std::clamp(m_current + by, -1, rowCount() - 1));
+}
+
+void RtLocationSearch::accept()
+{
+    const int matches = int(m_matchRows.size());
+    if (m_current < 0 || m_current >= rowCount())
+        search();
+    else if (m_current < matches)
+        chooseMatch(m_current);
+    else
+        choosePlace(m_current - matches);
+}
+
+void RtLocationSearch::dismiss()
+{
+    m_dismissed = true;
+    updateMatches();
+    setResults({});
+    setNothingFound(false);
+    setCurrent(-1);
 }
 
 QVariantList RtLocationSearch::added() const
@@ -179,6 +218,7 @@ void RtLocationSearch::setResults(std::vector<RtGeocodingResult> results)
         rows.append(QVariantMap{{QStringLiteral("name"), place.name},
                                 {QStringLiteral("subtitle"), RtPlacesTexts::placeSubtitle(place)}});
     m_resultRows = rows;
+    setCurrent(-1);
     Q_EMIT resultsChanged();
 }
 

@@ -44,6 +44,11 @@ class RtLocationSearch : public QObject
     /** The latest search ended without error and found no place; false again at the next search or choice. */
     Q_PROPERTY(bool nothingFound READ nothingFound NOTIFY nothingFoundChanged)
     Q_PROPERTY(QString nothingFoundText READ nothingFoundText CONSTANT)
+    /**
+     * The row the keyboard is on, over the suggestions then the places found (-1: none); it
+     * goes back to none whenever the rows change.
+     */
+    Q_PROPERTY(int current READ current NOTIFY currentChanged)
     /** The current location for the library picker: a list of none or one map. */
     Q_PROPERTY(QVariantList added READ added NOTIFY valueChanged)
 
@@ -73,11 +78,19 @@ public:
     [[nodiscard]] bool nothingFound() const { return m_nothingFound; }
     [[nodiscard]] static QString nothingFoundText() { return kNothingFoundText; }
     [[nodiscard]] QVariantList added() const;
+    [[nodiscard]] int current() const { return m_current; }
+    [[nodiscard]] int rowCount() const { return int(m_matchRows.size() + m_resultRows.size()); }
 
     /** Searches the trimmed text from two characters on; nothing changes below. */
     Q_INVOKABLE void search();
     Q_INVOKABLE void chooseMatch(int index);
     Q_INVOKABLE void choosePlace(int index);
+    /** Moves the keyboard's row by `by` (Down 1, Up -1), from none to the last row and back. */
+    Q_INVOKABLE void step(int by);
+    /** Return: chooses the keyboard's row, or searches when it is on none. */
+    Q_INVOKABLE void accept();
+    /** Escape: the rows go, the text stays; the suggestions come back with the next edit. */
+    Q_INVOKABLE void dismiss();
     /** A location ("lat", "lon", "name") chosen in the library picker. */
     Q_INVOKABLE void chooseLocation(const QVariantMap &location);
 
@@ -94,6 +107,7 @@ Q_SIGNALS:
     void searchErrorChanged();
     void nothingFoundChanged();
     void valueChanged();
+    void currentChanged();
     /** A location was chosen: the field lets go of the keyboard. */
     void chosen();
 
@@ -105,6 +119,7 @@ private:
     void setSearching(bool searching);
     void setNothingFound(bool nothing);
     void setSearchError(const QString &text);
+    void setCurrent(int current);
 
     RtStoreLink m_store{[this] { refresh(); }};
     bool m_destination = false;
@@ -118,6 +133,9 @@ private:
     QVariantList m_matchRows;
     QString m_query;
     bool m_focused = false;
+    /** Escape closed the suggestions; the next edit of the text opens them again. */
+    bool m_dismissed = false;
+    int m_current = -1;
     std::vector<RtGeocodingResult> m_results;
     QVariantList m_resultRows;
     bool m_searching = false;

@@ -9,6 +9,7 @@
 #include "Routing/Results/RoutingRouteAnalysisModel.h"
 #include "Routing/Results/RoutingRoutesListModel.h"
 
+#include "Engine/MapEngine.h"
 #include "Support/QuickItems.h"
 #include "Support/ThemedScene.h"
 
@@ -303,6 +304,48 @@ TEST_P(RoutingScreenViewTest, ASmallWindowScrollsTheSidebarAndClipsNothingElse)
     EXPECT_GT(scroll->property("contentHeight").toReal(), scroll->height()) << "the form should scroll here";
     EXPECT_GT(shown(u"mapArea"_s)->width(), 0);
     shot(u"small-window"_s);
+}
+
+TEST_P(RoutingScreenViewTest, APlaceFoundUnderTheArrivalIsPickedInTheSidebar)
+{
+    MapEngine::services().registerNative(u"geocode"_s, [](JSONValue, CancelToken) -> QCoro::Task<JSONValue> {
+        co_return *JSONValue::from(
+            R"({"ok":true,"value":[{"name":"Archipel des Glénan","admin1":"Bretagne","country":"France","lat":47.72,"lon":-4.0}]})");
+    });
+    ASSERT_NE(open(QSize(1280, 800)), nullptr);
+    screen->setShown(true);
+    settle();
+    for (const bool byKeyboard : {false, true}) {
+        SCOPED_TRACE(byKeyboard ? "Down and Return" : "a click");
+        model->destination.set(std::nullopt);
+        settle();
+        QQuickItem *input = m_scene.item(u"placeName"_s, shown(u"destinationField"_s));
+        ASSERT_NE(input, nullptr);
+        m_scene.settle();
+        m_scene.click(input);
+        QTest::keyClick(m_scene.window(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar letter : u"Glénan"_s) {
+            QTest::sendKeyEvent(QTest::Press, m_scene.window(), Qt::Key_unknown, QString(letter), {});
+            QTest::sendKeyEvent(QTest::Release, m_scene.window(), Qt::Key_unknown, QString(letter), {});
+        }
+        QTest::keyClick(m_scene.window(), Qt::Key_Return);
+        TestAsync::spinUntil([&] { return !m_scene.items(u"placeRow"_s).empty(); });
+        m_scene.settle();
+        const std::vector<QQuickItem *> rows = m_scene.items(u"placeRow"_s);
+        ASSERT_EQ(rows.size(), 1u);
+        if (byKeyboard) {
+            QTest::keyClick(m_scene.window(), Qt::Key_Down);
+            QTest::keyClick(m_scene.window(), Qt::Key_Return);
+        } else {
+            shot(u"place-found"_s);
+            m_scene.click(rows[0]);
+        }
+        settle();
+        ASSERT_TRUE(model->destination.peek());
+        EXPECT_EQ(model->destination.peek()->name, u"Archipel des Glénan, Bretagne"_s);
+        EXPECT_TRUE(m_scene.items(u"placeRow"_s).empty());
+    }
+    MapEngine::services().registerNative(u"geocode"_s, {});
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, RoutingScreenViewTest, TestQuick::kThemes, TestQuick::themeName);

@@ -266,19 +266,19 @@ TEST_P(PlacesViewTest, ReturnInTheArrivalListsThePlacesFound)
     QQuickItem *arrival = m_scene.item(u"destinationField"_s);
     type(m_scene.item(u"placeName"_s, arrival), u"Brest"_s);
     QTest::keyClick(m_scene.window(), Qt::Key_Return);
-    TestAsync::spinUntil([&] { return all(u"placeRow"_s, arrival).size() == 2; });
+    TestAsync::spinUntil([&] { return all(u"placeRow"_s, m_scene.window()->contentItem()).size() == 2; });
     laidOut();
-    ASSERT_EQ(all(u"placeRow"_s, arrival).size(), 2);
-    EXPECT_EQ(m_scene.item(u"placesCaption"_s, arrival), nullptr) << "no caption without library matches";
+    ASSERT_EQ(all(u"placeRow"_s, m_scene.window()->contentItem()).size(), 2);
+    EXPECT_EQ(m_scene.item(u"placesCaption"_s), nullptr) << "no caption without library matches";
     shot(u"places-search"_s);
-    press(all(u"placeRow"_s, arrival)[0]);
+    press(all(u"placeRow"_s, m_scene.window()->contentItem())[0]);
     ASSERT_TRUE(model->destination.peek());
     EXPECT_EQ(model->destination.peek()->name, u"Brest, Bretagne"_s);
     TestAsync::spin();
     EXPECT_EQ(m_scene.text(u"placeName"_s, arrival), u"Brest, Bretagne"_s);
     EXPECT_EQ(m_scene.item(u"placeName"_s, arrival)->property("cursorPosition").toInt(), 0)
         << "the chosen name shows from its start";
-    EXPECT_EQ(m_scene.item(u"placePanel"_s, arrival), nullptr);
+    EXPECT_TRUE(all(u"placeRow"_s, m_scene.window()->contentItem()).isEmpty());
 }
 
 TEST_P(PlacesViewTest, TheFormIsSavedAsARoutePlanAndASecondSaveAsksFirst)
@@ -309,6 +309,123 @@ TEST_P(PlacesViewTest, TheFormIsSavedAsARoutePlanAndASecondSaveAsksFirst)
     laidOut();
     EXPECT_EQ(all(u"planRow"_s, bar).size(), 1);
     shot(u"places-plans"_s);
+}
+
+// A library waypoint and the places found share the name typed, so the panel holds both kinds
+// of rows; the row wanted is picked by a click at its place, or from the keyboard.
+TEST_P(PlacesViewTest, APlaceFoundUnderTheArrivalIsPickedByClickAndByKeyboard)
+{
+    SavedWaypoint glenan;
+    glenan.id = u"w-glenan"_s;
+    glenan.name = u"Les Glénan"_s;
+    glenan.lat = 47.715;
+    glenan.lng = -3.995;
+    glenan.listId = u"bzh"_s;
+    library.waypoints.push_back(glenan);
+    model->libraryChanged();
+    MapEngine::services().registerNative(u"geocode"_s, [](JSONValue, CancelToken) -> QCoro::Task<JSONValue> {
+        co_return *JSONValue::from(
+            R"({"ok":true,"value":[{"name":"Glénan","admin1":"Bretagne","country":"France","lat":47.72,"lon":-4.0},)"
+            R"({"name":"Île Saint-Nicolas","admin1":"Bretagne","country":"France","lat":47.723,"lon":-3.999}]})");
+    });
+    const struct
+    {
+        const char *how;
+        std::vector<Qt::Key> keys; // empty: a click on the first place found
+        QString name;
+        double lat;
+    } cases[] = {
+        {"a click", {}, u"Glénan, Bretagne"_s, 47.72},
+        {"Down twice and Return", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, u"Glénan, Bretagne"_s, 47.72},
+        {"Down and Return", {Qt::Key_Down, Qt::Key_Return}, u"Les Glénan"_s, 47.715},
+        {"Down thrice, Up and Return", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return},
+         u"Glénan, Bretagne"_s, 47.72},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        model->destination.set(std::nullopt);
+        TestAsync::spin();
+        QQuickItem *arrival = m_scene.item(u"destinationField"_s);
+        QQuickItem *input = m_scene.item(u"placeName"_s, arrival);
+        ASSERT_NE(input, nullptr);
+        laidOut();
+        m_scene.click(input);
+        QTest::keyClick(m_scene.window(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar letter : u"Glénan"_s) {
+            QTest::sendKeyEvent(QTest::Press, m_scene.window(), Qt::Key_unknown, QString(letter), {});
+            QTest::sendKeyEvent(QTest::Release, m_scene.window(), Qt::Key_unknown, QString(letter), {});
+        }
+        TestAsync::spin();
+        laidOut();
+        ASSERT_EQ(all(u"matchRow"_s, m_scene.window()->contentItem()).size(), 1) << "the library's Les Glénan";
+        QTest::keyClick(m_scene.window(), Qt::Key_Return);
+        TestAsync::spinUntil([&] { return all(u"placeRow"_s, m_scene.window()->contentItem()).size() == 2; });
+        laidOut();
+        const QList<QQuickItem *> rows = all(u"placeRow"_s, m_scene.window()->contentItem());
+        ASSERT_EQ(rows.size(), 2);
+        if (c.keys.empty()) {
+            shot(u"places-found"_s);
+            press(rows[0]);
+        } else {
+            for (const Qt::Key key : c.keys)
+                QTest::keyClick(m_scene.window(), key);
+        }
+        TestAsync::spin();
+        ASSERT_TRUE(model->destination.peek());
+        EXPECT_EQ(model->destination.peek()->name, c.name);
+        EXPECT_DOUBLE_EQ(model->destination.peek()->lat, c.lat);
+        laidOut();
+        EXPECT_TRUE(all(u"placeRow"_s, m_scene.window()->contentItem()).isEmpty());
+        EXPECT_TRUE(all(u"matchRow"_s, m_scene.window()->contentItem()).isEmpty());
+    }
+}
+
+TEST_P(PlacesViewTest, EscapeClosesThePlacesFoundAndTheTextStays)
+{
+    QQuickItem *arrival = m_scene.item(u"destinationField"_s);
+    type(m_scene.item(u"placeName"_s, arrival), u"Brest"_s);
+    QTest::keyClick(m_scene.window(), Qt::Key_Return);
+    TestAsync::spinUntil([&] { return all(u"placeRow"_s, m_scene.window()->contentItem()).size() == 2; });
+    QTest::keyClick(m_scene.window(), Qt::Key_Escape);
+    TestAsync::spin();
+    laidOut();
+    EXPECT_TRUE(all(u"placeRow"_s, m_scene.window()->contentItem()).isEmpty());
+    EXPECT_EQ(m_scene.text(u"placeName"_s, arrival), u"Brest"_s);
+    EXPECT_FALSE(model->destination.peek());
+    QTest::keyClick(m_scene.window(), Qt::Key_Return);
+    TestAsync::spinUntil([&] { return all(u"placeRow"_s, m_scene.window()->contentItem()).size() == 2; });
+    EXPECT_EQ(all(u"placeRow"_s, m_scene.window()->contentItem()).size(), 2) << "Return searches again";
+}
+
+TEST_P(PlacesViewTest, TenPlacesScrollAndTheKeyboardsRowStaysInSight)
+{
+    MapEngine::services().registerNative(u"geocode"_s, [](JSONValue, CancelToken) -> QCoro::Task<JSONValue> {
+        QString places;
+        for (int i = 1; i <= 10; ++i)
+            places += u"%1{\"name\":\"Anse %2\",\"admin1\":\"Bretagne\",\"country\":\"France\",\"lat\":47.%3,\"lon\":-3.5}"_s
+                          .arg(i > 1 ? u","_s : QString())
+                          .arg(i)
+                          .arg(i, 2, 10, QChar(u'0'));
+        co_return *JSONValue::from((u"{\"ok\":true,\"value\":["_s + places + u"]}"_s).toUtf8());
+    });
+    QQuickItem *arrival = m_scene.item(u"destinationField"_s);
+    type(m_scene.item(u"placeName"_s, arrival), u"Anse"_s);
+    QTest::keyClick(m_scene.window(), Qt::Key_Return);
+    TestAsync::spinUntil([&] { return all(u"placeRow"_s, m_scene.window()->contentItem()).size() == 10; });
+    laidOut();
+    QQuickItem *scroll = m_scene.item(u"placeRows"_s);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LT(scroll->height(), scroll->property("contentHeight").toDouble()) << "ten places scroll";
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(m_scene.window(), Qt::Key_Down);
+    laidOut();
+    QQuickItem *last = all(u"placeRow"_s, m_scene.window()->contentItem()).back();
+    const QRectF shown = last->mapRectToItem(scroll, QRectF(0, 0, last->width(), last->height()));
+    EXPECT_GE(shown.top(), 0.0);
+    EXPECT_LE(shown.bottom(), scroll->height() + 0.5);
+    press(last);
+    ASSERT_TRUE(model->destination.peek());
+    EXPECT_EQ(model->destination.peek()->name, u"Anse 10, Bretagne"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, PlacesViewTest, TestQuick::kThemes, TestQuick::themeName);

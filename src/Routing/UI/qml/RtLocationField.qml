@@ -18,6 +18,10 @@ ColumnLayout {
     property bool offerSwap: false
     property bool pickerOpen: false
     readonly property alias search: place
+    /** The suggestions or the places found are there to pick. */
+    readonly property bool rowsShown: place.matches.length > 0 || place.results.length > 0
+    /** The most height the rows take before they scroll. */
+    readonly property real rowsRoom: 320
 
     signal mapPicked()
     signal boatPicked()
@@ -26,6 +30,17 @@ ColumnLayout {
     Layout.fillWidth: true
     spacing: 4
 
+    Connections {
+        target: place
+        function onCurrentChanged() {
+            const matches = place.matches.length
+            const row = place.current < 0 ? null
+                      : place.current < matches ? matchRows.itemAt(place.current)
+                                                : placeRows.itemAt(place.current - matches)
+            if (row)
+                rowsScroll.showRow(row)
+        }
+    }
     RtLocationSearch {
         id: place
         store: root.model
@@ -50,6 +65,20 @@ ColumnLayout {
             color: parent.tone
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
+        }
+    }
+    // a row to pick: the field keeps the keyboard while it is pressed
+    component RowButton: Button {
+        id: row
+        property bool current: false
+        width: parent ? parent.width : 0
+        flat: true
+        focusPolicy: Qt.NoFocus
+        leftPadding: 10
+        rightPadding: 10
+        background: Rectangle {
+            color: row.current ? Qt.alpha(Theme.palette.brand, 0.18)
+                               : row.hovered ? Theme.palette.panel : "transparent"
         }
     }
     component Caption: PLEyebrow {
@@ -90,6 +119,7 @@ ColumnLayout {
         }
     }
     Rectangle {
+        id: box
         Layout.fillWidth: true
         implicitHeight: 44
         radius: 10
@@ -122,7 +152,15 @@ ColumnLayout {
                 Accessible.role: Accessible.EditableText
                 Accessible.name: root.label
                 onTextEdited: place.query = text
-                onAccepted: place.search()
+                onAccepted: place.accept()
+                Keys.onDownPressed: place.step(1)
+                Keys.onUpPressed: place.step(-1)
+                Keys.onEscapePressed: event => {
+                    if (root.rowsShown)
+                        place.dismiss()
+                    else
+                        event.accepted = false
+                }
                 // a name set from outside (a place chosen, the store's end) reads from its start
                 onTextChanged: if (!activeFocus) { cursorPosition = 0; ensureVisible(0) }
                 onActiveFocusChanged: if (!activeFocus) { cursorPosition = 0; ensureVisible(0) }
@@ -165,106 +203,136 @@ ColumnLayout {
                 }
             }
         }
-    }
-    Rectangle {
-        objectName: "placePanel"
-        visible: place.matches.length > 0 || place.results.length > 0
-        Layout.fillWidth: true
-        implicitHeight: panel.implicitHeight
-        radius: 10
-        color: Theme.palette.panelAlt
-        border.width: 1
-        border.color: Theme.palette.line
+        // The suggestions and the places found, over the form under the field: nothing laid out
+        // after the field covers them. The keyboard stays in the field (Down, Up, Return, Escape);
+        // a press elsewhere closes them.
+        Popup {
+            id: placePopup
+            objectName: "placePanel"
+            y: box.height + 4
+            width: box.width
+            margins: 8
+            padding: 0
+            topPadding: 4
+            bottomPadding: 4
+            modal: false
+            focus: false
+            closePolicy: Popup.CloseOnPressOutsideParent
+            visible: root.rowsShown
+            onClosed: if (root.rowsShown) root.search.dismiss()
 
-        ColumnLayout {
-            id: panel
-            anchors.left: parent.left
-            anchors.right: parent.right
-            spacing: 0
-
-            Caption {
-                objectName: "matchesCaption"
-                visible: place.matches.length > 0
-                text: "Mes waypoints"
+            background: Rectangle {
+                radius: 10
+                color: Theme.palette.panelAlt
+                border.width: 1
+                border.color: Theme.palette.line
             }
-            Column {
-                Layout.fillWidth: true
-                visible: matchRows.count > 0
-                spacing: parent ? parent.spacing : 0
-                Repeater {
-                    id: matchRows
-                    model: place.matches
-                    delegate: Button {
-                        required property var modelData
-                        required property int index
-                        objectName: "matchRow"
-                        width: parent ? parent.width : 0
-                        implicitHeight: 36
-                        flat: true
-                        leftPadding: 10
-                        rightPadding: 10
-                        background: Item {}
-                        contentItem: RowLayout {
-                            Text {
-                                Layout.fillWidth: true
-                                text: modelData.name
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
-                                font: Theme.ui(13, Font.Bold)
-                                color: Theme.palette.ink
-                            }
-                            Text {
-                                text: modelData.position
-                                font: Theme.mono(10, Font.Medium)
-                                color: Theme.palette.inkMuted
-                            }
-                        }
-                        onClicked: place.chooseMatch(index)
-                    }
+            // at most about eight rows high; the keyboard's row is kept in sight
+            Flickable {
+                id: rowsScroll
+                objectName: "placeRows"
+                width: parent ? parent.width : 0
+                height: parent ? parent.height : 0
+                implicitHeight: Math.min(rows.implicitHeight, root.rowsRoom)
+                contentWidth: width
+                contentHeight: rows.implicitHeight
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {
+                    policy: rowsScroll.contentHeight > rowsScroll.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 }
-            }
-            Caption {
-                objectName: "placesCaption"
-                visible: place.matches.length > 0 && place.results.length > 0
-                text: "Lieux"
-            }
-            Column {
-                Layout.fillWidth: true
-                visible: placeRows.count > 0
-                spacing: parent ? parent.spacing : 0
-                Repeater {
-                    id: placeRows
-                    model: place.results
-                    delegate: Button {
-                        required property var modelData
-                        required property int index
-                        objectName: "placeRow"
-                        width: parent ? parent.width : 0
-                        flat: true
-                        leftPadding: 10
-                        rightPadding: 10
-                        topPadding: 6
-                        bottomPadding: 6
-                        background: Item {}
-                        contentItem: ColumnLayout {
-                            spacing: 1
-                            Text {
-                                Layout.fillWidth: true
-                                text: modelData.name
-                                textFormat: Text.PlainText
-                                font: Theme.ui(13, Font.Bold)
-                                color: Theme.palette.ink
-                            }
-                            Text {
-                                Layout.fillWidth: true
-                                text: modelData.subtitle
-                                textFormat: Text.PlainText
-                                font: Theme.ui(11, Font.Normal)
-                                color: Theme.palette.inkMuted
+
+                function showRow(row: Item) {
+                    const top = row.mapToItem(rows, 0, 0).y
+                    if (top < contentY)
+                        contentY = top
+                    else if (top + row.height > contentY + height)
+                        contentY = top + row.height - height
+                }
+                ColumnLayout {
+                    id: rows
+                    width: rowsScroll.width
+                    spacing: 0
+
+                    Caption {
+                        objectName: "matchesCaption"
+                        visible: root.search.matches.length > 0
+                        text: "Mes waypoints"
+                    }
+                    Column {
+                        Layout.fillWidth: true
+                        visible: matchRows.count > 0
+                        spacing: parent ? parent.spacing : 0
+                        Repeater {
+                            id: matchRows
+                            model: root.search.matches
+                            delegate: RowButton {
+                                id: matchRow
+                                required property var modelData
+                                required property int index
+                                objectName: "matchRow"
+                                current: root.search.current === matchRow.index
+                                implicitHeight: 36
+                                contentItem: RowLayout {
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: matchRow.modelData.name
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        maximumLineCount: 1
+                                        font: Theme.ui(13, Font.Bold)
+                                        color: Theme.palette.ink
+                                    }
+                                    Text {
+                                        text: matchRow.modelData.position
+                                        font: Theme.mono(10, Font.Medium)
+                                        color: Theme.palette.inkMuted
+                                    }
+                                }
+                                onClicked: root.search.chooseMatch(matchRow.index)
                             }
                         }
-                        onClicked: place.choosePlace(index)
+                    }
+                    Caption {
+                        objectName: "placesCaption"
+                        visible: root.search.matches.length > 0 && root.search.results.length > 0
+                        text: "Lieux"
+                    }
+                    Column {
+                        Layout.fillWidth: true
+                        visible: placeRows.count > 0
+                        spacing: parent ? parent.spacing : 0
+                        Repeater {
+                            id: placeRows
+                            model: root.search.results
+                            delegate: RowButton {
+                                id: placeRow
+                                required property var modelData
+                                required property int index
+                                objectName: "placeRow"
+                                current: root.search.current === root.search.matches.length + placeRow.index
+                                topPadding: 6
+                                bottomPadding: 6
+                                contentItem: ColumnLayout {
+                                    spacing: 1
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: placeRow.modelData.name
+                                        textFormat: Text.PlainText
+                                        font: Theme.ui(13, Font.Bold)
+                                        color: Theme.palette.ink
+                                    }
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: placeRow.modelData.subtitle
+                                        textFormat: Text.PlainText
+                                        font: Theme.ui(11, Font.Normal)
+                                        color: Theme.palette.inkMuted
+                                    }
+                                }
+                                onClicked: root.search.choosePlace(placeRow.index)
+                            }
+                        }
                     }
                 }
             }
