@@ -110,7 +110,10 @@ protected:
     void open(QSize size = QSize(1100, 760))
     {
         ASSERT_TRUE(scene.open(QByteArray(kScreen), size, {{u"screen"_s, QVariant::fromValue(model.get())}}));
-        ASSERT_TRUE(TestAsync::spinUntil([&] { return !regattas->races().empty(); }, 10s)) << qPrintable(regattas->errorText());
+        // the list loaded and laid out: a row clicked before its place settles may be another's
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !regattas->races().empty() && !regattas->busy(); }, 10s))
+            << qPrintable(regattas->errorText());
+        scene.settle();
     }
 
     QString idOf(const QString &name)
@@ -125,8 +128,11 @@ protected:
 
     void openRace(const QString &name)
     {
+        scene.settle();
         scene.click(scene.item(u"regattaOpen_"_s + idOf(name)));
         ASSERT_TRUE(TestAsync::spinUntil([&] { return model->race() && regattas->state(); }, 10s)) << qPrintable(regattas->errorText());
+        ASSERT_TRUE(regattas->selected());
+        ASSERT_EQ(regattas->selected()->name, name) << "the click opened another row";
         (void)scene.grab();
     }
 
