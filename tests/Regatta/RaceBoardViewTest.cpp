@@ -78,12 +78,54 @@ protected:
         RaceScreenFixture::TearDown();
     }
 
+    /** Follows the devserver's seeded race 45 minutes after its start, its first poll done. */
+    void followTheSeededRace();
+
     TestQuick::ThemedScene scene;
 };
 
+constexpr auto kBarScene = R"(
+import QtQuick
+import PelorinLink.Design
+import PelorinLink.Regatta
+
+Rectangle {
+    id: shown
+    required property var board
+    required property real barWidth
+    color: Theme.palette.canvas
+    RaceReplayBar {
+        board: shown.board
+        x: 10
+        y: 10
+        width: shown.barWidth
+    }
+}
+)";
+
+/** Where `item` lies in `frame`'s coordinates. */
+QRectF rectIn(QQuickItem *item, QQuickItem *frame)
+{
+    return item->mapRectToItem(frame, QRectF(0, 0, item->width(), item->height()));
+}
+
+/** The first visible text under `item` that shows `text`. */
+QQuickItem *shownText(QQuickItem *item, const QString &text)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->inherits("QQuickText") && child->property("text").toString() == text)
+            return child;
+        if (QQuickItem *found = shownText(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
-TEST_P(RaceBoardViewTest, TheSeededRacesBoardCardAndReplayBar)
+void RaceBoardViewTest::followTheSeededRace()
 {
     TestAsync::await(regattas->loadRaces());
     ASSERT_FALSE(regattas->races().empty());
@@ -96,6 +138,11 @@ TEST_P(RaceBoardViewTest, TheSeededRacesBoardCardAndReplayBar)
     TestAsync::await(regattas->refresh());
     ASSERT_TRUE(regattas->state()) << qPrintable(regattas->errorText());
     ASSERT_FALSE(regattas->state()->boats.empty());
+}
+
+TEST_P(RaceBoardViewTest, TheSeededRacesBoardCardAndReplayBar)
+{
+    ASSERT_NO_FATAL_FAILURE(followTheSeededRace());
     RaceBoardModel board(*screen, Clock::shared());
     board.refresh();
 
@@ -137,6 +184,63 @@ TEST_P(RaceBoardViewTest, TheSeededRacesBoardCardAndReplayBar)
     }
     scene.click(scene.item(u"cardClose"_s));
     EXPECT_FALSE(screen->selectedBoat());
+    regattas->close();
+}
+
+// The bar at its narrowest (300 points, narrower than a compact race screen gives it) and at
+// the width it asks for: "Direct" (the button, live and in a replay), the times and the
+// controls all lie inside its frame, whole, none over another.
+TEST_P(RaceBoardViewTest, TheReplayBarKeepsItsTextsInsideWhenNarrow)
+{
+    RaceBoardModel board(*screen, Clock::shared());
+    board.refresh();
+    for (const double width : {300.0, 420.0, 700.0}) {
+        SCOPED_TRACE(width);
+        QQuickItem *root = scene.open(QByteArray(kBarScene), QSize(int(width) + 20, 120),
+                                      {{u"board"_s, QVariant::fromValue(&board)}, {u"barWidth"_s, width}});
+        ASSERT_TRUE(root);
+        if (!regattas->state()) {
+            // first laid out hidden, as on the race screen until the fleet's first state
+            EXPECT_FALSE(scene.item(u"raceReplayBar"_s));
+            (void)scene.grab();
+            ASSERT_NO_FATAL_FAILURE(followTheSeededRace());
+            board.refresh();
+        }
+        QQuickItem *bar = scene.item(u"raceReplayBar"_s);
+        ASSERT_TRUE(bar);
+        for (const bool replay : {false, true}) {
+            SCOPED_TRACE(replay ? "replay" : "live");
+            if (replay)
+                scene.click(scene.item(u"replayStart"_s));
+            (void)scene.grab(); // laid out again for the new texts
+            const QRectF inside = QRectF(0, 0, bar->width(), bar->height()).adjusted(4, 4, -4, -4);
+            QQuickItem *live = scene.item(u"replayLive"_s);
+            QQuickItem *caption = shownText(live, u"Direct"_s);
+            ASSERT_TRUE(caption) << "the live button shows its text";
+            EXPECT_TRUE(inside.contains(rectIn(caption, bar))) << "the button's text lies in the bar";
+            EXPECT_TRUE(inside.contains(rectIn(live, bar)));
+            QRectF before;
+            for (const auto *name : {"replayStart", "replayPlay", "replaySlider", "replayLive"}) {
+                const QRectF control = rectIn(scene.item(QString::fromLatin1(name)), bar);
+                EXPECT_TRUE(inside.contains(control)) << name;
+                EXPECT_GE(control.left(), before.right()) << name << " stands after the previous control";
+                before = control;
+            }
+            before = {};
+            for (const auto *name : {"replayStartTime", "replayShown", "replayEndTime"}) {
+                QQuickItem *text = scene.item(QString::fromLatin1(name));
+                const QRectF shown = rectIn(text, bar);
+                EXPECT_TRUE(inside.contains(shown)) << name;
+                EXPECT_LE(text->property("implicitWidth").toDouble(), text->width() + 0.5) << name << " is shown whole";
+                EXPECT_GE(shown.left(), before.right()) << name;
+                before = shown;
+            }
+            EXPECT_EQ(scene.text(u"replayShown"_s) == u"Direct"_s, !replay);
+        }
+        scene.click(scene.item(u"replayLive"_s));
+        scene.screenshot(u"regatta"_s, u"replay-bar-%1"_s.arg(int(width)));
+        scene.close();
+    }
     regattas->close();
 }
 

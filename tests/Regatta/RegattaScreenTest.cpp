@@ -207,6 +207,26 @@ TEST_P(RegattaScreenTest, TheJoinSheetTakesSixCharactersAndOpensTheRace)
     EXPECT_EQ(regattas->selected()->code, code);
 }
 
+/** Whether the replay bar's "Direct" button, its text and the bar's times lie inside the bar. */
+void expectTheReplayBarHoldsItsTexts(TestQuick::ThemedScene &scene)
+{
+    QQuickItem *bar = scene.item(u"raceReplayBar"_s);
+    ASSERT_TRUE(bar);
+    const QRectF inside = QRectF(0, 0, bar->width(), bar->height()).adjusted(4, 4, -4, -4);
+    for (const auto *name : {"replayLive", "replayStartTime", "replayShown", "replayEndTime"}) {
+        QQuickItem *item = scene.item(QString::fromLatin1(name));
+        ASSERT_TRUE(item) << name;
+        const QRectF at = item->mapRectToItem(bar, QRectF(0, 0, item->width(), item->height()));
+        EXPECT_TRUE(inside.contains(at)) << name << " at " << at.x() << ", " << at.width() << " in a bar " << bar->width() << " wide";
+        for (QQuickItem *child : item->childItems()) {
+            for (QQuickItem *piece : child->childItems()) {
+                const QRectF drawn = piece->mapRectToItem(bar, QRectF(0, 0, piece->width(), piece->height()));
+                EXPECT_TRUE(!piece->isVisible() || inside.contains(drawn)) << name << " draws past the bar";
+            }
+        }
+    }
+}
+
 TEST_P(RegattaScreenTest, TheOwnersRaceScreenAndItsToolbar)
 {
     model->setShown(true);
@@ -242,11 +262,13 @@ TEST_P(RegattaScreenTest, TheOwnersRaceScreenAndItsToolbar)
     EXPECT_EQ(copied.back(), regattas->selected()->code);
     EXPECT_EQ(race.copyLabel(), u"Copier le code "_s + regattas->selected()->code);
     scene.screenshot(u"regatta"_s, u"race-owner"_s);
+    expectTheReplayBarHoldsItsTexts(scene);
 
     // narrow: the leaderboard comes from the toolbar
     scene.resize(QSize(560, 760));
     (void)scene.grab();
     EXPECT_FALSE(race.screen()->wide());
+    expectTheReplayBarHoldsItsTexts(scene);
     EXPECT_TRUE(shown(u"raceLeaderboardButton"_s));
     EXPECT_FALSE(shown(u"raceSidePanel"_s));
     scene.click(scene.item(u"raceLeaderboardButton"_s));
@@ -354,6 +376,69 @@ TEST_P(RegattaScreenTest, ARaceRemovedWhileFollowedAndASignOutLeaveTheScreenSoun
     TestAsync::await(store->logout());
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->race(); }, 10s));
     EXPECT_FALSE(regattas->isFollowing()) << "polling stopped";
+}
+
+namespace {
+
+/** The race rows shown under `item`. */
+int rowsUnder(QQuickItem *item)
+{
+    int rows = 0;
+    for (QQuickItem *child : item->childItems()) {
+        if (child->isVisible() && child->objectName().startsWith(u"regattaRow_"_s))
+            ++rows;
+        else
+            rows += rowsUnder(child);
+    }
+    return rows;
+}
+
+} // namespace
+
+// An account in 500 races: the list makes only the rows in view, reaches the last race by
+// scrolling, copies its code and opens it without jumping back to the top.
+TEST_P(RegattaScreenTest, FiveHundredRacesMakeOnlyTheRowsInView)
+{
+    // written by hand, the members the list needs only: the stand-in server takes 64 KB of faults
+    QStringList races;
+    for (int i = 0; i < 500; ++i) {
+        races.append(uR"({"id":"race-%1","code":"R%2","name":"Régate n° %3","createdAt":0,"startsAt":%4})"_s.arg(i)
+                         .arg(i, 5, 10, QChar(u'0'))
+                         .arg(i + 1)
+                         .arg(kRaceScreenNow + i * 60'000));
+    }
+    const QString body = u"{\"regattas\":["_s + races.join(u',') + u"]}"_s;
+    server->addFault(DevServerFault(u"/api/v1/account/regattas"_s).method(u"GET"_s).status(200).body(body));
+    model->setShown(true);
+    open();
+    ASSERT_EQ(regattas->races().size(), 500U);
+    ASSERT_EQ(model->races().size(), 500);
+    QQuickItem *list = scene.item(u"regattaList"_s);
+    ASSERT_TRUE(list);
+    auto *content = list->property("contentItem").value<QQuickItem *>();
+    ASSERT_TRUE(content);
+    (void)scene.grab();
+    EXPECT_TRUE(shown(u"regattaRow_race-0"_s));
+    EXPECT_FALSE(shown(u"regattaRow_race-499"_s));
+    const int made = rowsUnder(content);
+    EXPECT_GT(made, 0);
+    EXPECT_LT(made, 40) << "only the rows in view (and a few beyond) are made";
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(list, "positionViewAtEnd"));
+    (void)scene.grab();
+    QQuickItem *last = scene.item(u"regattaRow_race-499"_s);
+    ASSERT_TRUE(last) << "the last race is reached";
+    EXPECT_LE(last->mapToItem(list, QPointF(0, last->height())).y(), list->height() + 0.5) << "and shown whole";
+    EXPECT_FALSE(shown(u"regattaRow_race-0"_s));
+    EXPECT_LT(rowsUnder(content), 40);
+
+    const double at = list->property("contentY").toDouble();
+    scene.click(scene.item(u"regattaCopy_race-499"_s));
+    EXPECT_EQ(copied, QStringList{u"R00499"_s});
+    (void)scene.grab();
+    EXPECT_EQ(list->property("contentY").toDouble(), at) << "copying a code keeps the list where it is";
+    EXPECT_EQ(scene.item(u"regattaCopy_race-499"_s)->property("systemImage").toString(), u"checkmark"_s);
+    scene.screenshot(u"regatta"_s, u"list-500"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, RegattaScreenTest, TestQuick::kThemes, TestQuick::themeName);

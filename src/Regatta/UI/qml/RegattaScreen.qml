@@ -99,194 +99,207 @@ Rectangle {
         Component.onCompleted: racePlace.shownRace = root.screen.race
     }
 
-    Flickable {
+    // Only the rows in view are made: the model is the number of races, each row reads its own
+    // from the screen's list, so that a row's change (a code copied) keeps the list where it is.
+    ListView {
         id: list
         objectName: "regattaList"
         anchors.fill: parent
         visible: root.screen.race === null
-        contentHeight: column.implicitHeight + 48
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        spacing: 10
+        keyNavigationEnabled: false
+        model: root.screen.races.length
+        // no current row: the view would keep it made, and bring it back into view
+        currentIndex: -1
+        onCountChanged: currentIndex = -1
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded
         }
 
-        ColumnLayout {
-            id: column
-            x: Math.max(16, (list.width - width) / 2)
-            y: 24
-            width: Math.min(640, list.width - 32)
-            spacing: 14
+        header: Item {
+            width: list.width
+            height: column.implicitHeight + 34
 
-            RowLayout {
-                Layout.fillWidth: true
-                Text {
-                    Layout.fillWidth: true
-                    text: "Régate"
-                    textFormat: Text.PlainText
-                    font: Theme.display(17, Font.DemiBold)
-                    color: Theme.palette.ink
-                }
-                PLIconButton {
-                    objectName: "regattaRefreshButton"
-                    symbol: "arrow.clockwise"
-                    label: "Actualiser"
-                    showsText: false
-                    help: "Actualiser (Ctrl+R)"
-                    onClicked: root.screen.refresh()
-                }
-            }
             ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 6
-                PLEyebrow {
-                    text: "Flotte en direct"
-                    color: Theme.palette.brand
+                id: column
+                x: Math.max(16, (list.width - width) / 2)
+                y: 24
+                width: Math.min(640, list.width - 32)
+                spacing: 14
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Text {
+                        Layout.fillWidth: true
+                        text: "Régate"
+                        textFormat: Text.PlainText
+                        font: Theme.display(17, Font.DemiBold)
+                        color: Theme.palette.ink
+                    }
+                    PLIconButton {
+                        objectName: "regattaRefreshButton"
+                        symbol: "arrow.clockwise"
+                        label: "Actualiser"
+                        showsText: false
+                        help: "Actualiser (Ctrl+R)"
+                        onClicked: root.screen.refresh()
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 6
+                    PLEyebrow {
+                        text: "Flotte en direct"
+                        color: Theme.palette.brand
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: "Créez une régate ou rejoignez une flotte avec son code. La carte reste volontairement simple : position, vitesse et cap de chaque bateau."
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: Theme.ui(13, Font.Normal)
+                        color: Theme.palette.inkMuted
+                    }
+                }
+                Entry {
+                    objectName: "regattaCreateButton"
+                    text: "Créer une régate"
+                    caption: "Un code à transmettre aux participants."
+                    symbol: "plus.circle.fill"
+                    onClicked: root.screen.showCreate()
+                }
+                Entry {
+                    objectName: "regattaJoinButton"
+                    text: "Rejoindre une régate"
+                    caption: "Saisissez le code reçu."
+                    symbol: "person.badge.plus"
+                    onClicked: root.screen.showJoin()
+                }
+                RowLayout {
+                    objectName: "regattaError"
+                    visible: root.screen.error.length > 0
+                    Layout.fillWidth: true
+                    spacing: 8
+                    PLSymbol {
+                        name: "exclamationmark.triangle"
+                        size: 14
+                        color: Theme.palette.warn
+                    }
+                    Text {
+                        objectName: "regattaErrorText"
+                        Layout.fillWidth: true
+                        text: root.screen.error
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: Theme.ui(13, Font.Normal)
+                        color: Theme.palette.warn
+                    }
                 }
                 Text {
-                    Layout.fillWidth: true
-                    text: "Créez une régate ou rejoignez une flotte avec son code. La carte reste volontairement simple : position, vitesse et cap de chaque bateau."
+                    visible: root.screen.races.length > 0
+                    text: "Mes régates"
                     textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font: Theme.ui(13, Font.Normal)
+                    font: Theme.ui(12, Font.DemiBold)
                     color: Theme.palette.inkMuted
                 }
             }
-            Entry {
-                objectName: "regattaCreateButton"
-                text: "Créer une régate"
-                caption: "Un code à transmettre aux participants."
-                symbol: "plus.circle.fill"
-                onClicked: root.screen.showCreate()
-            }
-            Entry {
-                objectName: "regattaJoinButton"
-                text: "Rejoindre une régate"
-                caption: "Saisissez le code reçu."
-                symbol: "person.badge.plus"
-                onClicked: root.screen.showJoin()
-            }
-            RowLayout {
-                objectName: "regattaError"
-                visible: root.screen.error.length > 0
-                Layout.fillWidth: true
-                spacing: 8
-                PLSymbol {
-                    name: "exclamationmark.triangle"
-                    size: 14
-                    color: Theme.palette.warn
+        }
+        footer: Item {
+            width: list.width
+            height: 24
+        }
+
+        delegate: Item {
+            id: row
+
+            required property int index
+            readonly property var modelData: root.screen.races[index] ?? ({})
+
+            width: list.width
+            height: 58
+
+            Rectangle {
+                objectName: "regattaRow_" + row.modelData.id
+                x: Math.max(16, (list.width - width) / 2)
+                width: Math.min(640, list.width - 32)
+                height: 58
+                radius: 10
+                color: Theme.palette.panel
+                border.width: 1
+                border.color: Theme.palette.line
+
+                MouseArea {
+                    anchors.fill: parent
+                    acceptedButtons: Qt.RightButton
+                    onClicked: rowMenu.popup()
                 }
-                Text {
-                    objectName: "regattaErrorText"
-                    Layout.fillWidth: true
-                    text: root.screen.error
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font: Theme.ui(13, Font.Normal)
-                    color: Theme.palette.warn
+                Menu {
+                    id: rowMenu
+                    MenuItem {
+                        objectName: "regattaRowMenuCopy"
+                        text: "&Copier le code"
+                        onTriggered: root.screen.copyCodeOnly(row.modelData.id)
+                    }
                 }
-            }
-            Text {
-                visible: root.screen.races.length > 0
-                text: "Mes régates"
-                textFormat: Text.PlainText
-                font: Theme.ui(12, Font.DemiBold)
-                color: Theme.palette.inkMuted
-            }
-            Column {
-                id: rowsColumn
-                Layout.fillWidth: true
-                spacing: 10
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 6
+                    anchors.rightMargin: 10
+                    spacing: 8
 
-                Repeater {
-                    objectName: "regattaRows"
-                    model: root.screen.races
-
-                    delegate: Rectangle {
-                        id: row
-
-                        required property var modelData
-
-                        objectName: "regattaRow_" + row.modelData.id
-                        width: rowsColumn.width
-                        implicitHeight: 58
-                        radius: 10
-                        color: Theme.palette.panel
-                        border.width: 1
-                        border.color: Theme.palette.line
-
-                        MouseArea {
-                            anchors.fill: parent
-                            acceptedButtons: Qt.RightButton
-                            onClicked: rowMenu.popup()
-                        }
-                        Menu {
-                            id: rowMenu
-                            MenuItem {
-                                objectName: "regattaRowMenuCopy"
-                                text: "&Copier le code"
-                                onTriggered: root.screen.copyCodeOnly(row.modelData.id)
+                    AbstractButton {
+                        id: open
+                        objectName: "regattaOpen_" + row.modelData.id
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Accessible.name: row.modelData.openLabel
+                        onClicked: root.screen.openRace(row.modelData.id)
+                        background: Rectangle {
+                            radius: 8
+                            color: open.hovered ? Theme.palette.panelAlt : "transparent"
+                            PLFocusRing {
+                                target: open
                             }
                         }
-                        RowLayout {
-                            anchors.fill: parent
-                            anchors.leftMargin: 6
-                            anchors.rightMargin: 10
-                            spacing: 8
-
-                            AbstractButton {
-                                id: open
-                                objectName: "regattaOpen_" + row.modelData.id
+                        contentItem: RowLayout {
+                            spacing: 10
+                            PLSymbol {
+                                Layout.leftMargin: 8
+                                name: row.modelData.symbol
+                                size: 18
+                                color: Theme.palette.brand
+                            }
+                            ColumnLayout {
                                 Layout.fillWidth: true
-                                Layout.fillHeight: true
-                                Accessible.name: row.modelData.openLabel
-                                onClicked: root.screen.openRace(row.modelData.id)
-                                background: Rectangle {
-                                    radius: 8
-                                    color: open.hovered ? Theme.palette.panelAlt : "transparent"
-                                    PLFocusRing {
-                                        target: open
-                                    }
+                                spacing: 2
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: row.modelData.name
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font: Theme.ui(14, Font.Bold)
+                                    color: Theme.palette.ink
                                 }
-                                contentItem: RowLayout {
-                                    spacing: 10
-                                    PLSymbol {
-                                        Layout.leftMargin: 8
-                                        name: row.modelData.symbol
-                                        size: 18
-                                        color: Theme.palette.brand
-                                    }
-                                    ColumnLayout {
-                                        Layout.fillWidth: true
-                                        spacing: 2
-                                        Text {
-                                            Layout.fillWidth: true
-                                            text: row.modelData.name
-                                            textFormat: Text.PlainText
-                                            elide: Text.ElideRight
-                                            font: Theme.ui(14, Font.Bold)
-                                            color: Theme.palette.ink
-                                        }
-                                        Text {
-                                            Layout.fillWidth: true
-                                            text: row.modelData.caption
-                                            textFormat: Text.PlainText
-                                            elide: Text.ElideRight
-                                            font: Theme.ui(12, Font.Normal)
-                                            color: Theme.palette.inkMuted
-                                        }
-                                    }
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: row.modelData.caption
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font: Theme.ui(12, Font.Normal)
+                                    color: Theme.palette.inkMuted
                                 }
-                            }
-                            PLSecondaryButtonStyle {
-                                objectName: "regattaCopy_" + row.modelData.id
-                                text: row.modelData.code
-                                systemImage: row.modelData.copied ? "checkmark" : "doc.on.doc"
-                                font: Theme.mono(12, Font.Medium)
-                                Accessible.name: row.modelData.copyLabel
-                                onClicked: root.screen.copyCode(row.modelData.id)
                             }
                         }
+                    }
+                    PLSecondaryButtonStyle {
+                        objectName: "regattaCopy_" + row.modelData.id
+                        text: row.modelData.code
+                        systemImage: row.modelData.copied ? "checkmark" : "doc.on.doc"
+                        font: Theme.mono(12, Font.Medium)
+                        Accessible.name: row.modelData.copyLabel
+                        onClicked: root.screen.copyCode(row.modelData.id)
                     }
                 }
             }
