@@ -2,6 +2,7 @@
 
 #include "Core/Angle.h"
 #include "Core/Fmt.h"
+#include "Design/Color.h"
 #include "Navigation/NavMath.h"
 
 #include <QtCore/QCoreApplication>
@@ -81,11 +82,10 @@ std::optional<std::array<double, 3>> kpiParseColor(const QString &text)
     const QStringView digits = text.startsWith(u'#') ? QStringView(text).mid(1) : QStringView(text);
     if (digits.size() != 6)
         return std::nullopt;
-    bool ok = false;
-    const uint value = digits.toUInt(&ok, 16);
-    if (!ok)
+    const std::optional<QColor> color = Color::fromHex(digits, Color::HexForm{});
+    if (!color)
         return std::nullopt;
-    return std::array<double, 3>{double((value >> 16) & 0xff), double((value >> 8) & 0xff), double(value & 0xff)};
+    return std::array<double, 3>{double(color->red()), double(color->green()), double(color->blue())};
 }
 
 double kpiLuminance(const std::array<double, 3> &rgb)

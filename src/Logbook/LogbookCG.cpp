@@ -1,5 +1,6 @@
 #include "Logbook/LogbookCG.h"
 
+#include "Design/Color.h"
 #include "Design/PLFont.h"
 #include "Design/PLSymbols.h"
 
@@ -98,17 +99,8 @@ QColor LogbookCG::rgb(int red, int green, int blue)
 
 QColor LogbookCG::color(const QString &hex, double alpha)
 {
-    QString digits = hex;
-    digits.remove(u'#');
-    if (digits.startsWith(u'+'))
-        digits.remove(0, 1);
-    bool ok = !digits.isEmpty();
-    for (const QChar c : std::as_const(digits))
-        ok = ok && ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'));
-    quint64 value = ok ? digits.toULongLong(&ok, 16) : 0;
-    if (!ok || value > 0xFFFFFFFFULL)
-        value = 0;
-    QColor result(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF));
+    // The logbook's files write colours as numbers, hashes anywhere, an alpha byte first.
+    QColor result = Color::fromHex(hex, {Color::HexLayout::Argb, Color::HashesAnywhere}).value_or(QColor(Qt::black));
     result.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
     return result;
 }

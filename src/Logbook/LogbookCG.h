@@ -20,9 +20,10 @@ namespace LogbookCG {
 [[nodiscard]] QColor rgb(int red, int green, int blue);
 
 /**
- * A colour from hex text such as "#b91c1c": every "#" is dropped and the rest read as one
- * unsigned hexadecimal number of at most 32 bits, red in bits 16-23, green 8-15, blue 0-7 (no
- * short form; a top byte is ignored). Empty or unreadable text gives black. `alpha` is 0…1.
+ * A colour from hex text such as "#b91c1c", read by `Color::fromHex` in the Argb layout: every
+ * "#" is dropped and the rest read as one unsigned hexadecimal number of at most 32 bits, red in
+ * bits 16-23, green 8-15, blue 0-7 (no short form; a top byte is ignored). Empty or unreadable
+ * text gives black. `alpha` is 0…1.
  */
 [[nodiscard]] QColor color(const QString &hex, double alpha = 1.0);
 
