@@ -56,30 +56,34 @@ Rectangle {
             onActivated: (value) => root.section = value
         }
 
-        Loader {
-            objectName: "offlineSection"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            sourceComponent: root.section === 1 ? chartsSection : scrolledSection
-        }
-    }
-
-    Component {
-        id: scrolledSection
         Flickable {
             id: flick
-            contentHeight: inner.implicitHeight + 16
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: root.section !== 1
+            contentHeight: scrolled.implicitHeight + 16
             clip: true
             boundsBehavior: Flickable.StopAtBounds
 
             Loader {
-                id: inner
+                id: scrolled
+                objectName: "offlineSection"
                 width: flick.width
+                active: root.section !== 1
                 sourceComponent: root.section === 2 ? storageSection
                     : root.storage.weatherScreen ? weatherScreen : weatherMissing
             }
         }
+        Loader {
+            objectName: "offlineChartsSection"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: active
+            active: root.section === 1
+            sourceComponent: chartsSection
+        }
     }
+
     Component {
         id: weatherScreen
         WeatherDownloadView {
