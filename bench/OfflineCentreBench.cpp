@@ -93,7 +93,8 @@ int rowsUnder(const QQuickItem *item)
     std::unique_ptr<QObject> view(component.createWithInitialProperties(
         {{QStringLiteral("model"), QVariant::fromValue(&model)},
          {QStringLiteral("parent"), QVariant::fromValue(window.contentItem())},
-         {QStringLiteral("width"), 760}}));
+         {QStringLiteral("width"), 760},
+         {QStringLiteral("height"), 900}}));
     (void)window.grabWindow();
     return view;
 }

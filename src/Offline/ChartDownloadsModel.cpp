@@ -18,6 +18,8 @@
 #include "Offline/DownloadPolicyModel.h"
 #include "Offline/OfflineWeatherModel.h"
 
+#include <algorithm>
+
 namespace {
 
 QString stateName(ChartDownloadRules::RowState state)
@@ -31,7 +33,65 @@ QString stateName(ChartDownloadRules::RowState state)
     return QStringLiteral("idle");
 }
 
+bool sameLayout(const ChartDownloadRows::Entry &a, const ChartDownloadRows::Entry &b)
+{
+    return a.id == b.id && a.cardTitle == b.cardTitle && a.symbol == b.symbol && a.blockTitle == b.blockTitle
+        && a.firstOfCard == b.firstOfCard && a.lastOfCard == b.lastOfCard;
+}
+
 } // namespace
+
+int ChartDownloadRows::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant ChartDownloadRows::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Entry &entry = m_entries[size_t(index.row())];
+    switch (role) {
+    case RowIdRole: return entry.id;
+    case RowRole: return entry.row;
+    case CardTitleRole: return entry.cardTitle;
+    case SymbolRole: return entry.symbol;
+    case BlockTitleRole: return entry.blockTitle;
+    case FirstOfCardRole: return entry.firstOfCard;
+    case LastOfCardRole: return entry.lastOfCard;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> ChartDownloadRows::roleNames() const
+{
+    return {{RowIdRole, "rowId"},         {RowRole, "row"},
+            {CardTitleRole, "cardTitle"}, {SymbolRole, "symbol"},
+            {BlockTitleRole, "blockTitle"}, {FirstOfCardRole, "firstOfCard"},
+            {LastOfCardRole, "lastOfCard"}};
+}
+
+int ChartDownloadRows::show(std::vector<Entry> entries)
+{
+    const bool sameShape = entries.size() == m_entries.size()
+        && std::ranges::equal(entries, m_entries, sameLayout);
+    if (!sameShape) {
+        beginResetModel();
+        m_entries = std::move(entries);
+        endResetModel();
+        return int(m_entries.size());
+    }
+    int told = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].row == m_entries[i].row)
+            continue;
+        m_entries[i].row = std::move(entries[i].row);
+        const QModelIndex at = index(int(i));
+        Q_EMIT dataChanged(at, at, {RowRole});
+        ++told;
+    }
+    return told;
+}
 
 ChartDownloadsModel::ChartDownloadsModel(QObject *parent)
     : ChartDownloadsModel(ChartStore::shared(), nullptr, &UiStateSync::shared(), &ChartExtractCenter::shared(), nullptr,
@@ -49,6 +109,7 @@ ChartDownloadsModel::ChartDownloadsModel(ChartStore &store, DownloadPolicyModel 
     , m_extracts(extracts)
     , m_weather(weather)
 {
+    m_rows = new ChartDownloadRows(this);
     if (extracts) {
         connect(extracts, &ChartExtractCenter::jobsChanged, this, &ChartDownloadsModel::rebuild);
         connect(extracts, &ChartExtractCenter::errorsChanged, this, &ChartDownloadsModel::rebuild);
@@ -133,28 +194,40 @@ QVariantMap ChartDownloadsModel::row(const ChartArchive &entry, bool showTitle) 
 
 void ChartDownloadsModel::rebuild()
 {
-    QVariantList cards;
+    std::vector<ChartDownloadRows::Entry> entries;
     if (m_store) {
         const std::vector<ChartArchive> &archives = m_store->archives();
+        entries.reserve(archives.size());
         for (const ChartDownloadRules::KindGroup &group : ChartDownloadRules::groups(archives)) {
-            QVariantList blocks;
+            const size_t firstOfCard = entries.size();
             for (const ChartDownloadRules::TitleGroup &block : group.blocks) {
                 const bool single = block.items.size() == 1;
-                QVariantList rows;
-                for (const size_t i : block.items)
-                    rows.append(row(archives[i], single));
-                blocks.append(QVariantMap{{QStringLiteral("title"), block.title},
-                                          {QStringLiteral("single"), single},
-                                          {QStringLiteral("rows"), rows}});
+                for (const size_t i : block.items) {
+                    ChartDownloadRows::Entry entry;
+                    entry.id = archives[i].id;
+                    entry.cardTitle = group.title;
+                    entry.symbol = group.symbol;
+                    entry.blockTitle = !single && i == block.items.front() ? block.title : QString();
+                    entry.firstOfCard = entries.size() == firstOfCard;
+                    entry.row = row(archives[i], single);
+                    entries.push_back(std::move(entry));
+                }
             }
-            cards.append(QVariantMap{{QStringLiteral("kind"), group.kind},
-                                     {QStringLiteral("title"), group.title},
-                                     {QStringLiteral("symbol"), group.symbol},
-                                     {QStringLiteral("blocks"), blocks}});
+            if (entries.size() > firstOfCard)
+                entries.back().lastOfCard = true;
         }
     }
-    m_cards = std::move(cards);
-    Q_EMIT cardsChanged();
+    (void)m_rows->show(std::move(entries));
+    const bool nowEmpty = empty();
+    if (nowEmpty != m_empty) {
+        m_empty = nowEmpty;
+        Q_EMIT emptyChanged();
+    }
+    const QString error = lastError();
+    if (error != m_lastError) {
+        m_lastError = error;
+        Q_EMIT lastErrorChanged();
+    }
 }
 
 void ChartDownloadsModel::load()

@@ -3,6 +3,7 @@
 #include "Core/CancelToken.h"
 #include "Engine/ChartRecords.h"
 
+#include <QtCore/QAbstractListModel>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QVariantList>
@@ -22,20 +23,61 @@ class UiStateSync;
 Q_MOC_INCLUDE("Offline/ChartExtractSheetModel.h")
 
 /**
+ * The chart list's entries, one per archive in the order of the cards: the row as the archive
+ * row draws it, and where it stands in its card (the card's title and symbol on its first
+ * entry, a block's title on the first entry of a block of several). Only the entries that
+ * changed are told; a change of the catalogue's order or grouping makes them again.
+ */
+class ChartDownloadRows : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the chart downloads list")
+
+public:
+    enum Role { RowIdRole = Qt::UserRole + 1, RowRole, CardTitleRole, SymbolRole, BlockTitleRole, FirstOfCardRole, LastOfCardRole };
+
+    struct Entry
+    {
+        QString id;
+        QString cardTitle;
+        QString symbol;
+        QString blockTitle;
+        bool firstOfCard = false;
+        bool lastOfCard = false;
+        QVariantMap row;
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    /** The entries as they now are; returns how many were told as changed (all of them after a reset). */
+    int show(std::vector<Entry> entries);
+    [[nodiscard]] const std::vector<Entry> &entries() const { return m_entries; }
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+/**
  * The chart downloads list for its view: the catalogue's cards and rows (ChartDownloadRules)
  * as they stand in the chart store and the extract centre (running extracts, failed ones), the
  * reason the last download was refused, the archive whose terms sheet is open, the extract sheet
  * open and the archive waiting for the delete confirmation. Rows carry no state of their own:
- * every change of the store or the centre builds them again. Main thread only.
+ * every change of the store or the centre works them out again, and the list tells its view
+ * only of those that changed. Main thread only.
  */
 class ChartDownloadsModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
-    Q_PROPERTY(bool empty READ empty NOTIFY cardsChanged)
+    Q_PROPERTY(ChartDownloadRows *rows READ rows CONSTANT)
+    Q_PROPERTY(bool empty READ empty NOTIFY emptyChanged)
     Q_PROPERTY(QString blocked READ blocked NOTIFY blockedChanged)
-    Q_PROPERTY(QString lastError READ lastError NOTIFY cardsChanged)
+    Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
     /** {title, attribution, link} of the archive whose terms sheet is open; empty when none. */
     Q_PROPERTY(QVariantMap termsFor READ termsFor NOTIFY termsForChanged)
     /** The agreement of the open terms sheet: loading, then the page's agreement or where to read it. */
@@ -59,7 +101,7 @@ public:
                         QObject *parent = nullptr);
     ~ChartDownloadsModel() override;
 
-    [[nodiscard]] QVariantList cards() const { return m_cards; }
+    [[nodiscard]] ChartDownloadRows *rows() const { return m_rows; }
     [[nodiscard]] bool empty() const;
     [[nodiscard]] QString blocked() const { return m_blocked; }
     [[nodiscard]] QString lastError() const;
@@ -92,7 +134,8 @@ public:
     Q_INVOKABLE void openTermsPage();
 
 Q_SIGNALS:
-    void cardsChanged();
+    void emptyChanged();
+    void lastErrorChanged();
     void blockedChanged();
     void termsForChanged();
     void termsTextChanged();
@@ -115,7 +158,9 @@ private:
     QPointer<OfflineWeatherModel> m_weather;
     bool m_sharedWeather = false;
     QPointer<ChartExtractSheetModel> m_extractSheet;
-    QVariantList m_cards;
+    ChartDownloadRows *m_rows = nullptr;
+    bool m_empty = true;
+    QString m_lastError;
     QString m_blocked;
     std::optional<ChartArchive> m_termsFor;
     QString m_termsText;

@@ -1,6 +1,7 @@
 // The chart downloads list: its cards and rows as tables of catalogues and store states, then
 // the view offscreen in the three themes against the devserver's sample archive: its terms
-// accepted in the sheet, downloaded, paused and resumed, and deleted after the confirmation.
+// accepted in the sheet, downloaded, paused and resumed, and deleted after the confirmation; and
+// a long catalogue, whose rows are made only in view and told one by one.
 
 #include "Offline/ChartDownloadRules.h"
 #include "Offline/ChartDownloadsModel.h"
@@ -19,11 +20,15 @@
 #include "Support/DevServer.h"
 #include "Support/ThemedScene.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -131,14 +136,10 @@ import PelorinLink.Offline
 Rectangle {
     property alias model: view.model
     color: Theme.palette.canvas
-    Flickable {
+    ChartDownloadsView {
+        id: view
         anchors.fill: parent
         anchors.margins: 16
-        contentHeight: view.implicitHeight
-        ChartDownloadsView {
-            id: view
-            width: parent.width
-        }
     }
 }
 )";
@@ -434,6 +435,155 @@ TEST_P(ChartDownloadsViewTest, WithoutACatalogueTheListSaysSoUnderItsNotices)
     EXPECT_EQ(scene.item(u"chartCard"_s, nullptr), nullptr);
     scene.screenshot(u"offline"_s, u"charts-empty"_s);
     scene.expectFrenchTexts(u"charts-empty"_s);
+}
+
+namespace {
+
+/** `count` archives of four kinds, every third title shared, each with terms of its own. */
+std::vector<ChartArchive> longCatalogue(int count)
+{
+    const QString kinds[] = {u"pelorin"_s, u"osm"_s, u"base"_s, u"autre"_s};
+    std::vector<ChartArchive> archives;
+    for (int i = 0; i < count; ++i) {
+        ChartArchive archive = entry(u"carte-%1"_s.arg(i), kinds[i % 4], u"Carte %1"_s.arg(i / 3 * 3), i % 7);
+        archive.termsURL = u"/charts/terms/%1.html"_s.arg(i);
+        archives.push_back(archive);
+    }
+    return archives;
+}
+
+/** The chart store over a catalogue already on the disk, as a later start finds it; nothing answers. */
+struct SavedCatalogue
+{
+    explicit SavedCatalogue(const std::vector<ChartArchive> &archives)
+    {
+        (void)AppConfig::setBaseURL(u"http://127.0.0.1:9"_s);
+        offline = std::make_unique<OfflineStore>(folder.path());
+        {
+            ChartStore first(ChartStore::Services{client, *offline, network});
+            QDir().mkpath(first.folder());
+            QFile file(first.folder() + u"/index.json"_s);
+            written = file.open(QIODevice::WriteOnly) && file.write(ChartIndex{archives}.toJSON().data()) > 0;
+        }
+        store = std::make_unique<ChartStore>(ChartStore::Services{client, *offline, network});
+        policy = std::make_unique<DownloadPolicyModel>(network, nullptr, *offline);
+        synced = std::make_unique<UiStateSync>(UiStateSync::Services{client, Clock::shared(), folder.path() + u"/ui-state"_s});
+    }
+    ~SavedCatalogue()
+    {
+        EXPECT_TRUE(TestAsync::spinUntil([&] { return store->isSettled(); }));
+        synced.reset();
+        store.reset();
+        AppConfig::resetBaseURL();
+        QSettings().remove(QString::fromUtf16(ChartStore::kTermsKey));
+    }
+    QTemporaryDir folder;
+    NetworkMonitor network;
+    APIClient client;
+    std::unique_ptr<OfflineStore> offline;
+    std::unique_ptr<ChartStore> store;
+    std::unique_ptr<DownloadPolicyModel> policy;
+    std::unique_ptr<UiStateSync> synced;
+    bool written = false;
+};
+
+} // namespace
+
+TEST(ChartDownloadRowsTest, OnlyTheRowsThatChangedAreToldAndANewOrderMakesThemAgain)
+{
+    ChartDownloadRows rows;
+    const auto entries = [](const QStringList &ids, const QString &changedId = {}) {
+        std::vector<ChartDownloadRows::Entry> list;
+        for (const QString &id : ids) {
+            ChartDownloadRows::Entry entry;
+            entry.id = id;
+            entry.cardTitle = u"Cartes marines"_s;
+            entry.firstOfCard = list.empty();
+            entry.row = {{u"id"_s, id}, {u"statusLine"_s, id == changedId ? u"42 %"_s : QString()}};
+            list.push_back(entry);
+        }
+        list.back().lastOfCard = true;
+        return list;
+    };
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
+    EXPECT_EQ(rows.show(entries({u"a"_s, u"b"_s, u"c"_s})), 3);
+    EXPECT_EQ(resets.size(), 1);
+
+    // the same rows: nothing told
+    EXPECT_EQ(rows.show(entries({u"a"_s, u"b"_s, u"c"_s})), 0);
+    EXPECT_EQ(changes.size(), 0);
+
+    // one row's line: that row, and the row role only
+    EXPECT_EQ(rows.show(entries({u"a"_s, u"b"_s, u"c"_s}, u"b"_s)), 1);
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].toModelIndex().row(), 1);
+    EXPECT_EQ(changes[0][1].toModelIndex().row(), 1);
+    EXPECT_EQ(changes[0][2].value<QList<int>>(), QList<int>{ChartDownloadRows::RowRole});
+    EXPECT_EQ(rows.data(rows.index(1), ChartDownloadRows::RowRole).toMap().value(u"statusLine"_s), u"42 %"_s);
+    EXPECT_EQ(resets.size(), 1);
+
+    // another order, or another row: made again
+    for (const QStringList &ids : {QStringList{u"b"_s, u"a"_s, u"c"_s}, QStringList{u"b"_s, u"a"_s}}) {
+        (void)rows.show(entries(ids));
+        EXPECT_EQ(rows.rowCount(), ids.size());
+        EXPECT_EQ(rows.data(rows.index(0), ChartDownloadRows::RowIdRole), u"b"_s);
+    }
+    EXPECT_EQ(resets.size(), 3);
+    EXPECT_EQ(changes.size(), 1);
+}
+
+TEST(ChartDownloadsListTest, ALongCatalogueMakesOnlyTheRowsInViewAndAnUpdateRedrawsOnlyItsRow)
+{
+    SavedCatalogue charts(longCatalogue(300));
+    {
+        ASSERT_TRUE(charts.written);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return charts.store->archives().size() == 300; }));
+        ChartDownloadsModel model(*charts.store, charts.policy.get(), charts.synced.get());
+        // the scene goes before the model it shows
+        TestQuick::ThemedScene scene;
+        scene.setUp(ThemeStore::Preference::Dark);
+        const std::unique_ptr<TestQuick::ThemedScene, void (*)(TestQuick::ThemedScene *)> closing(
+            &scene, [](TestQuick::ThemedScene *shown) { shown->tearDown(); });
+        QQuickItem *root = scene.open(QByteArray(kChartsScene), QSize(560, 720), {{u"model"_s, QVariant::fromValue(&model)}});
+        ASSERT_TRUE(root);
+        scene.settle(100);
+        EXPECT_EQ(model.rows()->rowCount(), 300);
+
+        // a few screenfuls at most, not the catalogue
+        const std::vector<QQuickItem *> made = scene.items(u"archiveRow"_s);
+        ASSERT_FALSE(made.empty());
+        EXPECT_LT(made.size(), size_t(40));
+        ASSERT_TRUE(scene.item(u"chartCard"_s));
+        EXPECT_EQ(scene.item(u"chartCardTitle"_s)->property("text").toString(), u"Cartes marines"_s);
+
+        // the first row's terms accepted: only its row is told, and no row is made again
+        const QString first = model.rows()->entries().front().id;
+        const auto archive = std::ranges::find(charts.store->archives(), first, &ChartArchive::id);
+        ASSERT_NE(archive, charts.store->archives().end());
+        QSignalSpy changes(model.rows(), &QAbstractItemModel::dataChanged);
+        QSignalSpy resets(model.rows(), &QAbstractItemModel::modelReset);
+        charts.store->setAcceptedTerms({*archive->termsURL});
+        scene.settle(50);
+        ASSERT_EQ(changes.size(), 1);
+        EXPECT_EQ(changes[0][0].toModelIndex().row(), 0);
+        EXPECT_EQ(resets.size(), 0);
+        EXPECT_EQ(scene.items(u"archiveRow"_s), made);
+        EXPECT_EQ(TestQuick::findItem(made.front(), u"archiveTerms"_s, true)->property("text").toString(), u"Conditions acceptées"_s);
+
+        // scrolled to the end: the last card's last row is made, the early ones let go
+        auto *list = qobject_cast<QQuickItem *>(scene.item(u"chartRows"_s));
+        ASSERT_TRUE(list);
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        scene.settle(50);
+        const QString last = model.rows()->entries().back().id;
+        const QString early = model.rows()->entries()[5].id;
+        const std::vector<QQuickItem *> shown = scene.items(u"chartEntry"_s);
+        EXPECT_TRUE(std::ranges::any_of(shown, [&](const QQuickItem *row) { return row->property("rowId").toString() == last; }));
+        EXPECT_FALSE(std::ranges::any_of(shown, [&](const QQuickItem *row) { return row->property("rowId").toString() == early; }));
+        EXPECT_LT(shown.size(), size_t(40));
+        scene.screenshot(u"offline"_s, u"charts-long-list-end"_s);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ChartDownloadsViewTest, TestQuick::kThemes, TestQuick::themeName);

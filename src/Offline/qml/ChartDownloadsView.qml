@@ -1,118 +1,111 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import PelorinLink.Design
 import PelorinLink.Offline
 
-// The offline chart archives: the navigation-safety notice, the reason a download was refused,
-// the chart store's last error, the online base map's sentence and the network warnings above
-// one card per kind of chart, each holding its archives' rows (those of one title under that
-// title). Deleting asks first; archives with terms open their terms sheet before anything, and
-// the extract sheet opens over the list for one archive.
+// The offline chart archives, one scrolling list: the navigation-safety notice, the reason a
+// download was refused, the chart store's last error, the online base map's sentence and the
+// network warnings above one card per kind of chart, each holding its archives' rows (those of
+// one title under that title). A card is drawn piece by piece by its rows, and rows are made
+// only while they are in view. Deleting asks first; archives with terms open their terms sheet
+// before anything, and the extract sheet opens over the list for one archive.
 Item {
     id: root
 
     property ChartDownloadsModel model: ChartDownloadsModel {}
 
     objectName: "chartDownloadsView"
-    implicitHeight: column.implicitHeight
 
     Component.onCompleted: root.model.load()
 
-    ColumnLayout {
-        id: column
-        width: root.width
-        spacing: 12
+    ListView {
+        id: list
+        objectName: "chartRows"
+        anchors.fill: parent
+        model: root.model.rows
+        clip: true
+        // no current row to keep made out of view
+        currentIndex: -1
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
 
-        PLBanner {
-            objectName: "chartSafetyNotice"
-            Layout.fillWidth: true
-            tone: PLTone.Warn
-            systemImage: "exclamationmark.shield"
-            message: "Cartes non certifiées pour la navigation : elles ne remplacent pas les cartes et documents nautiques officiels."
+        header: ChartListNotices {
+            width: ListView.view ? ListView.view.width : 0
+            model: root.model
         }
-        PLBanner {
-            objectName: "chartBlocked"
-            Layout.fillWidth: true
-            visible: root.model.blocked !== ""
-            tone: PLTone.Warn
-            systemImage: "wifi.exclamationmark"
-            message: root.model.blocked
-        }
-        PLBanner {
-            objectName: "chartError"
-            Layout.fillWidth: true
-            visible: root.model.lastError !== ""
-            tone: PLTone.Danger
-            systemImage: "exclamationmark.octagon"
-            message: root.model.lastError
-        }
-        Text {
-            objectName: "chartBaseMapNote"
-            Layout.fillWidth: true
-            text: "Le fond de carte en ligne (Esri) n’est jamais téléchargé : ses conditions l’interdisent. Hors réseau, la carte utilise les archives ci-dessous. Un extrait régional ne prend que la zone et les zooms choisis."
-            wrapMode: Text.Wrap
-            font: Theme.ui(12, Font.Normal)
-            color: Theme.palette.inkMuted
-        }
-        DownloadWarnings {
-            Layout.fillWidth: true
-        }
-        PLEmptyState {
-            objectName: "chartsEmpty"
-            Layout.fillWidth: true
-            visible: root.model.empty
-            systemImage: "map"
-            title: "Aucune carte"
-            message: "L’index des cartes n’a pas encore été chargé. Connectez-vous au réseau."
-        }
-        Column {
-            objectName: "chartCards"
-            Layout.fillWidth: true
-            spacing: 12
-            Repeater {
-                model: root.model.cards
-                delegate: PLCard {
-                    id: card
-                    required property var modelData
-                    objectName: "chartCard"
-                    width: parent ? parent.width : 0
-                    title: modelData.title
-                    systemImage: modelData.symbol
-                    Column {
-                        Layout.fillWidth: true
-                        spacing: 8
-                        Repeater {
-                            model: card.modelData.blocks
-                            delegate: ColumnLayout {
-                                id: block
-                                required property var modelData
-                                objectName: "chartTitleBlock"
-                                width: parent ? parent.width : 0
-                                spacing: 6
-                                Item { implicitHeight: 4 }
-                                Text {
-                                    objectName: "chartBlockTitle"
-                                    visible: !block.modelData.single
-                                    text: block.modelData.title
-                                    font: Theme.ui(15, Font.DemiBold)
-                                    color: Theme.palette.ink
-                                }
-                                Column {
-                                    Layout.fillWidth: true
-                                    spacing: 6
-                                    Repeater {
-                                        model: block.modelData.rows
-                                        delegate: ArchiveRow {
-                                            required property var modelData
-                                            width: parent ? parent.width : 0
-                                            row: modelData
-                                            model: root.model
-                                        }
-                                    }
-                                }
-                                Item { implicitHeight: 4 }
-                            }
+
+        delegate: Item {
+            id: entry
+
+            required property string rowId
+            required property var row
+            required property string cardTitle
+            required property string symbol
+            required property string blockTitle
+            required property bool firstOfCard
+            required property bool lastOfCard
+
+            readonly property real inset: 14
+
+            objectName: "chartEntry"
+            width: ListView.view ? ListView.view.width : 0
+            height: piece.height + (entry.lastOfCard ? 12 : 0)
+
+            // this row's piece of its card: the frame runs on past the edges it does not end
+            Item {
+                id: piece
+                width: parent.width
+                height: body.implicitHeight + (entry.firstOfCard ? entry.inset : 0) + (entry.lastOfCard ? entry.inset : 8)
+                clip: !(entry.firstOfCard && entry.lastOfCard)
+
+                Rectangle {
+                    y: entry.firstOfCard ? 0 : -radius - 1
+                    width: parent.width
+                    height: parent.height - y + (entry.lastOfCard ? 0 : radius + 1)
+                    color: Theme.palette.panel
+                    radius: 6
+                    border.width: 1
+                    border.color: Theme.palette.line
+                }
+
+                ColumnLayout {
+                    id: body
+                    x: entry.inset
+                    y: entry.firstOfCard ? entry.inset : 0
+                    width: parent.width - 2 * entry.inset
+                    spacing: 6
+
+                    RowLayout {
+                        objectName: "chartCard"
+                        visible: entry.firstOfCard
+                        spacing: 6
+                        Layout.bottomMargin: 4
+                        PLSymbol {
+                            visible: entry.symbol.length > 0
+                            name: entry.symbol
+                            size: 10
+                            color: Theme.palette.brand
                         }
+                        PLEyebrow {
+                            objectName: "chartCardTitle"
+                            text: entry.cardTitle
+                        }
+                    }
+                    Text {
+                        objectName: "chartBlockTitle"
+                        visible: entry.blockTitle !== ""
+                        Layout.fillWidth: true
+                        Layout.topMargin: entry.firstOfCard ? 0 : 8
+                        text: entry.blockTitle
+                        elide: Text.ElideRight
+                        font: Theme.ui(15, Font.DemiBold)
+                        color: Theme.palette.ink
+                    }
+                    ArchiveRow {
+                        Layout.fillWidth: true
+                        row: entry.row
+                        model: root.model
                     }
                 }
             }

@@ -4,8 +4,9 @@ import PelorinLink.Design
 import PelorinLink.Offline
 
 // The offline module's screen ("Hors ligne"): the connection, then a switch between the offline
-// weather, the chart downloads and the storage overview, in one scrolling column at most 760
-// wide.
+// weather, the chart downloads and the storage overview, in a column at most 760 wide. The
+// weather and storage sections scroll under the switch; the chart list is its own scrolling
+// list, which makes its rows only while they are in view.
 Rectangle {
     id: root
 
@@ -15,58 +16,71 @@ Rectangle {
     objectName: "offlineCenterScreen"
     color: Theme.palette.canvas
 
-    Flickable {
-        id: flick
-        anchors.fill: parent
-        contentHeight: column.implicitHeight + 32
-        clip: true
+    ColumnLayout {
+        id: column
+        x: Math.max(16, (root.width - width) / 2)
+        y: 16
+        width: Math.min(760, root.width - 32)
+        height: root.height - 16
+        spacing: 14
 
-        ColumnLayout {
-            id: column
-            x: Math.max(16, (flick.width - width) / 2)
-            y: 16
-            width: Math.min(760, flick.width - 32)
-            spacing: 14
+        RowLayout {
+            objectName: "offlineConnection"
+            visible: root.storage.online
+            spacing: 6
+            PLStatusDot {
+                objectName: "offlineConnectionDot"
+                tone: root.storage.expensive ? PLTone.Warn : PLTone.Ok
+            }
+            Text {
+                objectName: "offlineConnectionText"
+                text: root.storage.connectionText
+                font: Theme.ui(12, Font.Medium)
+                color: Theme.palette.inkMuted
+            }
+        }
+        PLBanner {
+            objectName: "offlineBanner"
+            Layout.fillWidth: true
+            visible: !root.storage.online
+            tone: PLTone.Warn
+            systemImage: "wifi.slash"
+            message: "Hors ligne : vos téléchargements restent utilisables ; les nouveaux attendront le réseau."
+        }
 
-            RowLayout {
-                objectName: "offlineConnection"
-                visible: root.storage.online
-                spacing: 6
-                PLStatusDot {
-                    objectName: "offlineConnectionDot"
-                    tone: root.storage.expensive ? PLTone.Warn : PLTone.Ok
-                }
-                Text {
-                    objectName: "offlineConnectionText"
-                    text: root.storage.connectionText
-                    font: Theme.ui(12, Font.Medium)
-                    color: Theme.palette.inkMuted
-                }
-            }
-            PLBanner {
-                objectName: "offlineBanner"
-                Layout.fillWidth: true
-                visible: !root.storage.online
-                tone: PLTone.Warn
-                systemImage: "wifi.slash"
-                message: "Hors ligne : vos téléchargements restent utilisables ; les nouveaux attendront le réseau."
-            }
+        PLSegmented {
+            objectName: "offlineSections"
+            Layout.fillWidth: true
+            options: [{ value: 0, label: "Météo" }, { value: 1, label: "Cartes" }, { value: 2, label: "Stockage" }]
+            selection: root.section
+            onActivated: (value) => root.section = value
+        }
 
-            PLSegmented {
-                objectName: "offlineSections"
-                Layout.fillWidth: true
-                options: [{ value: 0, label: "Météo" }, { value: 1, label: "Cartes" }, { value: 2, label: "Stockage" }]
-                selection: root.section
-                onActivated: (value) => root.section = value
-            }
+        Flickable {
+            id: flick
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: root.section !== 1
+            contentHeight: scrolled.implicitHeight + 16
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
 
             Loader {
+                id: scrolled
                 objectName: "offlineSection"
-                Layout.fillWidth: true
+                width: flick.width
+                active: root.section !== 1
                 sourceComponent: root.section === 2 ? storageSection
-                    : root.section === 1 ? chartsSection
                     : root.storage.weatherScreen ? weatherScreen : weatherMissing
             }
+        }
+        Loader {
+            objectName: "offlineChartsSection"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: active
+            active: root.section === 1
+            sourceComponent: chartsSection
         }
     }
 
