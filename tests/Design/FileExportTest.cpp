@@ -8,6 +8,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,9 @@ TEST(FileExportTest, OwnerGoneHearsNothingButTheFileIsWritten)
         [&](bool) { heard = true; });
     owner.reset();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return wrote.load(); }));
+    // the written flag is raised before the task ends: once the pool is idle, the task's end has
+    // been posted, and the spin runs the answer that must stay silent
+    QThreadPool::globalInstance()->waitForDone();
     TestAsync::spin();
     EXPECT_FALSE(heard);
     EXPECT_TRUE(QFile::exists(path));
