@@ -6,8 +6,10 @@
 #include "Support/TestAsync.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QSemaphore>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -69,16 +71,24 @@ TEST(FileExportTest, OwnerGoneHearsNothingButTheFileIsWritten)
     auto owner = std::make_unique<QObject>();
     std::atomic<bool> wrote = false;
     bool heard = false;
+    // the write waits for the owner to go: a write that ended before the task reached its wait
+    // would be answered at once, while the owner still lives
+    QSemaphore ownerGone;
     FileExport::start(
         owner.get(), path, [] { return QByteArray("x"); },
         [&](const QString &to, const QByteArray &bytes) {
+            ownerGone.acquire();
             const bool ok = FileExport::userFile()(to, bytes);
             wrote = true;
             return ok;
         },
         [&](bool) { heard = true; });
     owner.reset();
+    ownerGone.release();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return wrote.load(); }));
+    // the written flag is raised before the task ends: once the pool is idle, the task's end has
+    // been posted, and the spin runs the answer that must stay silent
+    QThreadPool::globalInstance()->waitForDone();
     TestAsync::spin();
     EXPECT_FALSE(heard);
     EXPECT_TRUE(QFile::exists(path));

@@ -313,11 +313,17 @@ TEST_P(WaypointLibraryViewTest, NewWaypointIsRefusedThenSavedWithReturn)
     ASSERT_NE(border, nullptr);
     EXPECT_EQ(border->property("color").value<QColor>(), palette.line);
     screenshot(u"editor-new"_s);
-    // A width, laid out as shown: a grab polishes again what a change of the form's rows left.
-    const auto resize = [&](qreal width) {
-        view->setWidth(width);
+    // The form as shown: settling alone renders no frame, and the offscreen window lays out only
+    // when it renders; a grab polishes again what a change of the form's rows left. Without it
+    // the widths read would be the old layout's, or, should a frame land between two reads, one
+    // of each.
+    const auto laidOut = [&] {
         (void)m_scene.grab();
         m_scene.settle();
+    };
+    const auto resize = [&](qreal width) {
+        view->setWidth(width);
+        laidOut();
     };
     // at the width the map's floating panel gives its content, both buttons show their labels whole
     resize(340 - 24);
@@ -366,7 +372,7 @@ TEST_P(WaypointLibraryViewTest, NewWaypointIsRefusedThenSavedWithReturn)
     EXPECT_EQ(text(u"waypointSymbolCaption"_s), u"Picto · Mouillage"_s);
     EXPECT_EQ(colour(symbolCell(u"anchor"_s)), symbolFill(u"#3e4db9"));
     model->editor()->chooseList(u"l2"_s);
-    m_scene.settle();
+    laidOut();
     EXPECT_EQ(text(u"waypointListPicker"_s), u"Mouillages de la baie de Quiberon"_s);
     // a long name never squeezes the coordinates
     coordinatesWhole("beside a long list name");
