@@ -6,8 +6,8 @@
 #include "Core/JSONDecode.h"
 #include "Routing/Router/RouterPolar.h"
 #include "Routing/RoutingCatalog.h"
-#include "Routing/RoutingWire.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RoutingWire.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/Service/RoutingNativeServices.h"
 #include "Routing/Service/RoutingService.h"
 

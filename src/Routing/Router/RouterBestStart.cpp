@@ -1,7 +1,7 @@
 #include "Routing/Router/RouterChecks.h"
 #include "Routing/Router/RouterReference.h"
 #include "Routing/Router/WeatherRouter.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "Routing/Router/RouterChecks.h"
 
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <cmath>
 

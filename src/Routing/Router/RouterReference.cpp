@@ -1,6 +1,6 @@
 #include "Routing/Router/RouterReference.h"
 
-#include "Routing/RoutingWire.h"
+#include "Routing/Wire/RoutingWire.h"
 
 #include <QtCore/QCryptographicHash>
 

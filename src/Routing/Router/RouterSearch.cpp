@@ -1,6 +1,6 @@
 #include "Routing/Router/RouterSearch.h"
 
-#include "Routing/RoutingVocabulary.h"
+#include "Routing/Wire/RoutingVocabulary.h"
 
 #include <algorithm>
 #include <array>

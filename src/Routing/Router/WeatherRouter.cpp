@@ -4,8 +4,8 @@
 #include "Routing/Router/RouterChecks.h"
 #include "Routing/Router/RouterReference.h"
 #include "Routing/Router/RouterSearch.h"
-#include "Routing/RoutingVocabulary.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RoutingVocabulary.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 #include "Routing/Router/RouterPolar.h"
 #include "Routing/Router/WeatherRouter.h"
 #include "Routing/RoutingCatalog.h"
-#include "Routing/RoutingWire.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RoutingWire.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/Service/RoutingWeatherGrids.h"
 
 #include <QCoro/QCoroFuture>

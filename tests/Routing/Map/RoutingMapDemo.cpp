@@ -6,7 +6,7 @@
 #include "Engine/MapEngine.h"
 #include "Routing/Map/RoutingMapController.h"
 #include "Routing/Router/WeatherRouter.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/Store/RoutingModel.h"
 
 #include <QtCore/QTimer>
