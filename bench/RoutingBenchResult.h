@@ -3,7 +3,7 @@
 // engine stretches and tacks, and 300 fronts of 120 points; and a routing store's services that
 // ask nothing of the world.
 #include "Core/Clock.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/Store/RoutingModel.h"
 
 inline constexpr int kRoutingBenchPointsPerRoute = 5'000;

@@ -6,7 +6,7 @@
 #include "Routing/Router/RouterPolar.h"
 #include "Routing/Router/RouterWeather.h"
 #include "Routing/Router/WeatherRouter.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/UI/RtBestStartPanel.h"
 
 #include <QtCore/QSettings>

@@ -3,7 +3,7 @@
 // sampling alone, which walks every point, in wall-clock time (goal: the whole comparison under
 // 20 ms).
 #include "Routing/Results/RoutingComparisonModel.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "Core/Clock.h"
 #include "Engine/MapEngine.h"
 #include "Routing/Map/RoutingMapController.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/Store/RoutingModel.h"
 
 #include <QtCore/QCoreApplication>

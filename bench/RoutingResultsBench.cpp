@@ -4,7 +4,7 @@
 #include "Core/Clock.h"
 #include "Routing/Results/RoutingPlaybackModel.h"
 #include "Routing/Results/RoutingRoutesListModel.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>

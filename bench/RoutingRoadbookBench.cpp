@@ -3,7 +3,7 @@
 // the whole route.
 #include "BenchMain.h"
 #include "Routing/Results/RtRoadbook.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/RtRoadbookCsv.h"
 
 #include <QtCore/QCoreApplication>

@@ -6,7 +6,7 @@
 
 #include "Core/Clock.h"
 #include "Engine/MapEngine.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/Store/RoutingModel.h"
 #include "Routing/UI/RoutingScreen.h"
 #include "Shared/TelemetryStore.h"

@@ -6,7 +6,7 @@
 #include "Engine/MapEngine.h"
 #include "Routing/Router/RouterPolar.h"
 #include "Routing/RoutingCatalog.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/Service/RoutingWeatherGrids.h"
 
 #include <QtCore/QDateTime>

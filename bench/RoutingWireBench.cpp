@@ -1,6 +1,6 @@
 // Reading and writing back a routing result: two routes of 5,000 points and 300 isochrone fronts
 // of 200 positions, through the routing records against the same records through QJsonDocument.
-#include "Routing/RoutingResult.h"
+#include "Routing/Wire/RoutingResult.h"
 #include "RatioReporter.h"
 
 #include <QtCore/QJsonArray>

@@ -1,7 +1,7 @@
 // The best-start reply and query on arbitrary bytes, read strictly; the recommendation never
 // points outside the candidates.
 #include "RoutingFuzzRoundTrip.h"
-#include "Routing/RtBestStart.h"
+#include "Routing/Wire/RtBestStart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

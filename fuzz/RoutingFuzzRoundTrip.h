@@ -2,7 +2,7 @@
 
 #include "Core/APIError.h"
 #include "Core/JSONDecode.h"
-#include "Routing/RoutingWire.h"
+#include "Routing/Wire/RoutingWire.h"
 
 #include <cstdint>
 #include <cstdlib>

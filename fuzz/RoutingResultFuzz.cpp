@@ -1,7 +1,7 @@
 // The routing engine's result on arbitrary bytes: read tolerantly, every damaged member taking
 // its default, then written and read back unchanged.
 #include "RoutingFuzzRoundTrip.h"
-#include "Routing/RoutingResult.h"
+#include "Routing/Wire/RoutingResult.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,6 +1,6 @@
 #include "Routing/RoutingCatalog.h"
 
-#include "Routing/RoutingVocabulary.h"
+#include "Routing/Wire/RoutingVocabulary.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Routing/RoutingCatalogReplies.h"
-#include "Routing/RoutingVocabulary.h"
+#include "Routing/Wire/RoutingCatalogReplies.h"
+#include "Routing/Wire/RoutingVocabulary.h"
 #include "Shared/RouteWaypoint.h"
 
 #include <QtCore/QString>

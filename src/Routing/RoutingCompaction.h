@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Routing/RoutingResult.h"
+#include "Routing/Wire/RoutingResult.h"
 
 #include <QtCore/QtGlobal>
 

@@ -1,7 +1,7 @@
 #include "Routing/RoutingFormat.h"
 
 #include "Core/Fmt.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimeZone>

@@ -2,7 +2,7 @@
 
 #include "Core/JSONWriter.h"
 #include "Routing/RoutingCompaction.h"
-#include "Routing/RoutingWire.h"
+#include "Routing/Wire/RoutingWire.h"
 
 #include <algorithm>
 #include <iterator>

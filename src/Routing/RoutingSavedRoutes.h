@@ -2,8 +2,8 @@
 
 #include "Core/APIClient.h"
 #include "Core/CancelToken.h"
-#include "Routing/RoutingRequest.h"
-#include "Routing/RoutingResult.h"
+#include "Routing/Wire/RoutingRequest.h"
+#include "Routing/Wire/RoutingResult.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QString>

@@ -2,7 +2,7 @@
 
 #include "Core/ExternalLink.h"
 #include "Routing/RoutingFailure.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Shared/NavText.h"
 
 #include <QtCore/QCoreApplication>

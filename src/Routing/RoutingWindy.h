@@ -3,8 +3,8 @@
 #include "Core/APIClient.h"
 #include "Core/CancelToken.h"
 #include "Core/JSONValue.h"
-#include "Routing/RoutingCatalogReplies.h"
-#include "Routing/RoutingResult.h"
+#include "Routing/Wire/RoutingCatalogReplies.h"
+#include "Routing/Wire/RoutingResult.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QString>

@@ -3,7 +3,7 @@
 #include "Core/Angle.h"
 #include "Core/GPXText.h"
 #include "Routing/RoutingFailure.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRegularExpression>

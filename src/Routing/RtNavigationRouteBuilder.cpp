@@ -2,8 +2,8 @@
 
 #include "Core/Clock.h"
 #include "Core/JSONWriter.h"
-#include "Routing/RoutingVocabulary.h"
-#include "Routing/RoutingWire.h"
+#include "Routing/Wire/RoutingVocabulary.h"
+#include "Routing/Wire/RoutingWire.h"
 
 #include <cmath>
 

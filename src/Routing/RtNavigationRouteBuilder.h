@@ -2,8 +2,8 @@
 
 #include "Core/Clock.h"
 #include "Core/JSONValue.h"
-#include "Routing/RoutingRequest.h"
-#include "Routing/RoutingResult.h"
+#include "Routing/Wire/RoutingRequest.h"
+#include "Routing/Wire/RoutingResult.h"
 #include "Shared/ActiveNavigationRoute.h"
 
 #include <QtCore/QString>

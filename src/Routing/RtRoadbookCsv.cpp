@@ -1,6 +1,6 @@
 #include "Routing/RtRoadbookCsv.h"
 
-#include "Routing/RoutingVocabulary.h"
+#include "Routing/Wire/RoutingVocabulary.h"
 
 #include <QtCore/QRegularExpression>
 

@@ -1,7 +1,7 @@
 #include "Routing/RtRouteSampling.h"
 
 #include "Core/Angle.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "Routing/RtRouteStyle.h"
 
 #include "Core/Angle.h"
-#include "Routing/RoutingVocabulary.h"
+#include "Routing/Wire/RoutingVocabulary.h"
 
 #include <QtCore/QCoreApplication>
 

@@ -1,5 +1,5 @@
-#include "Routing/RoutingResult.h"
-#include "Routing/RtBestStart.h"
+#include "Routing/Wire/RoutingResult.h"
+#include "Routing/Wire/RtBestStart.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Routing/RoutingCatalogReplies.h"
+#include "Routing/Wire/RoutingCatalogReplies.h"
 
 #include <gtest/gtest.h>
 

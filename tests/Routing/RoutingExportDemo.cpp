@@ -5,7 +5,7 @@
 #include "Routing/Router/WeatherRouter.h"
 #include "Routing/RoutingFailure.h"
 #include "Routing/RtChartplotterGpx.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/RtRoadbookCsv.h"
 
 #include <QtCore/QCoreApplication>

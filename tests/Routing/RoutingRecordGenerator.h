@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Routing/RoutingResult.h"
-#include "Routing/RtBestStart.h"
+#include "Routing/Wire/RoutingResult.h"
+#include "Routing/Wire/RtBestStart.h"
 
 #include <QtCore/QString>
 

@@ -1,5 +1,5 @@
 #include "Core/APIError.h"
-#include "Routing/RoutingResult.h"
+#include "Routing/Wire/RoutingResult.h"
 #include "RoutingTestPrint.h"
 
 #include <gtest/gtest.h>

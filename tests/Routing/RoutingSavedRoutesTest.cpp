@@ -7,7 +7,7 @@
 #include "Routing/RoutingFailure.h"
 #include "Routing/RoutingSavedRoutes.h"
 #include "Routing/RoutingWindy.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include "Support/DevServer.h"
 #include "Support/ScriptedHttpServer.h"

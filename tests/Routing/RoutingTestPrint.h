@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Routing/RoutingWire.h"
+#include "Routing/Wire/RoutingWire.h"
 
 #include <ostream>
 

@@ -4,7 +4,7 @@
 #include "Core/AppConfig.h"
 #include "Routing/RoutingFailure.h"
 #include "Routing/RoutingWindy.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include "Support/DevServer.h"
 #include "Support/ScriptedHttpServer.h"

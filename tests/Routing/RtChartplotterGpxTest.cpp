@@ -2,7 +2,7 @@
 
 #include "../Waypoints/WaypointGpxSchema.h"
 #include "Routing/RoutingFailure.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>

@@ -1,4 +1,4 @@
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Routing/RtNavigationRouteBuilder.h"
 
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "RoutingTestPrint.h"
 #include "Support/TestAsync.h"
 

@@ -1,6 +1,6 @@
 #include "Routing/RtRouteSampling.h"
 
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <gtest/gtest.h>
 

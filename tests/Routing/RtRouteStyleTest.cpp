@@ -1,5 +1,5 @@
 #include "Design/PLPalette.h"
-#include "Routing/RoutingVocabulary.h"
+#include "Routing/Wire/RoutingVocabulary.h"
 #include "Routing/RtRouteStyle.h"
 #include "Routing/Results/RtRoadbook.h"
 

@@ -5,7 +5,7 @@
 #include "Routing/Map/RtMapEvents.h"
 #include "Routing/Map/RtMapOverlays.h"
 #include "Routing/Map/RtMapWeather.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/RtRouteSampling.h"
 #include "Routing/Service/RoutingService.h"
 #include "Routing/Store/RoutingModel.h"

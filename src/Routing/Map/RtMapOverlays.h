@@ -2,8 +2,8 @@
 
 #include "Core/JSONValue.h"
 #include "Engine/GeoFeature.h"
-#include "Routing/RoutingRequest.h"
-#include "Routing/RoutingResult.h"
+#include "Routing/Wire/RoutingRequest.h"
+#include "Routing/Wire/RoutingResult.h"
 #include "Routing/RtRouteSampling.h"
 #include "Shared/RouteLocation.h"
 #include "Shared/RouteWaypoint.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/JSONValue.h"
-#include "Routing/RoutingResult.h"
+#include "Routing/Wire/RoutingResult.h"
 
 #include <QtCore/QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Routing/RoutingCatalogReplies.h"
+#include "Routing/Wire/RoutingCatalogReplies.h"
 #include "Routing/RoutingErrorDescription.h"
-#include "Routing/RoutingResult.h"
+#include "Routing/Wire/RoutingResult.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

@@ -1,6 +1,6 @@
 #include "Routing/Results/RoutingPlaybackModel.h"
 
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <QtCore/QPointF>
 

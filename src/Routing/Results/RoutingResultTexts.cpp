@@ -1,7 +1,7 @@
 #include "Routing/Results/RoutingResultTexts.h"
 
 #include "Routing/RoutingFormat.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/RtRouteStyle.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Routing/RoutingCatalogReplies.h"
-#include "Routing/RoutingResult.h"
+#include "Routing/Wire/RoutingCatalogReplies.h"
+#include "Routing/Wire/RoutingResult.h"
 
 #include <QtCore/QString>
 

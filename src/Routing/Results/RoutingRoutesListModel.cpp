@@ -2,7 +2,7 @@
 
 #include "Core/Async.h"
 #include "Design/Theme.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <QtCore/QSet>
 

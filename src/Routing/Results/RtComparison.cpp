@@ -3,7 +3,7 @@
 #include "Core/Fmt.h"
 
 #include "Routing/RoutingFormat.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/RtRouteStyle.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "Design/FileDialogs.h"
 #include "Design/FileExport.h"
 #include "Routing/Results/RtRoadbook.h"
-#include "Routing/RoutingResult.h"
+#include "Routing/Wire/RoutingResult.h"
 #include "Routing/Store/RoutingModel.h"
 
 #include <QtCore/QAbstractTableModel>

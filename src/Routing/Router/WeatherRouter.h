@@ -3,8 +3,8 @@
 #include "Core/JSONValue.h"
 #include "Routing/Router/RouterLand.h"
 #include "Routing/Router/RouterWeather.h"
-#include "Routing/RoutingResult.h"
-#include "Routing/RtBestStart.h"
+#include "Routing/Wire/RoutingResult.h"
+#include "Routing/Wire/RtBestStart.h"
 
 #include <QtCore/QString>
 

@@ -3,7 +3,7 @@
 #include "Core/Clock.h"
 #include "Core/JSONDecode.h"
 #include "Engine/MapEngine.h"
-#include "Routing/RoutingWire.h"
+#include "Routing/Wire/RoutingWire.h"
 #include "Routing/Service/RoutingNativeServices.h"
 
 #include <QtCore/QUuid>

@@ -2,11 +2,11 @@
 
 #include "Core/CancelToken.h"
 #include "Core/JSONValue.h"
-#include "Routing/RoutingCatalogReplies.h"
+#include "Routing/Wire/RoutingCatalogReplies.h"
 #include "Routing/RoutingFailure.h"
-#include "Routing/RoutingRequest.h"
-#include "Routing/RoutingResult.h"
-#include "Routing/RtBestStart.h"
+#include "Routing/Wire/RoutingRequest.h"
+#include "Routing/Wire/RoutingResult.h"
+#include "Routing/Wire/RtBestStart.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QString>

@@ -3,7 +3,7 @@
 #include "Core/CancelToken.h"
 #include "Core/JSONValue.h"
 #include "Routing/Router/RouterWeather.h"
-#include "Routing/RoutingRequest.h"
+#include "Routing/Wire/RoutingRequest.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QString>

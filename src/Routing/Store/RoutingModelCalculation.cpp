@@ -1,6 +1,6 @@
 #include "Routing/RoutingCatalog.h"
 #include "Routing/RoutingFailure.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/Store/RoutingModel.h"
 
 #include "Core/Clock.h"

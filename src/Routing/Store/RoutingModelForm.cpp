@@ -2,7 +2,7 @@
 
 #include "Core/Fmt.h"
 #include "Routing/RoutingDeparture.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/Store/RoutingModel.h"
 
 #include "Core/Async.h"

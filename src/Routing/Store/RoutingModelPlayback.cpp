@@ -2,7 +2,7 @@
 
 #include "Core/Clock.h"
 #include "Routing/RoutingCatalog.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <algorithm>
 #include <cmath>

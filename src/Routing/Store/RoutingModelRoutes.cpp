@@ -1,5 +1,5 @@
 #include "Routing/RoutingCatalog.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/RtRouteStyle.h"
 #include "Routing/Store/RoutingModel.h"
 

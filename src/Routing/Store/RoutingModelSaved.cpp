@@ -4,7 +4,7 @@
 #include "Core/Clock.h"
 #include "Routing/RoutingCatalog.h"
 #include "Routing/RoutingDeparture.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <QtCore/QPointer>
 

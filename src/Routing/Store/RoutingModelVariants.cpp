@@ -3,7 +3,7 @@
 #include "Core/Async.h"
 #include "Core/Clock.h"
 #include "Routing/RoutingDeparture.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>

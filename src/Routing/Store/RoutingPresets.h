@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/JSONValue.h"
-#include "Routing/RoutingRequest.h"
-#include "Routing/RoutingVocabulary.h"
+#include "Routing/Wire/RoutingRequest.h"
+#include "Routing/Wire/RoutingVocabulary.h"
 
 #include <QtCore/QString>
 

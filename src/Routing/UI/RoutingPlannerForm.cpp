@@ -4,7 +4,7 @@
 #include "Design/Theme.h"
 #include "Routing/RoutingCatalog.h"
 #include "Routing/RoutingDeparture.h"
-#include "Routing/RoutingVocabulary.h"
+#include "Routing/Wire/RoutingVocabulary.h"
 #include "Routing/Store/RoutingModel.h"
 #include "Routing/UI/RoutingPlannerTexts.h"
 #include "Design/RtFormNumbers.h"

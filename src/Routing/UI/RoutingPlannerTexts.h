@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Routing/RoutingCatalog.h"
-#include "Routing/RoutingCatalogReplies.h"
+#include "Routing/Wire/RoutingCatalogReplies.h"
 #include "Routing/Store/RoutingPresets.h"
 
 #include <QtCore/QString>

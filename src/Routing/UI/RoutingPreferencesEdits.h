@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Routing/RoutingCatalogReplies.h"
+#include "Routing/Wire/RoutingCatalogReplies.h"
 #include "Routing/Store/RoutingPresets.h"
 
 #include <QtCore/QString>

@@ -4,7 +4,7 @@
 
 #include "Core/AppLocale.h"
 #include "Routing/RoutingFormat.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/Store/RoutingModel.h"
 
 #include <QtCore/QLocale>

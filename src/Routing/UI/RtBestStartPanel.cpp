@@ -5,7 +5,7 @@
 #include "Design/Theme.h"
 #include "Routing/RoutingErrorDescription.h"
 #include "Routing/RoutingFailure.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/Service/RoutingService.h"
 #include "Routing/Store/RoutingModel.h"
 #include "Routing/UI/RtBestStartTexts.h"

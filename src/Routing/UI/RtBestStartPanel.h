@@ -2,7 +2,7 @@
 
 #include "Core/CancelToken.h"
 #include "Routing/Results/RoutingErrorNoticeModel.h"
-#include "Routing/RtBestStart.h"
+#include "Routing/Wire/RtBestStart.h"
 
 #include <QtCore/QAbstractListModel>
 #include <QtCore/QObject>

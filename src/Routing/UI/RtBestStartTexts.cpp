@@ -2,7 +2,7 @@
 
 #include "Core/Fmt.h"
 #include "Routing/RoutingFormat.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Routing/RtBestStart.h"
+#include "Routing/Wire/RtBestStart.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

@@ -3,7 +3,7 @@
 #include "Routing/UI/RtStoreLink.h"
 #include "Core/Async.h"
 #include "Core/CancelToken.h"
-#include "Routing/RoutingCatalogReplies.h"
+#include "Routing/Wire/RoutingCatalogReplies.h"
 #include "Shared/RouteLocation.h"
 #include "Shared/SavedWaypoint.h"
 

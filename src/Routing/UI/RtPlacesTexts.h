@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Routing/RoutingCatalogReplies.h"
+#include "Routing/Wire/RoutingCatalogReplies.h"
 #include "Shared/RouteLocation.h"
 #include "Shared/RouteWaypoint.h"
 #include "Shared/WaypointLibrary.h"

@@ -12,7 +12,7 @@
 #include "Engine/MapEngine.h"
 #include "Routing/Map/RoutingMapController.h"
 #include "Routing/Router/WeatherRouter.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/Service/RoutingLandTiles.h"
 #include "Routing/Store/RoutingModel.h"
 

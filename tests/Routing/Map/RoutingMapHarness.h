@@ -4,7 +4,7 @@
 
 #include "Engine/MapEngine.h"
 #include "Routing/Map/RoutingMapController.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <memory>
 #include <optional>

@@ -4,7 +4,7 @@
 
 #include "../Store/RoutingModelHarness.h"
 
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <QtTest/QSignalSpy>
 

@@ -3,7 +3,7 @@
 #include "Routing/Results/RoutingComparisonModel.h"
 #include "Routing/Results/RtComparison.h"
 
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // instants a click stands for, including points whose time does not read.
 #include "Routing/Results/RtPlayback.h"
 
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/RtRouteStyle.h"
 
 #include <gtest/gtest.h>

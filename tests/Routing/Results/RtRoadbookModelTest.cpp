@@ -9,7 +9,7 @@
 
 #include "Core/AtomicFile.h"
 #include "Routing/RoutingFormat.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/RtRoadbookCsv.h"
 
 #include <QtCore/QFile>

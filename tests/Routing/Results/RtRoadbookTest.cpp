@@ -4,7 +4,7 @@
 #include "Routing/Results/RtRoadbook.h"
 
 #include "Routing/RoutingFormat.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/RtRouteStyle.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "../Store/RoutingModelHarness.h"
 
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Support/ThemedScene.h"
 
 #include <QtGui/QColor>

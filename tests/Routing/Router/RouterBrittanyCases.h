@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Routing/RoutingRequest.h"
+#include "Routing/Wire/RoutingRequest.h"
 
 #include <array>
 #include <ostream>

@@ -1,7 +1,7 @@
 #include "Routing/Router/WeatherRouter.h"
 
-#include "Routing/RoutingWire.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RoutingWire.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Routing/Router/WeatherRouter.h"
 
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "RouterBrittanyCases.h"
 #include "RouterGmtCoast.h"
 

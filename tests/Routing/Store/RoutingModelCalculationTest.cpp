@@ -3,7 +3,7 @@
 #include "RoutingModelHarness.h"
 
 #include "Routing/RoutingCatalog.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 using namespace std::chrono_literals;
 

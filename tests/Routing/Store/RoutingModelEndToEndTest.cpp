@@ -3,7 +3,7 @@
 #include "RoutingDemoWeather.h"
 #include "RoutingModelHarness.h"
 
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/Service/RoutingService.h"
 
 using namespace std::chrono_literals;

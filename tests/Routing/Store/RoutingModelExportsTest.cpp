@@ -4,7 +4,7 @@
 #include "RoutingModelHarness.h"
 
 #include "Core/GPXText.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Support/DevServer.h"
 
 #include "Core/AppConfig.h"

@@ -5,7 +5,7 @@
 
 #include "Routing/RoutingCatalog.h"
 #include "Routing/RoutingDeparture.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 using namespace std::chrono_literals;
 

@@ -3,7 +3,7 @@
 #include "RoutingModelHarness.h"
 
 #include "Core/AppConfig.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/RtNavigationRouteBuilder.h"
 #include "Shared/CacheFile.h"
 #include "Shared/NavDataStore.h"

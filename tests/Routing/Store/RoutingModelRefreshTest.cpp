@@ -2,7 +2,7 @@
 // the next hour, or beside the routes shown for comparison.
 #include "RoutingModelHarness.h"
 
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 using namespace std::chrono_literals;
 

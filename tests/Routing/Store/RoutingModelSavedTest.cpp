@@ -3,7 +3,7 @@
 #include "Core/JSONDecode.h"
 #include "Routing/RoutingCatalog.h"
 #include "Routing/RoutingDeparture.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "RoutingModelHarness.h"
 
 #include "Support/DevServer.h"

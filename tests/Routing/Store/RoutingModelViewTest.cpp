@@ -4,7 +4,7 @@
 #include "RoutingModelHarness.h"
 
 #include "Routing/RoutingDeparture.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Core/AppConfig.h"
 #include "Core/AtomicFile.h"
 #include "Routing/Store/RoutingFiles.h"

@@ -14,7 +14,7 @@
 #include "Core/AtomicFile.h"
 #include "Routing/RoutingSavedRoutes.h"
 #include "Routing/RoutingWindy.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/Service/RoutingService.h"
 #include "Routing/Store/RoutingModel.h"
 #include "Shared/CacheFile.h"

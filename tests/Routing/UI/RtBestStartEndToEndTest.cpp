@@ -6,7 +6,7 @@
 #include "../Store/RoutingDemoWeather.h"
 #include "../Store/RoutingModelHarness.h"
 
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/Service/RoutingService.h"
 #include "Routing/UI/RtBestStartTexts.h"
 

@@ -7,8 +7,8 @@
 #include "../Store/RoutingModelHarness.h"
 
 #include "Engine/MapEngine.h"
-#include "Routing/RoutingWire.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RoutingWire.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/Service/RoutingService.h"
 
 #include <QtCore/QTimeZone>

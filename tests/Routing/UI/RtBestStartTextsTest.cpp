@@ -5,7 +5,7 @@
 
 #include "Routing/Router/RouterWeather.h"
 #include "Routing/Router/WeatherRouter.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 
 #include "Design/Theme.h"
 #include "Engine/MapEngine.h"
-#include "Routing/RoutingWire.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RoutingWire.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Support/Contrast.h"
 #include "Support/QuickItems.h"
 #include "Support/ThemedScene.h"

@@ -8,7 +8,7 @@
 
 #include "Core/Clock.h"
 #include "Design/ThemeStore.h"
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 #include "Routing/Service/RoutingService.h"
 #include "Routing/Store/RoutingModel.h"
 #include "Routing/UI/tools/RtToolShots.h"

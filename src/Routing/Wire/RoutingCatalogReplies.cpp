@@ -1,6 +1,6 @@
-#include "Routing/RoutingCatalogReplies.h"
+#include "Routing/Wire/RoutingCatalogReplies.h"
 
-#include "Routing/RoutingWire.h"
+#include "Routing/Wire/RoutingWire.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Routing/RoutingVocabulary.h"
-#include "Routing/RoutingWire.h"
+#include "Routing/Wire/RoutingVocabulary.h"
+#include "Routing/Wire/RoutingWire.h"
 
 #include <QtCore/QString>
 

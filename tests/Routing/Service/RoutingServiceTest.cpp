@@ -1,7 +1,7 @@
 #include "Core/APIError.h"
 #include "Core/JSONDecode.h"
 #include "Engine/MapEngine.h"
-#include "Routing/RoutingWire.h"
+#include "Routing/Wire/RoutingWire.h"
 #include "Routing/Service/RoutingService.h"
 #include "Support/TestAsync.h"
 

@@ -1,4 +1,4 @@
-#include "Routing/RoutingResult.h"
+#include "Routing/Wire/RoutingResult.h"
 
 #include <QtCore/QUuid>
 

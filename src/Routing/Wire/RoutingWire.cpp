@@ -1,4 +1,4 @@
-#include "Routing/RoutingWire.h"
+#include "Routing/Wire/RoutingWire.h"
 
 #include "Core/APIError.h"
 

@@ -1,4 +1,4 @@
-#include "Routing/RoutingVocabulary.h"
+#include "Routing/Wire/RoutingVocabulary.h"
 
 #include <algorithm>
 #include <cmath>

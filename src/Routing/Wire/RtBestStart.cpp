@@ -1,6 +1,6 @@
-#include "Routing/RtBestStart.h"
+#include "Routing/Wire/RtBestStart.h"
 
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 using RoutingWire::member;
 

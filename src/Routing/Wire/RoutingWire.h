@@ -4,7 +4,7 @@
 #include "Core/JSONValue.h"
 #include "Core/JSONWriter.h"
 #include "Core/RecordHash.h"
-#include "Routing/RoutingVocabulary.h"
+#include "Routing/Wire/RoutingVocabulary.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHashFunctions>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Routing/RoutingRequest.h"
-#include "Routing/RoutingWire.h"
+#include "Routing/Wire/RoutingRequest.h"
+#include "Routing/Wire/RoutingWire.h"
 #include "Shared/RouteDistributionItem.h"
 
 #include <QtCore/QString>

@@ -1,6 +1,6 @@
-#include "Routing/RoutingRequest.h"
+#include "Routing/Wire/RoutingRequest.h"
 
-#include "Routing/RtISO8601.h"
+#include "Routing/Wire/RtISO8601.h"
 
 #include <QtCore/QDateTime>
 

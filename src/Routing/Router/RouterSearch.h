@@ -1,0 +1,75 @@
+#pragma once
+
+// The isochrone search: the fronts of one profile's legs, from the start through the passage
+// points to the arrival.
+
+#include "Routing/Router/RouterGeometry.h"
+#include "Routing/Router/RouterPolar.h"
+#include "Routing/Router/WeatherRouter.h"
+#include "Routing/Wire/RtISO8601.h"
+
+#include <cmath>
+#include <vector>
+
+/** Where a boat is at one instant, and how it came there from its parent. */
+struct RouterNode
+{
+    double lat = 0;
+    double lon = 0;
+    double tMs = 0;
+    int parent = -1;
+    double headingDeg = 0;
+    double cogDeg = 0;
+    double stwKn = 0;
+    double sogKn = 0;
+    /** Positive with the wind on the starboard side. */
+    double twaDeg = 0;
+    double twsKn = 0;
+    double twdFromDeg = 0;
+    double gustKn = 0;
+    double waveM = 0;
+    double currentKn = 0;
+    double currentToDeg = 0;
+    /** The velocity over ground, knots east and north. */
+    double u = 0;
+    double v = 0;
+    bool engine = false;
+    bool moved = false;
+    int sail = -1;
+    /** 0 none, 1 tack, 2 gybe. */
+    int manoeuvre = 0;
+    /** Tacks and gybes from the start. */
+    int manoeuvres = 0;
+    /** Manoeuvre time longer than the step it began in, still to be served. */
+    double owedMs = 0;
+};
+
+
+struct RouterLegOutcome
+{
+    int end = -1;
+    bool arrived = false;
+    bool horizon = false;
+    bool limited = false;
+    bool infeasible = false;
+};
+
+/** An instant as the engine writes it. */
+inline QString routerTime(double tMs) { return RtISO8601::string(qint64(std::llround(tMs))); }
+
+/** One profile's legs sailed: every point the search kept, its fronts, how the last leg ended. */
+struct RouterSailing
+{
+    std::vector<RouterNode> nodes;
+    std::vector<RtRouteIsochrone> fronts;
+    RouterLegOutcome outcome;
+    std::vector<RtWaypointPassage> passed;
+};
+
+/**
+ * The legs in order from the start at `departureMs`, each from where the one before it ended,
+ * through `passages` to the request's arrival; a leg that does not arrive ends the sailing.
+ */
+RouterSailing routerSail(const RoutingRequest &request, const RouterContext &context, const RouterPolar &polar,
+                         double motorSpeedKn, const std::vector<RouterZone> &zones, bool engineAllowed,
+                         qint64 departureMs, const std::vector<RouteWaypoint> &passages);
