@@ -2,7 +2,7 @@
 // GeoNames table read, the named places first, and the gazetteer the program ships holding every
 // place at sea where the router can leave from it.
 #include "Core/JSONDecode.h"
-#include "Routing/RoutingCatalogReplies.h"
+#include "Routing/Wire/RoutingCatalogReplies.h"
 #include "Routing/Service/RoutingGazetteer.h"
 
 #include <QtCore/QFile>
