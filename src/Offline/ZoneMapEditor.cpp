@@ -121,6 +121,20 @@ void ZoneMapEditor::watchModel()
 {
     connect(m_model, &OfflineWeatherModel::messageChanged, this, &ZoneMapEditor::hintChanged);
     connect(m_model, &OfflineWeatherModel::activeZoneIdChanged, this, &ZoneMapEditor::hintChanged);
+    const auto follow = [this] {
+        if (m_followsStore && attached())
+            render(true);
+    };
+    connect(m_model, &OfflineWeatherModel::settingsChanged, this, follow);
+    connect(m_model, &OfflineWeatherModel::activeZoneIdChanged, this, follow);
+}
+
+void ZoneMapEditor::setFollowsStore(bool follows)
+{
+    if (m_followsStore == follows)
+        return;
+    m_followsStore = follows;
+    Q_EMIT engineChanged();
 }
 
 void ZoneMapEditor::setEngine(MapEngine *engine)

@@ -70,6 +70,7 @@ class ZoneMapEditor : public QObject
     Q_PROPERTY(bool hasFirstCorner READ hasFirstCorner NOTIFY stateChanged)
     Q_PROPERTY(bool attached READ attached NOTIFY stateChanged)
     Q_PROPERTY(QString hint READ hintText NOTIFY hintChanged)
+    Q_PROPERTY(bool followsStore READ followsStore WRITE setFollowsStore NOTIFY engineChanged)
 
 public:
     static constexpr int kZonesZ = 40;
@@ -86,6 +87,9 @@ public:
     [[nodiscard]] MapEngine *engine() const { return m_engine; }
     /** Detaches from the engine it had. */
     void setEngine(MapEngine *engine);
+    /** Whether a change of the store's choices or selection redraws the map while attached (the hosts' wish). */
+    [[nodiscard]] bool followsStore() const { return m_followsStore; }
+    void setFollowsStore(bool follows);
     [[nodiscard]] bool drawing() const { return m_drawing; }
     [[nodiscard]] const std::optional<GeoPoint> &firstCorner() const { return m_firstCorner; }
     [[nodiscard]] bool hasFirstCorner() const { return m_firstCorner.has_value(); }
@@ -138,6 +142,7 @@ private:
 
     QPointer<MapEngine> m_engine;
     OfflineWeatherModel *m_model;
+    bool m_followsStore = false;
     bool m_drawing = false;
     std::optional<GeoPoint> m_firstCorner;
     std::optional<std::pair<QString, ZoneBounds>> m_draft;
