@@ -40,24 +40,23 @@ ColumnLayout {
         onDone: zoneEditor.stopEditing()
     }
 
-    Loader {
+    Flickable {
+        id: scroller
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.minimumHeight: 320
-        active: !zoneEditor.drawing
-        sourceComponent: Flickable {
-            id: scroller
-            contentHeight: screen.implicitHeight + 24
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-            WeatherDownloadView {
-                id: screen
-                x: 12
-                y: 12
-                width: scroller.width - 24
-                editor: zoneEditor
-            }
+        // while a zone is drawn only the hint shows
+        visible: !zoneEditor.drawing
+        contentHeight: screen.implicitHeight + 24
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        WeatherDownloadView {
+            id: screen
+            x: 12
+            y: 12
+            width: scroller.width - 24
+            editor: zoneEditor
         }
     }
 }
