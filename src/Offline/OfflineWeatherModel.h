@@ -113,6 +113,8 @@ public:
     [[nodiscard]] const std::optional<QString> &message() const { return m_message; }
     [[nodiscard]] const std::optional<QString> &activeZoneId() const { return m_activeZoneId; }
     void setActiveZoneId(const std::optional<QString> &id);
+    /** Replaces the notice (none clears it): the zone editor's own notices while drawing. */
+    void showMessage(const std::optional<QString> &message) { setMessage(message); }
 
     /** The choices as a download would take them: the active preset applied; none before loading. */
     [[nodiscard]] std::optional<OfflineSettings> effectiveSettings() const;

@@ -1,6 +1,8 @@
 // The layers panel, the offline panel, the chart terms prompt, the Windy hint and the chart
 // inspector offscreen in the three themes, one scene per view, over a navigation model on a
 // page-less map. Screenshots go to the build folder for a person to check.
+#include "Offline/OfflineWeatherModel.h"
+#include "Offline/ZoneMapEditor.h"
 #include "NavModelScenario.h"
 
 #include "Core/AppConfig.h"
@@ -169,6 +171,49 @@ TEST_P(NavLayersViewTest, OfflinePanelShowsTheNoticeWhileServingDownloadedWeathe
     ASSERT_TRUE(m_model->servingOffline());
     EXPECT_NE(item(u"offlineNotice"_s), nullptr);
     m_scene.screenshot(kLayersShot, u"offline"_s);
+}
+
+TEST_P(NavLayersViewTest, OfflinePanelDrawsZonesOnTheNavigationMap)
+{
+    LayersPanelModel::setModuleOpener([](AppModule) {});
+    QStringList sent;
+    m_engine.setPageCall([&sent](QString name, JSONValue arguments) -> QCoro::Task<JSONValue> {
+        const JSONValue *id = arguments["id"];
+        if (name == u"setOverlay"_s || name == u"clearOverlay"_s)
+            sent.push_back(name + u' ' + (id && id->asString() ? *id->asString() : QString()));
+        co_return JSONValue(true);
+    });
+    ASSERT_NE(openPanel("OfflineShortcut", {340, 800}), nullptr);
+    ASSERT_NE(item(u"offlineModuleButton"_s), nullptr); // the way to the offline module stays
+    ASSERT_NE(item(u"weatherDownloadView"_s), nullptr);
+    EXPECT_EQ(item(u"zoneHintBar"_s), nullptr);
+    auto *editor = item(u"offlineWeatherPanel"_s)->property("editor").value<ZoneMapEditor *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->attached());
+    EXPECT_EQ(editor->engine(), &m_engine);
+    EXPECT_TRUE(sent.contains(u"setOverlay offline-zones"_s));
+
+    // "Tracer ma zone sur la carte": only the hint shows while drawing; "Annuler" brings the screen back
+    ASSERT_NE(item(u"weatherAddZone"_s), nullptr);
+    EXPECT_TRUE(item(u"weatherAddZone"_s)->isEnabled());
+    click(u"weatherAddZone"_s);
+    EXPECT_TRUE(editor->drawing());
+    EXPECT_EQ(item(u"weatherDownloadView"_s), nullptr);
+    ASSERT_NE(item(u"zoneHintBar"_s), nullptr);
+    EXPECT_EQ(m_scene.text(u"zoneHintText"_s), u"Touchez la carte pour poser un premier coin de la zone."_s);
+    m_scene.screenshot(kLayersShot, u"offline-drawing"_s);
+    click(u"zoneHintDone"_s);
+    EXPECT_FALSE(editor->drawing());
+    EXPECT_NE(item(u"weatherDownloadView"_s), nullptr);
+    EXPECT_EQ(item(u"zoneHintBar"_s), nullptr);
+    EXPECT_TRUE(OfflineWeatherModel::shared().settings() == std::nullopt
+                || OfflineWeatherModel::shared().settings()->zones.empty()); // no zone added
+
+    // leaving the panel takes the zones off the navigation map
+    editor->startDrawing();
+    sent.clear();
+    openPanel("LayersPanel");
+    EXPECT_TRUE(sent.contains(u"clearOverlay offline-zones"_s)) << sent.join(u", "_s).toStdString();
 }
 
 TEST_P(NavLayersViewTest, ChartTermsPromptOpensFetchesAndAcceptsOnce)

@@ -2,10 +2,11 @@ import QtQuick
 import QtQuick.Layouts
 import PelorinLink.Design
 import PelorinLink.Navigation
+import PelorinLink.Offline
 
 // The offline panel over the navigation map: a notice while the map shows the weather
-// downloaded on this computer, and the way to the offline module (charts and storage) when
-// the shell has one.
+// downloaded on this computer, the way to the offline module (charts and storage) when the
+// shell has one, and offline weather with its zones drawn on the navigation map.
 ColumnLayout {
     id: root
 
@@ -49,5 +50,12 @@ ColumnLayout {
                 color: Theme.palette.ink
             }
         }
+    }
+
+    OfflineWeatherPanel {
+        objectName: "offlineWeatherPanel"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        engine: root.model.engine
     }
 }

@@ -88,6 +88,8 @@ Rectangle {
         id: weatherScreen
         WeatherDownloadView {
             model: root.storage.weatherScreen
+            mapAvailable: true
+            onDrawOnMap: zoneSheet.open()
         }
     }
     Component {
@@ -108,5 +110,14 @@ Rectangle {
         StorageView {
             storage: root.storage
         }
+    }
+
+    ZoneMapSheet {
+        id: zoneSheet
+        // over the whole window once in one, never moved back while the window goes
+        readonly property var hostWindow: root.Window.window
+        onHostWindowChanged: if (hostWindow) parent = hostWindow.contentItem
+        anchors.fill: parent
+        z: 1000
     }
 }

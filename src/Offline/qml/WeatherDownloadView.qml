@@ -13,11 +13,13 @@ Item {
     id: root
 
     property WeatherDownloadViewModel model: WeatherDownloadViewModel {}
-    property bool mapAvailable: false
+    property bool mapAvailable: root.editor !== null
+    /** The zone editor of the map beside the screen, when the host has one. */
+    property ZoneMapEditor editor: null
     readonly property bool regular: root.model.regular(root.width)
     readonly property var summary: root.model.summary
     readonly property var storedCard: root.model.storedCard
-    readonly property string noMapHelp: "Le tracé des zones sur la carte arrive bientôt."
+    readonly property string noMapHelp: "Ouvrez la carte de navigation pour tracer les zones."
 
     signal drawOnMap()
 
@@ -50,7 +52,8 @@ Item {
         PLBanner {
             objectName: "weatherMessage"
             Layout.fillWidth: true
-            visible: root.model.message !== ""
+            // while a zone is drawn the editor's hint shows the notice
+            visible: root.model.message !== "" && !(root.editor && root.editor.drawing)
             tone: PLTone.Ok
             systemImage: "checkmark.circle"
             message: root.model.message
@@ -172,6 +175,7 @@ Item {
                     model: root.model
                     mapAvailable: root.mapAvailable
                     noMapHelp: root.noMapHelp
+                    editor: root.editor
                     onDrawOnMap: root.drawOnMap()
                 }
             }

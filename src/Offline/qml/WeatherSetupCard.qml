@@ -12,6 +12,8 @@ ColumnLayout {
     required property WeatherDownloadViewModel model
     property bool mapAvailable: false
     property string noMapHelp
+    /** The zone editor of the map beside the screen; none when the host shows a map of its own. */
+    property ZoneMapEditor editor: null
 
     signal drawOnMap()
 
@@ -133,6 +135,10 @@ ColumnLayout {
                         frameWidth: 32
                         frameHeight: 32
                         onClicked: {
+                            if (root.editor) {
+                                root.editor.focus(zoneRow.zoneId)
+                                return
+                            }
                             root.model.focusZone(zoneRow.zoneId)
                             if (root.mapAvailable)
                                 root.drawOnMap()
@@ -156,7 +162,7 @@ ColumnLayout {
         text: root.model.addZoneText
         systemImage: "plus.viewfinder"
         enabled: root.mapAvailable
-        onClicked: root.drawOnMap()
+        onClicked: root.editor ? root.editor.startDrawing() : root.drawOnMap()
     }
     Text {
         objectName: "weatherNoMap"
