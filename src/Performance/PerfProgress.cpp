@@ -638,10 +638,14 @@ PerfTrend trend(std::span<const PerfProgressEntry> entries, PerfTrendPeriod peri
 {
     const double length = periodLength(period);
     std::span<const PerfProgressEntry> considered = entries;
+    // The live record's minutes outside the chosen days take no part, as the stored records' do not.
+    std::vector<PerfProgressEntry> liveInRange;
     double end = 0;
     if (period == PerfTrendPeriod::live) {
-        considered = live ? std::span(&*live, 1) : std::span<const PerfProgressEntry>();
-        end = std::min(now, (live && live->end ? *live->end : now) + 1);
+        if (live)
+            liveInRange = filter(std::span(&*live, 1), range);
+        considered = liveInRange;
+        end = std::min({now, (live && live->end ? *live->end : now) + 1, range.until});
     } else {
         end = std::min(range.until, now);
     }

@@ -439,6 +439,22 @@ TEST(PerfProgressTrend, LiveComparesTheSessionsLastFiveMinutes)
     const std::vector<PerfProgressEntry> others = {timed(QStringLiteral("x"), {{noon - 120'000, {cell(0, 0, 600, 10)}}})};
     EXPECT_EQ(PerfProgress::trend(others, PerfTrendPeriod::live, open, noon + kHour, live),
               (PerfTrend{90.5, 80, 10.5, QStringLiteral("up")}));
+
+    // The chosen days bound the live record too: from tomorrow there is nothing, up to yesterday nothing.
+    EXPECT_EQ(PerfProgress::trend(others, PerfTrendPeriod::live,
+                                  PerfProgress::dateRange(QStringLiteral("2026-05-06"), {}, kParis), noon + kHour, live),
+              PerfTrend{});
+    EXPECT_EQ(PerfProgress::trend(others, PerfTrendPeriod::live,
+                                  PerfProgress::dateRange({}, QStringLiteral("2026-05-04"), kParis), noon + kHour, live),
+              PerfTrend{});
+    // A range that starts today keeps the session's minutes.
+    EXPECT_EQ(PerfProgress::trend(others, PerfTrendPeriod::live,
+                                  PerfProgress::dateRange(QStringLiteral("2026-05-05"), {}, kParis), noon + kHour, live),
+              (PerfTrend{90.5, 80, 10.5, QStringLiteral("up")}));
+    // A range that starts at 12:00 cuts the earlier window short: the current minute alone stays.
+    const PerfProgressRange fromNoon{false, noon - 60'000, std::numeric_limits<double>::infinity()};
+    EXPECT_EQ(PerfProgress::trend(others, PerfTrendPeriod::live, fromNoon, noon + kHour, live),
+              (PerfTrend{91, std::nullopt, std::nullopt, std::nullopt}));
 }
 
 struct DirectionCase

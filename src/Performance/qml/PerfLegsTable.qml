@@ -49,6 +49,10 @@ Item {
         onPicked: sourceRow => root.session.pickLeg(legs.idAt(sourceRow))
     }
 
+    PerfRowsGate {
+        id: rowsGate
+        shown: rows.visible
+    }
     ListView {
         id: rows
         objectName: "perfLegsRows"
@@ -57,7 +61,7 @@ Item {
         height: root.height
         implicitHeight: Math.min(count, 12) * 30
         clip: true
-        model: legs
+        model: rowsGate.open ? legs : null
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         delegate: T.Button {

@@ -46,6 +46,10 @@ Item {
         onPicked: sourceRow => root.session.pickManeuver(maneuvers.idAt(sourceRow))
     }
 
+    PerfRowsGate {
+        id: rowsGate
+        shown: rows.visible
+    }
     ListView {
         id: rows
         objectName: "perfManeuversRows"
@@ -54,7 +58,7 @@ Item {
         height: root.height
         implicitHeight: Math.min(count, 12) * 30
         clip: true
-        model: maneuvers
+        model: rowsGate.open ? maneuvers : null
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         delegate: T.Button {

@@ -68,6 +68,10 @@ Item {
         height: 1
         color: Theme.palette.line
     }
+    PerfRowsGate {
+        id: rowsGate
+        shown: list.visible
+    }
     ListView {
         id: list
         objectName: "perfTableRows"
@@ -75,7 +79,7 @@ Item {
         width: header.width
         height: root.height - y
         clip: true
-        model: root.sorted
+        model: rowsGate.open ? root.sorted : null
         boundsBehavior: Flickable.StopAtBounds
         keyNavigationEnabled: true
         activeFocusOnTab: true
