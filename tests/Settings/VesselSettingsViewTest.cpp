@@ -62,6 +62,7 @@ protected:
     }
     void press(const QString &name)
     {
+        (void)scene.grab(); // laid out before the target is scrolled into view
         QQuickItem *target = scene.item(name);
         ASSERT_NE(target, nullptr) << qPrintable(name);
         reveal(target);

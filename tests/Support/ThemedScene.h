@@ -111,10 +111,15 @@ public:
         QQuickItem *found = item(name, under);
         return found ? found->property("text").toString() : QStringLiteral("<none>");
     }
-    /** Clicks the centre of `target`, which must be there and enabled. */
+    /**
+     * Clicks the centre of `target`, which must be there and enabled. The window draws a frame
+     * first: offscreen, layouts place their items only when a frame is drawn, and frames follow
+     * a real-time timer, so without it the click could land where the target was before.
+     */
     void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton)
     {
         ASSERT_TRUE(target && target->isEnabled());
+        (void)m_window->grabWindow();
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_window.get(), button, {}, centre.toPoint());
         TestAsync::spin();
