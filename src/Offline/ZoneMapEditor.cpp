@@ -1,5 +1,6 @@
 #include "Offline/ZoneMapEditor.h"
 
+#include "Core/JSONFinite.h"
 #include "Offline/OfflineWeatherModel.h"
 
 #include <QtCore/QCoreApplication>
@@ -10,17 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::optional<double> finiteNumber(const JSONValue &body, QLatin1StringView key)
-{
-    const JSONValue *value = body[key];
-    if (!value)
-        return std::nullopt;
-    const std::optional<double> number = value->asDouble();
-    if (!number || !std::isfinite(*number))
-        return std::nullopt;
-    return number;
-}
 
 std::optional<QString> text(const JSONValue &body, QLatin1StringView key)
 {
@@ -51,8 +41,8 @@ ZoneMapEvents::Event ZoneMapEvents::read(const EngineEvent &event)
     const bool dragEnd = event.type == u"dragEnd"_s;
     if ((event.type != u"tap"_s && !dragging && !dragEnd) || !body.asObject())
         return {};
-    const std::optional<double> lat = finiteNumber(body, "lat"_L1);
-    const std::optional<double> lon = finiteNumber(body, "lon"_L1);
+    const std::optional<double> lat = JSONFinite::member(&body, "lat"_L1);
+    const std::optional<double> lon = JSONFinite::member(&body, "lon"_L1);
     if (!lat || !lon)
         return {};
     if (!dragging && !dragEnd) {

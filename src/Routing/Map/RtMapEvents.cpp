@@ -1,23 +1,13 @@
 #include "Routing/Map/RtMapEvents.h"
 
 #include "Core/Fmt.h"
+#include "Core/JSONFinite.h"
 
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::optional<double> eventNumber(const JSONValue &body, const char *key)
-{
-    const JSONValue *value = body[QLatin1StringView(key)];
-    if (!value)
-        return std::nullopt;
-    const std::optional<double> number = value->asDouble();
-    if (!number || !std::isfinite(*number))
-        return std::nullopt;
-    return number;
-}
 
 QString shortestText(double value)
 {
@@ -49,8 +39,8 @@ RtMapEvents::Event RtMapEvents::read(const EngineEvent &event)
     const JSONValue &body = event.body;
     if (!body.asObject())
         return {};
-    const std::optional<double> lat = eventNumber(body, "lat");
-    const std::optional<double> lon = eventNumber(body, "lon");
+    const std::optional<double> lat = JSONFinite::member(&body, "lat");
+    const std::optional<double> lon = JSONFinite::member(&body, "lon");
     if (!lat || !lon)
         return {};
     if (event.type == u"tap"_s) {
@@ -73,7 +63,7 @@ RtMapEvents::Event RtMapEvents::read(const EngineEvent &event)
     }
     if (event.type == u"camera"_s) {
         const JSONValue *user = body["user"];
-        const std::optional<double> zoom = eventNumber(body, "zoom");
+        const std::optional<double> zoom = JSONFinite::member(&body, "zoom");
         if (!user || user->asBool() != std::optional<bool>(true) || !zoom)
             return {};
         return Camera{*lat, *lon, *zoom};

@@ -1,5 +1,6 @@
 #include "Routing/Map/RtMapWeather.h"
 
+#include "Core/JSONFinite.h"
 #include "Routing/RoutingCatalog.h"
 
 #include <QtCore/QCoreApplication>
@@ -17,21 +18,10 @@ QString weatherText(const char *french)
     return QCoreApplication::translate("RtMapWeather", french);
 }
 
-std::optional<double> weatherNumber(const JSONValue *object, const char *key)
-{
-    const JSONValue *value = object ? (*object)[QLatin1StringView(key)] : nullptr;
-    if (!value)
-        return std::nullopt;
-    const std::optional<double> number = value->asDouble();
-    if (!number || !std::isfinite(*number))
-        return std::nullopt;
-    return number;
-}
-
 /** The integer part of a download time as decimal text; "0" for none. */
 QString offlineKey(const JSONValue &offline)
 {
-    const std::optional<double> at = weatherNumber(&offline, "downloadedAt");
+    const std::optional<double> at = JSONFinite::member(&offline, "downloadedAt");
     if (!at)
         return u"0"_s;
     const double whole = std::trunc(*at);
@@ -94,9 +84,9 @@ RtMapWeather::Layer RtMapWeather::layer(const std::optional<JSONValue> &catalog,
     double end = 0;
     bool available = false;
     if (entry) {
-        start = weatherNumber(entry, "dataStartAt").value_or(
-            weatherNumber(entry, "runAt").value_or(weatherNumber(entry, "startAt").value_or(0)));
-        end = weatherNumber(entry, "endAt").value_or(0);
+        start = JSONFinite::member(entry, "dataStartAt").value_or(
+            JSONFinite::member(entry, "runAt").value_or(JSONFinite::member(entry, "startAt").value_or(0)));
+        end = JSONFinite::member(entry, "endAt").value_or(0);
         bool hasWind = true;
         if (const JSONValue *layers = (*entry)["layers"]; layers && layers->asArray()) {
             hasWind = std::any_of(layers->asArray()->begin(), layers->asArray()->end(),
@@ -106,7 +96,7 @@ RtMapWeather::Layer RtMapWeather::layer(const std::optional<JSONValue> &catalog,
         available = flag && flag->asBool() == std::optional<bool>(true) && hasWind;
         if (const JSONValue *name = (*entry)["name"]; name && name->asString())
             layer.modelName = *name->asString();
-        layer.runAt = weatherNumber(entry, "runAt");
+        layer.runAt = JSONFinite::member(entry, "runAt");
         layer.frameTime = frameTime(t, start, end);
     }
     const bool inRange = start <= t && t <= end;
