@@ -1,11 +1,10 @@
 #include "Routing/Service/RoutingLandTiles.h"
 
+#include "Core/PoolWork.h"
 #include "Engine/EngineScheme.h"
 #include "Routing/Router/RouterLand.h"
 #include "Routing/Router/RouterLandTiles.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrent>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThreadPool>
 
@@ -53,12 +52,14 @@ void serve(EngineScheme &scheme)
         const int z = match.captured(1).toInt();
         const int x = match.captured(2).toInt();
         const int y = match.captured(3).toInt();
-        const std::optional<QByteArray> tile = co_await QtConcurrent::run(&tilePool(), [z, x, y]() -> std::optional<QByteArray> {
+        const auto cut = [z, x, y]() -> std::optional<QByteArray> {
             const std::shared_ptr<const RouterLand> coast = land();
             if (!coast)
                 return std::nullopt;
             return RouterLandTiles::tile(*coast, z, x, y);
-        });
+        };
+        QCoro::Task<std::optional<QByteArray>> cutting = PoolWork::run(cut, &tilePool());
+        const std::optional<QByteArray> tile = co_await std::move(cutting);
         if (!tile)
             co_return EngineReply::statusOnly(404);
         co_return EngineReply::bytes(*tile, QByteArrayLiteral("application/x-protobuf"),
