@@ -82,6 +82,8 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
+    // The sort key shown; the item model's own sort(column, order) stays callable beside it.
+    using QAbstractListModel::sort;
     [[nodiscard]] QString sort() const { return MaintVocabulary::rawValue(m_sort); }
     [[nodiscard]] bool ascending() const { return m_ascending; }
     [[nodiscard]] QString sortLabel() const { return MaintVocabulary::label(m_sort); }

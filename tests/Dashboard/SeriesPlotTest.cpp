@@ -145,7 +145,7 @@ TEST(SeriesPlotLabelsTest, EndLabelsReadWholeAndTheLineKeepsOffTheEdges)
     plot.setPoints({{0, 50.3}, {kPlotMinute, 53.8}, {2 * kPlotMinute, 51.0}});
     const QImage image = renderPlot(plot, size);
     EXPECT_TRUE(marginIsClear(image));
-    const auto rowInked = [&image, size](int y, int from, int to) {
+    const auto rowInked = [&image](int y, int from, int to) {
         for (int x = from; x < to; ++x) {
             if (qAlpha(image.pixel(x + kPlotMargin, y + kPlotMargin)) > 0)
                 return true;

@@ -127,7 +127,7 @@ TEST_F(RoutingRoutesListModelTest, ASavedRouteShowsTwiceAndOnlyItsSelectedFormIs
     signedIn = false;
     TestAsync::await(model->toggleStar(model->result.peek()->routes.front()));
     // the store keeps the drawn copy; a route still current and starred shows the star
-    model->result.edit([this](std::optional<RoutingResult> &r) {
+    model->result.edit([](std::optional<RoutingResult> &r) {
         r->routes.push_back(serviceRoute(u"r-fast"_s, u"2026-05-01T12:00:00.000Z"_s, RtRouteProfile::fastest));
     });
     TestAsync::spin();
