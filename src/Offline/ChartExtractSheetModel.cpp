@@ -130,6 +130,9 @@ QString ChartExtractSheetModel::zoneName() const
 
 QString ChartExtractSheetModel::sizeText() const
 {
+    // a rectangle that cannot be cut has no size to show (west past east would measure negative)
+    if (!customProblemText().isEmpty())
+        return {};
     return ChartExtractRules::sizeText(bounds());
 }
 

@@ -1,7 +1,8 @@
 // The chart downloads list: its cards and rows as tables of catalogues and store states, then
 // the view offscreen in the three themes against the devserver's sample archive: its terms
-// accepted in the sheet, downloaded, paused and resumed, and deleted after the confirmation; and
-// a long catalogue, whose rows are made only in view and told one by one.
+// accepted in the sheet, downloaded, paused and resumed, and deleted after the confirmation; a
+// long catalogue, whose rows are made only in view and told one by one; and catalogue texts and
+// extract names holding markup, shown as written.
 
 #include "Offline/ChartDownloadRules.h"
 #include "Offline/ChartDownloadsModel.h"
@@ -583,6 +584,70 @@ TEST(ChartDownloadsListTest, ALongCatalogueMakesOnlyTheRowsInViewAndAnUpdateRedr
         EXPECT_FALSE(std::ranges::any_of(shown, [&](const QQuickItem *row) { return row->property("rowId").toString() == early; }));
         EXPECT_LT(shown.size(), size_t(40));
         scene.screenshot(u"offline"_s, u"charts-long-list-end"_s);
+    }
+}
+
+TEST(ChartDownloadsListTest, CatalogueTextsAndExtractNamesShowAsWrittenNeverAsMarkup)
+{
+    // texts from the chart server and names typed by the user, each holding markup
+    const QString shared = u"<b>Cartes</b> <img src=\"http://127.0.0.1:9/a.png\">"_s;
+    const QString single = u"<font color=\"red\">Carte</font> &amp; <i>co</i>"_s;
+    std::vector<ChartArchive> archives{entry(u"a"_s, u"pelorin"_s, shared), entry(u"b"_s, u"pelorin"_s, shared),
+                                       entry(u"c"_s, u"osm"_s, single)};
+    for (ChartArchive &archive : archives) {
+        archive.attribution = u"<i>Service</i> <a href=\"http://127.0.0.1:9/\">lien</a>"_s;
+        archive.termsURL = u"/charts/terms/c.html"_s;
+    }
+    SavedCatalogue charts(archives);
+    {
+        ASSERT_TRUE(charts.written);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return charts.store->archives().size() == 3; }));
+        ChartExtract extract;
+        extract.file = u"c__glenan.pmtiles"_s;
+        extract.archiveId = u"c"_s;
+        extract.parentFile = u"c.pmtiles"_s;
+        extract.zoneName = u"<b>Glénan</b> <font color=\"red\">rouge</font>"_s;
+        extract.bounds = {-4.08, 47.68, -3.92, 47.77};
+        extract.maxzoom = 12;
+        extract.bytes = 8000;
+        extract.createdAt = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+        // its file is there, as after a run
+        QDir().mkpath(charts.store->files());
+        QFile file(charts.store->files() + u'/' + extract.file);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(QByteArray(8000, 'x')) == 8000);
+        file.close();
+        charts.store->registerExtract(extract);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return charts.store->isSettled(); }));
+        ASSERT_FALSE(charts.store->extractsOf(charts.store->archives()[2]).empty());
+
+        ChartDownloadsModel model(*charts.store, charts.policy.get(), charts.synced.get());
+        // the scene goes before the model it shows
+        TestQuick::ThemedScene scene;
+        scene.setUp(ThemeStore::Preference::Light);
+        const std::unique_ptr<TestQuick::ThemedScene, void (*)(TestQuick::ThemedScene *)> closing(
+            &scene, [](TestQuick::ThemedScene *shown) { shown->tearDown(); });
+        QQuickItem *root = scene.open(QByteArray(kChartsScene), QSize(560, 720), {{u"model"_s, QVariant::fromValue(&model)}});
+        ASSERT_TRUE(root);
+        scene.settle(100);
+
+        // each shown as written: the text whole, never read as markup
+        const auto shownAsWritten = [&](const QString &name, const QString &text) {
+            const std::vector<QQuickItem *> found = scene.items(name);
+            const auto it = std::ranges::find_if(found, [&](const QQuickItem *item) { return item->property("text").toString() == text; });
+            ASSERT_NE(it, found.end()) << qPrintable(name);
+            EXPECT_EQ((*it)->property("textFormat").toInt(), int(Qt::PlainText)) << qPrintable(name);
+        };
+        shownAsWritten(u"chartBlockTitle"_s, shared);
+        shownAsWritten(u"archiveHeading"_s, single);
+        shownAsWritten(u"extractName"_s, extract.zoneName);
+
+        // the terms sheet of the archive: its title and its attribution
+        model.download(u"c"_s);
+        scene.settle(50);
+        ASSERT_TRUE(scene.item(u"termsSheet"_s) && scene.item(u"termsSheet"_s)->isVisible());
+        shownAsWritten(u"termsTitle"_s, single);
+        shownAsWritten(u"termsAttribution"_s, archives[2].attribution);
+        model.closeTerms();
     }
 }
 

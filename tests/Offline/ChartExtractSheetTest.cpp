@@ -250,6 +250,7 @@ TEST_F(ChartExtractSheetModelTest, TypedRectangleNameAndButtons)
     model->setCustom(ChartExtractSheetModel::Edge::North, u"91"_s);
     EXPECT_FALSE(model->customProblemText().isEmpty());
     EXPECT_FALSE(model->canEstimate());
+    EXPECT_EQ(model->sizeText(), QString()); // no size for a rectangle past the pole
     model->setCustom(ChartExtractSheetModel::Edge::North, u"quarante"_s);
     EXPECT_EQ(model->property("north").toString(), u"quarante"_s); // kept as typed
     EXPECT_FALSE(model->customProblemText().isEmpty());
@@ -257,11 +258,13 @@ TEST_F(ChartExtractSheetModelTest, TypedRectangleNameAndButtons)
     model->setCustom(ChartExtractSheetModel::Edge::West, u"-3"_s);
     model->setCustom(ChartExtractSheetModel::Edge::East, u"-4"_s);
     EXPECT_FALSE(model->customProblemText().isEmpty()); // west greater than east
+    EXPECT_EQ(model->sizeText(), QString()); // never a negative width
     model->setCustom(ChartExtractSheetModel::Edge::West, u"-4,12"_s);
     model->setCustom(ChartExtractSheetModel::Edge::East, u"-3,88"_s);
     EXPECT_TRUE(model->customProblemText().isEmpty());
     EXPECT_EQ(model->bounds(), (ZoneBounds{47, -4.12, 47.78, -3.88}));
     EXPECT_TRUE(model->canEstimate());
+    EXPECT_FALSE(model->sizeText().isEmpty());
 
     // a name of 10,000 characters is kept whole for the extract; its file name is cut by the slug
     model->setName(QString(10'000, u'é'));

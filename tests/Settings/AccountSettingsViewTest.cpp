@@ -58,6 +58,9 @@ protected:
 
     static void reveal(QQuickItem *target)
     {
+        // laid out first: a layout change waits for a frame, and the scroll goes by the target's place
+        if (target && target->window())
+            (void)target->window()->grabWindow();
         for (QQuickItem *up = target ? target->parentItem() : nullptr; up; up = up->parentItem()) {
             if (!up->inherits("QQuickFlickable"))
                 continue;

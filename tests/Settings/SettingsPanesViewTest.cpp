@@ -78,6 +78,10 @@ protected:
     /** Scrolls every area around `target` so that it is in the window. */
     static void reveal(QQuickItem *target)
     {
+        // layouts move only when a frame is drawn: a change waiting for one (a note gone above
+        // the target) would otherwise scroll by where the target was
+        if (target && target->window())
+            (void)target->window()->grabWindow();
         for (QQuickItem *up = target ? target->parentItem() : nullptr; up; up = up->parentItem()) {
             if (!up->inherits("QQuickFlickable"))
                 continue;

@@ -6,7 +6,8 @@ import PelorinLink.Design
 // lines, the buttons of its state (on this computer: delete; downloading: pause; else extract,
 // download or resume, and abandon when paused), its progress, the regional extracts cut from it,
 // the extracts being cut (with cancel) and those that failed.
-// Everything comes from the list's model, which acts on the chart store.
+// Everything comes from the list's model, which acts on the chart store. Catalogue texts and
+// extract names are shown as they are written, never read as markup.
 ColumnLayout {
     id: root
 
@@ -30,6 +31,7 @@ ColumnLayout {
                 objectName: "archiveHeading"
                 Layout.fillWidth: true
                 text: root.row.heading
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font: Theme.ui(14, Font.Medium)
                 color: Theme.palette.ink
@@ -38,6 +40,7 @@ ColumnLayout {
                 objectName: "archiveDetails"
                 Layout.fillWidth: true
                 text: root.row.details
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font: Theme.ui(11, Font.Normal)
                 color: Theme.palette.inkMuted
@@ -53,6 +56,7 @@ ColumnLayout {
                 objectName: "archiveTerms"
                 visible: root.row.terms !== ""
                 text: root.row.terms
+                textFormat: Text.PlainText
                 font: Theme.ui(11, Font.Normal)
                 color: Theme.palette.inkMuted
             }
@@ -141,6 +145,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: root.row.statusLine !== ""
         text: root.row.statusLine
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Theme.ui(11, Font.Normal)
         color: Theme.palette.inkMuted
@@ -169,6 +174,7 @@ ColumnLayout {
                         objectName: "extractName"
                         Layout.fillWidth: true
                         text: modelData.zoneName
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: Theme.ui(13, Font.Medium)
                         color: Theme.palette.ink
@@ -176,6 +182,7 @@ ColumnLayout {
                     Text {
                         objectName: "extractLine"
                         text: modelData.line
+                        textFormat: Text.PlainText
                         font: Theme.ui(11, Font.Normal)
                         color: Theme.palette.inkMuted
                     }

@@ -98,6 +98,7 @@ Item {
                         Layout.fillWidth: true
                         Layout.topMargin: entry.firstOfCard ? 0 : 8
                         text: entry.blockTitle
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: Theme.ui(15, Font.DemiBold)
                         color: Theme.palette.ink

@@ -219,6 +219,7 @@ Item {
                     }
                     Muted {
                         objectName: "extractSize"
+                        visible: text !== ""
                         text: root.sheet ? root.sheet.sizeText : ""
                     }
                 }

@@ -64,6 +64,7 @@ Item {
                     objectName: "termsTitle"
                     Layout.fillWidth: true
                     text: root.shown ? root.terms.title : ""
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font: Theme.ui(17, Font.DemiBold)
                     color: Theme.palette.ink
@@ -79,6 +80,7 @@ Item {
                     objectName: "termsAttribution"
                     Layout.fillWidth: true
                     text: root.shown ? root.terms.attribution : ""
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font: Theme.ui(12, Font.Normal)
                     color: Theme.palette.inkMuted
