@@ -12,7 +12,8 @@
 // has no page, as in the routing screen's bench: what the controller sends is written and handed
 // to the page's bridge, where it is read back; the browser's drawing of it is not counted.
 // Counters, over the minute: the requests answered, the store's new states and track sets, the
-// frames drawn, the page's calls by name and the bytes handed to it, and the load average.
+// frames drawn, the page's calls by name and the bytes handed to it, and the load average. Last,
+// the same minute with nothing but the clock's steps: their own cost, which every figure includes.
 //
 // The tracks come a fix every 10 s from five minutes before the start: each boat holds the 300
 // points such a fleet keeps, so that every new fix thins the tracks again and the map's tracks
@@ -102,6 +103,39 @@ bool runScreenTask(QCoro::Task<> task)
         *flag = true;
     }(std::move(task), &done);
     return BenchMain::waitFor([&] { return done; }, 60'000);
+}
+
+/** What the process spent over a stretch of wall time. */
+struct Lived
+{
+    double cpuSeconds = 0;
+    double wallSeconds = 0;
+    [[nodiscard]] double coreShare() const { return wallSeconds > 0 ? cpuSeconds / wallSeconds : 0; }
+};
+
+/**
+ * Lives `ms` of virtual time, the clock stepped every 100 ms as the wall clock reaches the step:
+ * the event loop sleeps in between, and the replies and frames come when they come. Then a last
+ * step's wall time for the replies of the last polls and their frame.
+ */
+Lived liveFor(qint64 ms)
+{
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu = BenchMain::cpuSeconds();
+    for (qint64 lived = 0; lived < ms; lived += kStepMs) {
+        const qint64 wait = lived + kStepMs - wall.elapsed();
+        if (wait > 0) {
+            QEventLoop sleeping;
+            QTimer::singleShot(int(wait), Qt::PreciseTimer, &sleeping, &QEventLoop::quit);
+            sleeping.exec();
+        }
+        Clock::shared().advance(std::chrono::milliseconds(kStepMs));
+    }
+    QEventLoop rest;
+    QTimer::singleShot(int(kStepMs), Qt::PreciseTimer, &rest, &QEventLoop::quit);
+    rest.exec();
+    return {BenchMain::cpuSeconds() - cpu, double(wall.nsecsElapsed()) * 1e-9};
 }
 
 /** What the page was handed. */
@@ -239,22 +273,16 @@ public:
         return true;
     }
 
-    struct Life
+    struct Life : Lived
     {
-        double cpuSeconds = 0;
-        double wallSeconds = 0;
         int frames = 0;
         int states = 0;
         int trackSets = 0;
         int requests = 0;
         PageTraffic traffic;
-        [[nodiscard]] double coreShare() const { return wallSeconds > 0 ? cpuSeconds / wallSeconds : 0; }
     };
 
-    /**
-     * Lives `ms` of virtual time, the clock stepped every 100 ms as the wall clock reaches the
-     * step: the event loop sleeps in between, and the replies and frames come when they come.
-     */
+    /** Lives `ms` of virtual time (liveFor), with what the screen did meanwhile. */
     Life live(qint64 ms)
     {
         Life life;
@@ -263,24 +291,7 @@ public:
         const int trackSets = m_trackSets;
         const int requests = m_requests;
         m_traffic = {};
-        QElapsedTimer wall;
-        wall.start();
-        const double cpu = BenchMain::cpuSeconds();
-        for (qint64 lived = 0; lived < ms; lived += kStepMs) {
-            const qint64 wait = lived + kStepMs - wall.elapsed();
-            if (wait > 0) {
-                QEventLoop sleeping;
-                QTimer::singleShot(int(wait), Qt::PreciseTimer, &sleeping, &QEventLoop::quit);
-                sleeping.exec();
-            }
-            Clock::shared().advance(std::chrono::milliseconds(kStepMs));
-        }
-        // the replies of the last step's polls, and their frame
-        QEventLoop rest;
-        QTimer::singleShot(int(kStepMs), Qt::PreciseTimer, &rest, &QEventLoop::quit);
-        rest.exec();
-        life.cpuSeconds = BenchMain::cpuSeconds() - cpu;
-        life.wallSeconds = double(wall.nsecsElapsed()) * 1e-9;
+        static_cast<Lived &>(life) = liveFor(ms);
         life.frames = m_frames - frames;
         life.states = m_states - states;
         life.trackSets = m_trackSets - trackSets;
@@ -364,6 +375,22 @@ void BM_RegattaScreenList(benchmark::State &state)
     reportLife(state, life);
 }
 BENCHMARK(BM_RegattaScreenList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same minute with no screen and no store: what stepping the clock costs by itself, which
+// the figures above include.
+void BM_RegattaScreenSteppingAlone(benchmark::State &state)
+{
+    Clock::shared().useVirtualTime(QDateTime::currentMSecsSinceEpoch());
+    Lived lived;
+    for (auto _ : state) {
+        lived = liveFor(kLifeMs);
+        state.SetIterationTime(lived.wallSeconds);
+    }
+    Clock::shared().useRealTime();
+    state.counters["corePercent"] = lived.coreShare() * 100;
+    state.counters["cpuMs"] = lived.cpuSeconds * 1000;
+}
+BENCHMARK(BM_RegattaScreenSteppingAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
