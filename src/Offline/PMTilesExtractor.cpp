@@ -652,11 +652,10 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
 {
     const QString folder = services.offline.directory(QStringLiteral("charts")) + QStringLiteral("/extract-")
                            + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    const QString tilesPath = folder + QStringLiteral("/tiles.bin");
     const QString outPath = folder + QStringLiteral("/out.pmtiles");
-    auto tiles = std::make_shared<RunFile>();
-    QCoro::Task<bool> opening = onFiles(services, [folder, tiles, tilesPath] {
-        return AtomicFile::makeFolder(folder) && tiles->open(tilesPath, O_WRONLY | O_CREAT | O_TRUNC);
+    auto out = std::make_shared<RunFile>();
+    QCoro::Task<bool> opening = onFiles(services, [folder, out, outPath] {
+        return AtomicFile::makeFolder(folder) && out->open(outPath, O_WRONLY | O_CREAT | O_TRUNC);
     });
     const bool opened = co_await std::move(opening);
     std::exception_ptr failure;
@@ -670,7 +669,7 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
             if (content.length > kMaxContentBytes)
                 throw PMTiles::FormatError(kInvalidArchiveText.toStdString());
         }
-        // The head depends on the entries alone: a worker builds it while the tiles arrive.
+        // The head depends on the entries alone: a worker builds it while the first wave arrives.
         building.emplace(onWorker([&plan] {
             const PMTiles::Directories directories = PMTiles::buildDirectories(plan.entries, plan.header.internalCompression);
             // The header's bounds and centre first: the metadata repeats them.
@@ -679,6 +678,8 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
             const PMTiles::Header header = extractHeader(plan, directories, metadata.size());
             return Head{header.data() + directories.root + metadata + directories.leaves};
         }));
+        // The archive is written in its final order, the head then the tile data: nothing is copied after.
+        std::shared_ptr<const Head> head;
         const std::vector<Batch> all = batches(plan.contents);
         std::uint64_t written = 0;
         for (std::size_t at = 0; at < all.size(); at += kBatchReadsInFlight) {
@@ -690,6 +691,13 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
                              plan.etag, true, token);
             });
             std::vector<Fetched> read = co_await std::move(wave);
+            // The head goes out in front of the first wave's tiles.
+            std::shared_ptr<const Head> lead;
+            if (!head) {
+                headTaken = true;
+                Head built = co_await std::move(*building);
+                lead = head = std::make_shared<const Head>(std::move(built));
+            }
             // Only the contents go to the file, in plan order; the gaps between them are dropped.
             std::vector<std::pair<QByteArray, std::vector<ChartExtractContent>>> pieces;
             pieces.reserve(count);
@@ -704,15 +712,17 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
                 pieces.emplace_back(std::move(read[i].bytes), std::move(items));
             }
             read.clear();
-            QCoro::Task<bool> storing = onFiles(services, [tiles, pieces = std::move(pieces)] {
+            QCoro::Task<bool> storing = onFiles(services, [out, lead, pieces = std::move(pieces)] {
                 // Contents that follow each other in a batch go out as one stretch, the stretches
                 // gathered a thousand to a call: a wave is a few system calls, not one per tile.
                 std::vector<iovec> stretches;
                 const auto flush = [&] {
-                    const bool done = tiles->writeGathered(stretches);
+                    const bool done = out->writeGathered(stretches);
                     stretches.clear();
                     return done;
                 };
+                if (lead)
+                    stretches.push_back({const_cast<char *>(lead->bytes.data()), lead->bytes.size()});
                 for (const auto &[bytes, items] : pieces) {
                     for (const ChartExtractContent &item : items) {
                         char *start = const_cast<char *>(bytes.constData()) + item.source;
@@ -735,42 +745,22 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
             if (progress)
                 progress(written, plan.tileBytes);
         }
-        QCoro::Task<bool> closing = onFiles(services, [tiles] { return tiles->close(); });
+        // Without tiles the archive is its head alone.
+        std::shared_ptr<const Head> lead;
+        if (!head) {
+            headTaken = true;
+            Head built = co_await std::move(*building);
+            lead = head = std::make_shared<const Head>(std::move(built));
+        }
+        QCoro::Task<bool> closing =
+            onFiles(services, [out, lead] { return (!lead || out->write(lead->bytes.data(), lead->bytes.size())) && out->close(); });
         const bool closed = co_await std::move(closing);
         if (!closed)
             throw Failure(kNotSavedText);
-
-        headTaken = true;
-        const Head head = co_await std::move(*building);
-        size = head.bytes.size() + plan.tileBytes;
+        size = head->bytes.size() + plan.tileBytes;
 
         const FileMover move = services.move ? services.move : FileMover(plainRename);
-        QCoro::Task<bool> installing = onFiles(services, [head, outPath, tilesPath, destination, move] {
-            RunFile out;
-            RunFile in;
-            if (!out.open(outPath, O_WRONLY | O_CREAT | O_TRUNC) || !in.open(tilesPath, O_RDONLY))
-                return false;
-            if (!out.write(head.bytes.data(), head.bytes.size()))
-                return false;
-            // The tile data follows in chunks, copied by the kernel where it can, else read and written.
-            std::vector<char> chunk;
-            for (;;) {
-                ssize_t got = ::copy_file_range(in.fd, nullptr, out.fd, nullptr, kCopyChunk, 0);
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-                    chunk.resize(kCopyChunk);
-                    got = ::read(in.fd, chunk.data(), chunk.size());
-                    if (got > 0 && !out.write(chunk.data(), std::uint64_t(got)))
-                        return false;
-                }
-                if (got < 0)
-                    return false;
-                if (got == 0)
-                    break;
-            }
-            if (!out.close())
-                return false;
+        QCoro::Task<bool> installing = onFiles(services, [outPath, destination, move] {
             // The chart files folder goes with "delete everything": it is made again when missing.
             if (!AtomicFile::makeFolder(QFileInfo(destination).absolutePath()))
                 return false;
@@ -790,8 +780,8 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
         } catch (...) {
         }
     }
-    QCoro::Task<bool> cleaning = onFiles(services, [folder, tiles] {
-        tiles->close();
+    QCoro::Task<bool> cleaning = onFiles(services, [folder, out] {
+        out->close();
         QDir(folder).removeRecursively();
         return true;
     });
