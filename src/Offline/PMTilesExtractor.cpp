@@ -91,7 +91,7 @@ struct Reading
 
 QCoro::Task<Fetched> fetchOnce(Services services, const ChartExtractRequest &request, std::uint64_t from,
                                std::uint64_t length, const std::optional<QByteArray> &etag, bool exact,
-                               const CancelToken &cancel)
+                               const CancelToken &cancel, QByteArray spare)
 {
     QNetworkRequest out(request.remote);
     out.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -108,6 +108,9 @@ QCoro::Task<Fetched> fetchOnce(Services services, const ChartExtractRequest &req
 
     auto reading = std::make_shared<Reading>();
     reading->length = length;
+    // A buffer of an earlier read keeps its room: the range is read into pages already touched.
+    reading->body = std::move(spare);
+    reading->body.resize(0);
     const QPointer<QNetworkReply> reply = services.api.openStream({out, "GET", {}, double(kRequestTimeout.count())});
     // Qt holds no more than this unread: the rest waits on the connection.
     reply->setReadBufferSize(qint64(std::min<std::uint64_t>(length + 1, kReadBufferBytes)));
@@ -195,6 +198,28 @@ QCoro::Task<Fetched> fetchOnce(Services services, const ChartExtractRequest &req
     co_return fetched;
 }
 
+/** `fetch`, its first attempt reading into `spare` (an earlier read's buffer, or none). */
+QCoro::Task<Fetched> fetchInto(Services services, ChartExtractRequest request, std::uint64_t from, std::uint64_t length,
+                               std::optional<QByteArray> etag, bool exact, CancelToken cancel, QByteArray spare)
+{
+    if (length == 0)
+        co_return Fetched{{}, etag};
+    // Every caller caps its lengths first; this is the last guard before an allocation.
+    if (length > std::max(kBatchSpan, kMaxContentBytes) + kBatchGap || length - 1 > UINT64_MAX - from)
+        throw PMTiles::FormatError(kInvalidArchiveText.toStdString());
+    for (int attempt = 1;; ++attempt) {
+        cancel.throwIfCancelled();
+        try {
+            QCoro::Task<Fetched> once = fetchOnce(services, request, from, length, etag, exact, cancel, std::move(spare));
+            co_return co_await std::move(once);
+        } catch (const TransportFailure &transport) {
+            if (transport.error.kind() == APIError::Kind::Cancelled || attempt == kAttempts)
+                throw transport.error;
+        }
+        co_await services.clock.sleep(std::chrono::seconds(2 * attempt), cancel);
+    }
+}
+
 /**
  * Runs `count` pieces of work at once, each a task made by `make(i, token)`, and gives their
  * results in index order. The first failure cancels the others and is thrown once all ended.
@@ -277,6 +302,13 @@ struct Head
     std::string bytes;
 };
 
+/** What writing a wave gave: whether it was written whole, and its buffers to read into again. */
+struct Stored
+{
+    bool done = false;
+    std::vector<QByteArray> buffers;
+};
+
 bool plainRename(const QString &from, const QString &to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
@@ -351,22 +383,7 @@ bool isWeak(const QByteArray &etag)
 QCoro::Task<Fetched> fetch(Services services, ChartExtractRequest request, std::uint64_t from, std::uint64_t length,
                            std::optional<QByteArray> etag, bool exact, CancelToken cancel)
 {
-    if (length == 0)
-        co_return Fetched{{}, etag};
-    // Every caller caps its lengths first; this is the last guard before an allocation.
-    if (length > std::max(kBatchSpan, kMaxContentBytes) + kBatchGap || length - 1 > UINT64_MAX - from)
-        throw PMTiles::FormatError(kInvalidArchiveText.toStdString());
-    for (int attempt = 1;; ++attempt) {
-        cancel.throwIfCancelled();
-        try {
-            QCoro::Task<Fetched> once = fetchOnce(services, request, from, length, etag, exact, cancel);
-            co_return co_await std::move(once);
-        } catch (const TransportFailure &transport) {
-            if (transport.error.kind() == APIError::Kind::Cancelled || attempt == kAttempts)
-                throw transport.error;
-        }
-        co_await services.clock.sleep(std::chrono::seconds(2 * attempt), cancel);
-    }
+    return fetchInto(std::move(services), std::move(request), from, length, std::move(etag), exact, std::move(cancel), {});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -682,13 +699,16 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
         std::shared_ptr<const Head> head;
         const std::vector<Batch> all = batches(plan.contents);
         std::uint64_t written = 0;
+        // The buffers of a wave, once written, are read into again by the next one.
+        std::vector<QByteArray> spares;
         for (std::size_t at = 0; at < all.size(); at += kBatchReadsInFlight) {
             cancel.throwIfCancelled();
             const std::size_t count = std::min<std::size_t>(kBatchReadsInFlight, all.size() - at);
+            spares.resize(count);
             QCoro::Task<std::vector<Fetched>> wave = together<Fetched>(count, cancel, [&, at](std::size_t i, CancelToken token) {
                 const Batch &batch = all[at + i];
-                return fetch(services, plan.request, checkedSum(plan.header.dataOffset, batch.start), batch.end - batch.start,
-                             plan.etag, true, token);
+                return fetchInto(services, plan.request, checkedSum(plan.header.dataOffset, batch.start), batch.end - batch.start,
+                                 plan.etag, true, token, std::move(spares[i]));
             });
             std::vector<Fetched> read = co_await std::move(wave);
             // The head goes out in front of the first wave's tiles.
@@ -712,7 +732,7 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
                 pieces.emplace_back(std::move(read[i].bytes), std::move(items));
             }
             read.clear();
-            QCoro::Task<bool> storing = onFiles(services, [out, lead, pieces = std::move(pieces)] {
+            QCoro::Task<Stored> storing = onFiles(services, [out, lead, pieces = std::move(pieces)]() mutable {
                 // Contents that follow each other in a batch go out as one stretch, the stretches
                 // gathered a thousand to a call: a wave is a few system calls, not one per tile.
                 std::vector<iovec> stretches;
@@ -720,6 +740,12 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
                     const bool done = out->writeGathered(stretches);
                     stretches.clear();
                     return done;
+                };
+                const auto finish = [&] {
+                    Stored stored{flush(), {}};
+                    for (auto &piece : pieces)
+                        stored.buffers.push_back(std::move(piece.first));
+                    return stored;
                 };
                 if (lead)
                     stretches.push_back({const_cast<char *>(lead->bytes.data()), lead->bytes.size()});
@@ -732,15 +758,16 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
                             continue;
                         }
                         if (stretches.size() == kStretchesPerWrite && !flush())
-                            return false;
+                            return Stored{};
                         stretches.push_back({start, item.length});
                     }
                 }
-                return flush();
+                return finish();
             });
-            const bool stored = co_await std::move(storing);
-            if (!stored)
+            Stored stored = co_await std::move(storing);
+            if (!stored.done)
                 throw Failure(kNotSavedText);
+            spares = std::move(stored.buffers);
             written += waveBytes;
             if (progress)
                 progress(written, plan.tileBytes);
