@@ -704,7 +704,7 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
         for (std::size_t at = 0; at < all.size(); at += kBatchReadsInFlight) {
             cancel.throwIfCancelled();
             const std::size_t count = std::min<std::size_t>(kBatchReadsInFlight, all.size() - at);
-            spares.resize(count);
+            spares.resize(count); // the first wave reads into new buffers
             QCoro::Task<std::vector<Fetched>> wave = together<Fetched>(count, cancel, [&, at](std::size_t i, CancelToken token) {
                 const Batch &batch = all[at + i];
                 return fetchInto(services, plan.request, checkedSum(plan.header.dataOffset, batch.start), batch.end - batch.start,
@@ -732,7 +732,9 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
                 pieces.emplace_back(std::move(read[i].bytes), std::move(items));
             }
             read.clear();
-            QCoro::Task<Stored> storing = onFiles(services, [out, lead, pieces = std::move(pieces)]() mutable {
+            // As many buffers as the next wave reads come back; the others are let go on the file thread.
+            const std::size_t kept = std::min<std::size_t>(kBatchReadsInFlight, all.size() - (at + count));
+            QCoro::Task<Stored> storing = onFiles(services, [out, lead, kept, pieces = std::move(pieces)]() mutable {
                 // Contents that follow each other in a batch go out as one stretch, the stretches
                 // gathered a thousand to a call: a wave is a few system calls, not one per tile.
                 std::vector<iovec> stretches;
@@ -743,8 +745,9 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
                 };
                 const auto finish = [&] {
                     Stored stored{flush(), {}};
-                    for (auto &piece : pieces)
-                        stored.buffers.push_back(std::move(piece.first));
+                    for (std::size_t i = 0; i < std::min(kept, pieces.size()); ++i)
+                        stored.buffers.push_back(std::move(pieces[i].first));
+                    pieces.clear();
                     return stored;
                 };
                 if (lead)
