@@ -139,7 +139,12 @@ void serveChart(const std::string &archive, const std::string &etag, const httpl
     response.status = partial ? 206 : 200;
     if (partial)
         response.set_header("Content-Range", range.contentRange(std::uint64_t(size)));
-    response.set_content(archive.substr(std::size_t(first), std::size_t(last - first + 1)), "application/octet-stream");
+    // Sent straight from the archive held in memory: a range of megabytes is never copied first.
+    const char *from = archive.data() + first;
+    response.set_content_provider(std::size_t(last - first + 1), "application/octet-stream",
+                                  [from](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+                                      return sink.write(from + offset, length);
+                                  });
 }
 
 } // namespace

@@ -154,9 +154,9 @@ Fault readFault(const Json::Value &body)
 }
 
 /**
- * A reply written as it goes (chunked) broken off after `cut` bytes of its body: what the
- * endpoint writes past them is dropped and the connection closes, its last chunk never sent.
- * A body shorter than the cut goes out whole.
+ * A reply written as it goes (chunked, or of a length announced first) broken off after `cut`
+ * bytes of its body: what the endpoint writes past them is dropped and the connection closes,
+ * a chunked reply's last chunk never sent. A body shorter than the cut goes out whole.
  */
 void cutStreamed(httplib::Response &response, std::size_t cut)
 {
@@ -200,8 +200,9 @@ void installFaults(Server &server, const std::shared_ptr<FaultTable> &faults, co
     });
     // A body cut short: the length announced is the whole body's, the connection closes after the cut.
     server.http().set_post_routing_handler([](const httplib::Request &, httplib::Response &response) {
-        if (tCutAfterBytes >= 0 && response.is_chunked_content_provider_ && response.content_provider_) {
-            cutStreamed(response, std::size_t(tCutAfterBytes));
+        if (tCutAfterBytes >= 0 && response.content_provider_) {
+            if (response.is_chunked_content_provider_ || std::size_t(tCutAfterBytes) < response.content_length_)
+                cutStreamed(response, std::size_t(tCutAfterBytes));
             return;
         }
         if (tCutAfterBytes < 0 || std::size_t(tCutAfterBytes) >= response.body.size())

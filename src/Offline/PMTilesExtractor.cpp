@@ -91,7 +91,7 @@ struct Reading
 
 QCoro::Task<Fetched> fetchOnce(Services services, const ChartExtractRequest &request, std::uint64_t from,
                                std::uint64_t length, const std::optional<QByteArray> &etag, bool exact,
-                               const CancelToken &cancel)
+                               const CancelToken &cancel, QByteArray spare)
 {
     QNetworkRequest out(request.remote);
     out.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -108,6 +108,9 @@ QCoro::Task<Fetched> fetchOnce(Services services, const ChartExtractRequest &req
 
     auto reading = std::make_shared<Reading>();
     reading->length = length;
+    // A buffer of an earlier read keeps its room: the range is read into pages already touched.
+    reading->body = std::move(spare);
+    reading->body.resize(0);
     const QPointer<QNetworkReply> reply = services.api.openStream({out, "GET", {}, double(kRequestTimeout.count())});
     // Qt holds no more than this unread: the rest waits on the connection.
     reply->setReadBufferSize(qint64(std::min<std::uint64_t>(length + 1, kReadBufferBytes)));
@@ -195,6 +198,28 @@ QCoro::Task<Fetched> fetchOnce(Services services, const ChartExtractRequest &req
     co_return fetched;
 }
 
+/** `fetch`, its first attempt reading into `spare` (an earlier read's buffer, or none). */
+QCoro::Task<Fetched> fetchInto(Services services, ChartExtractRequest request, std::uint64_t from, std::uint64_t length,
+                               std::optional<QByteArray> etag, bool exact, CancelToken cancel, QByteArray spare)
+{
+    if (length == 0)
+        co_return Fetched{{}, etag};
+    // Every caller caps its lengths first; this is the last guard before an allocation.
+    if (length > std::max(kBatchSpan, kMaxContentBytes) + kBatchGap || length - 1 > UINT64_MAX - from)
+        throw PMTiles::FormatError(kInvalidArchiveText.toStdString());
+    for (int attempt = 1;; ++attempt) {
+        cancel.throwIfCancelled();
+        try {
+            QCoro::Task<Fetched> once = fetchOnce(services, request, from, length, etag, exact, cancel, std::move(spare));
+            co_return co_await std::move(once);
+        } catch (const TransportFailure &transport) {
+            if (transport.error.kind() == APIError::Kind::Cancelled || attempt == kAttempts)
+                throw transport.error;
+        }
+        co_await services.clock.sleep(std::chrono::seconds(2 * attempt), cancel);
+    }
+}
+
 /**
  * Runs `count` pieces of work at once, each a task made by `make(i, token)`, and gives their
  * results in index order. The first failure cancels the others and is thrown once all ended.
@@ -277,6 +302,13 @@ struct Head
     std::string bytes;
 };
 
+/** What writing a wave gave: whether it was written whole, and its buffers to read into again. */
+struct Stored
+{
+    bool done = false;
+    std::vector<QByteArray> buffers;
+};
+
 bool plainRename(const QString &from, const QString &to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
@@ -351,22 +383,7 @@ bool isWeak(const QByteArray &etag)
 QCoro::Task<Fetched> fetch(Services services, ChartExtractRequest request, std::uint64_t from, std::uint64_t length,
                            std::optional<QByteArray> etag, bool exact, CancelToken cancel)
 {
-    if (length == 0)
-        co_return Fetched{{}, etag};
-    // Every caller caps its lengths first; this is the last guard before an allocation.
-    if (length > std::max(kBatchSpan, kMaxContentBytes) + kBatchGap || length - 1 > UINT64_MAX - from)
-        throw PMTiles::FormatError(kInvalidArchiveText.toStdString());
-    for (int attempt = 1;; ++attempt) {
-        cancel.throwIfCancelled();
-        try {
-            QCoro::Task<Fetched> once = fetchOnce(services, request, from, length, etag, exact, cancel);
-            co_return co_await std::move(once);
-        } catch (const TransportFailure &transport) {
-            if (transport.error.kind() == APIError::Kind::Cancelled || attempt == kAttempts)
-                throw transport.error;
-        }
-        co_await services.clock.sleep(std::chrono::seconds(2 * attempt), cancel);
-    }
+    return fetchInto(std::move(services), std::move(request), from, length, std::move(etag), exact, std::move(cancel), {});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -652,11 +669,10 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
 {
     const QString folder = services.offline.directory(QStringLiteral("charts")) + QStringLiteral("/extract-")
                            + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    const QString tilesPath = folder + QStringLiteral("/tiles.bin");
     const QString outPath = folder + QStringLiteral("/out.pmtiles");
-    auto tiles = std::make_shared<RunFile>();
-    QCoro::Task<bool> opening = onFiles(services, [folder, tiles, tilesPath] {
-        return AtomicFile::makeFolder(folder) && tiles->open(tilesPath, O_WRONLY | O_CREAT | O_TRUNC);
+    auto out = std::make_shared<RunFile>();
+    QCoro::Task<bool> opening = onFiles(services, [folder, out, outPath] {
+        return AtomicFile::makeFolder(folder) && out->open(outPath, O_WRONLY | O_CREAT | O_TRUNC);
     });
     const bool opened = co_await std::move(opening);
     std::exception_ptr failure;
@@ -670,7 +686,7 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
             if (content.length > kMaxContentBytes)
                 throw PMTiles::FormatError(kInvalidArchiveText.toStdString());
         }
-        // The head depends on the entries alone: a worker builds it while the tiles arrive.
+        // The head depends on the entries alone: a worker builds it while the first wave arrives.
         building.emplace(onWorker([&plan] {
             const PMTiles::Directories directories = PMTiles::buildDirectories(plan.entries, plan.header.internalCompression);
             // The header's bounds and centre first: the metadata repeats them.
@@ -679,17 +695,29 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
             const PMTiles::Header header = extractHeader(plan, directories, metadata.size());
             return Head{header.data() + directories.root + metadata + directories.leaves};
         }));
+        // The archive is written in its final order, the head then the tile data: nothing is copied after.
+        std::shared_ptr<const Head> head;
         const std::vector<Batch> all = batches(plan.contents);
         std::uint64_t written = 0;
+        // The buffers of a wave, once written, are read into again by the next one.
+        std::vector<QByteArray> spares;
         for (std::size_t at = 0; at < all.size(); at += kBatchReadsInFlight) {
             cancel.throwIfCancelled();
             const std::size_t count = std::min<std::size_t>(kBatchReadsInFlight, all.size() - at);
+            spares.resize(count); // the first wave reads into new buffers
             QCoro::Task<std::vector<Fetched>> wave = together<Fetched>(count, cancel, [&, at](std::size_t i, CancelToken token) {
                 const Batch &batch = all[at + i];
-                return fetch(services, plan.request, checkedSum(plan.header.dataOffset, batch.start), batch.end - batch.start,
-                             plan.etag, true, token);
+                return fetchInto(services, plan.request, checkedSum(plan.header.dataOffset, batch.start), batch.end - batch.start,
+                                 plan.etag, true, token, std::move(spares[i]));
             });
             std::vector<Fetched> read = co_await std::move(wave);
+            // The head goes out in front of the first wave's tiles.
+            std::shared_ptr<const Head> lead;
+            if (!head) {
+                headTaken = true;
+                Head built = co_await std::move(*building);
+                lead = head = std::make_shared<const Head>(std::move(built));
+            }
             // Only the contents go to the file, in plan order; the gaps between them are dropped.
             std::vector<std::pair<QByteArray, std::vector<ChartExtractContent>>> pieces;
             pieces.reserve(count);
@@ -704,15 +732,26 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
                 pieces.emplace_back(std::move(read[i].bytes), std::move(items));
             }
             read.clear();
-            QCoro::Task<bool> storing = onFiles(services, [tiles, pieces = std::move(pieces)] {
+            // As many buffers as the next wave reads come back; the others are let go on the file thread.
+            const std::size_t kept = std::min<std::size_t>(kBatchReadsInFlight, all.size() - (at + count));
+            QCoro::Task<Stored> storing = onFiles(services, [out, lead, kept, pieces = std::move(pieces)]() mutable {
                 // Contents that follow each other in a batch go out as one stretch, the stretches
                 // gathered a thousand to a call: a wave is a few system calls, not one per tile.
                 std::vector<iovec> stretches;
                 const auto flush = [&] {
-                    const bool done = tiles->writeGathered(stretches);
+                    const bool done = out->writeGathered(stretches);
                     stretches.clear();
                     return done;
                 };
+                const auto finish = [&] {
+                    Stored stored{flush(), {}};
+                    for (std::size_t i = 0; i < std::min(kept, pieces.size()); ++i)
+                        stored.buffers.push_back(std::move(pieces[i].first));
+                    pieces.clear();
+                    return stored;
+                };
+                if (lead)
+                    stretches.push_back({const_cast<char *>(lead->bytes.data()), lead->bytes.size()});
                 for (const auto &[bytes, items] : pieces) {
                     for (const ChartExtractContent &item : items) {
                         char *start = const_cast<char *>(bytes.constData()) + item.source;
@@ -722,55 +761,36 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
                             continue;
                         }
                         if (stretches.size() == kStretchesPerWrite && !flush())
-                            return false;
+                            return Stored{};
                         stretches.push_back({start, item.length});
                     }
                 }
-                return flush();
+                return finish();
             });
-            const bool stored = co_await std::move(storing);
-            if (!stored)
+            Stored stored = co_await std::move(storing);
+            if (!stored.done)
                 throw Failure(kNotSavedText);
+            spares = std::move(stored.buffers);
             written += waveBytes;
             if (progress)
                 progress(written, plan.tileBytes);
         }
-        QCoro::Task<bool> closing = onFiles(services, [tiles] { return tiles->close(); });
+        // Without tiles the archive is its head alone.
+        std::shared_ptr<const Head> lead;
+        if (!head) {
+            headTaken = true;
+            Head built = co_await std::move(*building);
+            lead = head = std::make_shared<const Head>(std::move(built));
+        }
+        QCoro::Task<bool> closing =
+            onFiles(services, [out, lead] { return (!lead || out->write(lead->bytes.data(), lead->bytes.size())) && out->close(); });
         const bool closed = co_await std::move(closing);
         if (!closed)
             throw Failure(kNotSavedText);
-
-        headTaken = true;
-        const Head head = co_await std::move(*building);
-        size = head.bytes.size() + plan.tileBytes;
+        size = head->bytes.size() + plan.tileBytes;
 
         const FileMover move = services.move ? services.move : FileMover(plainRename);
-        QCoro::Task<bool> installing = onFiles(services, [head, outPath, tilesPath, destination, move] {
-            RunFile out;
-            RunFile in;
-            if (!out.open(outPath, O_WRONLY | O_CREAT | O_TRUNC) || !in.open(tilesPath, O_RDONLY))
-                return false;
-            if (!out.write(head.bytes.data(), head.bytes.size()))
-                return false;
-            // The tile data follows in chunks, copied by the kernel where it can, else read and written.
-            std::vector<char> chunk;
-            for (;;) {
-                ssize_t got = ::copy_file_range(in.fd, nullptr, out.fd, nullptr, kCopyChunk, 0);
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-                    chunk.resize(kCopyChunk);
-                    got = ::read(in.fd, chunk.data(), chunk.size());
-                    if (got > 0 && !out.write(chunk.data(), std::uint64_t(got)))
-                        return false;
-                }
-                if (got < 0)
-                    return false;
-                if (got == 0)
-                    break;
-            }
-            if (!out.close())
-                return false;
+        QCoro::Task<bool> installing = onFiles(services, [outPath, destination, move] {
             // The chart files folder goes with "delete everything": it is made again when missing.
             if (!AtomicFile::makeFolder(QFileInfo(destination).absolutePath()))
                 return false;
@@ -790,8 +810,8 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
         } catch (...) {
         }
     }
-    QCoro::Task<bool> cleaning = onFiles(services, [folder, tiles] {
-        tiles->close();
+    QCoro::Task<bool> cleaning = onFiles(services, [folder, out] {
+        out->close();
         QDir(folder).removeRecursively();
         return true;
     });

@@ -88,7 +88,6 @@ inline constexpr std::uint64_t kBatchGap = 131072;
 inline constexpr std::uint64_t kBatchSpan = 8388608;
 /** The largest single tile content, as the format's readers take one tile. */
 inline constexpr std::uint64_t kMaxContentBytes = PMTiles::kMaxInflatedBytes;
-inline constexpr std::uint64_t kCopyChunk = 4194304;
 inline constexpr std::chrono::seconds kRequestTimeout{60};
 /** Sends of one read: the first and three more after a transport failure. */
 inline constexpr int kAttempts = 4;
@@ -156,8 +155,9 @@ using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
 /**
  * Runs `plan` into the archive `destination`, which is replaced in one rename only once the new
- * archive is whole; returns its size in bytes. Works in a folder "extract-<UUID>" of the storage
- * root's "charts" folder (same volume as the chart files), removed however the run ends.
+ * archive is whole; returns its size in bytes. The archive is written in its final order (the
+ * head, then the tile data wave by wave) to "out.pmtiles" in a folder "extract-<UUID>" of the
+ * storage root's "charts" folder (same volume as the chart files), removed however the run ends.
  */
 QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString destination, Progress progress,
                                CancelToken cancel = {});

@@ -370,6 +370,57 @@ TEST_F(PMTilesExtractorTest, PlansSmallArchivesWithSharedContentsOnce)
     expectSameTiles(archive.bytes, readFile(destination), plan);
 }
 
+TEST_F(PMTilesExtractorTest, TheHeadLeadsTheTilesOverSeveralWavesAndStandsAloneWithoutThem)
+{
+    // Nine distinct tiles of 3 MB, one after the other: two to a read (a third would pass the
+    // span of one read), so five reads, in waves of four and one.
+    std::vector<TestArchive::Tile> tiles;
+    for (std::uint64_t x = 0; x < 3; ++x) {
+        for (std::uint64_t y = 0; y < 3; ++y)
+            tiles.push_back({{2, x, y}, std::string(3'000'000, char('a' + x * 3 + y))});
+    }
+    const std::string archive = TestArchive::write(tiles);
+    ScriptedHttpServer server;
+    server.setResponder([&](const RecordedRequest &asked) { return rangeReply(archive, asked, "\"v1\""); });
+    const ChartExtractRequest asked = request(server.url(QStringLiteral("/grand.pmtiles")), -180, -85, 180, 85, 0, 2);
+    const ChartExtractPlan plan = awaitAdvancing(PMTilesExtractor::plan(services(), asked));
+    ASSERT_EQ(PMTilesExtractor::batches(plan.contents).size(), 5u);
+
+    std::vector<std::uint64_t> done;
+    const auto progress = [&](std::uint64_t written, std::uint64_t) { done.push_back(written); };
+    const QString destination = home.filePath(QStringLiteral("grand.pmtiles"));
+    const std::uint64_t size = awaitAdvancing(PMTilesExtractor::run(services(), plan, destination, progress));
+    const std::string extract = readFile(destination);
+    EXPECT_EQ(size, extract.size());
+    EXPECT_EQ(done, (std::vector<std::uint64_t>{24'000'000, 27'000'000}));
+    expectSameTiles(archive, extract, plan);
+    // The tile data follows the head, every content once, in plan order.
+    const PMTiles::Header header(extract);
+    const PMTiles::Header sourceHeader(archive);
+    std::string contents;
+    for (const ChartExtractContent &content : plan.contents)
+        contents += archive.substr(sourceHeader.dataOffset + content.source, content.length);
+    EXPECT_EQ(header.dataLength, plan.tileBytes);
+    EXPECT_TRUE(extract.substr(header.dataOffset) == contents);
+    EXPECT_TRUE(workFolders().isEmpty());
+
+    // Without contents: no read, no progress, the head alone.
+    ChartExtractPlan empty = plan;
+    empty.contents.clear();
+    empty.tileBytes = 0;
+    const auto sent = server.requests().size();
+    done.clear();
+    const QString headOnly = home.filePath(QStringLiteral("vide.pmtiles"));
+    const std::uint64_t headSize = awaitAdvancing(PMTilesExtractor::run(services(), empty, headOnly, progress));
+    const std::string alone = readFile(headOnly);
+    EXPECT_EQ(server.requests().size(), sent);
+    EXPECT_TRUE(done.empty());
+    EXPECT_EQ(headSize, alone.size());
+    EXPECT_EQ(PMTiles::Header(alone).dataLength, 0u);
+    EXPECT_EQ(PMTiles::Header(alone).dataOffset, alone.size());
+    EXPECT_TRUE(workFolders().isEmpty());
+}
+
 TEST_F(PMTilesExtractorTest, ZonesThatCannotBeCutAreRefusedBeforeAnyTileIsRead)
 {
     struct Case
