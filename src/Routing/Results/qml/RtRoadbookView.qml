@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import PelorinLink.Design
+import PelorinLink.Routing
 
 // The roadbook sheet: "Fermer", the title over its subtitle, "CSV"; then the rows of the
 // roadbook, as a table that scrolls both ways when the sheet is regular (its own width, 700
@@ -11,7 +12,7 @@ import PelorinLink.Design
 Item {
     id: root
 
-    required property QtObject roadbook
+    required property RtRoadbookModel roadbook
     signal closeRequested()
 
     implicitWidth: 900

@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Routing
 
 // Which sail the boat carries and when it motors: one lane per sail, the engine last, a
 // capsule per period, the playback instant in red. A tap or a drag seeks to the instant under it.
 Item {
     id: timeline
 
-    property var playback
+    property RoutingPlaybackModel playback
     readonly property int laneCount: playback ? playback.lanes.length : 0
 
 

@@ -11,7 +11,7 @@ import PelorinLink.Routing
 ColumnLayout {
     id: details
 
-    property var playback
+    property RoutingPlaybackModel playback
     readonly property int columns: Math.max(1, Math.min(6, Math.floor((width + 6) / (104 + 6))))
 
 

@@ -11,7 +11,7 @@ import PelorinLink.Routing
 Rectangle {
     id: root
 
-    property var comparison: null
+    property RoutingComparisonModel comparison: null
     readonly property var charts: comparison ? comparison.charts : []
     readonly property var legendItems: (comparison ? comparison.legend : []).map(i => ({label: i.label, color: Theme.palette.ownColor(i.color)}))
 
