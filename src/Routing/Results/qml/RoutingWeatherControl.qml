@@ -193,7 +193,7 @@ Item {
                                 Text {
                                     id: cellText
                                     anchors.centerIn: parent
-                                    text: modelData.text
+                                    text: scaleCell.modelData.text
                                     textFormat: Text.PlainText
                                     font: Theme.mono(9, Font.DemiBold)
                                     // whichever of a light and a dark ink stands out more on the cell

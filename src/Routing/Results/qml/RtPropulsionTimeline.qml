@@ -25,6 +25,8 @@ Item {
             Repeater {
                 model: timeline.playback ? timeline.playback.lanes : []
                 Text {
+                    required property var modelData
+                    required property int index
                     width: 72
                     height: 22
                     verticalAlignment: Text.AlignVCenter
@@ -48,6 +50,7 @@ Item {
             Repeater {
                 model: timeline.laneCount
                 Rectangle {
+                    required property int index
                     y: index * 22 + 11
                     width: bar.width
                     height: 1
@@ -57,6 +60,7 @@ Item {
             Repeater {
                 model: timeline.playback ? timeline.playback.periods : []
                 Rectangle {
+                    required property var modelData
                     x: bar.width * modelData.x
                     y: modelData.lane * 22 + 6
                     width: Math.max(bar.width * modelData.width, 1)

@@ -394,12 +394,13 @@ Item {
                                     Repeater {
                                         model: entry.figures
                                         delegate: Column {
+                                            id: figure
                                             required property var modelData
                                             width: (info.width - 3 * 8) / 4
                                             spacing: 0
                                             Text {
                                                 width: parent.width
-                                                text: modelData.caption
+                                                text: figure.modelData.caption
                                                 textFormat: Text.PlainText
                                                 elide: Text.ElideRight
                                                 font: Theme.ui(9, Font.DemiBold)
@@ -408,11 +409,11 @@ Item {
                                             Text {
                                                 objectName: "roadbookFigure"
                                                 width: parent.width
-                                                text: modelData.value
+                                                text: figure.modelData.value
                                                 textFormat: Text.PlainText
                                                 elide: Text.ElideRight
                                                 font: Theme.mono(11, Font.Bold)
-                                                color: root.tint(modelData.color)
+                                                color: root.tint(figure.modelData.color)
                                             }
                                         }
                                     }
