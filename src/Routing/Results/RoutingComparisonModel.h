@@ -5,6 +5,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -18,6 +19,8 @@
 class RoutingComparisonModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the routing screen over its store.")
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString note READ note CONSTANT)

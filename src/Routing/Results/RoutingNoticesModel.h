@@ -6,6 +6,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -20,8 +21,10 @@ class RtObserver;
 class RoutingNoticesModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the routing screen over its store.")
     /** The store's error, for the error notice (a RoutingErrorNoticeModel). */
-    Q_PROPERTY(QObject *error READ errorNotice CONSTANT)
+    Q_PROPERTY(RoutingErrorNoticeModel *error READ errorNotice CONSTANT)
     Q_PROPERTY(QString modelNotice READ modelNotice NOTIFY noticesChanged)
     Q_PROPERTY(QStringList warnings READ warnings NOTIFY noticesChanged)
     Q_PROPERTY(bool offlineShown READ offlineShown NOTIFY offlineChanged)

@@ -6,6 +6,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QVariant>
 #include <QtCore/QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -20,6 +21,8 @@
 class RoutingPlaybackModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the routing screen over its store.")
     Q_PROPERTY(bool hasRoute READ hasRoute NOTIFY routeChanged)
     Q_PROPERTY(QString routeId READ routeId NOTIFY routeChanged)
     Q_PROPERTY(int lastIndex READ lastIndex NOTIFY routeChanged)

@@ -5,6 +5,7 @@
 
 #include <QtCore/QAbstractListModel>
 #include <QtCore/QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@
 class RoutingRoutesListModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the routing screen over its store.")
     Q_PROPERTY(bool compareMode READ compareMode NOTIFY headerChanged)
     Q_PROPERTY(QString compareLabel READ compareLabel NOTIFY headerChanged)
     Q_PROPERTY(bool compareEnabled READ compareEnabled NOTIFY headerChanged)

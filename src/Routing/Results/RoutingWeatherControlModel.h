@@ -6,6 +6,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QVariantList>
 #include <QtGui/QColor>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -60,6 +61,8 @@ struct ScaleCell
 class RoutingWeatherControlModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the routing screen over its map.")
     Q_PROPERTY(bool showWeather READ showWeather WRITE setShowWeather NOTIFY changed)
     Q_PROPERTY(bool displayed READ displayed NOTIFY changed)
     Q_PROPERTY(QString modelLine READ modelLine NOTIFY changed)

@@ -4,6 +4,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -34,6 +35,8 @@ namespace RtRefreshTexts {
 class RtRefreshDialogModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the routing screen over its store.")
     Q_PROPERTY(bool open READ isOpen NOTIFY targetChanged)
     Q_PROPERTY(QString name READ name NOTIFY targetChanged)
     Q_PROPERTY(bool newerWeather READ newerWeather NOTIFY targetChanged)

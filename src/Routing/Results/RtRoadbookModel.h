@@ -9,6 +9,7 @@
 #include <QtCore/QAbstractTableModel>
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -28,6 +29,8 @@ class RtObserver;
 class RtRoadbookModel : public QAbstractTableModel
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the routing screen over its store.")
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(bool hasRoute READ hasRoute NOTIFY rowsChanged)
     Q_PROPERTY(QString title READ title CONSTANT)

@@ -4,6 +4,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QUrl>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -50,6 +51,8 @@ namespace RtWindyInstallTexts {
 class RtWindyInstallModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the routing screen over its store.")
     Q_PROPERTY(bool available READ available NOTIFY addressChanged)
     Q_PROPERTY(QString address READ address NOTIFY addressChanged)
     Q_PROPERTY(QString hostLine READ hostLine NOTIFY addressChanged)

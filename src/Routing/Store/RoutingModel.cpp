@@ -21,44 +21,11 @@
 #include <QtCore/QSettings>
 #include <QtCore/QUuid>
 
-namespace RoutingSheetTabs {
-
-std::optional<RoutingSheetTab> from(QStringView text)
-{
-    if (text == u"forecast")
-        return RoutingSheetTab::forecast;
-    if (text == u"analysis")
-        return RoutingSheetTab::analysis;
-    if (text == u"routes")
-        return RoutingSheetTab::routes;
-    return std::nullopt;
-}
-
-QString text(RoutingSheetTab tab)
-{
-    switch (tab) {
-    case RoutingSheetTab::forecast:
-        return QStringLiteral("forecast");
-    case RoutingSheetTab::analysis:
-        return QStringLiteral("analysis");
-    case RoutingSheetTab::routes:
-        return QStringLiteral("routes");
-    }
-    return {};
-}
-
-} // namespace RoutingSheetTabs
-
 namespace {
 
 const QString kRoutingFolder = QStringLiteral("Routing");
 
 } // namespace
-
-QString RoutingListItem::id() const
-{
-    return saved ? QStringLiteral("saved:") + saved->id : route.id;
-}
 
 RoutingModel::Services RoutingModel::Services::program()
 {
@@ -150,6 +117,17 @@ RoutingModel::Services RoutingModel::Services::program()
 RoutingModel::RoutingModel(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
+    , m_form(*this, {m_services.clock, m_services.preference, m_services.setPreference, m_services.uiState,
+                     m_services.deviceValue, m_services.boat, m_services.serverPoint})
+    , m_calculation(*this, m_form, m_libraryRevision, *this,
+                    {m_services.clock, m_services.route, m_services.library, m_services.uuid})
+    , m_saved(*this, *this, m_life,
+              {m_services.clock, m_services.isAuthenticated, m_services.userId, m_services.accountRoutes,
+               m_services.readRoutingFile, m_services.writeSavedRoutesFiles, m_services.setAsideRoutingFile,
+               m_services.createRoute, m_services.renameRoute, m_services.removeRoute})
+    , m_playback(*this, m_form, *this, {m_services.clock})
+    , m_viewFile(*this, {m_services.clock, m_services.userId, m_services.readRoutingFile,
+                         m_services.setAsideRoutingFile, m_services.writeRoutingFile})
 {
     departure.set(RoutingDeparture::nextHour(m_services.clock));
     boats.set(RoutingCatalog::defaultBoats());
@@ -169,70 +147,7 @@ RoutingModel::RoutingModel(Services services, QObject *parent)
 RoutingModel::~RoutingModel()
 {
     m_life.cancel();
-    m_runs.bump();
-    if (std::optional<CancelToken> cancel = std::exchange(m_runCancel, std::nullopt))
-        cancel->cancel();
-}
-
-void RoutingModel::setSettings(RoutingUserPresets presets)
-{
-    const RoutingUserPresets before = m_settings.peek();
-    presets.allowEngine = presets.propulsionMode != RoutingPropulsionMode::sail;
-    m_settings.set(presets);
-    if (m_presetsLoaded && !(m_settings.peek() == before))
-        writePresets(m_settings.peek());
-}
-
-void RoutingModel::writePresets(const RoutingUserPresets &presets)
-{
-    const std::optional<JSONValue> mine = presets.json();
-    if (!mine)
-        return;
-    const std::optional<JSONValue> latest =
-        m_services.preference ? m_services.preference(RoutingUserPresets::kPreferenceKey) : std::nullopt;
-    const JSONValue merged = RoutingUserPresets::mergedForWrite(*mine, m_presetsBase, latest);
-    // what another device changed since this store read the presets shows here too
-    RoutingUserPresets adopted = RoutingUserPresets::sanitize(merged);
-    adopted.allowEngine = adopted.propulsionMode != RoutingPropulsionMode::sail;
-    m_settings.set(adopted);
-    const JSONValue written = adopted.json().value_or(merged);
-    m_presetsBase = written;
-    if (m_services.setPreference)
-        m_services.setPreference(RoutingUserPresets::kPreferenceKey, written);
-}
-
-void RoutingModel::loadPresets()
-{
-    if (m_presetsLoaded)
-        return;
-    const std::optional<JSONValue> stored =
-        m_services.preference ? m_services.preference(RoutingUserPresets::kPreferenceKey) : std::nullopt;
-    setSettings(RoutingUserPresets::sanitize(stored));
-    m_presetsBase = stored && stored->asObject() ? stored : RoutingUserPresets::defaults().json();
-    m_presetsLoaded = true;
-}
-
-void RoutingModel::setStatus(const QString &text)
-{
-    status.set(text);
-    statusStamp.edit([](int &stamp) { ++stamp; });
-}
-
-void RoutingModel::requestMapFit()
-{
-    fitRouteId.set(std::nullopt);
-    fitToken.edit([](int &token) { ++token; });
-}
-
-void RoutingModel::requestRouteFit(const QString &id)
-{
-    fitRouteId.set(id);
-    fitToken.edit([](int &token) { ++token; });
-}
-
-bool RoutingModel::canSaveToAccount() const
-{
-    return m_services.isAuthenticated && m_services.isAuthenticated();
+    m_calculation.stop();
 }
 
 std::optional<QString> RoutingModel::liveVesselId() const

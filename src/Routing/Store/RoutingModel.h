@@ -3,13 +3,16 @@
 #include "Core/Async.h"
 #include "Core/CancelToken.h"
 #include "Core/JSONValue.h"
+#include "Routing/RoutingTextFile.h"
+#include "Routing/Store/RoutingCalculation.h"
+#include "Routing/Store/RoutingForm.h"
+#include "Routing/Store/RoutingPlayback.h"
+#include "Routing/Store/RoutingSavedRoutings.h"
+#include "Routing/Store/RoutingState.h"
+#include "Routing/Store/RoutingViewFile.h"
 #include "Routing/Wire/RoutingCatalogReplies.h"
-#include "Routing/RoutingErrorDescription.h"
 #include "Routing/Wire/RoutingRequest.h"
 #include "Routing/Wire/RoutingResult.h"
-#include "Routing/RoutingTextFile.h"
-#include "Routing/Store/RoutingPresets.h"
-#include "Routing/Store/RtObservation.h"
 #include "Shared/ActiveNavigationRoute.h"
 #include "Shared/BoatState.h"
 #include "Shared/RouteLocation.h"
@@ -28,90 +31,30 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <optional>
-#include <set>
 #include <vector>
 
 class Clock;
 
-/** What the next press on the routing map sets. */
-enum class RoutingPickMode { origin, destination, waypoint };
-
-/** The tabs of the results sheet: "forecast", "analysis", "routes". */
-enum class RoutingSheetTab { forecast, analysis, routes };
-
-namespace RoutingSheetTabs {
-/** The tab of its exact text; none for any other. */
-[[nodiscard]] std::optional<RoutingSheetTab> from(QStringView text);
-[[nodiscard]] QString text(RoutingSheetTab tab);
-} // namespace RoutingSheetTabs
-
-/** The route the refresh dialog offers to recalculate; no equality: every assignment tells. */
-struct RtRefreshTarget
-{
-    RtOptimizedRoute route;
-    std::optional<RoutingRequest> request;
-    QString indicatorId;
-    QString name;
-    bool newerWeather = false;
-
-    [[nodiscard]] const QString &id() const { return indicatorId; }
-};
-
-/** The answer of the refresh dialog: leave in a quarter of an hour, at the next hour, or compare. */
-enum class RtRefreshChoice { soon, hour, compare };
-
-/** One row of the routes list: a route of the latest calculation, or a whole saved routing. */
-struct RoutingListItem
-{
-    /** The saved routing of a saved row; none for a row of the latest calculation. */
-    std::optional<RtSavedRoute> saved;
-    RtOptimizedRoute route;
-
-    [[nodiscard]] bool isCurrent() const { return !saved; }
-    /** "saved:" + the saved routing's id, or the route's own id. */
-    [[nodiscard]] QString id() const;
-};
-
-/** One route the comparison charts can show. */
-struct RoutingComparisonEntry
-{
-    QString id;
-    RtOptimizedRoute route;
-    QString label;
-    QString sourceLabel;
-};
-
-/** Never equal: a property of a type with no equality tells on every assignment. */
-struct RtNeverEqual
-{
-    template<typename T>
-    bool operator()(const T &, const T &) const
-    {
-        return false;
-    }
-};
-
-/** Keeps what a property of `settings` must follow; see RoutingModel::setSettings. */
-struct RtPresetsEqual
-{
-    bool operator()(const RoutingUserPresets &a, const RoutingUserPresets &b) const { return a == b; }
-};
-
 /**
- * The routing screen's store: the form (start, arrival, passage points, departure, presets),
- * the latest calculation and its routes, the saved routings shown, the selection, comparison,
- * status and map-fit state. Each property is an RtObservable: reading it inside an RtObserver
- * records the read, and an assignment that changes it wakes only those that read it. The
- * scalar properties a view binds to are Qt properties over the same values too.
+ * The routing screen's store: the observable RoutingState (form, latest calculation and its
+ * routes, saved routings shown, selection, comparison, status and map-fit state) and the parts
+ * that work on it, each with its own services: the form and presets (`RoutingForm`), the
+ * calculations with their variants and refresh (`RoutingCalculation`), the saved routings
+ * (`RoutingSavedRoutings`), the playback (`RoutingPlayback`) and the view file
+ * (`RoutingViewFile`). The store itself brings them into service (`start`), takes the hand-over
+ * from navigation and the library, exports and sends routes, and forwards the parts' operations
+ * to its callers. Each property is an RtObservable: reading it inside an RtObserver records the
+ * read, and an assignment that changes it wakes only those that read it. The scalar properties
+ * a view binds to are Qt properties over the same values too.
  *
  * Everything it uses of the program comes in `Services`, so tests run it against scripted
- * routing services, a library, preferences and a clock of their own. Calculations are
- * serialised: a new run supersedes the one under way (its router work cancelled, its answers
- * dropped), and `loading` stays on until the current run ends. Main thread only.
+ * routing services, a library, preferences and a clock of their own; each part gets the services
+ * it uses. Calculations are serialised: a new run supersedes the one under way (its router work
+ * cancelled, its answers dropped), and `loading` stays on until the current run ends. Main thread
+ * only.
  */
-class RoutingModel : public QObject
+class RoutingModel : public QObject, public RoutingState
 {
     Q_OBJECT
     Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
@@ -126,7 +69,7 @@ class RoutingModel : public QObject
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
 
 public:
-    using RouteCall = std::function<QCoro::Task<RoutingResult>(RoutingRequest request, CancelToken cancel)>;
+    using RouteCall = RoutingCalculation::RouteCall;
 
     /** What the store works with; `program()` gives the program's own. */
     struct Services
@@ -215,185 +158,23 @@ public:
         [[nodiscard]] static Services program();
     };
 
-    /** The passage-point default of the account, then of the waypoint settings pane. */
-    static inline const QString kWaypointPreferenceKey = QStringLiteral("routingWaypointPreferences");
-    static inline const QString kWaypointStateKey = QStringLiteral("pelorin-routing-waypoints-v1");
-    static constexpr int kMaxPickedWaypoints = 8;
-    static inline const QString kNoDestinationText =
-        QStringLiteral("Choisissez un point d’arrivée avant de calculer le routage.");
-    static inline const QString kNoModelText = QStringLiteral("Aucun modèle météo disponible.");
-    /** The code of the error a calculation without an arrival leaves; it goes once an arrival is set. */
-    static inline const QString kNoDestinationCode = QStringLiteral("NO_DESTINATION");
+    static inline const QString &kWaypointPreferenceKey = RoutingForm::kWaypointPreferenceKey;
+    static inline const QString &kWaypointStateKey = RoutingForm::kWaypointStateKey;
+    static constexpr int kMaxPickedWaypoints = RoutingForm::kMaxPickedWaypoints;
+    static inline const QString &kNoDestinationText = RoutingCalculation::kNoDestinationText;
+    static inline const QString &kNoModelText = RoutingCalculation::kNoModelText;
+    static inline const QString &kNoDestinationCode = RoutingCalculation::kNoDestinationCode;
+    static inline const QString &kBusyText = RoutingCalculation::kBusyText;
+    static inline const QString &kTooManyPassagePointsText = RoutingCalculation::kTooManyPassagePointsText;
+    static inline const QString &kLocalSavedRoutesFile = RoutingSavedRoutings::kLocalSavedRoutesFile;
+    static constexpr std::chrono::milliseconds kPersistDelay = RoutingViewFile::kPersistDelay;
+    static constexpr qsizetype kViewFileLimit = RoutingViewFile::kViewFileLimit;
+    static constexpr std::chrono::milliseconds kPlaybackStep = RoutingPlayback::kPlaybackStep;
     /** Why an export or the hand-over to navigation did nothing. */
     static inline const QString kNoArrivalText =
         QStringLiteral("Choisissez un point d’arrivée dans le formulaire pour exporter ou envoyer ce routage.");
     static inline const QString kIncompleteGpxText =
         QStringLiteral("Cette route n’atteint pas l’arrivée : elle ne peut pas être exportée en GPX.");
-
-    explicit RoutingModel(Services services, QObject *parent = nullptr);
-    ~RoutingModel() override;
-
-    // ---- State (each an observable property) ----
-    RtObservable<RouteLocation> origin{RouteLocation{43.2941, 5.3723, QStringLiteral("Vieux-Port, Marseille")}};
-    RtObservable<bool> originFollowsBoat{true};
-    RtObservable<std::optional<RouteLocation>> destination;
-    RtObservable<std::vector<RouteWaypoint>> waypoints;
-    RtObservable<QDateTime> departure;
-    RtObservable<std::optional<RoutingPickMode>> pickMode;
-    // `settings` is private: its assignment writes the presets back.
-    RtObservable<std::vector<RtBoatPolarMetadata>> boats;
-    RtObservable<std::optional<RtWeatherModelUpdates>> weatherModelUpdates;
-    RtObservable<QString> recommendationRegion{QStringLiteral("france_mediterranee")};
-    RtObservable<QString> recommendationScenario{QStringLiteral("coastal")};
-    RtObservable<bool> recommendationsOpen{false};
-    RtObservable<std::optional<RoutingResult>> result;
-    RtObservable<std::optional<RoutingRequest>> currentRequest;
-    RtObservable<std::optional<QString>> selectedRouteId;
-    RtObservable<std::map<QString, QString>> routeNames;
-    RtObservable<std::map<QString, QString>> starredRouteIds;
-    RtObservable<std::vector<RtSavedRoute>> savedRoutes;
-    RtObservable<std::map<QString, bool>> visibleSavedRouteIds;
-    /**
-     * The saved routings whose refresh the latest calculation is ("Remplace ce routage"): the
-     * routes list shows the new calculation in their place until another calculation replaces it.
-     */
-    RtObservable<std::set<QString>> replacedSavedRouteIds;
-    RtObservable<std::vector<QString>> selectedComparisonIds;
-    RtObservable<bool> comparisonSelectionOpen{false};
-    RtObservable<bool> loading{false};
-    RtObservable<std::optional<QDateTime>> loadingStartedAt;
-    RtObservable<std::optional<RoutingErrorDescription>> error;
-    RtObservable<QString> modelNotice;
-    RtObservable<QString> status;
-    RtObservable<int> statusStamp{0};
-    RtObservable<std::optional<QString>> recalculatingRouteId;
-    RtObservable<std::optional<RtRefreshTarget>, RtNeverEqual> refreshTarget;
-    RtObservable<bool> routingFormOpen{true};
-    RtObservable<RoutingSheetTab> sheetTab{RoutingSheetTab::forecast};
-    RtObservable<std::optional<RtWindyConfig>, RtNeverEqual> windyConfig;
-    RtObservable<std::optional<RtOfflineRoutingStatus>> offlineStatus;
-    RtObservable<bool> showWindVectors{true};
-    RtObservable<bool> showCurrentVectors{false};
-    RtObservable<bool> showWeather{true};
-    RtObservable<int> fitToken{0};
-    RtObservable<std::optional<QString>> fitRouteId;
-    RtObservable<std::optional<std::vector<double>>> savedCamera;
-    RtObservable<int> playbackIndex{0};
-    RtObservable<bool> playing{false};
-
-    [[nodiscard]] const RoutingUserPresets &settings() const { return m_settings.get(); }
-    /**
-     * Stores the presets with the engine switch following the propulsion (never the engine
-     * under sail alone, always otherwise); once they have been read from the account, a change
-     * is written back, merged key by key with what the account holds by then.
-     */
-    void setSettings(RoutingUserPresets presets);
-    /** Reads the presets from the account (once per store) and only then lets changes be written back. */
-    void loadPresets();
-    [[nodiscard]] bool presetsLoaded() const { return m_presetsLoaded; }
-
-    // ---- Start-up and engine data ----
-    /** A call of the routing engine that has not answered after this long counts as failed. */
-    static constexpr std::chrono::seconds kEngineCallLimit{60};
-    static inline const QString kLocalSavedRoutesFile = QStringLiteral("local-saved-routes.json");
-    /**
-     * Brings the store into service: at its first call the presets, the cached saved routings
-     * and the boat as start point; at every call the boats, the account's routings, the models'
-     * freshness, the Windy configuration and the offline status, loaded together. Never throws;
-     * ends once every load has ended, each engine call within kEngineCallLimit.
-     */
-    QCoro::Task<> start(CancelToken cancel = {});
-    [[nodiscard]] bool started() const { return m_started; }
-    /** The account's routings, then this device's; an empty form takes the first one's endpoints. */
-    QCoro::Task<> loadSavedRoutes(CancelToken cancel = {});
-    QCoro::Task<> refreshModelUpdates(CancelToken cancel = {});
-    QCoro::Task<> refreshOfflineStatus(CancelToken cancel = {});
-    /** Takes in what navigation or the waypoint library handed over: a relaunch, then a route plan. */
-    void consumeInbox();
-    /** Puts a route plan into the form; `touchLibrary` marks it used in the library and says so. */
-    void loadRoutePlan(const WaypointRoutePlan &plan, bool touchLibrary);
-    /** "saved-routes-" and the signed-in account's scope, ".json". */
-    [[nodiscard]] QString savedRoutesFile() const;
-
-    // ---- Shared members ----
-    void setStatus(const QString &text);
-    void requestMapFit();
-    void requestRouteFit(const QString &id);
-    /** A saved routing goes to the account rather than stay on this device. */
-    [[nodiscard]] bool canSaveToAccount() const;
-    /** The selected vessel while someone is signed in; none otherwise. */
-    [[nodiscard]] std::optional<QString> liveVesselId() const;
-
-    // ---- Request building and calculation ----
-    [[nodiscard]] std::optional<RoutingRequest> buildRequest(const std::optional<QDateTime> &departureDate) const;
-    [[nodiscard]] RoutingOptions currentOptions(const QString &weatherModel) const;
-    [[nodiscard]] RoutingConstraints currentConstraints() const;
-    [[nodiscard]] std::vector<RoutingExclusionZone> zonesForRouting() const;
-    [[nodiscard]] std::optional<RoutingUserPresets::PolarMatrix> selectedPolarSpeeds() const;
-    QCoro::Task<> calculate(std::optional<QDateTime> departureDate = std::nullopt);
-    /** How a run ended: its result taken, failed (or no model), or overtaken by a newer run. */
-    enum class RunEnd { done, failed, superseded };
-    /**
-     * One "route" per model, all pending at once, merged in model order. `failed` with no model
-     * and when every model failed (`error` set); `superseded` when a newer run took over, this one
-     * then changing nothing.
-     */
-    QCoro::Task<RunEnd> runCalculation(RoutingRequest request, std::vector<QString> models,
-                                     std::optional<QString> preservedName, bool preserveExisting, bool append);
-    [[nodiscard]] static QString defaultRouteName(const RtOptimizedRoute &route,
-                                                  std::optional<double> weatherEfficiency, double polarEfficiency);
-    [[nodiscard]] static QString displayedName(const QString &name, const RtOptimizedRoute &route);
-
-    // ---- Form editing ----
-    void pick(double lat, double lon);
-    void useBoatAsOrigin();
-    void swapEndpoints();
-    void setOrigin(const RouteLocation &location, bool fit);
-    void setDestination(const RouteLocation &location, bool fit);
-    void addLibraryWaypoint(const RouteLocation &location);
-    void followBoatIfNeeded();
-    /** Starts a calculation at the departure the text gives; nothing when it is no date. */
-    void applyBestStartDeparture(const QString &text);
-    void applyRequestToForm(const RoutingRequest &request, const std::optional<QDateTime> &departureDate);
-    struct WaypointDefaults
-    {
-        QString kind;
-        double softRadiusNm = 0.2;
-        friend bool operator==(const WaypointDefaults &, const WaypointDefaults &) = default;
-    };
-    /** The kind and radius of new passage points. */
-    [[nodiscard]] WaypointDefaults waypointPreferences() const;
-    [[nodiscard]] QString positionLabel(const BoatState &boat) const;
-    [[nodiscard]] std::optional<RouteLocation> boatLocation() const;
-    [[nodiscard]] double directDistanceNm() const;
-
-    // ---- Saved routes ----
-    /**
-     * Saves a current route as a saved routing (on the account when signed in, else on this
-     * device) or, when it is starred, deletes that routing. A route whose save is under way,
-     * or a drawn saved route, is never saved twice.
-     */
-    QCoro::Task<> toggleStar(RtOptimizedRoute route);
-    void showSavedRoute(const RtSavedRoute &saved, const QString &routeId);
-    void toggleSavedVisibility(const RtSavedRoute &saved);
-    void discardCurrentRoute(const QString &id);
-    /** An account routing the server refuses to delete stays, and the status says why. */
-    QCoro::Task<> forgetSavedRoute(QString id);
-    /**
-     * Trimmed, "Routage sans titre" when blank; an account routing keeps its old name if the
-     * server refuses, and the status says why.
-     */
-    QCoro::Task<> renameSaved(RtSavedRoute saved, QString name);
-    QCoro::Task<> renameCurrent(QString routeId, QString name);
-    void startNewRouting();
-    void editSelectedRouting();
-    void selectRoute(const QString &id);
-
-    // ---- Route variants, refresh with newer weather, route plans and the hand-over ----
-    static inline const QString kBusyText =
-        QStringLiteral("Un calcul est en cours : attendez sa fin avant de recalculer ce routage.");
-    static inline const QString kTooManyPassagePointsText =
-        QStringLiteral("Huit points de passage au plus : retirez-en un avant d’ajouter un pivot.");
     static inline const QString kSentText = QStringLiteral("Routage enregistré et envoyé dans Navigation");
     static inline const QString kSentUnsavedText = QStringLiteral("Routage envoyé dans Navigation sans être enregistré");
     static inline const QString kZonesLeftOutText =
@@ -402,22 +183,34 @@ public:
     static inline const QString kAccountChangedText =
         QStringLiteral("Routage non envoyé : le compte a changé pendant l’enregistrement");
     static inline const QString kNotSentText = QStringLiteral("Envoi dans Navigation impossible");
-    /** Rebuilds the request of the selected route with these passage points and recalculates it alone. */
-    QCoro::Task<> recalculateSelected(std::vector<RouteWaypoint> points, QString start, QString done, QString failed);
-    /** Inserts a hard passage point where it falls along the selected route and recalculates it. */
-    QCoro::Task<> addPivot(double lat, double lon);
-    /** A passage point dragged on the map: the selected route is recalculated, or only the form edited. */
-    void movePassagePoint(int index, const RouteWaypoint &moved);
-    /** Replaces a passage point of the form and drops the result; nothing for an index outside it. */
-    void changeWaypoint(int index, const RouteWaypoint &point);
-    /** The route's weather model has a run more than one second newer than the route's. */
-    [[nodiscard]] bool isNewerWeatherAvailable(const RtOptimizedRoute &route) const;
+    /** A call of the routing engine that has not answered after this long counts as failed. */
+    static constexpr std::chrono::seconds kEngineCallLimit{60};
+
+    using WaypointDefaults = RoutingForm::WaypointDefaults;
+    using RunEnd = RoutingCalculation::RunEnd;
+
+    explicit RoutingModel(Services services, QObject *parent = nullptr);
+    ~RoutingModel() override;
+
+    // ---- Start-up, engine data and the hand-over ----
     /**
-     * Takes the open refresh target and recalculates it as chosen, in a task of its own. `offered`
-     * is the departure the dialog showed for `soon` or `hour`: it is routed as long as it has not
-     * passed; without one (or once past) the departure is computed from the clock now.
+     * Brings the store into service: at its first call the presets, the cached saved routings
+     * and the boat as start point; at every call the boats, the account's routings, the models'
+     * freshness, the Windy configuration and the offline status, loaded together. Never throws;
+     * ends once every load has ended, each engine call within kEngineCallLimit.
      */
-    void chooseRefresh(RtRefreshChoice choice, const QDateTime &offered = {});
+    QCoro::Task<> start(CancelToken cancel = {});
+    [[nodiscard]] bool started() const { return m_started; }
+    QCoro::Task<> refreshModelUpdates(CancelToken cancel = {});
+    QCoro::Task<> refreshOfflineStatus(CancelToken cancel = {});
+    /** Takes in what navigation or the waypoint library handed over: a relaunch, then a route plan. */
+    void consumeInbox();
+    /** Puts a route plan into the form; `touchLibrary` marks it used in the library and says so. */
+    void loadRoutePlan(const WaypointRoutePlan &plan, bool touchLibrary);
+    /** The selected vessel while someone is signed in; none otherwise. */
+    [[nodiscard]] std::optional<QString> liveVesselId() const;
+
+    // ---- Route plans and the hand-over to navigation ----
     /** The route plans of the waypoint library. */
     [[nodiscard]] std::vector<WaypointRoutePlan> routePlans() const;
     /** Stores the form as a route plan, first in the library, replacing a plan of the same name. */
@@ -429,40 +222,18 @@ public:
     static void setNavigationOpener(std::function<void()> opener);
     /** Shows the navigation module through the opener set at start-up; nothing without one. */
     static void openNavigationModule();
-    /** The routings as the cache files hold them, one JSON array; none when one cannot be written. */
-    [[nodiscard]] static std::optional<QByteArray> savedRoutesJson(const std::vector<RtSavedRoute> &routes);
 
-    // ---- Displayed routes and selection ----
-    [[nodiscard]] static QString savedDisplayId(const QString &savedId, const QString &routeId);
-    /** Earliest arrival first; an arrival that cannot be read counts as infinitely late. */
-    [[nodiscard]] static bool byArrival(const RtOptimizedRoute &a, const RtOptimizedRoute &b);
-    static void sortByArrival(std::vector<RtOptimizedRoute> &routes);
-    [[nodiscard]] std::vector<RtOptimizedRoute> visibleSavedRoutes() const;
-    [[nodiscard]] std::vector<RtOptimizedRoute> displayRoutes() const;
-    [[nodiscard]] std::optional<RtOptimizedRoute> selected() const;
-    [[nodiscard]] std::optional<RtSavedRoute> selectedSavedRoute() const;
+    // ---- Exports ----
+    /** The chartplotter GPX of the selected route and its file name; none when it cannot be made. */
+    [[nodiscard]] std::optional<std::pair<RoutingTextFile, QString>> gpxFile();
+    /** Tells that a GPX file of `pointCount` route points was saved. */
+    void gpxExported(int pointCount);
+    /** Shares the selected route in Windy and opens its page. Never throws. */
+    QCoro::Task<> openInWindy();
 
-    // ---- Routes list and comparison ----
-    [[nodiscard]] std::vector<RoutingListItem> listItems() const;
-    [[nodiscard]] bool selectedIsCurrent() const;
-    [[nodiscard]] QString displayName(const RtOptimizedRoute &route) const;
-    /**
-     * The trace colour of a route of the list by its colour id (a current route's id, a saved
-     * routing's display id) on a light or dark ground: a palette colour of its own, kept while
-     * the route stays, the routes of a new calculation taking the colours others left.
-     */
-    [[nodiscard]] QString routeColor(const QString &colorId, bool dark) const;
-    /** routeColor() of every listed route at once, by colour id: for a whole list. */
-    [[nodiscard]] std::map<QString, QString> routeColors(bool dark) const;
-    [[nodiscard]] std::vector<RoutingComparisonEntry> comparisonEntries() const;
-    [[nodiscard]] std::vector<RoutingComparisonEntry> selectedComparisonEntries() const;
-    void toggleComparison(const QString &id);
-
-    // ---- Readings of the routing map ----
+    // ---- Library waypoints and readings of the routing map ----
     /** The library waypoint of that id, shown or not; none when the library holds none. */
     [[nodiscard]] std::optional<SavedWaypoint> libraryWaypoint(const QString &id) const;
-
-    // ---- Library waypoints ----
     /** The library's visible waypoints outside hidden lists, in library order. */
     [[nodiscard]] std::vector<SavedWaypoint> visibleLibraryWaypoints() const;
     /** The whole waypoint library (lists, waypoints, plans) as it stands; read, so readers follow its changes. */
@@ -470,44 +241,111 @@ public:
     /** The library changed: its readers are told. */
     void libraryChanged() { m_libraryRevision.edit([](int &revision) { ++revision; }); }
 
-    // ---- View file, playback and exports ----
-    /** A view file is written this long after the last persist(). */
-    static constexpr std::chrono::milliseconds kPersistDelay{1000};
-    /** A view file larger than this is not read. */
-    static constexpr qsizetype kViewFileLimit = 64 * 1024 * 1024;
-    /** The playback marker moves one point this often. */
-    static constexpr std::chrono::milliseconds kPlaybackStep{600};
-    /**
-     * Saves the screen as it stands now (form, result, selection, tabs, switches, names, stars,
-     * visibility, comparison, camera) into the view file of the account signed in now,
-     * kPersistDelay after the last call, encoded and written off the main thread. Nothing
-     * before start().
-     */
-    void persist();
-    /** "view-" and the signed-in account's name for files ("anonymous" signed out), ".json". */
-    [[nodiscard]] QString viewFile() const;
-    /** The result whose isochrones and endpoints the map draws: the latest, else the first visible saved one. */
-    [[nodiscard]] const RoutingResult *displayResult() const;
-    /** The isochrone step of the selected route, in minutes. */
-    [[nodiscard]] int selectedIsochroneInterval() const;
-    /** The point of the selected route the playback marker is on; none without points. */
-    [[nodiscard]] std::optional<RtRoutePoint> playbackPoint() const;
-    /** Plays the selected route from where the marker is (from its start when at the end), or pauses. */
-    void togglePlayback();
-    /** Stops the playback where it is. */
-    void stopPlayback();
-    /** Stops the playback and moves the marker to the point nearest an ISO 8601 time. */
-    void seek(const QString &time);
-    /** Stops the playback and moves the marker to that point, kept within the selected route. */
-    void seek(int index);
-    /** Rewinds and stops when the selected route is another one than at the last call. */
-    void syncPlayback();
-    /** The chartplotter GPX of the selected route and its file name; none when it cannot be made. */
-    [[nodiscard]] std::optional<std::pair<RoutingTextFile, QString>> gpxFile();
-    /** Tells that a GPX file of `pointCount` route points was saved. */
-    void gpxExported(int pointCount);
-    /** Shares the selected route in Windy and opens its page. Never throws. */
-    QCoro::Task<> openInWindy();
+    // ---- The form (RoutingForm) ----
+    [[nodiscard]] const RoutingUserPresets &settings() const { return m_form.settings(); }
+    void setSettings(RoutingUserPresets presets) { m_form.setSettings(std::move(presets)); }
+    void loadPresets() { m_form.loadPresets(); }
+    [[nodiscard]] bool presetsLoaded() const { return m_form.presetsLoaded(); }
+    void pick(double lat, double lon) { m_form.pick(lat, lon); }
+    void useBoatAsOrigin() { m_form.useBoatAsOrigin(); }
+    void swapEndpoints() { m_form.swapEndpoints(); }
+    void setOrigin(const RouteLocation &location, bool fit) { m_form.setOrigin(location, fit); }
+    void setDestination(const RouteLocation &location, bool fit) { m_form.setDestination(location, fit); }
+    void addLibraryWaypoint(const RouteLocation &location) { m_form.addLibraryWaypoint(location); }
+    void changeWaypoint(int index, const RouteWaypoint &point) { m_form.changeWaypoint(index, point); }
+    void followBoatIfNeeded() { m_form.followBoatIfNeeded(); }
+    void applyRequestToForm(const RoutingRequest &request, const std::optional<QDateTime> &departureDate)
+    {
+        m_form.applyRequestToForm(request, departureDate);
+    }
+    void startNewRouting() { m_form.startNewRouting(); }
+    void editSelectedRouting() { m_form.editSelectedRouting(); }
+    [[nodiscard]] WaypointDefaults waypointPreferences() const { return m_form.waypointPreferences(); }
+    [[nodiscard]] QString positionLabel(const BoatState &boat) const { return m_form.positionLabel(boat); }
+    [[nodiscard]] std::optional<RouteLocation> boatLocation() const { return m_form.boatLocation(); }
+    [[nodiscard]] double directDistanceNm() const { return m_form.directDistanceNm(); }
+
+    // ---- Calculation, variants and refresh (RoutingCalculation) ----
+    [[nodiscard]] std::optional<RoutingRequest> buildRequest(const std::optional<QDateTime> &departureDate) const
+    {
+        return m_calculation.buildRequest(departureDate);
+    }
+    [[nodiscard]] RoutingOptions currentOptions(const QString &weatherModel) const
+    {
+        return m_calculation.currentOptions(weatherModel);
+    }
+    [[nodiscard]] RoutingConstraints currentConstraints() const { return m_calculation.currentConstraints(); }
+    [[nodiscard]] std::vector<RoutingExclusionZone> zonesForRouting() const { return m_calculation.zonesForRouting(); }
+    [[nodiscard]] std::optional<RoutingUserPresets::PolarMatrix> selectedPolarSpeeds() const
+    {
+        return m_calculation.selectedPolarSpeeds();
+    }
+    QCoro::Task<> calculate(std::optional<QDateTime> departureDate = std::nullopt)
+    {
+        return m_calculation.calculate(std::move(departureDate));
+    }
+    void applyBestStartDeparture(const QString &text) { m_calculation.applyBestStartDeparture(text); }
+    QCoro::Task<RunEnd> runCalculation(RoutingRequest request, std::vector<QString> models,
+                                       std::optional<QString> preservedName, bool preserveExisting, bool append)
+    {
+        return m_calculation.runCalculation(std::move(request), std::move(models), std::move(preservedName),
+                                            preserveExisting, append);
+    }
+    [[nodiscard]] static QString defaultRouteName(const RtOptimizedRoute &route,
+                                                  std::optional<double> weatherEfficiency, double polarEfficiency)
+    {
+        return RoutingCalculation::defaultRouteName(route, weatherEfficiency, polarEfficiency);
+    }
+    QCoro::Task<> recalculateSelected(std::vector<RouteWaypoint> points, QString start, QString done, QString failed)
+    {
+        return m_calculation.recalculateSelected(std::move(points), std::move(start), std::move(done),
+                                                 std::move(failed));
+    }
+    QCoro::Task<> addPivot(double lat, double lon) { return m_calculation.addPivot(lat, lon); }
+    void movePassagePoint(int index, const RouteWaypoint &moved) { m_calculation.movePassagePoint(index, moved); }
+    [[nodiscard]] bool isNewerWeatherAvailable(const RtOptimizedRoute &route) const
+    {
+        return m_calculation.isNewerWeatherAvailable(route);
+    }
+    void chooseRefresh(RtRefreshChoice choice, const QDateTime &offered = {})
+    {
+        m_calculation.chooseRefresh(choice, offered);
+    }
+
+    // ---- Saved routings (RoutingSavedRoutings) ----
+    [[nodiscard]] bool canSaveToAccount() const { return m_saved.canSaveToAccount(); }
+    QCoro::Task<> toggleStar(RtOptimizedRoute route) { return m_saved.toggleStar(std::move(route)); }
+    void showSavedRoute(const RtSavedRoute &saved, const QString &routeId) { m_saved.showSavedRoute(saved, routeId); }
+    void toggleSavedVisibility(const RtSavedRoute &saved) { m_saved.toggleSavedVisibility(saved); }
+    void discardCurrentRoute(const QString &id) { m_saved.discardCurrentRoute(id); }
+    QCoro::Task<> forgetSavedRoute(QString id) { return m_saved.forgetSavedRoute(std::move(id)); }
+    QCoro::Task<> renameSaved(RtSavedRoute saved, QString name)
+    {
+        return m_saved.renameSaved(std::move(saved), std::move(name));
+    }
+    QCoro::Task<> renameCurrent(QString routeId, QString name)
+    {
+        return m_saved.renameCurrent(std::move(routeId), std::move(name));
+    }
+    QCoro::Task<> loadSavedRoutes(CancelToken cancel = {}) { return m_saved.loadSavedRoutes(std::move(cancel)); }
+    [[nodiscard]] QString savedRoutesFile() const { return m_saved.savedRoutesFile(); }
+    [[nodiscard]] static std::optional<QByteArray> savedRoutesJson(const std::vector<RtSavedRoute> &routes)
+    {
+        return RoutingSavedRoutings::savedRoutesJson(routes);
+    }
+
+    // ---- Playback (RoutingPlayback) ----
+    [[nodiscard]] int selectedIsochroneInterval() const { return m_playback.selectedIsochroneInterval(); }
+    [[nodiscard]] std::optional<RtRoutePoint> playbackPoint() const { return m_playback.playbackPoint(); }
+    void togglePlayback() { m_playback.togglePlayback(); }
+    void stopPlayback() { m_playback.stopPlayback(); }
+    void seek(const QString &time) { m_playback.seek(time); }
+    void seek(int index) { m_playback.seek(index); }
+    void syncPlayback() { m_playback.syncPlayback(); }
+
+    // ---- View file (RoutingViewFile) ----
+    void persist() { m_viewFile.persist(); }
+    [[nodiscard]] QString viewFile() const { return m_viewFile.viewFile(); }
 
     // ---- Qt properties ----
     [[nodiscard]] bool isLoading() const { return loading.get(); }
@@ -537,45 +375,15 @@ Q_SIGNALS:
 private:
     QCoro::Task<> loadBoats(CancelToken cancel);
     QCoro::Task<> loadWindy(CancelToken cancel);
-    void loadLocalSavedRoutesCache();
-    /** The routings of a cache file; none when missing or unreadable (then set aside). */
-    std::optional<std::vector<RtSavedRoute>> readSavedRoutesCache(const QString &fileName);
-    /** Writes the caches of the saved routings as they stand now, off the main thread. */
-    void writeSavedRoutes();
-    void prefillFromSavedRoutes();
-    void adoptSaved(const RtSavedRoute &saved, const RtOptimizedRoute &route);
-    [[nodiscard]] QString savedRouteNameFor(const QString &displayId) const;
-    void writePresets(const RoutingUserPresets &presets);
-    /** Puts back the screen the view file of the signed-in account holds; a bad file is set aside. */
-    void restoreView();
-    void schedulePlaybackStep();
-    void playbackStep();
-    QCoro::Task<> refresh(RtRefreshTarget target, QDateTime departureDate);
-    QCoro::Task<> refreshWithLatestWeather(RtRefreshTarget target);
-    /** The request and weather model of a refresh of `target` leaving at `when`; none without a request. */
-    [[nodiscard]] std::optional<std::pair<RoutingRequest, QString>> refreshRequest(const RtRefreshTarget &target,
-                                                                                 const QDateTime &when) const;
 
     Services m_services;
-    RtObservable<RoutingUserPresets, RtPresetsEqual> m_settings{RoutingUserPresets::defaults()};
     RtObservable<int> m_libraryRevision{0};
-    bool m_presetsLoaded = false;
     bool m_started = false;
     /** Cancelled when the store goes: loads under way end without touching it. */
     CancelToken m_life;
-    /** Route ids whose account save has not answered yet. */
-    std::set<QString> m_starsUnderWay;
-    /** The presets' stored form as last read from or written to the account. */
-    std::optional<JSONValue> m_presetsBase;
-    /** Bumped by each run: only the newest one may touch the store. */
-    Generation m_runs;
-    std::optional<CancelToken> m_runCancel;
-    /** The pending write of the view file. */
-    std::optional<quint64> m_persistTimer;
-    /** The next step of the playback under way. */
-    std::optional<quint64> m_playbackTimer;
-    /** The selected route's id at the last syncPlayback(). */
-    std::optional<QString> m_playbackRouteId;
-    /** The palette slot each listed route's colour id holds. */
-    mutable std::map<QString, size_t> m_traceSlots;
+    RoutingForm m_form;
+    RoutingCalculation m_calculation;
+    RoutingSavedRoutings m_saved;
+    RoutingPlayback m_playback;
+    RoutingViewFile m_viewFile;
 };

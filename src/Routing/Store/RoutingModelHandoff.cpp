@@ -1,7 +1,6 @@
 #include "Routing/Store/RoutingModel.h"
 
 #include "Core/Clock.h"
-#include "Core/JSONWriter.h"
 #include "Routing/RoutingCatalog.h"
 #include "Routing/RtNavigationRouteBuilder.h"
 
@@ -42,18 +41,6 @@ void RoutingModel::openNavigationModule()
 {
     if (navigationOpener())
         navigationOpener()();
-}
-
-std::optional<QByteArray> RoutingModel::savedRoutesJson(const std::vector<RtSavedRoute> &routes)
-{
-    JSONWriter writer;
-    writer.beginArray();
-    for (const RtSavedRoute &route : routes)
-        route.write(writer);
-    writer.endArray();
-    if (writer.failed())
-        return std::nullopt;
-    return writer.take();
 }
 
 std::vector<WaypointRoutePlan> RoutingModel::routePlans() const

@@ -1,21 +1,13 @@
 #include "Routing/Store/RoutingModel.h"
 
 #include "Core/Clock.h"
-#include "Core/JSONDecode.h"
-#include "Core/JSONWriter.h"
 #include "Routing/RoutingCatalog.h"
-#include "Shared/CacheFile.h"
 
 #include <QtCore/QPointer>
 
 #include <algorithm>
 
 namespace {
-
-bool isLocal(const RtSavedRoute &route)
-{
-    return route.id.startsWith(QLatin1String("local-"));
-}
 
 /**
  * One call under `cancel` and a time limit: past the limit its own token is cancelled, so the
@@ -39,24 +31,17 @@ QCoro::Task<T> withinLimit(Clock &clock, QObject *context, std::chrono::millisec
 
 } // namespace
 
-QString RoutingModel::savedRoutesFile() const
-{
-    const std::optional<QString> user = m_services.userId ? m_services.userId() : std::nullopt;
-    return QStringLiteral("saved-routes-") + CacheFile::safeName(user.value_or(QStringLiteral("account"))) +
-           QStringLiteral(".json");
-}
-
 QCoro::Task<> RoutingModel::start(CancelToken cancel)
 {
     const CancelToken::Registration passOn = m_life.onCancel([cancel]() mutable { cancel.cancel(); });
     if (!m_started) {
         m_started = true;
         loadPresets();
-        restoreView();
+        m_viewFile.restore();
         if (originFollowsBoat.peek() && !result.peek() && !currentRequest.peek())
             if (const std::optional<RouteLocation> here = boatLocation())
                 origin.set(*here);
-        loadLocalSavedRoutesCache();
+        m_saved.loadLocalSavedRoutesCache();
     }
     consumeInbox();
     // all five under way before the first wait: they answer in any order
@@ -70,47 +55,6 @@ QCoro::Task<> RoutingModel::start(CancelToken cancel)
     co_await std::move(updatesLoad);
     co_await std::move(windyLoad);
     co_await std::move(offlineLoad);
-}
-
-namespace {
-
-} // namespace
-
-std::optional<std::vector<RtSavedRoute>> RoutingModel::readSavedRoutesCache(const QString &fileName)
-{
-    const std::optional<QByteArray> bytes = m_services.readRoutingFile(fileName);
-    if (!bytes)
-        return std::nullopt;
-    try {
-        return JSONDecode::decode<std::vector<RtSavedRoute>>(*bytes);
-    } catch (const std::exception &) {
-        // kept aside, so that the next write does not destroy what may still be recovered
-        if (m_services.setAsideRoutingFile)
-            m_services.setAsideRoutingFile(fileName);
-        return std::nullopt;
-    }
-}
-
-void RoutingModel::loadLocalSavedRoutesCache()
-{
-    if (!m_services.readRoutingFile)
-        return;
-    if (!canSaveToAccount()) {
-        if (std::optional<std::vector<RtSavedRoute>> cached = readSavedRoutesCache(kLocalSavedRoutesFile))
-            savedRoutes.set(std::move(*cached));
-        return;
-    }
-    std::optional<std::vector<RtSavedRoute>> cached = readSavedRoutesCache(savedRoutesFile());
-    // routings saved on this device while signed out join the account's list instead of being
-    // dropped by its next write
-    const std::optional<std::vector<RtSavedRoute>> device = readSavedRoutesCache(kLocalSavedRoutesFile);
-    if (!cached && !device)
-        return;
-    std::vector<RtSavedRoute> merged = cached.value_or(std::vector<RtSavedRoute>{});
-    for (const RtSavedRoute &route : device.value_or(std::vector<RtSavedRoute>{}))
-        if (isLocal(route) && std::none_of(merged.begin(), merged.end(), [&route](const RtSavedRoute &held) { return held.id == route.id; }))
-            merged.push_back(route);
-    savedRoutes.set(std::move(merged));
 }
 
 void RoutingModel::consumeInbox()
@@ -181,71 +125,6 @@ QCoro::Task<> RoutingModel::loadBoats(CancelToken cancel)
     }
     if (self && !m_life.isCancelled() && !list.empty())
         boats.set(std::move(list));
-}
-
-QCoro::Task<> RoutingModel::loadSavedRoutes(CancelToken cancel)
-{
-    if (!canSaveToAccount())
-        co_return;
-    const QPointer<RoutingModel> self(this);
-    const std::optional<QString> asked = m_services.userId ? m_services.userId() : std::nullopt;
-    std::optional<std::vector<RtSavedRoute>> account;
-    if (m_services.accountRoutes) {
-        try {
-            std::vector<RtSavedRoute> held;
-            for (const RtSavedRoute &route : savedRoutes.peek())
-                if (!isLocal(route))
-                    held.push_back(route);
-            account = co_await m_services.accountRoutes(std::move(held), cancel);
-        } catch (const std::exception &) {
-            // the cached routings stay and the cache is left as it is
-        }
-    }
-    if (!self || m_life.isCancelled())
-        co_return;
-    // a list that comes back after a sign-out or another sign-in belongs to nobody here now
-    if (account && (!canSaveToAccount() || (m_services.userId ? m_services.userId() : std::nullopt) != asked))
-        account.reset();
-    if (account) {
-        std::vector<RtSavedRoute> merged = std::move(*account);
-        for (const RtSavedRoute &held : savedRoutes.peek())
-            if (isLocal(held))
-                merged.push_back(held);
-        savedRoutes.set(std::move(merged));
-        writeSavedRoutes();
-    }
-    prefillFromSavedRoutes();
-}
-
-void RoutingModel::prefillFromSavedRoutes()
-{
-    const std::vector<RtSavedRoute> &saved = savedRoutes.peek();
-    if (destination.peek() || currentRequest.peek() || saved.empty())
-        return;
-    const RoutingRequest &request = saved.front().request;
-    const RouteLocation &start = origin.peek();
-    if (start.lat == 43.2941 && start.lon == 5.3723)
-        origin.set(request.origin);
-    destination.set(request.destination);
-}
-
-void RoutingModel::writeSavedRoutes()
-{
-    if (!m_services.writeSavedRoutesFiles)
-        return;
-    std::vector<RtSavedRoute> all = savedRoutes.peek();
-    std::vector<std::pair<QString, std::vector<RtSavedRoute>>> files;
-    if (canSaveToAccount()) {
-        std::vector<RtSavedRoute> local;
-        for (const RtSavedRoute &route : all)
-            if (isLocal(route))
-                local.push_back(route);
-        files.emplace_back(savedRoutesFile(), std::move(all));
-        files.emplace_back(kLocalSavedRoutesFile, std::move(local));
-    } else {
-        files.emplace_back(kLocalSavedRoutesFile, std::move(all));
-    }
-    m_services.writeSavedRoutesFiles(std::move(files));
 }
 
 QCoro::Task<> RoutingModel::refreshModelUpdates(CancelToken cancel)

@@ -128,47 +128,47 @@ QObject *RoutingScreen::store() const
     return &m_model;
 }
 
-QObject *RoutingScreen::routesList() const
+RoutingRoutesListModel *RoutingScreen::routesList() const
 {
     return m_list.get();
 }
 
-QObject *RoutingScreen::analysis() const
+RoutingRouteAnalysisModel *RoutingScreen::analysis() const
 {
     return m_analysis.get();
 }
 
-QObject *RoutingScreen::notices() const
+RoutingNoticesModel *RoutingScreen::notices() const
 {
     return m_notices.get();
 }
 
-QObject *RoutingScreen::windyInstall() const
+RtWindyInstallModel *RoutingScreen::windyInstall() const
 {
     return m_windyInstall.get();
 }
 
-QObject *RoutingScreen::refreshDialog() const
+RtRefreshDialogModel *RoutingScreen::refreshDialog() const
 {
     return m_refresh.get();
 }
 
-QObject *RoutingScreen::playback() const
+RoutingPlaybackModel *RoutingScreen::playback() const
 {
     return m_playback.get();
 }
 
-QObject *RoutingScreen::weather() const
+RoutingWeatherControlModel *RoutingScreen::weather() const
 {
     return m_weather.get();
 }
 
-QObject *RoutingScreen::roadbookSheet() const
+RtRoadbookModel *RoutingScreen::roadbookSheet() const
 {
     return m_roadbook.get();
 }
 
-QObject *RoutingScreen::comparison() const
+RoutingComparisonModel *RoutingScreen::comparison() const
 {
     return m_comparison.get();
 }

@@ -46,6 +46,15 @@ class TelemetryStore;
 class RoutingScreen : public QObject
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("Routing/Results/RoutingComparisonModel.h")
+    Q_MOC_INCLUDE("Routing/Results/RoutingNoticesModel.h")
+    Q_MOC_INCLUDE("Routing/Results/RoutingPlaybackModel.h")
+    Q_MOC_INCLUDE("Routing/Results/RoutingRouteAnalysisModel.h")
+    Q_MOC_INCLUDE("Routing/Results/RoutingRoutesListModel.h")
+    Q_MOC_INCLUDE("Routing/Results/RoutingWeatherControlModel.h")
+    Q_MOC_INCLUDE("Routing/Results/RtRefreshDialogModel.h")
+    Q_MOC_INCLUDE("Routing/Results/RtRoadbookModel.h")
+    Q_MOC_INCLUDE("Routing/Results/RtWindyInstallModel.h")
     QML_ELEMENT
     Q_PROPERTY(QObject *store READ store CONSTANT)
     /**
@@ -55,16 +64,16 @@ class RoutingScreen : public QObject
     Q_PROPERTY(double consoleBottomInset READ consoleBottomInset WRITE setConsoleBottomInset NOTIFY consoleBottomInsetChanged)
     Q_PROPERTY(RoutingScreenState *screenState READ screenState CONSTANT)
     /** The routes list and the selected route's analysis, over the screen's store. */
-    Q_PROPERTY(QObject *routesList READ routesList CONSTANT)
-    Q_PROPERTY(QObject *analysis READ analysis CONSTANT)
+    Q_PROPERTY(RoutingRoutesListModel *routesList READ routesList CONSTANT)
+    Q_PROPERTY(RoutingRouteAnalysisModel *analysis READ analysis CONSTANT)
     /** The notices (error, model notice, warnings), the playback of the selected route and the map's weather panel. */
-    Q_PROPERTY(QObject *notices READ notices CONSTANT)
-    Q_PROPERTY(QObject *playback READ playback CONSTANT)
-    Q_PROPERTY(QObject *weather READ weather CONSTANT)
+    Q_PROPERTY(RoutingNoticesModel *notices READ notices CONSTANT)
+    Q_PROPERTY(RoutingPlaybackModel *playback READ playback CONSTANT)
+    Q_PROPERTY(RoutingWeatherControlModel *weather READ weather CONSTANT)
     /** The roadbook sheet of the selected route, following the store while the sheet is open. */
-    Q_PROPERTY(QObject *roadbookSheet READ roadbookSheet CONSTANT)
+    Q_PROPERTY(RtRoadbookModel *roadbookSheet READ roadbookSheet CONSTANT)
     /** The comparison sheet of the ticked routes, built while the screen state has it open. */
-    Q_PROPERTY(QObject *comparison READ comparison CONSTANT)
+    Q_PROPERTY(RoutingComparisonModel *comparison READ comparison CONSTANT)
     Q_PROPERTY(MapEngine *engine READ engine WRITE setEngine NOTIFY engineChanged)
     Q_PROPERTY(QObject *map READ map NOTIFY mapChanged)
     /** The theme's name as the page takes it ("light", "dark", "nightRed"). */
@@ -120,9 +129,9 @@ class RoutingScreen : public QObject
     Q_PROPERTY(QString pickText READ pickText NOTIFY viewChanged)
     Q_PROPERTY(QString pickButton READ pickButton NOTIFY viewChanged)
     /** The refresh dialog of the store's refresh target (an RtRefreshDialogModel). */
-    Q_PROPERTY(QObject *refreshDialog READ refreshDialog CONSTANT)
+    Q_PROPERTY(RtRefreshDialogModel *refreshDialog READ refreshDialog CONSTANT)
     /** The Windy plug-in sheet (an RtWindyInstallModel); it closes itself through the screen state. */
-    Q_PROPERTY(QObject *windyInstall READ windyInstall CONSTANT)
+    Q_PROPERTY(RtWindyInstallModel *windyInstall READ windyInstall CONSTANT)
     /** The message over the map when its page could not be loaded; empty while it loads or works. */
     Q_PROPERTY(QString mapProblem READ mapProblem NOTIFY mapProblemChanged)
 
@@ -167,14 +176,14 @@ public:
     [[nodiscard]] QObject *store() const;
     [[nodiscard]] RoutingModel &model() const { return m_model; }
     [[nodiscard]] RoutingScreenState *screenState() const { return m_state; }
-    [[nodiscard]] QObject *routesList() const;
-    [[nodiscard]] QObject *analysis() const;
-    [[nodiscard]] QObject *notices() const;
-    [[nodiscard]] QObject *playback() const;
-    [[nodiscard]] QObject *weather() const;
-    [[nodiscard]] QObject *roadbookSheet() const;
+    [[nodiscard]] RoutingRoutesListModel *routesList() const;
+    [[nodiscard]] RoutingRouteAnalysisModel *analysis() const;
+    [[nodiscard]] RoutingNoticesModel *notices() const;
+    [[nodiscard]] RoutingPlaybackModel *playback() const;
+    [[nodiscard]] RoutingWeatherControlModel *weather() const;
+    [[nodiscard]] RtRoadbookModel *roadbookSheet() const;
     [[nodiscard]] RtRoadbookModel &roadbookModel() const { return *m_roadbook; }
-    [[nodiscard]] QObject *comparison() const;
+    [[nodiscard]] RoutingComparisonModel *comparison() const;
     [[nodiscard]] RoutingComparisonModel &comparisonModel() const { return *m_comparison; }
     [[nodiscard]] RoutingRoutesListModel &routesListModel() const { return *m_list; }
     [[nodiscard]] RoutingRouteAnalysisModel &analysisModel() const { return *m_analysis; }
@@ -245,8 +254,8 @@ public:
     [[nodiscard]] bool searching() const { return m_view.searching; }
     [[nodiscard]] QString pickText() const { return m_view.pickText; }
     [[nodiscard]] QString pickButton() const { return m_view.pickButton; }
-    [[nodiscard]] QObject *refreshDialog() const;
-    [[nodiscard]] QObject *windyInstall() const;
+    [[nodiscard]] RtRefreshDialogModel *refreshDialog() const;
+    [[nodiscard]] RtWindyInstallModel *windyInstall() const;
     [[nodiscard]] const QString &mapProblem() const { return m_mapProblem; }
 
     [[nodiscard]] bool libraryPresented() const;

@@ -83,7 +83,7 @@ class RtBestStartPanel : public QObject
     Q_PROPERTY(int departuresDone READ departuresDone NOTIFY searchLabelChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY resultChanged)
     /** The last failure, for the routing error notice (a RoutingErrorNoticeModel). */
-    Q_PROPERTY(QObject *errorNotice READ errorNotice CONSTANT)
+    Q_PROPERTY(RoutingErrorNoticeModel *errorNotice READ errorNotice CONSTANT)
     Q_PROPERTY(bool hasResult READ hasResult NOTIFY resultChanged)
     Q_PROPERTY(RtBestStartRows *rows READ rows CONSTANT)
     /** The recommended card: "shown", "title", "times", "figures", "quickest" (empty when not shown). */

@@ -7,7 +7,7 @@
 #include "../Store/RoutingModelHarness.h"
 
 #include "Routing/Wire/RtISO8601.h"
-#include "Routing/qml/RtEvolutionChartItem.h"
+#include "Routing/Results/qml/RtEvolutionChartItem.h"
 #include "Design/PLBarChartItem.h"
 #include "Support/ThemedScene.h"
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Routing
 
 // One row of the routes list: the comparison check in compare mode, the route's map colour,
 // its name (a field while it is renamed) and subtitle, then its actions. A tap on the name
@@ -30,7 +31,7 @@ Rectangle {
     required property string refreshHelp
     required property string refreshLabel
     required property var actionLabels
-    property var list
+    property RoutingRoutesListModel list
 
     readonly property bool editing: list.editingId.length > 0 && list.editingId === editId
 

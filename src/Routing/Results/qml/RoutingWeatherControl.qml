@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import PelorinLink.Design
+import PelorinLink.Routing
 
 // The weather panel floating over the routing map: the layer's switch, its model and run, the
 // moment drawn, the layer's message and the wind scale. In the compact layout it folds into a
@@ -9,7 +10,7 @@ import PelorinLink.Design
 Item {
     id: root
 
-    property var weather
+    property RoutingWeatherControlModel weather
     property bool compact: false
     // view state: the compact panel starts folded
     property bool open: false
@@ -192,7 +193,7 @@ Item {
                                 Text {
                                     id: cellText
                                     anchors.centerIn: parent
-                                    text: modelData.text
+                                    text: scaleCell.modelData.text
                                     textFormat: Text.PlainText
                                     font: Theme.mono(9, Font.DemiBold)
                                     // whichever of a light and a dark ink stands out more on the cell

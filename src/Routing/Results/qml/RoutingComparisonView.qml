@@ -11,7 +11,7 @@ import PelorinLink.Routing
 Rectangle {
     id: root
 
-    property var comparison: null
+    property RoutingComparisonModel comparison: null
     readonly property var charts: comparison ? comparison.charts : []
     readonly property var legendItems: (comparison ? comparison.legend : []).map(i => ({label: i.label, color: Theme.palette.ownColor(i.color)}))
 
@@ -162,6 +162,8 @@ Rectangle {
                 model: summary.entry.rows
                 // a label and its figures on one line, the figures kept whole before the label
                 Item {
+                    id: summaryRow
+                    required property var modelData
                     objectName: "summaryRow"
                     width: parent.width
                     implicitHeight: Math.max(rowLabel.implicitHeight, rowValue.implicitHeight)
@@ -173,7 +175,7 @@ Rectangle {
                         anchors.right: rowValue.left
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.label
+                        text: summaryRow.modelData.label
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: Theme.ui(11, Font.Normal)
@@ -186,7 +188,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, parent.width * 0.62)
                         horizontalAlignment: Text.AlignRight
-                        text: modelData.value
+                        text: summaryRow.modelData.value
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: Theme.mono(11, Font.Medium)
@@ -271,6 +273,7 @@ Rectangle {
                     Repeater {
                         model: root.comparison ? root.comparison.cards : []
                         SummaryCard {
+                            required property var modelData
                             width: (stack.width - (summaryGrid.columns - 1) * 8) / summaryGrid.columns
                             entry: modelData
                         }
@@ -282,6 +285,7 @@ Rectangle {
                     Repeater {
                         model: root.charts
                         ChartCard {
+                            required property var modelData
                             width: stack.width
                             chart: modelData
                         }

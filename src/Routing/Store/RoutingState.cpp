@@ -1,7 +1,8 @@
+#include "Routing/Store/RoutingState.h"
+
 #include "Routing/RoutingCatalog.h"
 #include "Routing/Wire/RtISO8601.h"
 #include "Routing/RtRouteStyle.h"
-#include "Routing/Store/RoutingModel.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSet>
@@ -9,6 +10,34 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+
+namespace RoutingSheetTabs {
+
+std::optional<RoutingSheetTab> from(QStringView text)
+{
+    if (text == u"forecast")
+        return RoutingSheetTab::forecast;
+    if (text == u"analysis")
+        return RoutingSheetTab::analysis;
+    if (text == u"routes")
+        return RoutingSheetTab::routes;
+    return std::nullopt;
+}
+
+QString text(RoutingSheetTab tab)
+{
+    switch (tab) {
+    case RoutingSheetTab::forecast:
+        return QStringLiteral("forecast");
+    case RoutingSheetTab::analysis:
+        return QStringLiteral("analysis");
+    case RoutingSheetTab::routes:
+        return QStringLiteral("routes");
+    }
+    return {};
+}
+
+} // namespace RoutingSheetTabs
 
 namespace {
 
@@ -55,13 +84,13 @@ std::vector<QString> listedColorIds(const std::optional<RoutingResult> &current,
             ids.push_back(route.id);
     for (const RtSavedRoute &routing : saved)
         for (const RtOptimizedRoute &route : routing.result.routes)
-            ids.push_back(RoutingModel::savedDisplayId(routing.id, route.id));
+            ids.push_back(RoutingState::savedDisplayId(routing.id, route.id));
     return ids;
 }
 
 } // namespace
 
-QString RoutingModel::routeColor(const QString &colorId, bool dark) const
+QString RoutingState::routeColor(const QString &colorId, bool dark) const
 {
     if (const auto held = m_traceSlots.find(colorId); held != m_traceSlots.end()) {
         // a slot held is still the id's while it is listed: no need to deal the slots again
@@ -76,7 +105,7 @@ QString RoutingModel::routeColor(const QString &colorId, bool dark) const
     return RtRouteStyle::traceHex(m_traceSlots.at(colorId), dark);
 }
 
-std::map<QString, QString> RoutingModel::routeColors(bool dark) const
+std::map<QString, QString> RoutingState::routeColors(bool dark) const
 {
     m_traceSlots = RtRouteStyle::traceSlots(listedColorIds(result.peek(), savedRoutes.peek()), m_traceSlots);
     std::map<QString, QString> colors;
@@ -85,22 +114,22 @@ std::map<QString, QString> RoutingModel::routeColors(bool dark) const
     return colors;
 }
 
-QString RoutingModel::savedDisplayId(const QString &savedId, const QString &routeId)
+QString RoutingState::savedDisplayId(const QString &savedId, const QString &routeId)
 {
     return QStringLiteral("saved:") + savedId + u':' + routeId;
 }
 
-bool RoutingModel::byArrival(const RtOptimizedRoute &a, const RtOptimizedRoute &b)
+bool RoutingState::byArrival(const RtOptimizedRoute &a, const RtOptimizedRoute &b)
 {
     return arrivalKey(a) < arrivalKey(b);
 }
 
-void RoutingModel::sortByArrival(std::vector<RtOptimizedRoute> &routes)
+void RoutingState::sortByArrival(std::vector<RtOptimizedRoute> &routes)
 {
     stableByArrival(routes, [](const RtOptimizedRoute &route) -> const RtOptimizedRoute & { return route; });
 }
 
-std::vector<RtOptimizedRoute> RoutingModel::visibleSavedRoutes() const
+std::vector<RtOptimizedRoute> RoutingState::visibleSavedRoutes() const
 {
     std::vector<RtOptimizedRoute> drawn;
     const std::map<QString, bool> &visible = visibleSavedRouteIds.get();
@@ -119,7 +148,7 @@ std::vector<RtOptimizedRoute> RoutingModel::visibleSavedRoutes() const
     return drawn;
 }
 
-std::vector<RtOptimizedRoute> RoutingModel::displayRoutes() const
+std::vector<RtOptimizedRoute> RoutingState::displayRoutes() const
 {
     std::vector<RtOptimizedRoute> routes;
     if (const std::optional<RoutingResult> &current = result.get())
@@ -130,7 +159,7 @@ std::vector<RtOptimizedRoute> RoutingModel::displayRoutes() const
     return routes;
 }
 
-std::optional<RtOptimizedRoute> RoutingModel::selected() const
+std::optional<RtOptimizedRoute> RoutingState::selected() const
 {
     std::vector<RtOptimizedRoute> routes = displayRoutes();
     if (routes.empty())
@@ -144,7 +173,7 @@ std::optional<RtOptimizedRoute> RoutingModel::selected() const
     return std::move(routes.front());
 }
 
-std::optional<RtSavedRoute> RoutingModel::selectedSavedRoute() const
+std::optional<RtSavedRoute> RoutingState::selectedSavedRoute() const
 {
     const std::optional<RtOptimizedRoute> route = selected();
     if (!route)
@@ -156,7 +185,7 @@ std::optional<RtSavedRoute> RoutingModel::selectedSavedRoute() const
     return std::nullopt;
 }
 
-std::vector<RoutingListItem> RoutingModel::listItems() const
+std::vector<RoutingListItem> RoutingState::listItems() const
 {
     std::vector<RoutingListItem> rows;
     if (const std::optional<RoutingResult> &current = result.get()) {
@@ -172,7 +201,7 @@ std::vector<RoutingListItem> RoutingModel::listItems() const
     return rows;
 }
 
-bool RoutingModel::selectedIsCurrent() const
+bool RoutingState::selectedIsCurrent() const
 {
     const std::optional<RtOptimizedRoute> route = selected();
     const std::optional<RoutingResult> &current = result.get();
@@ -182,7 +211,7 @@ bool RoutingModel::selectedIsCurrent() const
                        [&](const RtOptimizedRoute &candidate) { return candidate.id == route->id; });
 }
 
-QString RoutingModel::savedRouteNameFor(const QString &displayId) const
+QString RoutingState::savedRouteNameFor(const QString &displayId) const
 {
     std::optional<QString> name;
     for (const RtSavedRoute &saved : savedRoutes.get()) {
@@ -194,7 +223,7 @@ QString RoutingModel::savedRouteNameFor(const QString &displayId) const
     return name.value_or(QString());
 }
 
-QString RoutingModel::displayName(const RtOptimizedRoute &route) const
+QString RoutingState::displayName(const RtOptimizedRoute &route) const
 {
     const std::map<QString, QString> &names = routeNames.get();
     if (const auto found = names.find(route.id); found != names.end())
@@ -206,7 +235,7 @@ QString RoutingModel::displayName(const RtOptimizedRoute &route) const
     return displayedName(RoutingCatalog::profileLabel(route.profile), route);
 }
 
-std::vector<RoutingComparisonEntry> RoutingModel::comparisonEntries() const
+std::vector<RoutingComparisonEntry> RoutingState::comparisonEntries() const
 {
     std::vector<RoutingComparisonEntry> entries;
     const std::map<QString, QString> &names = routeNames.get();
@@ -237,7 +266,7 @@ std::vector<RoutingComparisonEntry> RoutingModel::comparisonEntries() const
     return entries;
 }
 
-std::vector<RoutingComparisonEntry> RoutingModel::selectedComparisonEntries() const
+std::vector<RoutingComparisonEntry> RoutingState::selectedComparisonEntries() const
 {
     const std::vector<QString> &ticked = selectedComparisonIds.get();
     const QSet<QString> wanted(ticked.begin(), ticked.end());
@@ -246,7 +275,7 @@ std::vector<RoutingComparisonEntry> RoutingModel::selectedComparisonEntries() co
     return entries;
 }
 
-void RoutingModel::toggleComparison(const QString &id)
+void RoutingState::toggleComparison(const QString &id)
 {
     selectedComparisonIds.edit([&](std::vector<QString> &ids) {
         const auto found = std::find(ids.begin(), ids.end(), id);
@@ -257,27 +286,55 @@ void RoutingModel::toggleComparison(const QString &id)
     });
 }
 
-WaypointLibrary RoutingModel::library() const
+QString RoutingListItem::id() const
 {
-    m_libraryRevision.recordRead();
-    return m_services.library ? m_services.library() : WaypointLibrary{};
+    return saved ? QStringLiteral("saved:") + saved->id : route.id;
 }
 
-std::vector<SavedWaypoint> RoutingModel::visibleLibraryWaypoints() const
+void RoutingState::setStatus(const QString &text)
 {
-    m_libraryRevision.recordRead();
-    std::vector<SavedWaypoint> kept;
-    if (!m_services.library)
-        return kept;
-    const WaypointLibrary library = m_services.library();
-    QSet<QString> hidden;
-    for (const WaypointList &list : library.lists) {
-        if (!list.visible)
-            hidden.insert(list.id);
+    status.set(text);
+    statusStamp.edit([](int &stamp) { ++stamp; });
+}
+
+void RoutingState::requestMapFit()
+{
+    fitRouteId.set(std::nullopt);
+    fitToken.edit([](int &token) { ++token; });
+}
+
+void RoutingState::requestRouteFit(const QString &id)
+{
+    fitRouteId.set(id);
+    fitToken.edit([](int &token) { ++token; });
+}
+
+QString RoutingState::displayedName(const QString &name, const RtOptimizedRoute &route)
+{
+    static const QString prefix = QStringLiteral("Best Match");
+    if (!name.startsWith(prefix))
+        return name;
+    const QString rest = name.mid(prefix.size());
+    if (!rest.isEmpty() && !rest.front().isSpace())
+        return name;
+    return RoutingCatalog::weatherMeta(route.weatherModel).shortName + rest;
+}
+
+const RoutingResult *RoutingState::displayResult() const
+{
+    if (const std::optional<RoutingResult> &current = result.get())
+        return &*current;
+    const std::map<QString, bool> &visible = visibleSavedRouteIds.get();
+    for (const RtSavedRoute &saved : savedRoutes.get()) {
+        const auto shown = visible.find(saved.id);
+        if (shown != visible.end() && shown->second)
+            return &saved.result;
     }
-    for (const SavedWaypoint &waypoint : library.waypoints) {
-        if (waypoint.visible && !hidden.contains(waypoint.listId))
-            kept.push_back(waypoint);
-    }
-    return kept;
+    return nullptr;
+}
+
+void RoutingState::selectRoute(const QString &id)
+{
+    selectedRouteId.set(id);
+    requestRouteFit(id);
 }

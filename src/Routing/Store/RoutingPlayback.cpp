@@ -1,6 +1,7 @@
-#include "Routing/Store/RoutingModel.h"
+#include "Routing/Store/RoutingPlayback.h"
 
 #include "Core/Clock.h"
+#include "Routing/Store/RoutingForm.h"
 #include "Routing/RoutingCatalog.h"
 #include "Routing/Wire/RtISO8601.h"
 
@@ -19,89 +20,84 @@ qint64 distantPastMs()
 
 } // namespace
 
-const RoutingResult *RoutingModel::displayResult() const
+RoutingPlayback::RoutingPlayback(RoutingState &state, const RoutingForm &form, QObject &owner, Services services)
+    : m_state(state)
+    , m_form(form)
+    , m_owner(owner)
+    , m_services(std::move(services))
 {
-    if (const std::optional<RoutingResult> &current = result.get())
-        return &*current;
-    const std::map<QString, bool> &visible = visibleSavedRouteIds.get();
-    for (const RtSavedRoute &saved : savedRoutes.get()) {
-        const auto shown = visible.find(saved.id);
-        if (shown != visible.end() && shown->second)
-            return &saved.result;
-    }
-    return nullptr;
 }
 
-int RoutingModel::selectedIsochroneInterval() const
+int RoutingPlayback::selectedIsochroneInterval() const
 {
     std::optional<RoutingRequest> request;
-    if (std::optional<RtSavedRoute> saved = selectedSavedRoute())
+    if (std::optional<RtSavedRoute> saved = m_state.selectedSavedRoute())
         request = std::move(saved->request);
     else
-        request = currentRequest.get();
+        request = m_state.currentRequest.get();
     if (request) {
         const std::vector<int> &allowed = RoutingCatalog::isochroneIntervals();
         const int minutes = request->options.isochroneIntervalMinutes;
         if (std::find(allowed.begin(), allowed.end(), minutes) != allowed.end())
             return minutes;
     }
-    return settings().isochroneIntervalMinutes;
+    return m_form.settings().isochroneIntervalMinutes;
 }
 
-std::optional<RtRoutePoint> RoutingModel::playbackPoint() const
+std::optional<RtRoutePoint> RoutingPlayback::playbackPoint() const
 {
-    const std::optional<RtOptimizedRoute> route = selected();
+    const std::optional<RtOptimizedRoute> route = m_state.selected();
     if (!route || route->points.empty())
         return std::nullopt;
-    const size_t at = std::min(size_t(std::max(playbackIndex.get(), 0)), route->points.size() - 1);
+    const size_t at = std::min(size_t(std::max(m_state.playbackIndex.get(), 0)), route->points.size() - 1);
     return route->points[at];
 }
 
-void RoutingModel::stopPlayback()
+void RoutingPlayback::stopPlayback()
 {
     if (m_playbackTimer)
         m_services.clock.cancel(*m_playbackTimer);
     m_playbackTimer.reset();
-    playing.set(false);
+    m_state.playing.set(false);
 }
 
-void RoutingModel::togglePlayback()
+void RoutingPlayback::togglePlayback()
 {
-    if (playing.peek()) {
+    if (m_state.playing.peek()) {
         stopPlayback();
         return;
     }
-    const std::optional<RtOptimizedRoute> route = selected();
+    const std::optional<RtOptimizedRoute> route = m_state.selected();
     if (!route || route->points.size() < 2)
         return;
-    if (playbackIndex.peek() == int(route->points.size()) - 1)
-        playbackIndex.set(0);
-    playing.set(true);
+    if (m_state.playbackIndex.peek() == int(route->points.size()) - 1)
+        m_state.playbackIndex.set(0);
+    m_state.playing.set(true);
     schedulePlaybackStep();
 }
 
-void RoutingModel::schedulePlaybackStep()
+void RoutingPlayback::schedulePlaybackStep()
 {
     // bound to the store: a closed screen's playback ends with it
-    m_playbackTimer = m_services.clock.schedule(kPlaybackStep, this, [this] { playbackStep(); });
+    m_playbackTimer = m_services.clock.schedule(kPlaybackStep, &m_owner, [this] { playbackStep(); });
 }
 
-void RoutingModel::playbackStep()
+void RoutingPlayback::playbackStep()
 {
     m_playbackTimer.reset();
     // read again at each step: a new selection or new points are followed
-    const std::optional<RtOptimizedRoute> route = selected();
+    const std::optional<RtOptimizedRoute> route = m_state.selected();
     const int last = route ? std::max(int(route->points.size()) - 1, 0) : 0;
-    playbackIndex.set(std::min(playbackIndex.peek() + 1, last));
-    if (playbackIndex.peek() < last)
+    m_state.playbackIndex.set(std::min(m_state.playbackIndex.peek() + 1, last));
+    if (m_state.playbackIndex.peek() < last)
         schedulePlaybackStep();
     else
-        playing.set(false);
+        m_state.playing.set(false);
 }
 
-void RoutingModel::seek(const QString &time)
+void RoutingPlayback::seek(const QString &time)
 {
-    const std::optional<RtOptimizedRoute> route = selected();
+    const std::optional<RtOptimizedRoute> route = m_state.selected();
     if (!route)
         return;
     const std::optional<QDateTime> target = RtISO8601::date(time);
@@ -120,26 +116,26 @@ void RoutingModel::seek(const QString &time)
         }
     }
     stopPlayback();
-    const std::optional<RtOptimizedRoute> now = selected();
+    const std::optional<RtOptimizedRoute> now = m_state.selected();
     const int count = now ? int(now->points.size()) : 0;
-    playbackIndex.set(count == 0 ? 0 : std::clamp(kept, 0, count - 1));
+    m_state.playbackIndex.set(count == 0 ? 0 : std::clamp(kept, 0, count - 1));
 }
 
-void RoutingModel::seek(int index)
+void RoutingPlayback::seek(int index)
 {
-    const std::optional<RtOptimizedRoute> route = selected();
+    const std::optional<RtOptimizedRoute> route = m_state.selected();
     const int last = route ? std::max(int(route->points.size()) - 1, 0) : 0;
     stopPlayback();
-    playbackIndex.set(std::clamp(index, 0, last));
+    m_state.playbackIndex.set(std::clamp(index, 0, last));
 }
 
-void RoutingModel::syncPlayback()
+void RoutingPlayback::syncPlayback()
 {
-    const std::optional<RtOptimizedRoute> route = selected();
+    const std::optional<RtOptimizedRoute> route = m_state.selected();
     std::optional<QString> id = route ? std::optional(route->id) : std::nullopt;
     if (id == m_playbackRouteId)
         return;
     m_playbackRouteId = std::move(id);
-    playbackIndex.set(0);
+    m_state.playbackIndex.set(0);
     stopPlayback();
 }

@@ -1,11 +1,11 @@
+#include "Routing/Store/RoutingForm.h"
+
 #include "Routing/RoutingCatalog.h"
 
 #include "Core/Fmt.h"
 #include "Routing/RoutingDeparture.h"
 #include "Routing/Wire/RtISO8601.h"
-#include "Routing/Store/RoutingModel.h"
 
-#include "Core/Async.h"
 #include "Core/Clock.h"
 
 #include <QtCore/QCoreApplication>
@@ -22,9 +22,9 @@ QString formText(const char *french)
 }
 
 /** The kind and radius of an object {"defaultKind", "softRadiusNm"}; the defaults for anything else. */
-RoutingModel::WaypointDefaults waypointDefaultsOf(const std::optional<JSONValue> &source)
+RoutingForm::WaypointDefaults waypointDefaultsOf(const std::optional<JSONValue> &source)
 {
-    RoutingModel::WaypointDefaults defaults{QStringLiteral("hard"), 0.2};
+    RoutingForm::WaypointDefaults defaults{QStringLiteral("hard"), 0.2};
     if (!source || !source->asObject())
         return defaults;
     if (const JSONValue *kind = (*source)["defaultKind"];
@@ -54,7 +54,13 @@ RoutingPropulsionMode propulsionOfProfiles(const std::vector<RtRouteProfile> &pr
 
 } // namespace
 
-RoutingModel::WaypointDefaults RoutingModel::waypointPreferences() const
+RoutingForm::RoutingForm(RoutingState &state, Services services)
+    : m_state(state)
+    , m_services(std::move(services))
+{
+}
+
+RoutingForm::WaypointDefaults RoutingForm::waypointPreferences() const
 {
     if (m_services.preference) {
         if (std::optional<JSONValue> account = m_services.preference(kWaypointPreferenceKey))
@@ -71,7 +77,7 @@ RoutingModel::WaypointDefaults RoutingModel::waypointPreferences() const
                                                      : std::nullopt);
 }
 
-QString RoutingModel::positionLabel(const BoatState &boat) const
+QString RoutingForm::positionLabel(const BoatState &boat) const
 {
     const std::optional<TelemetryPoint> point = m_services.serverPoint ? m_services.serverPoint() : std::nullopt;
     if (boat.positionOrigin != TelemetryOrigin::Server || !point)
@@ -87,7 +93,7 @@ QString RoutingModel::positionLabel(const BoatState &boat) const
     return formText("Position Zav Aravori");
 }
 
-std::optional<RouteLocation> RoutingModel::boatLocation() const
+std::optional<RouteLocation> RoutingForm::boatLocation() const
 {
     const BoatState boat = m_services.boat ? m_services.boat() : BoatState{};
     if (!boat.lat || !boat.lon)
@@ -95,13 +101,13 @@ std::optional<RouteLocation> RoutingModel::boatLocation() const
     return RouteLocation{*boat.lat, *boat.lon, positionLabel(boat)};
 }
 
-double RoutingModel::directDistanceNm() const
+double RoutingForm::directDistanceNm() const
 {
-    const std::optional<RouteLocation> &arrival = destination.get();
+    const std::optional<RouteLocation> &arrival = m_state.destination.get();
     if (!arrival)
         return 0;
-    std::vector<std::pair<double, double>> course{{origin.get().lat, origin.get().lon}};
-    for (const RouteWaypoint &point : waypoints.get())
+    std::vector<std::pair<double, double>> course{{m_state.origin.get().lat, m_state.origin.get().lon}};
+    for (const RouteWaypoint &point : m_state.waypoints.get())
         course.emplace_back(point.lat, point.lon);
     course.emplace_back(arrival->lat, arrival->lon);
     constexpr double toRadians = std::numbers::pi / 180;
@@ -117,23 +123,23 @@ double RoutingModel::directDistanceNm() const
     return total;
 }
 
-void RoutingModel::pick(double lat, double lon)
+void RoutingForm::pick(double lat, double lon)
 {
-    const std::optional<RoutingPickMode> mode = pickMode.peek();
+    const std::optional<RoutingPickMode> mode = m_state.pickMode.peek();
     if (!mode)
         return;
     const QString label = Fmt::coordinate(lat, lon);
     bool keepPicking = false;
     switch (*mode) {
     case RoutingPickMode::origin:
-        originFollowsBoat.set(false);
-        origin.set({lat, lon, label});
+        m_state.originFollowsBoat.set(false);
+        m_state.origin.set({lat, lon, label});
         break;
     case RoutingPickMode::destination:
-        destination.set(RouteLocation{lat, lon, label});
+        m_state.destination.set(RouteLocation{lat, lon, label});
         break;
     case RoutingPickMode::waypoint: {
-        const size_t count = waypoints.peek().size();
+        const size_t count = m_state.waypoints.peek().size();
         if (count < size_t(kMaxPickedWaypoints)) {
             const WaypointDefaults defaults = waypointPreferences();
             RouteWaypoint point;
@@ -143,61 +149,61 @@ void RoutingModel::pick(double lat, double lon)
             point.kind = defaults.kind;
             if (defaults.kind == u"soft")
                 point.radiusNm = defaults.softRadiusNm;
-            waypoints.edit([&](std::vector<RouteWaypoint> &points) { points.push_back(std::move(point)); });
-            keepPicking = waypoints.peek().size() < size_t(kMaxPickedWaypoints);
+            m_state.waypoints.edit([&](std::vector<RouteWaypoint> &points) { points.push_back(std::move(point)); });
+            keepPicking = m_state.waypoints.peek().size() < size_t(kMaxPickedWaypoints);
         }
         break;
     }
     }
     if (!keepPicking)
-        pickMode.set(std::nullopt);
-    result.set(std::nullopt);
+        m_state.pickMode.set(std::nullopt);
+    m_state.result.set(std::nullopt);
 }
 
-void RoutingModel::useBoatAsOrigin()
+void RoutingForm::useBoatAsOrigin()
 {
     const std::optional<RouteLocation> boat = boatLocation();
     if (!boat)
         return;
-    originFollowsBoat.set(true);
-    origin.set(*boat);
-    result.set(std::nullopt);
-    requestMapFit();
+    m_state.originFollowsBoat.set(true);
+    m_state.origin.set(*boat);
+    m_state.result.set(std::nullopt);
+    m_state.requestMapFit();
 }
 
-void RoutingModel::swapEndpoints()
+void RoutingForm::swapEndpoints()
 {
-    const std::optional<RouteLocation> arrival = destination.peek();
+    const std::optional<RouteLocation> arrival = m_state.destination.peek();
     if (!arrival)
         return;
-    originFollowsBoat.set(false);
-    const RouteLocation start = origin.peek();
-    origin.set(*arrival);
-    destination.set(start);
-    result.set(std::nullopt);
-    requestMapFit();
+    m_state.originFollowsBoat.set(false);
+    const RouteLocation start = m_state.origin.peek();
+    m_state.origin.set(*arrival);
+    m_state.destination.set(start);
+    m_state.result.set(std::nullopt);
+    m_state.requestMapFit();
 }
 
-void RoutingModel::setOrigin(const RouteLocation &location, bool fit)
+void RoutingForm::setOrigin(const RouteLocation &location, bool fit)
 {
-    originFollowsBoat.set(false);
-    origin.set(location);
-    result.set(std::nullopt);
+    m_state.originFollowsBoat.set(false);
+    m_state.origin.set(location);
+    m_state.result.set(std::nullopt);
     if (fit)
-        requestMapFit();
+        m_state.requestMapFit();
 }
 
-void RoutingModel::setDestination(const RouteLocation &location, bool fit)
+void RoutingForm::setDestination(const RouteLocation &location, bool fit)
 {
-    destination.set(location);
-    result.set(std::nullopt);
+    m_state.destination.set(location);
+    m_state.result.set(std::nullopt);
     if (fit)
-        requestMapFit();
+        m_state.requestMapFit();
 }
 
-void RoutingModel::addLibraryWaypoint(const RouteLocation &location)
+void RoutingForm::addLibraryWaypoint(const RouteLocation &location)
 {
-    if (waypoints.peek().size() >= size_t(kMaxPickedWaypoints))
+    if (m_state.waypoints.peek().size() >= size_t(kMaxPickedWaypoints))
         return;
     const WaypointDefaults defaults = waypointPreferences();
     RouteWaypoint point;
@@ -207,44 +213,35 @@ void RoutingModel::addLibraryWaypoint(const RouteLocation &location)
     point.kind = defaults.kind;
     if (defaults.kind == u"soft")
         point.radiusNm = defaults.softRadiusNm;
-    waypoints.edit([&](std::vector<RouteWaypoint> &points) { points.push_back(std::move(point)); });
-    result.set(std::nullopt);
-    selectedRouteId.set(std::nullopt);
+    m_state.waypoints.edit([&](std::vector<RouteWaypoint> &points) { points.push_back(std::move(point)); });
+    m_state.result.set(std::nullopt);
+    m_state.selectedRouteId.set(std::nullopt);
 }
 
-void RoutingModel::followBoatIfNeeded()
+void RoutingForm::followBoatIfNeeded()
 {
-    if (!originFollowsBoat.peek() || result.peek() || currentRequest.peek() || !routingFormOpen.peek())
+    if (!m_state.originFollowsBoat.peek() || m_state.result.peek() || m_state.currentRequest.peek() || !m_state.routingFormOpen.peek())
         return;
     const BoatState boat = m_services.boat ? m_services.boat() : BoatState{};
     if (!boat.lat || !boat.lon)
         return;
-    if (*boat.lat == origin.peek().lat && *boat.lon == origin.peek().lon)
+    if (*boat.lat == m_state.origin.peek().lat && *boat.lon == m_state.origin.peek().lon)
         return;
-    origin.set({*boat.lat, *boat.lon, positionLabel(boat)});
+    m_state.origin.set({*boat.lat, *boat.lon, positionLabel(boat)});
 }
 
-void RoutingModel::applyBestStartDeparture(const QString &text)
+void RoutingForm::applyRequestToForm(const RoutingRequest &request, const std::optional<QDateTime> &departureDate)
 {
-    const std::optional<QDateTime> date = RtISO8601::date(text);
-    if (!date)
-        return;
-    departure.set(*date);
-    Async::spawn(calculate(*date));
-}
-
-void RoutingModel::applyRequestToForm(const RoutingRequest &request, const std::optional<QDateTime> &departureDate)
-{
-    originFollowsBoat.set(false);
-    origin.set(request.origin);
-    destination.set(request.destination);
-    waypoints.set(request.passagePoints());
+    m_state.originFollowsBoat.set(false);
+    m_state.origin.set(request.origin);
+    m_state.destination.set(request.destination);
+    m_state.waypoints.set(request.passagePoints());
     if (departureDate)
-        departure.set(*departureDate);
+        m_state.departure.set(*departureDate);
     else if (const std::optional<QDateTime> stated = RtISO8601::date(request.departure))
-        departure.set(*stated);
+        m_state.departure.set(*stated);
     else
-        departure.set(RoutingDeparture::nextHour(m_services.clock));
+        m_state.departure.set(RoutingDeparture::nextHour(m_services.clock));
 
     const RoutingOptions &o = request.options;
     const RoutingConstraints &c = request.constraints;
@@ -282,4 +279,85 @@ void RoutingModel::applyRequestToForm(const RoutingRequest &request, const std::
     presets.minTwa = c.minTwaDeg;
     presets.maxTwa = c.maxTwaDeg;
     setSettings(std::move(presets));
+}
+
+void RoutingForm::setSettings(RoutingUserPresets presets)
+{
+    const RoutingUserPresets before = m_settings.peek();
+    presets.allowEngine = presets.propulsionMode != RoutingPropulsionMode::sail;
+    m_settings.set(presets);
+    if (m_presetsLoaded && !(m_settings.peek() == before))
+        writePresets(m_settings.peek());
+}
+
+void RoutingForm::writePresets(const RoutingUserPresets &presets)
+{
+    const std::optional<JSONValue> mine = presets.json();
+    if (!mine)
+        return;
+    const std::optional<JSONValue> latest =
+        m_services.preference ? m_services.preference(RoutingUserPresets::kPreferenceKey) : std::nullopt;
+    const JSONValue merged = RoutingUserPresets::mergedForWrite(*mine, m_presetsBase, latest);
+    // what another device changed since this store read the presets shows here too
+    RoutingUserPresets adopted = RoutingUserPresets::sanitize(merged);
+    adopted.allowEngine = adopted.propulsionMode != RoutingPropulsionMode::sail;
+    m_settings.set(adopted);
+    const JSONValue written = adopted.json().value_or(merged);
+    m_presetsBase = written;
+    if (m_services.setPreference)
+        m_services.setPreference(RoutingUserPresets::kPreferenceKey, written);
+}
+
+void RoutingForm::loadPresets()
+{
+    if (m_presetsLoaded)
+        return;
+    const std::optional<JSONValue> stored =
+        m_services.preference ? m_services.preference(RoutingUserPresets::kPreferenceKey) : std::nullopt;
+    setSettings(RoutingUserPresets::sanitize(stored));
+    m_presetsBase = stored && stored->asObject() ? stored : RoutingUserPresets::defaults().json();
+    m_presetsLoaded = true;
+}
+
+void RoutingForm::changeWaypoint(int index, const RouteWaypoint &point)
+{
+    if (index < 0 || index >= int(m_state.waypoints.peek().size()))
+        return;
+    m_state.waypoints.edit([index, &point](std::vector<RouteWaypoint> &points) { points[size_t(index)] = point; });
+    m_state.result.set(std::nullopt);
+}
+
+void RoutingForm::startNewRouting()
+{
+    const BoatState boat = m_services.boat ? m_services.boat() : BoatState{};
+    if (!boat.lat || !boat.lon) {
+        m_state.originFollowsBoat.set(false);
+        m_state.origin.set(RouteLocation{43.2941, 5.3723, QStringLiteral("Vieux-Port, Marseille")});
+    } else {
+        m_state.originFollowsBoat.set(true);
+        m_state.origin.set(RouteLocation{*boat.lat, *boat.lon, positionLabel(boat)});
+    }
+    m_state.destination.set(std::nullopt);
+    m_state.waypoints.set({});
+    m_state.result.set(std::nullopt);
+    m_state.currentRequest.set(std::nullopt);
+    m_state.selectedRouteId.set(std::nullopt);
+    m_state.pickMode.set(std::nullopt);
+    m_state.error.set(std::nullopt);
+    m_state.status.set(QString());
+    m_state.routingFormOpen.set(true);
+    m_state.requestMapFit();
+}
+
+void RoutingForm::editSelectedRouting()
+{
+    if (const std::optional<RtSavedRoute> saved = m_state.selectedSavedRoute()) {
+        const QDateTime when =
+            RoutingDeparture::restored(RtISO8601::date(std::optional(saved->request.departure)), m_services.clock);
+        applyRequestToForm(saved->request, when);
+    } else {
+        m_state.departure.set(RoutingDeparture::restored(std::optional(m_state.departure.peek()), m_services.clock));
+    }
+    m_state.pickMode.set(std::nullopt);
+    m_state.routingFormOpen.set(true);
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import PelorinLink.Design
+import PelorinLink.Routing
 
 // The content of the sheet "Actualiser le routage": the route's name and its three ways to be
 // redone with today's weather. `dialog` is an RtRefreshDialogModel; a choice goes to it and the
@@ -9,7 +10,7 @@ import PelorinLink.Design
 Rectangle {
     id: root
 
-    property var dialog
+    property RtRefreshDialogModel dialog
 
     objectName: "refreshDialog"
     implicitWidth: 380

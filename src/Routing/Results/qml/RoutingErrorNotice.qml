@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import PelorinLink.Design
+import PelorinLink.Routing
 
 // A failed routing action's notice: title, what happened, what to do, and folded away the
 // details support asks for, with the reference to copy. `notice` is a RoutingErrorNoticeModel;
@@ -9,7 +10,7 @@ import PelorinLink.Design
 Rectangle {
     id: root
 
-    property var notice
+    property RoutingErrorNoticeModel notice
     // view state: both start anew with each error shown
     property bool copied: false
     property bool supportOpen: false

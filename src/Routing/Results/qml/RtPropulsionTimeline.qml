@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Routing
 
 // Which sail the boat carries and when it motors: one lane per sail, the engine last, a
 // capsule per period, the playback instant in red. A tap or a drag seeks to the instant under it.
 Item {
     id: timeline
 
-    property var playback
+    property RoutingPlaybackModel playback
     readonly property int laneCount: playback ? playback.lanes.length : 0
 
 
@@ -24,6 +25,8 @@ Item {
             Repeater {
                 model: timeline.playback ? timeline.playback.lanes : []
                 Text {
+                    required property var modelData
+                    required property int index
                     width: 72
                     height: 22
                     verticalAlignment: Text.AlignVCenter
@@ -47,6 +50,7 @@ Item {
             Repeater {
                 model: timeline.laneCount
                 Rectangle {
+                    required property int index
                     y: index * 22 + 11
                     width: bar.width
                     height: 1
@@ -56,6 +60,7 @@ Item {
             Repeater {
                 model: timeline.playback ? timeline.playback.periods : []
                 Rectangle {
+                    required property var modelData
                     x: bar.width * modelData.x
                     y: modelData.lane * 22 + 6
                     width: Math.max(bar.width * modelData.width, 1)

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import PelorinLink.Design
+import PelorinLink.Routing
 
 // The roadbook sheet: "Fermer", the title over its subtitle, "CSV"; then the rows of the
 // roadbook, as a table that scrolls both ways when the sheet is regular (its own width, 700
@@ -11,7 +12,7 @@ import PelorinLink.Design
 Item {
     id: root
 
-    required property QtObject roadbook
+    required property RtRoadbookModel roadbook
     signal closeRequested()
 
     implicitWidth: 900
@@ -393,12 +394,13 @@ Item {
                                     Repeater {
                                         model: entry.figures
                                         delegate: Column {
+                                            id: figure
                                             required property var modelData
                                             width: (info.width - 3 * 8) / 4
                                             spacing: 0
                                             Text {
                                                 width: parent.width
-                                                text: modelData.caption
+                                                text: figure.modelData.caption
                                                 textFormat: Text.PlainText
                                                 elide: Text.ElideRight
                                                 font: Theme.ui(9, Font.DemiBold)
@@ -407,11 +409,11 @@ Item {
                                             Text {
                                                 objectName: "roadbookFigure"
                                                 width: parent.width
-                                                text: modelData.value
+                                                text: figure.modelData.value
                                                 textFormat: Text.PlainText
                                                 elide: Text.ElideRight
                                                 font: Theme.mono(11, Font.Bold)
-                                                color: root.tint(modelData.color)
+                                                color: root.tint(figure.modelData.color)
                                             }
                                         }
                                     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Routing
 
 // The notice above the planner while routing runs on this computer over downloaded weather:
 // what is downloaded, and what the settings ask for that is not. Nothing while the store has
@@ -8,7 +9,7 @@ import PelorinLink.Design
 Rectangle {
     id: root
 
-    property var notices
+    property RoutingNoticesModel notices
     readonly property color tone: Theme.palette.ok
 
     objectName: "offlineRoutingNotice"

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import PelorinLink.Design
+import PelorinLink.Routing
 
 // Walks through the selected route: departure, previous point, play or pause, the position
 // slider, next point, arrival and the "n / N" counter; the summary row above when asked.
@@ -10,7 +11,7 @@ import PelorinLink.Design
 ColumnLayout {
     id: controls
 
-    property var playback
+    property RoutingPlaybackModel playback
     property bool showSummary: true
     readonly property bool typing: {
         const item = Window.activeFocusItem

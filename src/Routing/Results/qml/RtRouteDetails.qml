@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Routing
 
 // The route details of the analysis panel: the partial-route warning, the passages with their
 // numbers, the sail and engine shares, and the eight figure tiles in two columns.
 ColumnLayout {
     id: root
 
-    property var analysis
+    property RoutingRouteAnalysisModel analysis
 
     // a colour of the route's own (its trace, a band) as the theme draws it: by hue in night red
 

@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Routing
 
 // The model notice and the result's warnings that ask the user to act, each in a warning box;
 // nothing at all when there is neither. `notices` is a RoutingNoticesModel.
 ColumnLayout {
     id: root
 
-    property var notices
+    property RoutingNoticesModel notices
     readonly property color tone: Theme.palette.warn
 
     objectName: "routingNotices"

@@ -13,6 +13,7 @@ Item {
     implicitHeight: grid.implicitHeight
 
     component Entry: Row {
+        id: legendEntry
         property var entry
         spacing: 4
         Rectangle {
@@ -20,11 +21,11 @@ Item {
             width: 8
             height: 8
             radius: 4
-            color: entry.color
+            color: legendEntry.entry.color
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: entry.label
+            text: legendEntry.entry.label
             textFormat: Text.PlainText
             font: Theme.ui(10, Font.Normal)
             color: Theme.palette.inkMuted
@@ -38,6 +39,7 @@ Item {
         Repeater {
             model: legend.items
             Entry {
+                required property var modelData
                 entry: modelData
             }
         }
@@ -52,6 +54,7 @@ Item {
         Repeater {
             model: legend.items
             Entry {
+                required property var modelData
                 entry: modelData
             }
         }

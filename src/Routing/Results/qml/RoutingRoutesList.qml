@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import PelorinLink.Design
+import PelorinLink.Routing
 
 // The routes list of the routing results: a header with the compare button, the hint bar of
 // compare mode, the store's words when a delete or rename was refused, then one row per route
@@ -11,7 +12,7 @@ import PelorinLink.Design
 Item {
     id: root
 
-    property var list
+    property RoutingRoutesListModel list
 
     implicitHeight: column.implicitHeight
 

@@ -1,4 +1,4 @@
-#include "Routing/Store/RoutingModel.h"
+#include "Routing/Store/RoutingViewFile.h"
 
 #include "Core/Clock.h"
 #include "Core/JSONDecode.h"
@@ -173,36 +173,42 @@ std::optional<QDateTime> dateSince2001(std::optional<double> seconds)
 
 } // namespace
 
-QString RoutingModel::viewFile() const
+RoutingViewFile::RoutingViewFile(RoutingState &state, Services services)
+    : m_state(state)
+    , m_services(std::move(services))
+{
+}
+
+QString RoutingViewFile::viewFile() const
 {
     const std::optional<QString> user = m_services.userId ? m_services.userId() : std::nullopt;
     return QStringLiteral("view-") + CacheFile::safeName(user.value_or(QStringLiteral("anonymous"))) +
            QStringLiteral(".json");
 }
 
-void RoutingModel::persist()
+void RoutingViewFile::persist()
 {
-    if (!m_started)
+    if (!m_restored)
         return;
     auto view = std::make_shared<PersistedRoutingView>();
-    view->origin = origin.peek();
-    view->originFollowsBoat = originFollowsBoat.peek();
-    view->destination = destination.peek();
-    view->waypoints = waypoints.peek();
-    view->departure = secondsSince2001(departure.peek());
-    view->result = result.peek();
-    view->currentRequest = currentRequest.peek();
-    view->selectedRouteId = selectedRouteId.peek();
-    view->sheetTab = sheetTab.peek();
-    view->routingFormOpen = routingFormOpen.peek();
-    view->showWindVectors = showWindVectors.peek();
-    view->showCurrentVectors = showCurrentVectors.peek();
-    view->showWeather = showWeather.peek();
-    view->routeNames = routeNames.peek();
-    view->starredRouteIds = starredRouteIds.peek();
-    view->visibleSavedRouteIds = visibleSavedRouteIds.peek();
-    view->selectedComparisonIds = selectedComparisonIds.peek();
-    view->camera = savedCamera.peek();
+    view->origin = m_state.origin.peek();
+    view->originFollowsBoat = m_state.originFollowsBoat.peek();
+    view->destination = m_state.destination.peek();
+    view->waypoints = m_state.waypoints.peek();
+    view->departure = secondsSince2001(m_state.departure.peek());
+    view->result = m_state.result.peek();
+    view->currentRequest = m_state.currentRequest.peek();
+    view->selectedRouteId = m_state.selectedRouteId.peek();
+    view->sheetTab = m_state.sheetTab.peek();
+    view->routingFormOpen = m_state.routingFormOpen.peek();
+    view->showWindVectors = m_state.showWindVectors.peek();
+    view->showCurrentVectors = m_state.showCurrentVectors.peek();
+    view->showWeather = m_state.showWeather.peek();
+    view->routeNames = m_state.routeNames.peek();
+    view->starredRouteIds = m_state.starredRouteIds.peek();
+    view->visibleSavedRouteIds = m_state.visibleSavedRouteIds.peek();
+    view->selectedComparisonIds = m_state.selectedComparisonIds.peek();
+    view->camera = m_state.savedCamera.peek();
     // named now: a write still pending after a sign-out or another sign-in goes to the
     // file of the account whose screen it holds
     const QString file = viewFile();
@@ -223,8 +229,9 @@ void RoutingModel::persist()
     });
 }
 
-void RoutingModel::restoreView()
+void RoutingViewFile::restore()
 {
+    m_restored = true;
     if (!m_services.readRoutingFile)
         return;
     const QString file = viewFile();
@@ -245,28 +252,28 @@ void RoutingModel::restoreView()
         return;
     }
     PersistedRoutingView &view = *read;
-    originFollowsBoat.set(view.originFollowsBoat.value_or(true));
+    m_state.originFollowsBoat.set(view.originFollowsBoat.value_or(true));
     if (view.origin)
-        origin.set(*view.origin);
+        m_state.origin.set(*view.origin);
     if (view.destination)
-        destination.set(view.destination);
+        m_state.destination.set(view.destination);
     else if (view.currentRequest)
-        destination.set(view.currentRequest->destination);
+        m_state.destination.set(view.currentRequest->destination);
     else
-        destination.set(std::nullopt);
-    waypoints.set(view.waypoints.value_or(std::vector<RouteWaypoint>{}));
-    departure.set(RoutingDeparture::restored(dateSince2001(view.departure), m_services.clock));
-    result.set(std::move(view.result));
-    currentRequest.set(std::move(view.currentRequest));
-    selectedRouteId.set(std::move(view.selectedRouteId));
-    sheetTab.set(view.sheetTab.value_or(RoutingSheetTab::forecast));
-    routingFormOpen.set(view.routingFormOpen.value_or(true));
-    showWindVectors.set(view.showWindVectors.value_or(true));
-    showCurrentVectors.set(view.showCurrentVectors.value_or(false));
-    showWeather.set(view.showWeather.value_or(true));
-    routeNames.set(view.routeNames.value_or(std::map<QString, QString>{}));
-    starredRouteIds.set(view.starredRouteIds.value_or(std::map<QString, QString>{}));
-    visibleSavedRouteIds.set(view.visibleSavedRouteIds.value_or(std::map<QString, bool>{}));
-    selectedComparisonIds.set(view.selectedComparisonIds.value_or(std::vector<QString>{}));
-    savedCamera.set(std::move(view.camera));
+        m_state.destination.set(std::nullopt);
+    m_state.waypoints.set(view.waypoints.value_or(std::vector<RouteWaypoint>{}));
+    m_state.departure.set(RoutingDeparture::restored(dateSince2001(view.departure), m_services.clock));
+    m_state.result.set(std::move(view.result));
+    m_state.currentRequest.set(std::move(view.currentRequest));
+    m_state.selectedRouteId.set(std::move(view.selectedRouteId));
+    m_state.sheetTab.set(view.sheetTab.value_or(RoutingSheetTab::forecast));
+    m_state.routingFormOpen.set(view.routingFormOpen.value_or(true));
+    m_state.showWindVectors.set(view.showWindVectors.value_or(true));
+    m_state.showCurrentVectors.set(view.showCurrentVectors.value_or(false));
+    m_state.showWeather.set(view.showWeather.value_or(true));
+    m_state.routeNames.set(view.routeNames.value_or(std::map<QString, QString>{}));
+    m_state.starredRouteIds.set(view.starredRouteIds.value_or(std::map<QString, QString>{}));
+    m_state.visibleSavedRouteIds.set(view.visibleSavedRouteIds.value_or(std::map<QString, bool>{}));
+    m_state.selectedComparisonIds.set(view.selectedComparisonIds.value_or(std::vector<QString>{}));
+    m_state.savedCamera.set(std::move(view.camera));
 }

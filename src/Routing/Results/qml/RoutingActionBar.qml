@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
 import PelorinLink.Design
+import PelorinLink.Routing
 
 // The actions of the selected route, tiles sharing the row: roadbook, navigation, GPX (not
 // for a partial route), Windy (with an enabled configuration) and, in the full layout, the
@@ -12,7 +13,7 @@ import PelorinLink.Design
 Item {
     id: root
 
-    property var analysis
+    property RoutingRouteAnalysisModel analysis
     property bool compact: false
     readonly property real spacing: 6
     // roadbook, navigation and GPX, Windy when enabled, and the save tile or badge when full

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import PelorinLink.Design
+import PelorinLink.Routing
 
 // The analysis of the selected route: a header card (name, subtitle, distance and duration,
 // the compact action bar with `showActions`, the route details while open), then the
@@ -9,8 +10,10 @@ import PelorinLink.Design
 ColumnLayout {
     id: root
 
-    property var analysis
+    property RoutingRouteAnalysisModel analysis
     property bool showActions: false
+    // the open sections, read as a script array (qmllint knows no array methods on a string list)
+    readonly property var expandedSections: analysis ? analysis.expanded : []
 
     spacing: 10
 
@@ -18,7 +21,7 @@ ColumnLayout {
         id: disclosure
         property string section
         default property alias label: labelSlot.data
-        readonly property bool open: root.analysis.expanded.indexOf(section) >= 0
+        readonly property bool open: root.expandedSections.indexOf(section) >= 0
 
         Layout.fillWidth: true
         padding: 0
@@ -102,7 +105,7 @@ ColumnLayout {
         }
         RtRouteDetails {
             objectName: "routeDetails"
-            visible: root.analysis.expanded.indexOf("route") >= 0
+            visible: root.expandedSections.indexOf("route") >= 0
             Layout.fillWidth: true
             analysis: root.analysis
         }
@@ -141,7 +144,7 @@ ColumnLayout {
                 }
                 RtRouteDistributionList {
                     objectName: "distribution-" + card.modelData.id
-                    visible: root.analysis.expanded.indexOf(card.modelData.id) >= 0
+                    visible: root.expandedSections.indexOf(card.modelData.id) >= 0
                     Layout.fillWidth: true
                     section: card.modelData
                 }

@@ -11,7 +11,7 @@ import PelorinLink.Routing
 ColumnLayout {
     id: details
 
-    property var playback
+    property RoutingPlaybackModel playback
     readonly property int columns: Math.max(1, Math.min(6, Math.floor((width + 6) / (104 + 6))))
 
 
@@ -47,6 +47,7 @@ ColumnLayout {
             T.Button {
                 id: card
 
+                required property int index
                 readonly property var modelData: details.playback && details.playback.cards.length === 6
                                                  ? details.playback.cards[index]
                                                  : ({metric: "", title: "", value: "", unit: "", detail: "", toggleLabel: "",
@@ -70,22 +71,22 @@ ColumnLayout {
                         Layout.fillWidth: true
                         Text {
                             Layout.fillWidth: true
-                            text: modelData.title
+                            text: card.modelData.title
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font: Theme.ui(10, card.selected ? Font.Bold : Font.Normal)
                             color: card.selected ? Theme.palette.brand : Theme.palette.inkMuted
                         }
                         RtIconButton {
-                            objectName: "eye_" + modelData.metric
-                            visible: modelData.toggleLabel.length > 0
+                            objectName: "eye_" + card.modelData.metric
+                            visible: card.modelData.toggleLabel.length > 0
                             implicitWidth: 18
                             implicitHeight: 16
-                            symbol: modelData.toggleOn ? "eye" : "eye.slash"
-                            tint: modelData.toggleOn ? Theme.palette.brand : Theme.palette.inkMuted
+                            symbol: card.modelData.toggleOn ? "eye" : "eye.slash"
+                            tint: card.modelData.toggleOn ? Theme.palette.brand : Theme.palette.inkMuted
                             glyph.size: 10
-                            label: (modelData.toggleOn ? "Masquer les " : "Afficher les ") + modelData.toggleLabel
-                            onClicked: modelData.metric === "wind" ? details.playback.toggleWindVectors()
+                            label: (card.modelData.toggleOn ? "Masquer les " : "Afficher les ") + card.modelData.toggleLabel
+                            onClicked: card.modelData.metric === "wind" ? details.playback.toggleWindVectors()
                                                                     : details.playback.toggleCurrentVectors()
                         }
                     }
@@ -105,7 +106,7 @@ ColumnLayout {
                             objectName: "cardValue"
                             width: Math.max(0, Math.min(Math.ceil(valueMetrics.advanceWidth),
                                                         card.availableWidth - unitText.implicitWidth - 3))
-                            text: modelData.value
+                            text: card.modelData.value
                             textFormat: Text.PlainText
                             font: Theme.mono(16, Font.Medium)
                             fontSizeMode: Text.HorizontalFit
@@ -118,7 +119,7 @@ ColumnLayout {
                             objectName: "cardUnit"
                             // on the value's baseline
                             y: valueText.baselineOffset - baselineOffset
-                            text: modelData.unit
+                            text: card.modelData.unit
                             textFormat: Text.PlainText
                             font: Theme.ui(10, Font.Normal)
                             color: Theme.palette.inkMuted
@@ -128,7 +129,7 @@ ColumnLayout {
                     Text {
                         objectName: "cardDetail"
                         Layout.fillWidth: true
-                        text: modelData.detail
+                        text: card.modelData.detail
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: Theme.ui(10, Font.Normal)

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import PelorinLink.Design
+import PelorinLink.Routing
 
 // The content of the sheet about the Windy plug-in: how to install it once, its address to
 // copy, the "ne plus afficher" answer and the way on to the routing in Windy. `windy` is an
@@ -9,7 +10,7 @@ import PelorinLink.Design
 Rectangle {
     id: root
 
-    property var windy
+    property RtWindyInstallModel windy
     // view state: starts unticked each time the sheet is shown
     property bool remember: false
 

@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Routing
 
 // The playback point in one row: its date and the time since the departure with the point of
 // sail on the left, the speed over ground and the wind on the right.
 RowLayout {
     id: row
 
-    property var playback
+    property RoutingPlaybackModel playback
 
     spacing: 8
 
