@@ -203,6 +203,14 @@ void JSONWriter::null()
     m_needsComma = true;
 }
 
+void JSONWriter::written(QByteArrayView text)
+{
+    separate();
+    room(text.size());
+    put(text.data(), text.size());
+    m_needsComma = true;
+}
+
 QByteArray JSONWriter::take()
 {
     if (m_failed)

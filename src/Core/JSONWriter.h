@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 #include <QtCore/QStringView>
 #include <QtCore/QtGlobal>
 
@@ -39,6 +40,12 @@ public:
     void string(QStringView text);
     void boolean(bool value);
     void null();
+    /**
+     * Values another writer already wrote, put as they stand: one value, or several separated by
+     * commas as inside an array. A text kept from an earlier writing (a drawing's unchanged
+     * parts) is copied, not written again; it must be valid JSON, which is not checked.
+     */
+    void written(QByteArrayView text);
 
     /** True once a number could not be written. */
     [[nodiscard]] bool failed() const { return m_failed; }

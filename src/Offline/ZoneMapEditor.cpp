@@ -1,11 +1,14 @@
 #include "Offline/ZoneMapEditor.h"
 
 #include "Core/JSONFinite.h"
+#include "Core/JSONWriter.h"
 #include "Offline/OfflineWeatherModel.h"
 
 #include <QtCore/QCoreApplication>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +32,38 @@ QString zoneText(const char *source)
 }
 
 const QString kColor = u"#0072cc"_s;
+
+/** Equal to the last bit: a side of -0 is written otherwise than one of 0. */
+bool sameBounds(const ZoneBounds &a, const ZoneBounds &b)
+{
+    return std::bit_cast<quint64>(a.south) == std::bit_cast<quint64>(b.south)
+        && std::bit_cast<quint64>(a.west) == std::bit_cast<quint64>(b.west)
+        && std::bit_cast<quint64>(a.north) == std::bit_cast<quint64>(b.north)
+        && std::bit_cast<quint64>(a.east) == std::bit_cast<quint64>(b.east);
+}
+
+/** A zone's two features in the zones overlay: its outline, then its name over the middle of its northern edge. */
+std::array<GeoFeature, 2> zoneShapes(const OfflineZone &zone, const ZoneBounds &b, bool active)
+{
+    return {GeoFeature::polygon({{b.north, b.west}, {b.north, b.east}, {b.south, b.east}, {b.south, b.west}, {b.north, b.west}},
+                                {{u"id"_s, zone.id},
+                                 {u"color"_s, kColor},
+                                 {u"width"_s, active ? 3 : 2},
+                                 {u"fill"_s, kColor},
+                                 {u"fillOpacity"_s, active ? 0.16 : 0.08},
+                                 {u"dashed"_s, !active}}),
+            GeoFeature::point(b.north, (b.west + b.east) / 2,
+                              {{u"id"_s, zone.id},
+                               {u"label"_s, zone.name},
+                               {u"labelColor"_s, kColor},
+                               {u"labelSize"_s, 12},
+                               {u"radius"_s, 0}})};
+}
+
+GeoFeature firstCornerShape(const GeoPoint &corner)
+{
+    return GeoFeature::point(corner.lat, corner.lon, {{u"id"_s, u"first-corner"_s}, {u"icon"_s, u"handle"_s}, {u"size"_s, 1}});
+}
 
 } // namespace
 
@@ -277,25 +312,62 @@ std::vector<GeoFeature> ZoneMapEditor::zoneFeatures(const std::vector<OfflineZon
         const ZoneBounds &b = draft && draft->first == z.id ? draft->second : z.bounds;
         if (!finite(b))
             continue;
-        const bool active = activeId == z.id;
-        features.push_back(GeoFeature::polygon({{b.north, b.west}, {b.north, b.east}, {b.south, b.east}, {b.south, b.west}, {b.north, b.west}},
-                                               {{u"id"_s, z.id},
-                                                {u"color"_s, kColor},
-                                                {u"width"_s, active ? 3 : 2},
-                                                {u"fill"_s, kColor},
-                                                {u"fillOpacity"_s, active ? 0.16 : 0.08},
-                                                {u"dashed"_s, !active}}));
-        features.push_back(GeoFeature::point(b.north, (b.west + b.east) / 2,
-                                             {{u"id"_s, z.id},
-                                              {u"label"_s, z.name},
-                                              {u"labelColor"_s, kColor},
-                                              {u"labelSize"_s, 12},
-                                              {u"radius"_s, 0}}));
+        for (GeoFeature &shape : zoneShapes(z, b, activeId == z.id))
+            features.push_back(std::move(shape));
     }
     if (firstCorner)
-        features.push_back(GeoFeature::point(firstCorner->lat, firstCorner->lon,
-                                             {{u"id"_s, u"first-corner"_s}, {u"icon"_s, u"handle"_s}, {u"size"_s, 1}}));
+        features.push_back(firstCornerShape(*firstCorner));
     return features;
+}
+
+QByteArray ZoneMapEditor::zonesOverlayText(const std::optional<QString> &activeId)
+{
+    const std::vector<OfflineZone> &list = zones();
+    std::vector<WrittenZone> written;
+    written.reserve(list.size());
+    bool spoiled = false;
+    QByteArray text = MapEngine::overlayArguments(zonesOverlay(), kZonesZ, m_zonesTextSize + 256, [&](JSONWriter &writer) {
+        // as GeoFeature::writeCollection writes zoneFeatures(), each zone's text kept from the
+        // last writing unless its name, bounds or selection changed
+        writer.beginObject();
+        writer.key(u"features");
+        writer.beginArray();
+        for (const OfflineZone &z : list) {
+            const ZoneBounds &b = m_draft && m_draft->first == z.id ? m_draft->second : z.bounds;
+            if (!finite(b))
+                continue;
+            const bool active = activeId == z.id;
+            // the same place as before, unless zones came or went
+            auto was = written.size() < m_written.size() && m_written[written.size()].id == z.id
+                           ? m_written.begin() + qsizetype(written.size())
+                           : std::find_if(m_written.begin(), m_written.end(), [&](const WrittenZone &w) { return w.id == z.id; });
+            if (was != m_written.end() && was->name == z.name && was->active == active && sameBounds(was->bounds, b)) {
+                written.push_back(std::move(*was));
+                was->id.clear(); // taken: a zone of the same id further on writes its own
+            } else {
+                JSONWriter one(512);
+                for (const GeoFeature &shape : zoneShapes(z, b, active))
+                    shape.write(one);
+                spoiled = spoiled || one.failed();
+                written.push_back({z.id, z.name, b, active, one.take()});
+            }
+            writer.written(written.back().text);
+        }
+        if (m_firstCorner)
+            firstCornerShape(*m_firstCorner).write(writer);
+        writer.endArray();
+        writer.key(u"type");
+        writer.string(u"FeatureCollection");
+        writer.endObject();
+    });
+    if (spoiled) {
+        // a number that has no JSON form spoils the whole text, as it does written at once
+        m_written.clear();
+        return MapEngine::overlayArguments(zonesOverlay(), kZonesZ, zoneFeatures(list, m_draft, activeId, m_firstCorner));
+    }
+    m_written = std::move(written);
+    m_zonesTextSize = text.size();
+    return text;
 }
 
 std::vector<GeoFeature> ZoneMapEditor::handleFeatures(const ZoneBounds &b)
@@ -314,7 +386,7 @@ void ZoneMapEditor::render(bool handles)
     if (!m_engine)
         return;
     const std::optional<QString> &activeId = m_model->activeZoneId();
-    m_memo.setOverlay(*m_engine, zonesOverlay(), kZonesZ, zoneFeatures(zones(), m_draft, activeId, m_firstCorner));
+    m_memo.setOverlayText(*m_engine, zonesOverlay(), zonesOverlayText(activeId));
     if (!handles)
         return;
     const OfflineZone *active = activeId && !m_drawing ? zone(*activeId) : nullptr;

@@ -4,6 +4,8 @@
 #include "Engine/MapOverlayMemo.h"
 #include "Offline/OfflineModels.h"
 
+#include <QtCore/QByteArray>
+
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -139,6 +141,18 @@ private:
     [[nodiscard]] const OfflineZone *zone(const QString &id) const;
     void setDrawing(bool drawing, std::optional<GeoPoint> firstCorner);
     void watchModel();
+    /** The arguments of "setOverlay" of the zones overlay, byte for byte those of zoneFeatures(). */
+    [[nodiscard]] QByteArray zonesOverlayText(const std::optional<QString> &activeId);
+
+    /** One zone's polygon and label as written in the zones overlay, kept while it is drawn the same way. */
+    struct WrittenZone
+    {
+        QString id;
+        QString name;
+        ZoneBounds bounds;
+        bool active = false;
+        QByteArray text;
+    };
 
     QPointer<MapEngine> m_engine;
     OfflineWeatherModel *m_model;
@@ -148,4 +162,7 @@ private:
     std::optional<std::pair<QString, ZoneBounds>> m_draft;
     std::optional<QUuid> m_listener;
     MapOverlayMemo m_memo;
+    /** The zones of the last zones overlay written, in its order: a drag writes only the zone it moves. */
+    std::vector<WrittenZone> m_written;
+    qsizetype m_zonesTextSize = 0;
 };

@@ -3,6 +3,8 @@
 #include "Core/Async.h"
 #include "Offline/OfflineWeatherModel.h"
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 ZoneMapSheetModel::ZoneMapSheetModel(QObject *parent)
@@ -24,6 +26,23 @@ void ZoneMapSheetModel::setEngine(MapEngine *engine)
         m_editor->setEngine(engine);
     m_engine = engine;
     Q_EMIT engineChanged();
+}
+
+void ZoneMapSheetModel::setHintCover(double cover)
+{
+    if (!std::isfinite(cover) || cover < 0)
+        cover = 0;
+    if (cover == m_hintCover)
+        return;
+    m_hintCover = cover;
+    Q_EMIT hintCoverChanged();
+    if (m_shown && m_engine)
+        sendCover();
+}
+
+void ZoneMapSheetModel::sendCover()
+{
+    m_engine->send(u"setPadding"_s, JSONValue::object({{"top", m_hintCover}, {"bottom", 0}, {"left", 0}, {"right", 0}}));
 }
 
 JSONValue::Object ZoneMapSheetModel::openingView(const OfflineZone *focus)
@@ -78,8 +97,10 @@ QCoro::Task<> ZoneMapSheetModel::start(QPointer<ZoneMapEditor> editor, std::opti
         co_return; // the map tells its own failure
     }
     // Hidden, or shown again, while the page loaded: this start is no longer the sheet's.
-    if (!self || !editor || editor != m_editor || !m_shown)
+    if (!self || !editor || editor != m_editor || !m_shown || !engine)
         co_return;
+    // before the zones are framed: the handles of a zone framed under the hint bar could not be grabbed
+    sendCover();
     editor->attach();
     if (focusId && focusId == m_model->activeZoneId())
         editor->focus(*focusId);

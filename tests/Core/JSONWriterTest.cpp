@@ -97,6 +97,31 @@ TEST(JSONWriterTest, NestsArraysAndObjectsWithTheirSeparators)
     EXPECT_EQ(writer.take(), QByteArray(R"({"a":[[],1,{},null],"b \"é\"\n":false,"c":{"x":[true,"y"]}})"));
 }
 
+TEST(JSONWriterTest, TextWrittenBeforeTakesItsPlaceAmongTheValues)
+{
+    JSONWriter part;
+    part.beginObject();
+    part.key(u"a");
+    part.number(1);
+    part.endObject();
+    part.string(u"b");
+    const QByteArray kept = part.take();
+    JSONWriter writer;
+    writer.beginObject();
+    writer.key(u"list");
+    writer.beginArray();
+    writer.written(kept);
+    writer.number(2);
+    writer.written(kept);
+    writer.endArray();
+    writer.key(u"one");
+    writer.written("[1]");
+    writer.key(u"last");
+    writer.null();
+    writer.endObject();
+    EXPECT_EQ(writer.take(), QByteArray(R"({"list":[{"a":1},"b",2,{"a":1},"b"],"one":[1],"last":null})"));
+}
+
 TEST(JSONWriterTest, IntegersKeepAllTheirDigits)
 {
     JSONWriter writer;

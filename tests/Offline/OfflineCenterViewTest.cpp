@@ -1,6 +1,7 @@
 // The offline centre offscreen in the three themes: the connection line as the network changes,
 // the three sections, and the storage section's figures, its Wi-Fi-only switch and the deletion
-// of everything (the weather through the page first, then the charts, then a new count).
+// of everything (the weather through the page first, then the charts, then a new count); the zone
+// sheet's map told the margin its hint bar covers.
 
 #include "Offline/OfflineStorageModel.h"
 #include "Offline/OfflineWeatherModel.h"
@@ -187,6 +188,22 @@ TEST_P(OfflineCenterViewTest, ConnectionSectionsAndStorage)
     EXPECT_EQ(offline->usage().at(u"grids"_s), 0);
     // what the charts need beside their archives (glyphs, terms pages) stays
     EXPECT_EQ(storage->total(), storage->weatherBytes() + storage->supportBytes());
+}
+
+TEST_P(OfflineCenterViewTest, TheZoneSheetTellsItsMapWhereTheHintBarEnds)
+{
+    QQuickItem *root = scene.open(QByteArray(kCentreScene), QSize(900, 700), {{u"storage"_s, QVariant::fromValue(storage.get())}});
+    ASSERT_TRUE(root);
+    // both hidden until the sheet is opened
+    QQuickItem *sheet = TestQuick::findItem(root->window()->contentItem(), u"zoneMapSheet"_s);
+    ASSERT_TRUE(sheet);
+    QQuickItem *bar = TestQuick::findItem(sheet, u"zoneHintBar"_s);
+    ASSERT_TRUE(bar && bar->parentItem());
+    scene.settle(50);
+    // the bar lies over the map's top: zones are framed below its lower edge
+    const double lowerEdge = bar->mapToItem(bar->parentItem(), QPointF(0, bar->height())).y();
+    EXPECT_GT(lowerEdge, bar->y());
+    EXPECT_DOUBLE_EQ(sheet->property("sheet").value<QObject *>()->property("hintCover").toDouble(), lowerEdge);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, OfflineCenterViewTest, TestQuick::kThemes, TestQuick::themeName);

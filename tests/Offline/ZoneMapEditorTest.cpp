@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -351,6 +353,56 @@ TEST_F(ZoneMapEditorTest, ADragSendsOneOverlayPerEventAndWritesTheStoreOnce)
     EXPECT_EQ(writes, 1);
     EXPECT_EQ(model->settings()->zones.back().bounds, (ZoneBounds{47, -5.5, 49.7, -1.3}));
     EXPECT_EQ(*(*lastFeatures(u"offline-zone-handles"_s)[1]["geometry"])["coordinates"], *JSONValue::from("[-1.3,49.7]"));
+}
+
+TEST_F(ZoneMapEditorTest, EachZonesOverlayDrawsTheStoreAsItNowIs)
+{
+    // A drag writes again only the zone it moves: whatever changed before, the overlay sent is
+    // the whole drawing of the store, as it would be written from scratch.
+    OfflineSettings settings = *model->settings();
+    settings.zones = {{u"zone-a"_s, u"Zone 1"_s, kBrittany, u"coastal"_s},
+                      {u"zone-b"_s, u"Zone 2"_s, {43, -9, 44, -8}, u"coastal"_s},
+                      {u"zone-c"_s, u"Zone 3"_s, {40, -12, 41.5, -10}, u"offshore"_s}};
+    model->replaceSettings(settings);
+    editor->setFollowsStore(true);
+    editor->attach();
+    settle();
+    const struct
+    {
+        const char *what;
+        std::function<void()> act;
+    } steps[] = {
+        {"select", [&] { model->setActiveZoneId(u"zone-b"_s); }},
+        {"drag", [&] { drag("dragging", "ne", 44.5, -7.5); }},
+        {"drag again", [&] { drag("dragging", "sw", 42.5, -9.5); }},
+        {"release", [&] { drag("dragEnd", "sw", 42.5, -9.5); }},
+        {"rename", [&] { model->updateZone(u"zone-a"_s, std::nullopt, u"Iroise"_s, std::nullopt); }},
+        {"drag after the rename", [&] { drag("dragging", "center", 44, -8); }},
+        {"select another mid-drag", [&] { model->setActiveZoneId(u"zone-c"_s); }},
+        {"remove the first", [&] { model->removeZone(u"zone-a"_s); }},
+        {"drag the last", [&] { drag("dragging", "nw", 42, -13); }},
+        {"release near zero", [&] { drag("dragEnd", "ne", 42, -0.001); }},
+        {"reorder",
+         [&] {
+             OfflineSettings reversed = *model->settings();
+             std::reverse(reversed.zones.begin(), reversed.zones.end());
+             model->replaceSettings(reversed);
+         }},
+        {"first corner", [&] {
+             editor->startDrawing();
+             tap(30, -20);
+         }},
+    };
+    for (const auto &step : steps) {
+        step.act();
+        settle();
+        const auto zonesSent = sent(u"setOverlay"_s, u"offline-zones"_s);
+        ASSERT_FALSE(zonesSent.empty()) << step.what;
+        const QByteArray whole = MapEngine::overlayArguments(
+            ZoneMapEditor::zonesOverlay(), ZoneMapEditor::kZonesZ,
+            ZoneMapEditor::zoneFeatures(model->settings()->zones, editor->draft(), model->activeZoneId(), editor->firstCorner()));
+        EXPECT_EQ(zonesSent.back().second, *JSONValue::from(whole)) << step.what;
+    }
 }
 
 TEST_F(ZoneMapEditorTest, DragsThatCannotApplyChangeNothing)

@@ -1,6 +1,6 @@
 // The zone map sheet on the real map page in an offscreen web engine: its opening view, two
 // taps posted as the page posts them drawing a zone, a corner dragged, the zone read back from
-// the page's overlays, and a sheet closed mid-drag.
+// the page's overlays, a sheet closed mid-drag, and the map's margin under the hint bar.
 
 #include "../Engine/MapEngineFixture.h"
 
@@ -54,12 +54,13 @@ protected:
         (void)TestAsync::await(offline.keys(u"meta"_s));
         TestAsync::spin();
     }
-    void openSheet(bool startDrawing)
+    void openSheet(bool startDrawing, double hintCover = 0)
     {
         if (!page)
             page = makeEngine(u"offline-zones"_s);
         sheet = std::make_unique<ZoneMapSheetModel>(*model);
         sheet->setEngine(page.get());
+        sheet->setHintCover(hintCover);
         sheet->show(startDrawing);
         TestAsync::await(page->ready());
         TestAsync::spin();
@@ -161,4 +162,34 @@ TEST_F(ZoneMapSheetTest, ASheetClosedMidDragOpensOnTheStoredZone)
     EXPECT_EQ(*(*overlayFeatures(shown, "offline-zone-handles")[1]["geometry"])["coordinates"], *JSONValue::from("[-2,49]"));
     EXPECT_EQ(page->listenerCount(), listeners); // the first editor's handler went
     EXPECT_EQ(model->settings()->zones[0].bounds, (ZoneBounds{47, -5.5, 49, -2}));
+}
+
+TEST_F(ZoneMapSheetTest, TheMapFramesZonesBelowTheHintBar)
+{
+    model->addZone(ZoneBounds{47, -5.5, 49, -2});
+    settle();
+    openSheet(false, 58);
+    const auto topMargin = [&] {
+        const JSONValue shown = state();
+        const JSONValue *padding = (*shown["camera"])["padding"];
+        return padding && (*padding)["top"] ? (*padding)["top"]->asDouble() : std::nullopt;
+    };
+    // told before the active zone is framed, so the fit keeps its northern handles off the bar
+    const QStringList names = received(*page);
+    ASSERT_TRUE(names.contains(u"setPadding"_s) && names.contains(u"fitBounds"_s)) << names.join(u' ').toStdString();
+    EXPECT_LT(names.indexOf(u"setPadding"_s), names.indexOf(u"fitBounds"_s));
+    EXPECT_EQ(topMargin(), 58);
+    EXPECT_EQ(*(*state()["camera"])["padding"], JSONValue::object({{"top", 58}, {"bottom", 0}, {"left", 0}, {"right", 0}}));
+
+    // a bar that grows (its text wrapped on a narrower sheet) moves the margin with it
+    sheet->setHintCover(80);
+    EXPECT_EQ(topMargin(), 80);
+    // hidden, the sheet tells its map nothing; shown again, the last margin goes first
+    sheet->hide();
+    sheet->setHintCover(64);
+    EXPECT_EQ(topMargin(), 80);
+    sheet->show(false);
+    TestAsync::spin();
+    settle();
+    EXPECT_EQ(topMargin(), 64);
 }

@@ -30,6 +30,8 @@ Item {
     ZoneMapSheetModel {
         id: sheetModel
         engine: mapLoader.item ? (mapLoader.item as MapEngineView).engine : null
+        // zones are framed below the hint bar, their corner handles within reach
+        hintCover: hintBar.y + hintBar.height
     }
 
     Rectangle {
@@ -109,6 +111,7 @@ Item {
                     }
                 }
                 ZoneHintBar {
+                    id: hintBar
                     anchors.top: parent.top
                     anchors.left: parent.left
                     anchors.right: parent.right
