@@ -169,6 +169,8 @@ public:
         for (const QPointer<QQuickItem> &rows : m_tableRows) {
             if (!rows || !rows->isVisible())
                 continue;
+            if (!rows->property("model").value<QObject *>())
+                return false; // not given its rows yet
             const auto *content = rows->property("contentItem").value<QQuickItem *>();
             return rows->property("count").toInt() == 0 || (content && !content->childItems().isEmpty());
         }

@@ -20,11 +20,15 @@ Item {
     // the columns' widths are for the widest table; a narrower one shrinks them alike
     readonly property real naturalWidth: columns.reduce((sum, column) => sum + column.width, 0)
     readonly property real widthScale: width > 0 && naturalWidth > width ? width / naturalWidth : 1
+    // one font value for every cell and one for the titles: each text then shares its font's
+    // resolved face rather than looking it up again
+    readonly property font cellFont: Theme.mono(12, Font.Normal)
+    readonly property font headerFont: Theme.ui(11, Font.DemiBold)
 
     signal picked(int sourceRow)
 
     implicitWidth: naturalWidth
-    implicitHeight: Math.max(minimumHeight, header.height + Math.min(list.count, shownRows) * rowHeight)
+    implicitHeight: Math.max(minimumHeight, header.height + Math.min(rowsGate.count, shownRows) * rowHeight)
 
     Row {
         id: header
@@ -47,7 +51,7 @@ Item {
                     leftPadding: 8
                     text: headerCell.text
                     textFormat: Text.PlainText
-                    font: Theme.ui(11, Font.DemiBold)
+                    font: root.headerFont
                     color: headerCell.sortedHere ? Theme.palette.brand : Theme.palette.inkMuted
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
@@ -71,6 +75,7 @@ Item {
     PerfRowsGate {
         id: rowsGate
         shown: list.visible
+        model: root.sorted
     }
     ListView {
         id: list
@@ -79,7 +84,7 @@ Item {
         width: header.width
         height: root.height - y
         clip: true
-        model: rowsGate.open ? root.sorted : null
+        model: rowsGate.rows
         boundsBehavior: Flickable.StopAtBounds
         keyNavigationEnabled: true
         activeFocusOnTab: true
@@ -103,7 +108,7 @@ Item {
                         leftPadding: 8
                         text: rowItem.model[modelData.role]
                         textFormat: Text.PlainText
-                        font: Theme.mono(12, Font.Normal)
+                        font: root.cellFont
                         color: modelData.colorRole ? rowItem.model[modelData.colorRole] : Theme.palette.ink
                         elide: Text.ElideRight
                     }
