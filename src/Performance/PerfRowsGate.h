@@ -10,7 +10,8 @@
  * frame since it appeared, so that a view's first layout and picture and the creation of its
  * rows are separate main-thread steps. A list hidden (another tab, the other width's form)
  * makes none. `rows` is the model to give the list (null while closed); `count` the model's
- * rows at any time, so that the list's room is laid out before its rows come.
+ * rows at any time, so that the list's room is laid out before its rows come. Without a model
+ * it holds back whatever binds to `open`, as the analysis column's lower cards.
  *
  * The gate is an item without size in the list's view: it learns that a frame was drawn when
  * the scene graph asks it for its (empty) picture, which a grab of the window does too.
