@@ -20,10 +20,6 @@ Item {
     // the columns' widths are for the widest table; a narrower one shrinks them alike
     readonly property real naturalWidth: columns.reduce((sum, column) => sum + column.width, 0)
     readonly property real widthScale: width > 0 && naturalWidth > width ? width / naturalWidth : 1
-    // one font value for every cell and one for the titles: each text then shares its font's
-    // resolved face rather than looking it up again
-    readonly property font cellFont: Theme.mono(12, Font.Normal)
-    readonly property font headerFont: Theme.ui(11, Font.DemiBold)
 
     signal picked(int sourceRow)
 
@@ -51,7 +47,7 @@ Item {
                     leftPadding: 8
                     text: headerCell.text
                     textFormat: Text.PlainText
-                    font: root.headerFont
+                    font: Theme.ui(11, Font.DemiBold)
                     color: headerCell.sortedHere ? Theme.palette.brand : Theme.palette.inkMuted
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
@@ -108,7 +104,7 @@ Item {
                         leftPadding: 8
                         text: rowItem.model[modelData.role]
                         textFormat: Text.PlainText
-                        font: root.cellFont
+                        font: Theme.mono(12, Font.Normal)
                         color: modelData.colorRole ? rowItem.model[modelData.colorRole] : Theme.palette.ink
                         elide: Text.ElideRight
                     }
