@@ -39,7 +39,7 @@ void PerfRowsGate::setModel(QAbstractItemModel *model)
     recount();
     Q_EMIT modelChanged();
     if (m_open)
-        Q_EMIT openChanged(); // `rows` is another model
+        Q_EMIT rowsChanged();
 }
 
 QSGNode *PerfRowsGate::updatePaintNode(QSGNode *, UpdatePaintNodeData *)
@@ -51,7 +51,6 @@ QSGNode *PerfRowsGate::updatePaintNode(QSGNode *, UpdatePaintNodeData *)
         QMetaObject::invokeMethod(this, [this, showing] { frameDrawn(showing); }, Qt::QueuedConnection);
     }
     return nullptr; // nothing to draw
-
 }
 
 void PerfRowsGate::frameDrawn(quint64 showing)
@@ -69,6 +68,8 @@ void PerfRowsGate::setOpen(bool open)
         return;
     m_open = open;
     Q_EMIT openChanged();
+    if (m_model)
+        Q_EMIT rowsChanged();
 }
 
 void PerfRowsGate::recount()

@@ -24,7 +24,7 @@ class PerfRowsGate : public QQuickItem
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged REQUIRED)
     Q_PROPERTY(QAbstractItemModel *model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(bool open READ isOpen NOTIFY openChanged)
-    Q_PROPERTY(QAbstractItemModel *rows READ rows NOTIFY openChanged)
+    Q_PROPERTY(QAbstractItemModel *rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
@@ -42,6 +42,7 @@ Q_SIGNALS:
     void shownChanged();
     void modelChanged();
     void openChanged();
+    void rowsChanged();
     void countChanged();
 
 protected:
