@@ -1,7 +1,7 @@
 // The performance screen offscreen at 1280 × 900 over a vessel whose server cannot be reached (a
 // closed loopback port): the session list from its cache file, the readings from the track files
 // saved by an earlier visit. Timed: a 12-hour session (43,200 readings) picked in the rail, to
-// the first frame drawn with its analysis (the goal: under 500 ms), with the main thread's
+// the first frame drawn with its whole analysis (the goal: under 500 ms), with the main thread's
 // longest stall meanwhile (goal: under 50 ms); then the screen left alone for two seconds of
 // wall time once drawn, its CPU reported as a share of one core (goal: under 2 %).
 #include "BenchMain.h"
@@ -21,6 +21,7 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -71,7 +72,15 @@ public:
             p.t = PerfBench::readings().front().t + i * 1000.0;
             points.push_back(p);
         }
-        const QByteArray track = PerfCoding::encode(points);
+        // each 12-hour session is sailed a little further east than the one before: the same
+        // work to open, but an analysis of its own, so that no opening finds its pictures, texts
+        // and rows already made by the one before
+        const auto trackOf = [&points](int shift) {
+            std::vector<PerfPoint> moved = points;
+            for (PerfPoint &p : moved)
+                p.lng += shift * 1e-4;
+            return PerfCoding::encode(moved);
+        };
         auto period = [](const QString &id, double start, double end) {
             PerfLogbookPeriod p;
             p.id = id;
@@ -102,7 +111,7 @@ public:
                 m_ok = m_ok && AtomicFile::write(path, QByteArray("[]"));
                 continue;
             }
-            m_ok = m_ok && AtomicFile::write(path, track);
+            m_ok = m_ok && AtomicFile::write(path, trackOf(int(m_long.size())));
             m_long.push_back(item.id);
         }
         m_stores.start(kScreenBenchVessel);
@@ -122,6 +131,9 @@ public:
         QObject::connect(&m_window, &QQuickWindow::frameSwapped, &m_window, [this] { ++m_frames; });
         m_window.show();
         m_ok = m_ok && m_view && BenchMain::waitFor([this] { return m_frames > 0; });
+        if (m_view)
+            findTableRows(m_window.contentItem());
+        m_ok = m_ok && !m_tableRows.empty();
     }
 
     [[nodiscard]] bool ok() const { return m_ok; }
@@ -139,7 +151,33 @@ public:
         bool drawn = false;
     };
 
-    /** Picks `id` in the rail and runs until a frame is drawn with its analysis. */
+    /** Collects the tables' row lists under `item`. */
+    void findTableRows(QQuickItem *item)
+    {
+        if (item->objectName() == QLatin1String("perfTableRows"))
+            m_tableRows.emplace_back(item);
+        for (QQuickItem *child : item->childItems())
+            findTableRows(child);
+    }
+
+    /**
+     * Whether the table the analysis column shows has made its rows (or has none to make): the
+     * last part of the column to come, a turn of the event loop after the column.
+     */
+    [[nodiscard]] bool tableRowsMade() const
+    {
+        for (const QPointer<QQuickItem> &rows : m_tableRows) {
+            if (!rows || !rows->isVisible())
+                continue;
+            if (!rows->property("model").value<QObject *>())
+                return false; // not given its rows yet
+            const auto *content = rows->property("contentItem").value<QQuickItem *>();
+            return rows->property("count").toInt() == 0 || (content && !content->childItems().isEmpty());
+        }
+        return false;
+    }
+
+    /** Picks `id` in the rail and runs until a frame is drawn with its analysis, its table's rows included. */
     Opening open(const QString &id)
     {
         Opening opening;
@@ -159,7 +197,7 @@ public:
         const QMetaObject::Connection ready = QObject::connect(&sessionsView(), &PerfSessionsViewModel::analysisReady,
                                                                &m_window, [&] { analysed = true; });
         const QMetaObject::Connection swapped = QObject::connect(&m_window, &QQuickWindow::frameSwapped, &m_window, [&] {
-            if (analysed)
+            if (analysed && tableRowsMade())
                 ++drawnFrames;
         });
         QElapsedTimer wall;
@@ -185,6 +223,8 @@ private:
     QQmlEngine m_qml;
     QQuickWindow m_window;
     std::unique_ptr<QObject> m_view;
+    /** The tables' row lists, made with the screen; the analysis column shows one of them. */
+    std::vector<QPointer<QQuickItem>> m_tableRows;
     int m_frames = 0;
 };
 
@@ -236,9 +276,9 @@ void BM_PerfScreenOpenSession(benchmark::State &state)
     if (getloadavg(&load, 1) == 1)
         state.counters["load"] = load;
 }
-// Wall time from the pick to the first frame drawn after the analysis came: the track file read
-// and decoded, the parts and the analysis made on the thread pool, the analysis column laid out
-// and painted. "longestStallMs" is the longest the main thread was away from its 5 ms ticker;
+// Wall time from the pick to the first frame drawn after the analysis came with the rows of the
+// column's table: the track file read and decoded, the parts and the analysis made on the thread
+// pool, the analysis column laid out and painted, the table's rows made. "longestStallMs" is the longest the main thread was away from its 5 ms ticker;
 // "longestStepCpuMs" the most CPU it spent between two ticks, which a loaded machine's waits
 // for a core do not swell.
 // The goals are those of the 12-hour session; the session of 200,000 readings and the rail of

@@ -5,6 +5,8 @@
 #include "Performance/PerfProgress.h"
 #include "Performance/PerfSessionItem.h"
 
+#include <QCoro/QCoroTask>
+
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>

@@ -1,6 +1,7 @@
 // The session's pictures, its tables (as on the desktop and in a forced compact width) and a
 // figure card offscreen in the three themes, over a demo session's analysis: what they show,
-// a header that sorts, a double-clicked leg that focuses the session.
+// a header that sorts, a double-clicked leg that focuses the session, lists that make their rows
+// only once shown.
 
 #include "Performance/PerfDemo.h"
 #include "Performance/PerfPresets.h"
@@ -15,6 +16,8 @@
 #include <QtQuick/QQuickItem>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -170,6 +173,37 @@ TEST_P(PerfViewsTest, CompactRowsKeepTheSessionsOrderAndPick)
     EXPECT_EQ(session.selectedManeuver(), scored->id) << "the first row is the session's first scored manoeuvre";
     EXPECT_EQ(*session.focus(), (PerfTimeRange{scored->t - 60'000, scored->t + 90'000}));
     m_scene.screenshot(u"performance"_s, u"tables-compact"_s);
+}
+
+TEST_P(PerfViewsTest, AListMakesItsRowsOnlyOnceShownWithItsRoomLaidOutBefore)
+{
+    const qsizetype legs = qsizetype(demoAnalysis().legs.size());
+    ASSERT_GT(legs, 0);
+    QQuickItem *root = m_scene.open(kTablesScene, {1560, 380}, {{u"session"_s, QVariant::fromValue(&session)}});
+    ASSERT_TRUE(root);
+    m_scene.grab();
+    QQuickItem *table = TestQuick::findItem(root, u"perfTableRows"_s);
+    QQuickItem *compact = TestQuick::findItem(root, u"perfLegsRows"_s);
+    ASSERT_TRUE(table && compact);
+    const auto rows = [](QQuickItem *list) { return list->property("count").toInt(); };
+    const auto made = [](QQuickItem *list) {
+        const auto *content = list->property("contentItem").value<QQuickItem *>();
+        return content ? content->childItems().size() : qsizetype(0);
+    };
+    EXPECT_EQ(rows(table), legs);
+    EXPECT_GT(made(table), 0);
+    EXPECT_EQ(rows(compact), 0) << "the hidden compact form is given no rows";
+
+    // the compact form appears: its room is its rows' from the start, so nothing moves when they come
+    root->setProperty("compact", true);
+    TestAsync::spin();
+    const qreal room = qreal(std::min<qsizetype>(legs, 12) * 30);
+    EXPECT_EQ(compact->implicitHeight(), room);
+    m_scene.grab();
+    EXPECT_EQ(rows(compact), legs);
+    EXPECT_GT(made(compact), 0);
+    EXPECT_EQ(compact->implicitHeight(), room);
+    EXPECT_EQ(rows(table), 0) << "the table, hidden now, lets its rows go";
 }
 
 TEST_P(PerfViewsTest, FigureCardShowsItsHintUnderTheTile)

@@ -132,9 +132,13 @@ public:
             m_driver.step(16);
         TestAsync::spin();
     }
-    /** The window as it shows once animations are over. */
+    /**
+     * The window as it shows once animations are over. A frame is drawn first: what a view
+     * makes only once a frame has shown it (a list's rows) comes before the frame returned.
+     */
     QImage grab()
     {
+        (void)m_window->grabWindow();
         settle();
         return m_window->grabWindow();
     }

@@ -52,6 +52,7 @@ Item {
     PerfRowsGate {
         id: rowsGate
         shown: rows.visible
+        model: legs
     }
     ListView {
         id: rows
@@ -59,9 +60,9 @@ Item {
         visible: root.compact
         width: root.width
         height: root.height
-        implicitHeight: Math.min(count, 12) * 30
+        implicitHeight: Math.min(rowsGate.count, 12) * 30
         clip: true
-        model: rowsGate.open ? legs : null
+        model: rowsGate.rows
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         delegate: T.Button {

@@ -49,6 +49,7 @@ Item {
     PerfRowsGate {
         id: rowsGate
         shown: rows.visible
+        model: maneuvers
     }
     ListView {
         id: rows
@@ -56,9 +57,9 @@ Item {
         visible: root.compact
         width: root.width
         height: root.height
-        implicitHeight: Math.min(count, 12) * 30
+        implicitHeight: Math.min(rowsGate.count, 12) * 30
         clip: true
-        model: rowsGate.open ? maneuvers : null
+        model: rowsGate.rows
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         delegate: T.Button {

@@ -24,7 +24,7 @@ Item {
     signal picked(int sourceRow)
 
     implicitWidth: naturalWidth
-    implicitHeight: Math.max(minimumHeight, header.height + Math.min(list.count, shownRows) * rowHeight)
+    implicitHeight: Math.max(minimumHeight, header.height + Math.min(rowsGate.count, shownRows) * rowHeight)
 
     Row {
         id: header
@@ -71,6 +71,7 @@ Item {
     PerfRowsGate {
         id: rowsGate
         shown: list.visible
+        model: root.sorted
     }
     ListView {
         id: list
@@ -79,7 +80,7 @@ Item {
         width: header.width
         height: root.height - y
         clip: true
-        model: rowsGate.open ? root.sorted : null
+        model: rowsGate.rows
         boundsBehavior: Flickable.StopAtBounds
         keyNavigationEnabled: true
         activeFocusOnTab: true
