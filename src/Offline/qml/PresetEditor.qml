@@ -107,16 +107,8 @@ Item {
                     Heading { text: "Données à garder" }
                     Repeater {
                         model: root.editor ? root.editor.layers : []
-                        delegate: PLSwitch {
-                            id: layerSwitch
-                            required property var modelData
-                            objectName: "presetLayer" + layerSwitch.modelData.value
-                            Layout.fillWidth: true
-                            text: layerSwitch.modelData.label
-                            font: Theme.ui(14, Font.Normal)
-                            checked: layerSwitch.modelData.on
-                            onToggled: root.editor.setLayer(layerSwitch.modelData.value, layerSwitch.checked)
-                        }
+                        delegate: PresetLayerSwitch {}
+                        onItemAdded: (index, item) => (item as PresetLayerSwitch).switched.connect((layer, on) => root.editor.setLayer(layer, on))
                     }
                 }
 

@@ -41,52 +41,11 @@ ColumnLayout {
         spacing: 0
         Repeater {
             model: root.model.presets
-            delegate: RowLayout {
-                id: presetRow
-                required property var modelData
-                objectName: "weatherPresetRow"
-                width: parent ? parent.width : 0
-                height: Math.max(44, presetText.implicitHeight + 8)
-                spacing: 8
-                ColumnLayout {
-                    id: presetText
-                    Layout.fillWidth: true
-                    spacing: 2
-                    Text {
-                        objectName: "weatherPresetName"
-                        Layout.fillWidth: true
-                        text: presetRow.modelData.name
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font: Theme.ui(14, Font.Medium)
-                        color: Theme.palette.ink
-                    }
-                    Text {
-                        objectName: "weatherPresetSummary"
-                        Layout.fillWidth: true
-                        text: presetRow.modelData.summary
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font: Theme.ui(11, Font.Normal)
-                        color: Theme.palette.inkMuted
-                    }
-                }
-                PLIconButton {
-                    objectName: "weatherPresetEdit"
-                    symbol: "pencil"
-                    label: "Modifier " + presetRow.modelData.name
-                    frameWidth: 32
-                    frameHeight: 32
-                    onClicked: root.model.editPreset(presetRow.modelData.id)
-                }
-                PLIconButton {
-                    objectName: "weatherPresetDelete"
-                    symbol: "trash"
-                    label: "Supprimer " + presetRow.modelData.name
-                    frameWidth: 32
-                    frameHeight: 32
-                    onClicked: root.model.deletePreset(presetRow.modelData.id)
-                }
+            delegate: WeatherPresetRow {}
+            onItemAdded: (index, item) => {
+                const row = item as WeatherPresetRow
+                row.edit.connect(id => root.model.editPreset(id))
+                row.remove.connect(id => root.model.deletePreset(id))
             }
         }
     }
