@@ -113,9 +113,10 @@ QCoro::Task<> PresetEditorModel::store()
     if (!self)
         co_return;
     m_saving = false;
+    // a failed write keeps the sheet open on the working copy, with the store's error
+    m_error = written ? QString() : m_weather.error().value_or(QString());
     Q_EMIT savingChanged();
     Q_EMIT presetChanged();
-    // a failed write keeps the sheet open on the working copy; the screen shows the store's error
     if (written)
         Q_EMIT closed();
 }

@@ -21,6 +21,7 @@
 
 #include <QtCore/QMetaProperty>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -356,6 +357,22 @@ TEST_P(WeatherDownloadViewTest, PresetsAppliedSwitchedOffCreatedEditedAndDeleted
     EXPECT_EQ(editor->preset(), saved);
     pick(u"presetHours"_s, u"Durée du bundle"_s);
     editor->setName(u"  "_s + QString(70, u'é') + u"  "_s);
+
+    // a write that fails keeps the sheet open on the trimmed name, with the store's error
+    {
+        OfflineStore::shared().setFileWriter([](const QString &, const AtomicFile::Filler &) { return false; });
+        const auto restore = qScopeGuard([] {
+            OfflineStore::shared().setFileWriter([](const QString &path, const AtomicFile::Filler &fill) { return AtomicFile::write(path, fill); });
+        });
+        press(u"presetSave"_s);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !editor->saving() && weather->isSettled(); }));
+    }
+    scene.settle(50);
+    ASSERT_EQ(view->presetEditor(), editor);
+    EXPECT_EQ(editor->name(), QString(60, u'é'));
+    EXPECT_TRUE(visible(u"presetError"_s));
+    EXPECT_EQ(part(u"presetError"_s)->property("message").toString(), u"Enregistrement impossible : vérifiez l’espace disponible sur cet appareil."_s);
+    EXPECT_EQ(weather->library().presets[4], saved);
     press(u"presetSave"_s);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !view->presetEditor() && weather->isSettled(); }));
     ASSERT_EQ(weather->library().presets.size(), 5U);

@@ -76,6 +76,15 @@ Item {
                     }
                 }
 
+                PLBanner {
+                    objectName: "presetError"
+                    Layout.fillWidth: true
+                    visible: root.editor !== null && root.editor.error !== ""
+                    tone: PLTone.Danger
+                    systemImage: "exclamationmark.octagon"
+                    message: root.editor ? root.editor.error : ""
+                }
+
                 ZoneTextField {
                     objectName: "presetName"
                     Layout.fillWidth: true
