@@ -37,7 +37,8 @@ import QtQuick
 import PelorinLink.Design
 import PelorinLink.Offline
 Rectangle {
-    property alias model: view.model
+    id: scene
+    required property WeatherDownloadViewModel model
     color: Theme.palette.canvas
     Flickable {
         anchors.fill: parent
@@ -46,6 +47,7 @@ Rectangle {
         WeatherDownloadView {
             id: view
             width: parent.width
+            model: scene.model
         }
     }
 }

@@ -13,7 +13,8 @@ import PelorinLink.Offline
 Item {
     id: root
 
-    property WeatherDownloadViewModel model: WeatherDownloadViewModel {}
+    /** The host's screen model (the offline centre keeps its own; the map panel makes one). */
+    required property WeatherDownloadViewModel model
     property bool mapAvailable: root.editor !== null
     /** The zone editor of the map beside the screen, when the host has one. */
     property ZoneMapEditor editor: null
@@ -213,7 +214,8 @@ Item {
                 Layout.fillWidth: true
                 spacing: 8
                 Repeater {
-                    model: root.model.bundles
+                    // made only while its section shows
+                    model: root.model.tab === 1 ? root.model.bundles : []
                     delegate: ColumnLayout {
                         id: bundleRow
                         required property var modelData
