@@ -114,7 +114,7 @@ QCoro::Task<> PresetEditorModel::store()
         co_return;
     m_saving = false;
     // a failed write keeps the sheet open on the working copy, with the store's error
-    m_error = written ? QString() : m_weather.error().value_or(QString());
+    m_failure = written ? QString() : m_weather.error().value_or(QString());
     Q_EMIT savingChanged();
     Q_EMIT presetChanged();
     if (written)

@@ -29,7 +29,7 @@ class PresetEditorModel : public QObject
     Q_PROPERTY(QString zones READ zones NOTIFY presetChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY presetChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
-    Q_PROPERTY(QString error READ error NOTIFY savingChanged)
+    Q_PROPERTY(QString failure READ failure NOTIFY savingChanged)
 
 public:
     PresetEditorModel(DownloadPreset preset, OfflineWeatherModel &weather, QObject *parent = nullptr);
@@ -45,7 +45,7 @@ public:
     [[nodiscard]] bool canSave() const;
     [[nodiscard]] bool saving() const { return m_saving; }
     /** The store's error after a save that was not written, shown over the sheet that covers the screen's. */
-    [[nodiscard]] QString error() const { return m_error; }
+    [[nodiscard]] QString failure() const { return m_failure; }
 
     /** The name as typed; it is trimmed and cut only on saving. */
     Q_INVOKABLE void setName(const QString &typed);
@@ -78,5 +78,5 @@ private:
     DownloadPreset m_preset;
     OfflineWeatherModel &m_weather;
     bool m_saving = false;
-    QString m_error;
+    QString m_failure;
 };

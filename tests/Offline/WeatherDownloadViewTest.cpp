@@ -372,7 +372,7 @@ TEST_P(WeatherDownloadViewTest, PresetsAppliedSwitchedOffCreatedEditedAndDeleted
     scene.settle(50);
     ASSERT_EQ(view->presetEditor(), editor);
     EXPECT_EQ(editor->name(), QString(60, u'é'));
-    EXPECT_TRUE(visible(u"presetError"_s));
+    ASSERT_TRUE(visible(u"presetError"_s));
     EXPECT_EQ(part(u"presetError"_s)->property("message").toString(), u"Enregistrement impossible : vérifiez l’espace disponible sur cet appareil."_s);
     EXPECT_EQ(weather->library().presets[4], saved);
     press(u"presetSave"_s);

@@ -79,10 +79,10 @@ Item {
                 PLBanner {
                     objectName: "presetError"
                     Layout.fillWidth: true
-                    visible: root.editor !== null && root.editor.error !== ""
+                    visible: root.editor !== null && root.editor.failure !== ""
                     tone: PLTone.Danger
                     systemImage: "exclamationmark.octagon"
-                    message: root.editor ? root.editor.error : ""
+                    message: root.editor ? root.editor.failure : ""
                 }
 
                 ZoneTextField {
