@@ -114,10 +114,14 @@ Item {
                     visible: root.editor !== null && !root.editor.keepAll
                     spacing: 8
                     Heading { text: "Données à garder" }
-                    Repeater {
-                        model: root.editor ? root.editor.layers : []
-                        delegate: PresetLayerSwitch {}
-                        onItemAdded: (index, item) => (item as PresetLayerSwitch).switched.connect((layer, on) => root.editor.setLayer(layer, on))
+                    Column {
+                        Layout.fillWidth: true
+                        spacing: 8
+                        Repeater {
+                            model: root.editor ? root.editor.layers : []
+                            delegate: PresetLayerSwitch {}
+                            onItemAdded: (index, item) => (item as PresetLayerSwitch).switched.connect((layer, on) => root.editor.setLayer(layer, on))
+                        }
                     }
                 }
 

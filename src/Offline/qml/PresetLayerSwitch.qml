@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import PelorinLink.Design
 
 // One family's switch in the preset editor's "Données à garder"; `switched` tells the editor.
@@ -8,7 +7,7 @@ PLSwitch {
     required property var modelData
     signal switched(int layer, bool on)
     objectName: "presetLayer" + layerSwitch.modelData.value
-    Layout.fillWidth: true
+    width: parent ? parent.width : 0
     text: layerSwitch.modelData.label
     font: Theme.ui(14, Font.Normal)
     checked: layerSwitch.modelData.on
