@@ -2,6 +2,9 @@
 
 #include "Core/Fmt.h"
 #include "Offline/DownloadLibrary.h"
+#include "Shared/NavText.h"
+
+#include <QtCore/QUuid>
 
 #include <QtCore/QLocale>
 
@@ -144,6 +147,72 @@ std::vector<WeatherModelInfo> filtered(const std::vector<WeatherModelInfo> &choi
             kept.push_back(model);
     }
     return kept;
+}
+
+std::vector<PresetRow> presetRows(const DownloadLibrary &library)
+{
+    std::vector<PresetRow> rows;
+    rows.reserve(library.presets.size());
+    for (const DownloadPreset &preset : library.presets)
+        rows.push_back(PresetRow{preset.id, preset.displayName(), preset.summary()});
+    return rows;
+}
+
+DownloadPreset presetToEdit(const DownloadPreset &preset)
+{
+    DownloadPreset copy = preset;
+    copy.name = preset.displayName();
+    return copy;
+}
+
+DownloadPreset newPreset()
+{
+    DownloadPreset preset;
+    preset.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    preset.zones = QStringLiteral("all");
+    return preset;
+}
+
+std::optional<std::vector<OfflineLayer>> keepingAll(bool on)
+{
+    if (on)
+        return std::nullopt;
+    return std::vector<OfflineLayer>{OfflineLayer::Wind};
+}
+
+std::vector<OfflineLayer> withLayer(std::vector<OfflineLayer> layers, OfflineLayer layer, bool on)
+{
+    if (on) {
+        if (std::ranges::find(layers, layer) == layers.end())
+            layers.push_back(layer);
+    } else {
+        std::erase(layers, layer);
+    }
+    return layers;
+}
+
+QString presetName(const QString &typed)
+{
+    return NavText::left(NavText::trimmedSpaces(typed), 60);
+}
+
+bool presetSavable(const DownloadPreset &preset)
+{
+    return !NavText::trimmedSpaces(preset.name).isEmpty() && !(preset.layers && preset.layers->empty());
+}
+
+QString durationLabel(qint64 hours)
+{
+    if (hours == 0)
+        return QStringLiteral("Durée du bundle");
+    return Fmt::number(double(hours)) + QStringLiteral(" heures");
+}
+
+QString intervalLabel(qint64 stepHours)
+{
+    if (stepHours == 0)
+        return QStringLiteral("Intervalle du bundle");
+    return QStringLiteral("Toutes les ") + Fmt::number(double(stepHours)) + QStringLiteral(" h");
 }
 
 } // namespace WeatherDownloadRules

@@ -63,4 +63,33 @@ struct StoredCard
 /** The models of the layer kept by the search (name, provider, resolution; case-insensitive). */
 [[nodiscard]] std::vector<WeatherModelInfo> filtered(const std::vector<WeatherModelInfo> &choices, const QString &search);
 
+/** A preset as the presets card lists it. */
+struct PresetRow
+{
+    QString id;
+    QString name;
+    QString summary;
+    friend bool operator==(const PresetRow &, const PresetRow &) = default;
+};
+
+/** The presets of the library in its order, each by its display name and its summary. */
+[[nodiscard]] std::vector<PresetRow> presetRows(const DownloadLibrary &library);
+/** The preset a "pencil" opens: a copy whose name is its display name. */
+[[nodiscard]] DownloadPreset presetToEdit(const DownloadPreset &preset);
+/** A new preset: a fresh lower-case id, no name, keeping the bundle's data, duration, interval and zones. */
+[[nodiscard]] DownloadPreset newPreset();
+
+/** The kept families after "Garder toutes les données du bundle" is switched: none when on, wind alone when off. */
+[[nodiscard]] std::optional<std::vector<OfflineLayer>> keepingAll(bool on);
+/** The kept families after one family's switch: appended at the end when on, every occurrence removed when off. */
+[[nodiscard]] std::vector<OfflineLayer> withLayer(std::vector<OfflineLayer> layers, OfflineLayer layer, bool on);
+/** The name a preset is saved under: blanks (spaces, tabs) off both ends, then its first 60 characters. */
+[[nodiscard]] QString presetName(const QString &typed);
+/** Whether "Enregistrer" may save: a name that is not only blanks and, when families are listed, at least one. */
+[[nodiscard]] bool presetSavable(const DownloadPreset &preset);
+/** The editor's "Durée" choice: 0 stands for the bundle's own duration. "48 heures". */
+[[nodiscard]] QString durationLabel(qint64 hours);
+/** The editor's "Intervalle" choice: 0 stands for the bundle's own interval. "Toutes les 3 h". */
+[[nodiscard]] QString intervalLabel(qint64 stepHours);
+
 } // namespace WeatherDownloadRules

@@ -6,10 +6,12 @@
 #include "Core/NetworkMonitor.h"
 #include "Design/PLSizeClass.h"
 #include "Offline/OfflineWeatherModel.h"
+#include "Offline/PresetEditorModel.h"
 #include "Offline/WeatherDownloadRules.h"
 #include "Shared/NavText.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QPointer>
 #include <QtCore/QSet>
 
 namespace {
@@ -114,7 +116,8 @@ WeatherDownloadViewModel::WeatherDownloadViewModel(Services services, QObject *p
     };
     using V = WeatherDownloadViewModel;
     follow(&OfflineWeatherModel::settingsChanged, {&V::setupChanged, &V::dataChanged, &V::summaryChanged});
-    follow(&OfflineWeatherModel::libraryChanged, {&V::frameChanged, &V::setupChanged, &V::bundlesChanged, &V::summaryChanged});
+    follow(&OfflineWeatherModel::libraryChanged,
+           {&V::frameChanged, &V::setupChanged, &V::bundlesChanged, &V::presetsChanged, &V::summaryChanged});
     follow(&OfflineWeatherModel::presetIdChanged, {&V::summaryChanged});
     follow(&OfflineWeatherModel::catalogChanged, {&V::dataChanged, &V::summaryChanged});
     follow(&OfflineWeatherModel::catalogErrorChanged, {&V::dataChanged, &V::summaryChanged});
@@ -519,6 +522,84 @@ void WeatherDownloadViewModel::newBundle()
 {
     m_services.weather.newBundle();
     setTab(0);
+}
+
+// Presets card
+
+bool WeatherDownloadViewModel::presetsEnabled() const
+{
+    return m_presetsAsked.value_or(m_services.weather.library().presetsEnabled);
+}
+
+QVariantList WeatherDownloadViewModel::presets() const
+{
+    QVariantList rows;
+    for (const WeatherDownloadRules::PresetRow &row : WeatherDownloadRules::presetRows(m_services.weather.library()))
+        rows.append(QVariantMap{{QStringLiteral("id"), row.id}, {QStringLiteral("name"), row.name}, {QStringLiteral("summary"), row.summary}});
+    return rows;
+}
+
+void WeatherDownloadViewModel::setPresetsEnabled(bool enabled)
+{
+    if (enabled == presetsEnabled())
+        return;
+    Async::spawn(switchPresets(enabled));
+}
+
+QCoro::Task<> WeatherDownloadViewModel::switchPresets(bool enabled)
+{
+    const QPointer<WeatherDownloadViewModel> self(this);
+    // the switch shows what was asked while the library is written, then what was written
+    m_presetsAsked = enabled;
+    Q_EMIT presetsChanged();
+    co_await m_services.weather.setPresetsEnabled(enabled);
+    if (!self || m_presetsAsked != enabled)
+        co_return;
+    m_presetsAsked.reset();
+    Q_EMIT presetsChanged();
+}
+
+void WeatherDownloadViewModel::editPreset(const QString &id)
+{
+    for (const DownloadPreset &preset : m_services.weather.library().presets)
+        if (preset.id == id) {
+            openPresetEditor(WeatherDownloadRules::presetToEdit(preset));
+            return;
+        }
+}
+
+void WeatherDownloadViewModel::deletePreset(const QString &id)
+{
+    for (const DownloadPreset &preset : m_services.weather.library().presets)
+        if (preset.id == id) {
+            Async::spawn(m_services.weather.deletePreset(preset));
+            return;
+        }
+}
+
+void WeatherDownloadViewModel::newPreset()
+{
+    openPresetEditor(WeatherDownloadRules::newPreset());
+}
+
+void WeatherDownloadViewModel::openPresetEditor(const DownloadPreset &preset)
+{
+    closePresetEditor();
+    m_editingPreset = preset;
+    m_presetEditor = new PresetEditorModel(preset, m_services.weather, this);
+    connect(m_presetEditor, &PresetEditorModel::closed, this, &WeatherDownloadViewModel::closePresetEditor);
+    Q_EMIT presetEditorChanged();
+}
+
+void WeatherDownloadViewModel::closePresetEditor()
+{
+    if (!m_presetEditor)
+        return;
+    PresetEditorModel *editor = std::exchange(m_presetEditor, nullptr);
+    m_editingPreset.reset();
+    Q_EMIT presetEditorChanged();
+    // the sheet lets go of it first
+    editor->deleteLater();
 }
 
 // Summary card

@@ -8,11 +8,16 @@
 #include <QtCore/QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoro/QCoroTask>
+
 #include <vector>
 
 class Clock;
 class NetworkMonitor;
 class OfflineWeatherModel;
+class PresetEditorModel;
+
+Q_MOC_INCLUDE("Offline/PresetEditorModel.h")
 
 /**
  * The zones of the choices as rows: number, name, size and centre line, kind, active. A change
@@ -88,6 +93,10 @@ class WeatherDownloadViewModel : public QObject
     Q_PROPERTY(QVariantList strayRows READ strayRows NOTIFY dataChanged)
     // saved bundles card
     Q_PROPERTY(QVariantList bundles READ bundles NOTIFY bundlesChanged)
+    // presets card
+    Q_PROPERTY(bool presetsEnabled READ presetsEnabled NOTIFY presetsChanged)
+    Q_PROPERTY(QVariantList presets READ presets NOTIFY presetsChanged)
+    Q_PROPERTY(PresetEditorModel *presetEditor READ presetEditor NOTIFY presetEditorChanged)
     // summary card
     Q_PROPERTY(QVariantMap summary READ summary NOTIFY summaryChanged)
     Q_PROPERTY(QVariant estimateBytes READ estimateBytes NOTIFY summaryChanged)
@@ -143,6 +152,15 @@ public:
 
     [[nodiscard]] QVariantList bundles() const;
 
+    /** The library's switch, or the value asked while its save runs. */
+    [[nodiscard]] bool presetsEnabled() const;
+    /** [{id, name, summary}] in library order. */
+    [[nodiscard]] QVariantList presets() const;
+    /** The sheet over the preset being edited; none while no preset is open. */
+    [[nodiscard]] PresetEditorModel *presetEditor() const { return m_presetEditor; }
+    /** The preset open in the editor as it was when opened. */
+    [[nodiscard]] const std::optional<DownloadPreset> &editingPreset() const { return m_editingPreset; }
+
     [[nodiscard]] QVariantMap summary() const;
     [[nodiscard]] QVariant estimateBytes() const;
 
@@ -177,6 +195,16 @@ public:
     Q_INVOKABLE void cancelDeleteBundle();
     Q_INVOKABLE void newBundle();
 
+    Q_INVOKABLE void setPresetsEnabled(bool enabled);
+    /** "pencil": the preset opened under its display name. */
+    Q_INVOKABLE void editPreset(const QString &id);
+    /** "trash": deleted at once; the preset chosen for download is then none. */
+    Q_INVOKABLE void deletePreset(const QString &id);
+    /** "Créer un preset": a new preset, in the library only once the editor saves it. */
+    Q_INVOKABLE void newPreset();
+    /** The editor's sheet let go, saved or not. */
+    Q_INVOKABLE void closePresetEditor();
+
     Q_INVOKABLE void choosePreset(const QString &id);
     Q_INVOKABLE void download();
     Q_INVOKABLE void cancelDownload();
@@ -195,11 +223,15 @@ Q_SIGNALS:
     void setupChanged();
     void dataChanged();
     void bundlesChanged();
+    void presetsChanged();
+    void presetEditorChanged();
     void summaryChanged();
 
 private:
     [[nodiscard]] const DownloadBundle *bundle(const QString &id) const;
     void showZones();
+    void openPresetEditor(const DownloadPreset &preset);
+    QCoro::Task<> switchPresets(bool enabled);
 
     Services m_services;
     WeatherZoneRows m_zoneRows;
@@ -209,4 +241,7 @@ private:
     OfflineLayer m_layer = OfflineLayer::Wind;
     QString m_search;
     bool m_wasOnline = true;
+    std::optional<bool> m_presetsAsked;
+    std::optional<DownloadPreset> m_editingPreset;
+    PresetEditorModel *m_presetEditor = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "Offline/WeatherDownloadRules.h"
 #include "Offline/WeatherDownloadViewModel.h"
 
+#include <QtCore/QUuid>
 #include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -184,4 +185,109 @@ TEST(WeatherZoneRowsTest, ARenameTellsOnlyItsRowAndAnAddedZoneResetsTheList)
     EXPECT_EQ(rows.data(rows.index(50), WeatherZoneRows::NumberRole).toInt(), 51);
     // 60 × cos 47,5° by 60, centred on 47,5 N 4,5 W
     EXPECT_TRUE(WeatherZoneRows::sizeLine({47, -5, 48, -4}).startsWith(u"41 NM × 60 NM · "_s));
+}
+
+TEST(WeatherPresetRulesTest, TheCardListsTheLibraryByDisplayNameAndSummary)
+{
+    DownloadLibrary library = DownloadLibrary::builtIn();
+    library.presets[1].name = u"Vent seul"_s;
+    DownloadPreset mine{u"mine"_s, u"Houle <b>du large</b>"_s, std::vector{OfflineLayer::Swell, OfflineLayer::Wind}, 120, 6, u"coastal"_s};
+    library.presets.push_back(mine);
+    const std::vector<WeatherDownloadRules::PresetRow> expected{
+        {u"full"_s, u"Complet"_s, u"Toutes les données choisies · durée du bundle · intervalle du bundle"_s},
+        {u"wind"_s, u"Vent seul"_s, u"Vent · durée du bundle · intervalle du bundle"_s},
+        {u"day"_s, u"Prochaines 24 h"_s, u"Toutes les données choisies · 24 h · intervalle du bundle"_s},
+        {u"coastal"_s, u"Côtier · 3 jours"_s, u"Vent, Rafales, Vagues, Courant · 72 h · zones côtières · toutes les 3 h"_s},
+        {u"mine"_s, u"Houle <b>du large</b>"_s, u"Houle, Vent · 120 h · zones côtières · toutes les 6 h"_s},
+    };
+    EXPECT_EQ(WeatherDownloadRules::presetRows(library), expected);
+    EXPECT_TRUE(WeatherDownloadRules::presetRows(DownloadLibrary{}).empty());
+
+    // the pencil opens a copy named as the card shows it, every other field as stored
+    for (const DownloadPreset &preset : library.presets) {
+        DownloadPreset opened = WeatherDownloadRules::presetToEdit(preset);
+        EXPECT_EQ(opened.name, preset.displayName());
+        opened.name = preset.name;
+        EXPECT_EQ(opened, preset);
+    }
+
+    // a new preset keeps everything of the bundle, under an id of its own
+    const DownloadPreset fresh = WeatherDownloadRules::newPreset();
+    EXPECT_EQ(fresh.name, QString());
+    EXPECT_FALSE(fresh.layers || fresh.hours || fresh.stepHours);
+    EXPECT_EQ(fresh.zones, u"all"_s);
+    EXPECT_EQ(fresh.id, fresh.id.toLower());
+    EXPECT_FALSE(QUuid::fromString(fresh.id).isNull());
+    EXPECT_NE(WeatherDownloadRules::newPreset().id, fresh.id);
+}
+
+TEST(WeatherPresetRulesTest, TheEditorsFamiliesNameAndSaveButton)
+{
+    using L = OfflineLayer;
+    EXPECT_EQ(WeatherDownloadRules::keepingAll(true), std::nullopt);
+    EXPECT_EQ(WeatherDownloadRules::keepingAll(false), std::optional(std::vector{L::Wind}));
+
+    struct Switched
+    {
+        std::vector<L> before;
+        L layer;
+        bool on;
+        std::vector<L> after;
+    };
+    for (const Switched &row : {Switched{{L::Wind}, L::Swell, true, {L::Wind, L::Swell}},
+                                Switched{{L::Wind, L::Swell}, L::Gust, true, {L::Wind, L::Swell, L::Gust}},
+                                Switched{{L::Wind, L::Swell}, L::Wind, true, {L::Wind, L::Swell}},
+                                Switched{{L::Wind}, L::Wind, false, {}},
+                                Switched{{L::Wind, L::Current, L::Wind, L::Waves}, L::Wind, false, {L::Current, L::Waves}},
+                                Switched{{L::Current}, L::Gust, false, {L::Current}}})
+        EXPECT_EQ(WeatherDownloadRules::withLayer(row.before, row.layer, row.on), row.after) << int(row.layer) << row.on;
+
+    // blanks off both ends (line breaks stay), then 60 user-perceived characters, never half of one
+    const QString seventy = QString(70, u'v');
+    const QString flag = u"\U0001F1EB\U0001F1F7"_s; // one flag, four code units
+    const QString accented = u"e\u0301"_s;          // "é" written as two code points
+    struct Named
+    {
+        QString typed;
+        QString saved;
+    };
+    for (const Named &row : {Named{u"  \t"_s + seventy + u" \t "_s, QString(60, u'v')},
+                             Named{u" Vent côtier "_s, u"Vent côtier"_s},
+                             Named{u"\nVent\n"_s, u"\nVent\n"_s},
+                             Named{u"\u00a0Vent\u00a0"_s, u"Vent"_s},
+                             Named{QString(59, u'a') + flag + u"b"_s, QString(59, u'a') + flag},
+                             Named{QString(59, u'a') + accented + u"b"_s, QString(59, u'a') + accented},
+                             Named{u"   "_s, QString()}})
+        EXPECT_EQ(WeatherDownloadRules::presetName(row.typed), row.saved) << qPrintable(row.typed);
+
+    struct Savable
+    {
+        QString name;
+        std::optional<std::vector<L>> layers;
+        bool savable;
+    };
+    for (const Savable &row : {Savable{u"Vent"_s, std::nullopt, true},
+                               Savable{u"Vent"_s, std::vector{L::Wind}, true},
+                               Savable{u"Vent"_s, std::vector<L>{}, false},
+                               Savable{QString(), std::nullopt, false},
+                               Savable{u" \t "_s, std::nullopt, false},
+                               Savable{u"\n"_s, std::nullopt, true}}) {
+        DownloadPreset preset;
+        preset.name = row.name;
+        preset.layers = row.layers;
+        EXPECT_EQ(WeatherDownloadRules::presetSavable(preset), row.savable) << qPrintable(row.name);
+    }
+
+    struct Label
+    {
+        qint64 value;
+        QString duration, interval;
+    };
+    for (const Label &row : {Label{0, u"Durée du bundle"_s, u"Intervalle du bundle"_s},
+                             Label{1, u"1 heures"_s, u"Toutes les 1 h"_s},
+                             Label{24, u"24 heures"_s, u"Toutes les 24 h"_s},
+                             Label{120, u"120 heures"_s, u"Toutes les 120 h"_s}}) {
+        EXPECT_EQ(WeatherDownloadRules::durationLabel(row.value), row.duration);
+        EXPECT_EQ(WeatherDownloadRules::intervalLabel(row.value), row.interval);
+    }
 }

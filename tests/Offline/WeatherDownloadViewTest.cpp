@@ -6,6 +6,7 @@
 #include "OfflinePageFixture.h"
 
 #include "Offline/OfflineWeatherModel.h"
+#include "Offline/PresetEditorModel.h"
 #include "Offline/WeatherDownloadViewModel.h"
 
 #include "Core/APIClient.h"
@@ -17,6 +18,12 @@
 #include "Support/DevServer.h"
 #include "Support/ThemedScene.h"
 
+
+#include <QtCore/QMetaProperty>
+#include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +37,8 @@ import QtQuick
 import PelorinLink.Design
 import PelorinLink.Offline
 Rectangle {
-    property alias model: view.model
+    id: scene
+    required property WeatherDownloadViewModel model
     color: Theme.palette.canvas
     Flickable {
         anchors.fill: parent
@@ -39,6 +47,7 @@ Rectangle {
         WeatherDownloadView {
             id: view
             width: parent.width
+            model: scene.model
         }
     }
 }
@@ -88,6 +97,46 @@ protected:
         ASSERT_TRUE(button) << qPrintable(name);
         scene.click(button);
         scene.settle(50);
+    }
+    /** Types `text` (plain ASCII) key by key into the item that has the focus. */
+    void type(const char *text)
+    {
+        for (const char *key = text; *key; ++key)
+            QTest::keyClick(scene.window(), *key);
+        scene.settle(50);
+    }
+    /** The item named `name` whose text is `text`. */
+    [[nodiscard]] QQuickItem *withText(const QString &name, const QString &text) const
+    {
+        for (QQuickItem *item : scene.items(name))
+            if (item->property("text").toString() == text)
+                return item;
+        return nullptr;
+    }
+    /** Taps the segment labelled `label` of the segmented control `name`. */
+    void pick(const QString &name, const QString &label)
+    {
+        QQuickItem *control = part(name);
+        ASSERT_TRUE(control) << qPrintable(name);
+        for (QQuickItem *text : TestQuick::findItems(control, u"segmentLabel"_s))
+            if (text->property("text").toString() == label) {
+                scene.click(text->parentItem());
+                scene.settle(50);
+                return;
+            }
+        FAIL() << qPrintable(name) << ": no segment " << qPrintable(label);
+    }
+    /** The preset `id` as the library on the disk holds it; null when it holds none. */
+    [[nodiscard]] JSONValue storedPreset(const QString &id)
+    {
+        const std::optional<JSONValue> stored = TestAsync::await(OfflineStore::shared().readJSON(
+            QString::fromUtf16(OfflineWeatherModel::kStore), QString::fromUtf16(OfflineWeatherModel::kLibraryKey)));
+        const JSONValue *presets = stored ? (*stored)[u"presets"] : nullptr;
+        if (presets && presets->asArray())
+            for (const JSONValue &preset : *presets->asArray())
+                if (const JSONValue *presetId = preset[u"id"]; presetId && presetId->asString() == id)
+                    return preset;
+        return JSONValue(nullptr);
     }
     /** Lets the estimate's 0,4 s pass in virtual time and its answer come. */
     void estimate()
@@ -197,6 +246,257 @@ TEST_P(WeatherDownloadViewTest, AZoneItsModelsABundleADownloadThenTheStoredWeath
     view->confirmDeleteStored();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !weather->manifest().has_value(); }, 60s));
     EXPECT_FALSE(visible(u"weatherStoredCard"_s));
+}
+
+TEST_P(WeatherDownloadViewTest, PresetsAppliedSwitchedOffCreatedEditedAndDeleted)
+{
+    QQuickItem *root = scene.open(QByteArray(kWeatherScene), QSize(724, 1400), {{u"model"_s, QVariant::fromValue(view.get())}});
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->settings().has_value() && weather->catalog().has_value(); }, 60s));
+    ASSERT_TRUE(weather->addZone(ZoneBounds{47.5, -3.7, 47.8, -3.3}));
+    estimate();
+
+    // applied from the summary: the note says so
+    QQuickItem *windChip = withText(u"weatherPreset"_s, u"Juste le vent"_s);
+    ASSERT_TRUE(windChip);
+    scene.click(windChip);
+    scene.settle(50);
+    EXPECT_EQ(weather->presetId(), u"wind"_s);
+    EXPECT_TRUE(visible(u"weatherPresetNote"_s));
+
+    // the presets' section lists the library in its order, by display name and summary
+    view->setTab(2);
+    ASSERT_TRUE(visible(u"weatherPresetsCard"_s));
+    EXPECT_FALSE(visible(u"weatherSetupCard"_s));
+    const auto names = [&] {
+        QStringList shown;
+        for (QQuickItem *name : scene.items(u"weatherPresetName"_s))
+            shown << name->property("text").toString();
+        return shown;
+    };
+    EXPECT_EQ(names(), (QStringList{u"Complet"_s, u"Juste le vent"_s, u"Prochaines 24 h"_s, u"Côtier · 3 jours"_s}));
+    EXPECT_EQ(scene.items(u"weatherPresetSummary"_s).at(2)->property("text").toString(),
+              u"Toutes les données choisies · 24 h · intervalle du bundle"_s);
+    for (QQuickItem *row : scene.items(u"weatherPresetRow"_s))
+        EXPECT_GE(row->height(), 44);
+    scene.screenshot(u"offline"_s, u"weather-presets"_s);
+
+    // switched off: the summary offers none and applies none, the list stays editable
+    press(u"weatherPresetsEnabled"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !weather->library().presetsEnabled && weather->isSettled(); }));
+    scene.settle(50);
+    EXPECT_FALSE(part(u"weatherPresetsEnabled"_s)->property("checked").toBool());
+    EXPECT_FALSE(visible(u"weatherPresetPicker"_s));
+    EXPECT_FALSE(visible(u"weatherPresetNote"_s));
+    EXPECT_EQ(scene.items(u"weatherPresetRow"_s).size(), 4U);
+    ASSERT_TRUE(part(u"weatherPresetEdit"_s)->isEnabled());
+
+    // a new preset: nothing to save until it has a name that is more than blanks
+    press(u"weatherNewPreset"_s);
+    PresetEditorModel *editor = view->presetEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(visible(u"presetEditorCard"_s));
+    const QString newId = editor->preset().id;
+    EXPECT_FALSE(part(u"presetSave"_s)->isEnabled());
+    EXPECT_TRUE(part(u"presetKeepAll"_s)->property("checked").toBool());
+    EXPECT_FALSE(visible(u"presetLayers"_s));
+    EXPECT_EQ(part(u"presetHours"_s)->property("selection").toInt(), 0);
+    EXPECT_EQ(part(u"presetStep"_s)->property("selection").toInt(), 0);
+    EXPECT_EQ(part(u"presetZones"_s)->property("selection").toString(), u"all"_s);
+    press(u"presetName"_s);
+    type("   ");
+    scene.settle(50);
+    EXPECT_EQ(editor->name(), u"   "_s);
+    EXPECT_FALSE(part(u"presetSave"_s)->isEnabled());
+    type("Houle et vent ");
+    scene.settle(50);
+    EXPECT_TRUE(part(u"presetSave"_s)->isEnabled());
+
+    // families: wind alone first; none left cannot be saved; then in the order switched on
+    press(u"presetKeepAll"_s);
+    ASSERT_TRUE(visible(u"presetLayers"_s));
+    const auto on = [&](OfflineLayer layer) { return part(u"presetLayer%1"_s.arg(int(layer)))->property("checked").toBool(); };
+    EXPECT_TRUE(on(OfflineLayer::Wind));
+    EXPECT_FALSE(on(OfflineLayer::Gust) || on(OfflineLayer::Waves) || on(OfflineLayer::Swell) || on(OfflineLayer::Current));
+    press(u"presetLayer%1"_s.arg(int(OfflineLayer::Wind)));
+    EXPECT_EQ(editor->preset().layers, std::optional(std::vector<OfflineLayer>{}));
+    EXPECT_FALSE(part(u"presetSave"_s)->isEnabled());
+    press(u"presetKeepAll"_s);
+    EXPECT_FALSE(visible(u"presetLayers"_s));
+    EXPECT_EQ(editor->preset().layers, std::nullopt);
+    press(u"presetKeepAll"_s);
+    for (const OfflineLayer layer : {OfflineLayer::Swell, OfflineLayer::Gust})
+        press(u"presetLayer%1"_s.arg(int(layer)));
+    EXPECT_EQ(editor->preset().layers, std::optional(std::vector{OfflineLayer::Wind, OfflineLayer::Swell, OfflineLayer::Gust}));
+    pick(u"presetHours"_s, u"72 heures"_s);
+    pick(u"presetStep"_s, u"Toutes les 6 h"_s);
+    pick(u"presetZones"_s, u"Zones marquées côtières"_s);
+    scene.screenshot(u"offline"_s, u"weather-preset-editor"_s);
+
+    // saved under the name trimmed, at the end of the list; the sheet closes
+    press(u"presetSave"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !view->presetEditor() && weather->isSettled(); }));
+    scene.settle(50);
+    EXPECT_FALSE(visible(u"presetEditorCard"_s));
+    ASSERT_EQ(weather->library().presets.size(), 5U);
+    // (the library keeps the families in their fixed order)
+    const DownloadPreset saved = weather->library().presets.back();
+    EXPECT_EQ(saved, (DownloadPreset{newId, u"Houle et vent"_s, std::vector{OfflineLayer::Wind, OfflineLayer::Gust, OfflineLayer::Swell}, 72, 6, u"coastal"_s}));
+    EXPECT_EQ(names().back(), u"Houle et vent"_s);
+    EXPECT_EQ(scene.items(u"weatherPresetSummary"_s).back()->property("text").toString(),
+              u"Vent, Rafales, Houle · 72 h · zones côtières · toutes les 6 h"_s);
+
+    // edited: the bundle's duration again (null on the disk), a long name cut, same id and place
+    press(u"weatherPresetEdit"_s); // the first row's
+    ASSERT_TRUE(view->presetEditor());
+    EXPECT_EQ(view->presetEditor()->preset().id, u"full"_s);
+    EXPECT_EQ(part(u"presetName"_s)->property("text").toString(), u"Complet"_s);
+    press(u"presetCancel"_s);
+    EXPECT_FALSE(view->presetEditor());
+    scene.click(scene.items(u"weatherPresetEdit"_s).back());
+    editor = view->presetEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->preset(), saved);
+    pick(u"presetHours"_s, u"Durée du bundle"_s);
+    editor->setName(u"  "_s + QString(70, u'é') + u"  "_s);
+
+    // a write that fails keeps the sheet open on the trimmed name, with the store's error
+    {
+        OfflineStore::shared().setFileWriter([](const QString &, const AtomicFile::Filler &) { return false; });
+        const auto restore = qScopeGuard([] {
+            OfflineStore::shared().setFileWriter([](const QString &path, const AtomicFile::Filler &fill) { return AtomicFile::write(path, fill); });
+        });
+        press(u"presetSave"_s);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !editor->saving() && weather->isSettled(); }));
+    }
+    scene.settle(50);
+    ASSERT_EQ(view->presetEditor(), editor);
+    EXPECT_EQ(editor->name(), QString(60, u'é'));
+    ASSERT_TRUE(visible(u"presetError"_s));
+    EXPECT_EQ(part(u"presetError"_s)->property("message").toString(), u"Enregistrement impossible : vérifiez l’espace disponible sur cet appareil."_s);
+    EXPECT_EQ(weather->library().presets[4], saved);
+    press(u"presetSave"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !view->presetEditor() && weather->isSettled(); }));
+    ASSERT_EQ(weather->library().presets.size(), 5U);
+    EXPECT_EQ(weather->library().presets[4].id, newId);
+    EXPECT_EQ(weather->library().presets[4].name, QString(60, u'é'));
+    EXPECT_EQ(weather->library().presets[4].hours, std::nullopt);
+    const JSONValue stored = storedPreset(newId);
+    ASSERT_TRUE(stored[u"hours"]);
+    EXPECT_TRUE(stored[u"hours"]->isNull());
+
+    // cancelling, or tapping beside the sheet, writes nothing
+    const DownloadLibrary before = weather->library();
+    scene.click(scene.items(u"weatherPresetEdit"_s).at(1));
+    ASSERT_TRUE(view->presetEditor());
+    EXPECT_EQ(part(u"presetName"_s)->property("text").toString(), u"Juste le vent"_s);
+    view->presetEditor()->setName(u"Autre"_s);
+    press(u"presetCancel"_s);
+    EXPECT_FALSE(view->presetEditor());
+    press(u"weatherNewPreset"_s);
+    ASSERT_TRUE(view->presetEditor());
+    view->presetEditor()->setName(u"Jamais"_s);
+    QTest::mouseClick(scene.window(), Qt::LeftButton, {}, QPoint(4, 4));
+    scene.settle(50);
+    EXPECT_FALSE(view->presetEditor());
+    EXPECT_TRUE(weather->isSettled());
+    EXPECT_EQ(weather->library(), before);
+
+    // deleted at once: the preset in use leaves none chosen, another leaves the choice alone
+    press(u"weatherPresetsEnabled"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->library().presetsEnabled && weather->isSettled(); }));
+    EXPECT_EQ(weather->presetId(), u"wind"_s);
+    scene.click(scene.items(u"weatherPresetDelete"_s).at(0));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->library().presets.size() == 4 && weather->isSettled(); }));
+    EXPECT_EQ(weather->presetId(), u"wind"_s);
+    scene.click(scene.items(u"weatherPresetDelete"_s).at(0));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->library().presets.size() == 3 && weather->isSettled(); }));
+    EXPECT_EQ(weather->presetId(), QString());
+    scene.settle(50);
+    EXPECT_EQ(names(), (QStringList{u"Prochaines 24 h"_s, u"Côtier · 3 jours"_s, QString(60, u'é')}));
+}
+
+TEST_P(WeatherDownloadViewTest, PresetsAndTheirEditorAtBothWidths)
+{
+    QQuickItem *root = scene.open(QByteArray(kWeatherScene), QSize(724, 1000), {{u"model"_s, QVariant::fromValue(view.get())}});
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->settings().has_value(); }, 60s));
+    view->setTab(2);
+    for (const int width : {700, 699}) {
+        scene.resize(QSize(width + 24, 1000));
+        scene.settle(50);
+        ASSERT_TRUE(visible(u"weatherPresetsCard"_s)) << width;
+        QQuickItem *card = part(u"weatherPresetsCard"_s);
+        EXPECT_DOUBLE_EQ(card->width(), width);
+        // every row's buttons inside the card, its name beside them
+        for (QQuickItem *button : scene.items(u"weatherPresetDelete"_s)) {
+            const QRectF inCard = button->mapRectToItem(card, QRectF(0, 0, button->width(), button->height()));
+            EXPECT_GT(inCard.left(), 0) << width;
+            EXPECT_LE(inCard.right(), card->width()) << width;
+        }
+        press(u"weatherNewPreset"_s);
+        QQuickItem *sheet = part(u"presetEditorCard"_s);
+        ASSERT_TRUE(sheet) << width;
+        EXPECT_LE(sheet->width(), width + 24 - 32);
+        for (const QString &name : {u"presetSave"_s, u"presetCancel"_s, u"presetHours"_s, u"presetStep"_s, u"presetZones"_s}) {
+            QQuickItem *item = part(name);
+            ASSERT_TRUE(item) << qPrintable(name);
+            const QRectF inSheet = item->mapRectToItem(sheet, QRectF(0, 0, item->width(), item->height()));
+            EXPECT_GE(inSheet.left(), 0) << qPrintable(name) << width;
+            EXPECT_LE(inSheet.right(), sheet->width()) << qPrintable(name) << width;
+        }
+        if (width == 699)
+            scene.screenshot(u"offline"_s, u"weather-preset-editor-699"_s);
+        press(u"presetCancel"_s);
+        EXPECT_FALSE(view->presetEditor());
+    }
+}
+
+TEST_P(WeatherDownloadViewTest, AZoneRenamedRedrawsOnlyItsRow)
+{
+    OfflineSettings settings;
+    for (int i = 0; i < 50; ++i)
+        settings.zones.push_back(OfflineZone{u"z%1"_s.arg(i), u"Zone %1"_s.arg(i), {47 + i * 0.01, -5, 48, -4}, std::nullopt});
+    QQuickItem *root = scene.open(QByteArray(kWeatherScene), QSize(724, 1400), {{u"model"_s, QVariant::fromValue(view.get())}});
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->settings().has_value() && weather->isSettled(); }, 60s));
+    weather->replaceSettings(settings);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->isSettled(); }, 60s));
+    scene.settle(50);
+    ASSERT_EQ(view->zones()->rowCount(), 50);
+    QQuickItem *list = part(u"weatherZoneRows"_s);
+    ASSERT_TRUE(list);
+    // each row's delegate, and a spy on every value it is given
+    std::vector<QPointer<QQuickItem>> rows;
+    std::vector<std::vector<std::unique_ptr<QSignalSpy>>> told;
+    for (int i = 0; i < 50; ++i) {
+        QQuickItem *row = nullptr;
+        ASSERT_TRUE(QMetaObject::invokeMethod(list, "itemAt", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, i)));
+        ASSERT_TRUE(row) << i;
+        rows.emplace_back(row);
+        told.emplace_back();
+        for (const char *name : {"zoneId", "number", "name", "sizeLine", "kind", "active"}) {
+            const QMetaProperty property = row->metaObject()->property(row->metaObject()->indexOfProperty(name));
+            ASSERT_TRUE(property.hasNotifySignal()) << name;
+            told.back().push_back(std::make_unique<QSignalSpy>(row, QByteArray("2" + property.notifySignal().methodSignature()).constData()));
+        }
+    }
+
+    view->renameZone(u"z7"_s, u"Glénan"_s);
+    scene.settle(50);
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_EQ(rows[size_t(i)].data(), [&] {
+            QQuickItem *now = nullptr;
+            QMetaObject::invokeMethod(list, "itemAt", Q_RETURN_ARG(QQuickItem *, now), Q_ARG(int, i));
+            return now;
+        }()) << "row " << i << " was made again";
+        qsizetype changes = 0;
+        for (const auto &spy : told[size_t(i)])
+            changes += spy->size();
+        EXPECT_EQ(changes, i == 7 ? 1 : 0) << "row " << i;
+    }
+    EXPECT_EQ(rows[7]->property("name").toString(), u"Glénan"_s);
+    EXPECT_EQ(TestQuick::findItem(rows[7], u"weatherZoneName"_s)->property("text").toString(), u"Glénan"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, WeatherDownloadViewTest, TestQuick::kThemes, TestQuick::themeName);

@@ -56,6 +56,7 @@ ColumnLayout {
             x: 12
             y: 12
             width: scroller.width - 24
+            model: WeatherDownloadViewModel {}
             editor: zoneEditor
         }
     }

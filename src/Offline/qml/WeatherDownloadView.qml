@@ -6,13 +6,15 @@ import PelorinLink.Offline
 
 // The offline weather download screen: the store's error and notice, the stored weather, the
 // section selector (setup, bundles, presets), the section, and the summary with the download
-// under every section. From 700 of its own width the setup and data cards stand side by side.
+// under every section; the preset editor opens over the window. From 700 of its own width the
+// setup and data cards stand side by side.
 // `drawOnMap` asks the host for a map to draw or adjust a zone on; without a host that has one
 // the buttons that need it are disabled and say why.
 Item {
     id: root
 
-    property WeatherDownloadViewModel model: WeatherDownloadViewModel {}
+    /** The host's screen model (the offline centre keeps its own; the map panel makes one). */
+    required property WeatherDownloadViewModel model
     property bool mapAvailable: root.editor !== null
     /** The zone editor of the map beside the screen, when the host has one. */
     property ZoneMapEditor editor: null
@@ -212,7 +214,8 @@ Item {
                 Layout.fillWidth: true
                 spacing: 8
                 Repeater {
-                    model: root.model.bundles
+                    // made only while its section shows
+                    model: root.model.tab === 1 ? root.model.bundles : []
                     delegate: ColumnLayout {
                         id: bundleRow
                         required property var modelData
@@ -284,8 +287,9 @@ Item {
             visible: root.model.tab === 2
             title: "Vos presets de téléchargement"
             systemImage: "slider.horizontal.3"
-            Muted {
-                text: "Les presets se choisissent dans le récapitulatif, au-dessous ; leur modification arrive bientôt ici."
+            WeatherPresetsCard {
+                Layout.fillWidth: true
+                model: root.model
             }
         }
 
@@ -326,5 +330,13 @@ Item {
         cancelTitle: "Annuler"
         onDismissed: Qt.callLater(() => root.model.cancelDeleteBundle())
         onConfirmed: root.model.confirmDeleteBundle()
+    }
+    PresetEditor {
+        // over the whole window once in one, never moved back while the window goes
+        readonly property var hostWindow: root.Window.window
+        onHostWindowChanged: if (hostWindow) parent = hostWindow.contentItem
+        anchors.fill: parent
+        z: 1000
+        editor: root.model.presetEditor
     }
 }
