@@ -111,7 +111,7 @@ TEST_P(AnchorMapDrawTest, TheAnchorIsDrawnAtItsOwnSizeInsideItsCircle)
     const JSONValue &point = (*projected.asArray())[0];
     const QPoint anchor(int(*(*point.asArray())[0].asDouble()), int(*(*point.asArray())[1].asDouble()));
 
-    // the sea alone first, once the page has drawn it in the theme
+    // the page at rest in the theme before the watch comes
     QImage base;
     ASSERT_TRUE(TestAsync::spinUntil(
         [&] {
@@ -128,15 +128,26 @@ TEST_P(AnchorMapDrawTest, TheAnchorIsDrawnAtItsOwnSizeInsideItsCircle)
     // the symbol's 32 px square, and what lies well beyond the circle, its label and the link
     const QRect symbol(anchor.x() - 12, anchor.y() - 12, 25, 25);
     const QRect drawnAround(anchor.x() - 75, anchor.y() - 50, 151, 100);
-    // The window's picture lags the page's frames: a grab taken while the compositor hands over
-    // a new frame can be blank, so the shot counts once two grabs in a row agree, as the sea's did.
+    // The window's picture lags the page's frames, by more than two grabs on a busy machine: a
+    // grab can be blank, or still show a frame from before the theme or the watch, so neither the
+    // sea grabbed above nor one grab alone says what the page drew. The watch lies in open water,
+    // one colour at this zoom: the shot is measured against that colour, read in its corner, far
+    // from the circle, and counts once two grabs in a row agree and show the symbol.
+    const auto seaOf = [](const QImage &image) {
+        QImage sea(image.size(), image.format());
+        sea.fill(image.pixel(0, 0));
+        return sea;
+    };
     QImage shot;
+    QImage sea;
     const bool drawn = TestAsync::spinUntil(
         [&] {
             const QImage previous = shot;
             shot = map.grab();
-            return atRest() && !shot.isNull() && !previous.isNull() && anchorChangedPixels(previous, shot, shot.rect()) == 0
-                   && anchorChangedPixels(base, shot, symbol) > 200;
+            if (shot.isNull() || previous.isNull() || !atRest() || anchorChangedPixels(previous, shot, shot.rect()) != 0)
+                return false;
+            sea = seaOf(shot);
+            return anchorChangedPixels(sea, shot, symbol) > 200;
         },
         std::chrono::seconds(60));
     const QString dir = QStringLiteral(PLK_BINARY_DIR "/screenshots");
@@ -147,7 +158,7 @@ TEST_P(AnchorMapDrawTest, TheAnchorIsDrawnAtItsOwnSizeInsideItsCircle)
     }
     std::printf("screenshot: %s\n", qPrintable(file));
     ASSERT_TRUE(drawn) << "the anchor's symbol drawn where it lies; window in " << file.toStdString();
-    const int beyond = anchorChangedPixels(base, shot, shot.rect()) - anchorChangedPixels(base, shot, drawnAround);
+    const int beyond = anchorChangedPixels(sea, shot, shot.rect()) - anchorChangedPixels(sea, shot, drawnAround);
     EXPECT_EQ(beyond, 0) << "nothing of the watch drawn far from its circle; window in " << file.toStdString();
 }
 
