@@ -246,6 +246,7 @@ void AnchorWatch::reset()
             slot.engine->clearOverlay(QString::fromUtf16(kOverlayId));
     }
     m_trackDrawn.reset();
+    m_overlayDrawn = false;
 }
 
 void AnchorWatch::tick()

@@ -412,6 +412,7 @@ private:
         size_t segment = 0;
     };
     std::optional<TrackDrawn> m_trackDrawn;
+    bool m_overlayDrawn = false; ///< the maps were last sent features of the watch's overlay
     QString m_lastRenderKey;
     QString m_framedId;
     std::optional<QString> m_notifiedAlarmKey;

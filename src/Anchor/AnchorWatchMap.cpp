@@ -87,6 +87,10 @@ void AnchorWatch::render(bool force)
     m_lastRenderKey = key;
     const std::vector<GeoFeature> features = overlayFeatures();
     const QString id = QString::fromUtf16(kOverlayId);
+    // nothing to draw, as before: the maps hold no overlay to clear (a boat moving with no watch
+    // changes the key every second)
+    if (features.empty() && !force && !m_overlayDrawn)
+        return;
     for (const EngineSlot &slot : m_engines) {
         if (!slot.engine)
             continue;
@@ -95,6 +99,7 @@ void AnchorWatch::render(bool force)
         else
             slot.engine->setOverlay(id, kOverlayZ, features);
     }
+    m_overlayDrawn = !features.empty();
 }
 
 namespace {

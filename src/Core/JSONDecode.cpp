@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -60,20 +61,6 @@ JSONValue::Kind kindOf(const tape_ref &tape)
     case tape_type::END_OBJECT: break;
     }
     return JSONValue::Kind::Null;
-}
-
-// Keys are a few letters long: a byte loop compares them faster than a call to memcmp, and the
-// lengths, which differ for most wrong keys, are compared first.
-[[gnu::always_inline]] inline bool keyEquals(const tape_ref &key, std::string_view wanted) noexcept
-{
-    if (key.get_string_length() != wanted.size())
-        return false;
-    const char *text = key.get_c_str();
-    for (size_t i = 0; i < wanted.size(); ++i) {
-        if (text[i] != wanted[i])
-            return false;
-    }
-    return true;
 }
 
 // The tape position after the value at `at`: a number takes two words, an array or an object
@@ -233,8 +220,16 @@ Array Element::toArray() const
     return Array(*m_document, m_index, m_path);
 }
 
+static_assert(uint64_t(tape_type::DOUBLE) == 'd' && uint64_t(tape_type::INT64) == 'l' && uint64_t(tape_type::UINT64) == 'u'
+              && uint64_t(tape_type::NULL_VALUE) == 'n' && uint64_t(tape_type::START_ARRAY) == '['
+              && uint64_t(tape_type::START_OBJECT) == '{' && simdjson::internal::JSON_VALUE_MASK == (uint64_t(1) << 56) - 1,
+              "the inline reading of the tape in JSONDecode.h follows simdjson's tape");
+static_assert(std::endian::native == std::endian::little, "keys are compared as little-endian words");
+
 Object::Object(const simdjson::dom::document &document, size_t index, const PathStep *path) noexcept
     : m_document(&document)
+    , m_tape(document.tape.get())
+    , m_strings(document.string_buf.get())
     , m_path(path)
     , m_begin(index + 1)
     , m_end(tape_ref(&document, index).after_element() - 1)
@@ -242,31 +237,20 @@ Object::Object(const simdjson::dom::document &document, size_t index, const Path
 {
 }
 
-size_t Object::find(std::string_view key) const noexcept
+size_t Object::search(std::string_view key) const noexcept
 {
-    // Most lookups name the member after the last one found.
-    if (m_cursor != m_end && keyEquals(tape_ref(m_document, m_cursor), key)) {
-        const size_t at = m_cursor + 1;
-        m_cursor = afterValue(*m_document, at);
-        return tape_type(m_document->tape[at] >> 56) == tape_type::NULL_VALUE ? 0 : at;
-    }
-    const auto search = [&](size_t from, size_t to) -> size_t {
+    const auto within = [&](size_t from, size_t to) -> size_t {
         for (size_t at = from; at != to; at = nextKey(at)) {
-            if (keyEquals(tape_ref(m_document, at), key)) {
+            if (keyIs(m_tape[at], key)) {
                 m_cursor = nextKey(at);
-                return tape_ref(m_document, at + 1).is_null_on_tape() ? 0 : at + 1;
+                return m_tape[at + 1] >> 56 == kNullTag ? 0 : at + 1;
             }
         }
         return 0;
     };
-    if (const size_t found = search(m_cursor, m_end))
+    if (const size_t found = within(m_cursor, m_end))
         return found;
-    return search(m_begin, m_cursor);
-}
-
-size_t Object::nextKey(size_t at) const noexcept
-{
-    return afterValue(*m_document, at + 1);
+    return within(m_begin, m_cursor);
 }
 
 std::string_view Object::keyAt(size_t at) const noexcept
@@ -277,7 +261,7 @@ std::string_view Object::keyAt(size_t at) const noexcept
 void Object::missing(const PathStep &step) const
 {
     for (size_t at = m_begin; at != m_end; at = nextKey(at)) {
-        if (keyEquals(tape_ref(m_document, at), step.key))
+        if (keyIs(m_tape[at], step.key))
             throw JSONDecodeError(pathText(&step), QStringLiteral("required value is null"));
     }
     throw JSONDecodeError(pathText(&step), QStringLiteral("required value missing"));

@@ -8,6 +8,8 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -120,8 +122,13 @@ public:
     template<typename T>
     [[nodiscard]] T required(std::string_view key) const
     {
-        const PathStep step{m_path, key};
         const size_t at = find(key);
+        if constexpr (kPlainNumber<T>) {
+            T number;
+            if (at != 0 && plainNumber(at, number)) [[likely]]
+                return number;
+        }
+        const PathStep step{m_path, key};
         if (at == 0)
             missing(step);
         return Reader<T>::read(Element(*m_document, at, &step));
@@ -131,10 +138,15 @@ public:
     template<typename T>
     [[nodiscard]] std::optional<T> optional(std::string_view key) const
     {
-        const PathStep step{m_path, key};
         const size_t at = find(key);
         if (at == 0)
             return std::nullopt;
+        if constexpr (kPlainNumber<T>) {
+            T number;
+            if (plainNumber(at, number)) [[likely]]
+                return number;
+        }
+        const PathStep step{m_path, key};
         return Reader<T>::read(Element(*m_document, at, &step));
     }
 
@@ -204,14 +216,94 @@ public:
     [[nodiscard]] const PathStep *path() const noexcept { return m_path; }
 
 private:
+    // The parsed document's tape, read here so that a record's members are found and its numbers
+    // read inline: each word holds a type tag in its top byte and a payload below it; a number's
+    // value is the word after it; a string's payload is the offset of its entry in the string
+    // buffer, its length in four bytes followed by its bytes.
+    static constexpr uint64_t kDoubleTag = 'd';
+    static constexpr uint64_t kInt64Tag = 'l';
+    static constexpr uint64_t kUInt64Tag = 'u';
+    static constexpr uint64_t kNullTag = 'n';
+    static constexpr uint64_t kArrayTag = '[';
+    static constexpr uint64_t kObjectTag = '{';
+    static constexpr uint64_t kPayloadMask = (uint64_t(1) << 56) - 1;
+
+    template<typename T>
+    static constexpr bool kPlainNumber = std::same_as<T, double> || (std::signed_integral<T> && !std::same_as<T, bool>);
+
+    /** The number at `at` when it is one the reader would take as it is: a double as a double, an integer in range. */
+    template<typename T>
+    [[nodiscard, gnu::always_inline]] bool plainNumber(size_t at, T &number) const noexcept
+    {
+        const uint64_t tag = m_tape[at] >> 56;
+        if constexpr (std::same_as<T, double>) {
+            if (tag != kDoubleTag)
+                return false;
+            std::memcpy(&number, &m_tape[at + 1], sizeof number);
+            return true;
+        } else {
+            if (tag != kInt64Tag)
+                return false;
+            int64_t value;
+            std::memcpy(&value, &m_tape[at + 1], sizeof value);
+            if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
+                return false;
+            number = T(value);
+            return true;
+        }
+    }
+
+    /** Whether the string whose tape word is `word` is `key`. */
+    [[nodiscard, gnu::always_inline]] bool keyIs(uint64_t word, std::string_view key) const noexcept
+    {
+        // Keys are a few letters long: the length and the first four bytes are one load and one
+        // compare (the buffer has room past its last string), the rest a compare of known size.
+        const unsigned char *entry = m_strings + (word & kPayloadMask);
+        uint64_t head;
+        std::memcpy(&head, entry, sizeof head);
+        const size_t first = key.size() < 4 ? key.size() : 4;
+        uint64_t wanted = uint64_t(uint32_t(key.size()));
+        for (size_t i = 0; i < first; ++i)
+            wanted |= uint64_t(static_cast<unsigned char>(key[i])) << (32 + 8 * i);
+        const uint64_t mask = first == 4 ? ~uint64_t(0) : (uint64_t(1) << (32 + 8 * first)) - 1;
+        if ((head & mask) != wanted)
+            return false;
+        return key.size() <= 4 || std::memcmp(entry + 8, key.data() + 4, key.size() - 4) == 0;
+    }
+
+    /** The tape position after the value at `at`, whose word is `word`. */
+    [[nodiscard, gnu::always_inline]] static size_t afterValue(size_t at, uint64_t word) noexcept
+    {
+        const uint64_t tag = word >> 56;
+        if (tag == kDoubleTag || tag == kInt64Tag || tag == kUInt64Tag)
+            return at + 2;
+        if (tag == kArrayTag || tag == kObjectTag)
+            return size_t(uint32_t(word));
+        return at + 1;
+    }
+
     // Tape position of the value under `key`, or 0 when it is missing or null. A key that
     // the text repeats is read from one of its occurrences, which one is left open.
-    [[nodiscard]] size_t find(std::string_view key) const noexcept;
-    [[nodiscard]] size_t nextKey(size_t at) const noexcept;
+    [[nodiscard, gnu::always_inline]] size_t find(std::string_view key) const noexcept
+    {
+        // Most lookups name the member after the last one found.
+        if (m_cursor != m_end && keyIs(m_tape[m_cursor], key)) [[likely]] {
+            const size_t at = m_cursor + 1;
+            const uint64_t word = m_tape[at];
+            m_cursor = afterValue(at, word);
+            return word >> 56 == kNullTag ? 0 : at;
+        }
+        return search(key);
+    }
+    /** As find, looking through all the members. */
+    [[nodiscard]] size_t search(std::string_view key) const noexcept;
+    [[nodiscard]] size_t nextKey(size_t at) const noexcept { return afterValue(at + 1, m_tape[at + 1]); }
     [[nodiscard]] std::string_view keyAt(size_t at) const noexcept;
     [[noreturn]] void missing(const PathStep &step) const;
 
     const simdjson::dom::document *m_document;
+    const uint64_t *m_tape;
+    const unsigned char *m_strings;
     const PathStep *m_path;
     size_t m_begin;
     size_t m_end;

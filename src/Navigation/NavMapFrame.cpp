@@ -144,6 +144,18 @@ NavPoint settled(NavPoint drawn, NavPoint fix, const std::optional<JSONValue> &l
     return apart && *apart < kBoatSettlePx ? fix : drawn;
 }
 
+bool boatRedrawDue(const std::optional<DrawnBoat> &drawn, const DrawnBoat &next, const std::optional<JSONValue> &lastCamera)
+{
+    if (!drawn || drawn->live != next.live || !drawn->onFix || !next.onFix)
+        return true;
+    if (!(std::abs(std::remainder(next.rotation - drawn->rotation, 360.0)) < kBoatTurnDeg))
+        return true;
+    if (drawn->at.lat == next.at.lat && drawn->at.lon == next.at.lon)
+        return false;
+    const std::optional<double> apart = lastCamera ? framePixelsApart(drawn->at, next.at, *lastCamera) : std::nullopt;
+    return !apart || *apart >= kBoatRedrawPx;
+}
+
 std::optional<double> number(const JSONValue &body, QAnyStringView key)
 {
     const JSONValue *value = body[key];

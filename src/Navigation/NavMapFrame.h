@@ -32,6 +32,10 @@ inline constexpr double kLeastFollowZoom = 10;
 inline constexpr double kFollowSlackPx = 8;
 /** A smoothed boat closer than this many pixels to its fix is drawn on the fix. */
 inline constexpr double kBoatSettlePx = 0.5;
+/** A boat drawn less than this many pixels from where it is now is left as drawn. */
+inline constexpr double kBoatRedrawPx = 1;
+/** A turn of the boat symbol smaller than this, in degrees, leaves it drawn as it was. */
+inline constexpr double kBoatTurnDeg = 1;
 
 /** The boat's position when both coordinates are finite and the latitude within ±90. */
 [[nodiscard]] std::optional<NavPoint> fix(const BoatState &boat);
@@ -55,6 +59,25 @@ inline constexpr double kBoatSettlePx = 0.5;
 [[nodiscard]] double aisRotation(const AISTargetInfo &target);
 
 [[nodiscard]] GeoFeature boatFeature(NavPoint at, const BoatState &boat, bool live);
+
+/** The boat as the page draws it: where, whether that is its fix (not a step of the smoothing), in which symbol, turned how far. */
+struct DrawnBoat
+{
+    NavPoint at;
+    bool onFix = true;
+    bool live = true;
+    double rotation = 0;
+};
+/**
+ * Whether the boat drawn as `drawn` is to be drawn again as `next`: nothing drawn yet, another
+ * symbol, a turn of kBoatTurnDeg or more, a step of the smoothing or the landing after one, or
+ * else a step of kBoatRedrawPx or more on the page's last camera (any step without a camera with
+ * bounds and size). Each drawing of the boat is a frame of the whole map: a boat on its fixes
+ * creeping a fraction of a pixel a second keeps its drawing until its steps add up to a pixel,
+ * so it is never drawn more than a pixel from its position.
+ */
+[[nodiscard]] bool boatRedrawDue(const std::optional<DrawnBoat> &drawn, const DrawnBoat &next,
+                                 const std::optional<JSONValue> &lastCamera);
 /** One feature per target with a usable position, in MMSI order, aged against `now`. */
 [[nodiscard]] std::vector<GeoFeature> aisFeatures(const std::map<quint64, AISTargetInfo> &targets, const NMEAInstant &now);
 

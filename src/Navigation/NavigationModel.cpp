@@ -115,6 +115,8 @@ void NavigationModel::setEngine(MapEngine *engine)
         disconnect(m_readyConnection);
     m_engine = engine;
     m_sent.forget();
+    m_boatDrawn.reset();
+    m_boatWindOffSent.reset();
     if (engine) {
         // a page that went away took its overlays with it: its successor gets everything anew
         m_readyConnection = connect(engine, &MapEngine::isReadyChanged, this, [this] {
@@ -277,7 +279,11 @@ void NavigationModel::frame(int tick)
                                                               {"animate", false}}));
         }
         m_displayed = NavMapFrame::settled(NavMapFrame::smoothed(m_displayed, *at, live), *at, m_lastCamera);
-        sendOverlay(QStringLiteral("nav-boat"), NavMapFrame::kBoatZ, {NavMapFrame::boatFeature(*m_displayed, boat, live)});
+        const NavMapFrame::DrawnBoat next{*m_displayed, *m_displayed == *at, live, NavMapFrame::boatRotation(boat)};
+        if (NavMapFrame::boatRedrawDue(m_boatDrawn, next, m_lastCamera)) {
+            sendOverlay(QStringLiteral("nav-boat"), NavMapFrame::kBoatZ, {NavMapFrame::boatFeature(*m_displayed, boat, live)});
+            m_boatDrawn = next;
+        }
         reportBoatShown();
         if (m_follow && live && fifth && NavMapFrame::followDue(*at, m_lastCamera)) {
             if (std::optional<JSONValue> payload = NavMapFrame::centerPayload(boat, m_lastCamera, true))
@@ -311,10 +317,13 @@ void NavigationModel::renderBoat()
 {
     if (!m_displayed) {
         sendClear(QStringLiteral("nav-boat"));
+        m_boatDrawn.reset();
         return;
     }
-    sendOverlay(QStringLiteral("nav-boat"), NavMapFrame::kBoatZ,
-                {NavMapFrame::boatFeature(*m_displayed, displayedBoat(), isLive())});
+    const BoatState boat = displayedBoat();
+    sendOverlay(QStringLiteral("nav-boat"), NavMapFrame::kBoatZ, {NavMapFrame::boatFeature(*m_displayed, boat, isLive())});
+    m_boatDrawn = NavMapFrame::DrawnBoat{*m_displayed, NavMapFrame::fix(boat) == m_displayed, isLive(),
+                                         NavMapFrame::boatRotation(boat)};
     reportBoatShown();
 }
 
@@ -386,6 +395,8 @@ void NavigationModel::sendClear(const QString &id)
 void NavigationModel::forgetSent()
 {
     m_sent.forget();
+    m_boatDrawn.reset();
+    m_boatWindOffSent.reset();
     m_traceDrawn.reset();
     m_lastAISKey.clear();
 }

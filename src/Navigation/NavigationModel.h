@@ -6,6 +6,7 @@
 #include "Engine/MapEngine.h"
 #include "Engine/MapOverlayMemo.h"
 #include "Navigation/MapReadingsStore.h"
+#include "Navigation/NavMapFrame.h"
 #include "Navigation/NavMapTap.h"
 #include "Navigation/NavPoint.h"
 #include "Navigation/NavTrace.h"
@@ -738,6 +739,10 @@ private:
     bool m_marineChart = false;
 
     std::optional<NavPoint> m_displayed;
+    // the boat as last sent to the page: a step too small to show is not sent
+    std::optional<NavMapFrame::DrawnBoat> m_boatDrawn;
+    // the boat's wind last sent off, and in which theme (dark or not); none when shown or not sent
+    std::optional<bool> m_boatWindOffSent;
     bool m_didInitialCenter = false;
     bool m_pageStyled = false;   ///< the page posted its first "styleLoaded"
     bool m_boatReported = false; ///< reportBoatShown() has run its course

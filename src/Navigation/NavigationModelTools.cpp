@@ -55,7 +55,17 @@ void NavigationModel::renderDynamic()
     if (m_showLaylines)
         input.waypoint = laylinesMark();
     sendOverlay(QStringLiteral("nav-tools"), NavTools::kToolsZ, NavTools::dynamicFeatures(input));
-    send(QStringLiteral("boatWind"), NavTools::boatWind(m_boatWind, m_theme, m_displayed, boat));
+    JSONValue wind = NavTools::boatWind(m_boatWind, m_theme, m_displayed, boat);
+    // the wind shown moves with the boat; a wind left off is said once
+    const JSONValue *mode = wind["mode"];
+    const JSONValue *dark = wind["dark"];
+    const std::optional<bool> offDark = mode && mode->asString() == u"off"
+        ? std::optional<bool>(dark && dark->asBool() == true)
+        : std::nullopt;
+    if (offDark && m_boatWindOffSent == offDark)
+        return;
+    m_boatWindOffSent = offDark;
+    send(QStringLiteral("boatWind"), std::move(wind));
 }
 
 void NavigationModel::setVectorMinutes(double minutes)

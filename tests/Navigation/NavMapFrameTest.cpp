@@ -229,6 +229,52 @@ INSTANTIATE_TEST_SUITE_P(
                                  {-17, 179.999995}, {-17, -179.999995}, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct RedrawCase
+{
+    const char *name;
+    const char *camera; // none: no camera event yet
+    std::optional<NavMapFrame::DrawnBoat> drawn;
+    NavMapFrame::DrawnBoat next;
+    bool due;
+};
+
+// a boat drawn on its fix, live, heading east
+const NavMapFrame::DrawnBoat kRedrawDrawn{{47, -3}, true, true, 90};
+
+class NavMapFrameRedrawTest : public ::testing::TestWithParam<RedrawCase>
+{
+};
+
+TEST_P(NavMapFrameRedrawTest, DrawsTheBoatAgainOnlyForAChangeThatShows)
+{
+    const RedrawCase &c = GetParam();
+    const std::optional<JSONValue> camera = c.camera ? JSONValue::from(c.camera) : std::optional<JSONValue>();
+    EXPECT_EQ(NavMapFrame::boatRedrawDue(c.drawn, c.next, camera), c.due);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, NavMapFrameRedrawTest,
+    ::testing::Values(
+        RedrawCase{"NothingDrawnYet", kFollowCamera, std::nullopt, {{47, -3}, true, true, 90}, true},
+        RedrawCase{"SameBoat", kFollowCamera, kRedrawDrawn, {{47, -3}, true, true, 90}, false},
+        RedrawCase{"SameBoatWithoutCamera", nullptr, kRedrawDrawn, {{47, -3}, true, true, 90}, false},
+        RedrawCase{"FourTenthsOfAPixelNorth", kFollowCamera, kRedrawDrawn, {{47.00001, -3}, true, true, 90}, false},
+        RedrawCase{"NineTenthsOfAPixelNorth", kFollowCamera, kRedrawDrawn, {{47.0000225, -3}, true, true, 90}, false},
+        RedrawCase{"ElevenTenthsOfAPixelNorth", kFollowCamera, kRedrawDrawn, {{47.0000275, -3}, true, true, 90}, true},
+        RedrawCase{"TwoPixelsEast", kFollowCamera, kRedrawDrawn, {{47, -2.99992}, true, true, 90}, true},
+        RedrawCase{"AStepWithoutCamera", nullptr, kRedrawDrawn, {{47.00001, -3}, true, true, 90}, true},
+        RedrawCase{"AStepWithoutBounds", R"({"lat": 47, "lon": -3, "zoom": 13})", kRedrawDrawn,
+                   {{47.00001, -3}, true, true, 90}, true},
+        RedrawCase{"AStepOfTheSmoothing", kFollowCamera, kRedrawDrawn, {{47.000015, -3}, false, true, 90}, true},
+        RedrawCase{"TheLandingAfterASmoothingStep", kFollowCamera, NavMapFrame::DrawnBoat{{47, -3}, false, true, 90},
+                   {{47.00001, -3}, true, true, 90}, true},
+        RedrawCase{"NoLongerLive", kFollowCamera, kRedrawDrawn, {{47, -3}, true, false, 90}, true},
+        RedrawCase{"TurnedHalfADegree", kFollowCamera, kRedrawDrawn, {{47, -3}, true, true, 90.5}, false},
+        RedrawCase{"TurnedTwoDegrees", kFollowCamera, kRedrawDrawn, {{47, -3}, true, true, 92}, true},
+        RedrawCase{"TurnedHalfADegreeThroughNorth", kFollowCamera, NavMapFrame::DrawnBoat{{47, -3}, true, true, 359.8},
+                   {{47, -3}, true, true, 0.3}, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 struct ProjectCase
 {
     const char *name;

@@ -91,7 +91,8 @@ TEST_F(NavigationModelTest, FollowingLeavesTheMapAloneWhileTheBoatIsNearItsCentr
 }
 
 // Each boat sent redraws the page: steps of the smoothing under half a pixel are not drawn, the
-// boat lands on its fix at once, while steps the view shows are drawn one by one.
+// boat lands on its fix at once, while steps the view shows are drawn one by one. A boat creeping
+// a fraction of a pixel a second is drawn again once its steps add up to a pixel.
 TEST_F(NavigationModelTest, TheBoatIsSmoothedOnlyInStepsTheViewShows)
 {
     harness.placeBoat(47, -3, 90, 85);
@@ -101,11 +102,18 @@ TEST_F(NavigationModelTest, TheBoatIsSmoothedOnlyInStepsTheViewShows)
     harness.step(1);
     postCamera();
     const int before = page.count(u"setOverlay"_qs, u"nav-boat"_qs);
-    for (int i = 1; i <= 4; ++i) { // a fix a second, a quarter of a pixel east each
-        harness.placeBoat(47, -3 + 0.00001 * i, 90, 85);
+    for (int i = 1; i <= 4; ++i) { // a fix a second, three tenths of a pixel east each
+        harness.placeBoat(47, -3 + 0.000012 * i, 90, 85);
         harness.step(5);
     }
-    EXPECT_EQ(page.count(u"setOverlay"_qs, u"nav-boat"_qs), before + 4) << "one drawing a fix";
+    EXPECT_EQ(page.count(u"setOverlay"_qs, u"nav-boat"_qs), before + 1) << "one drawing once a pixel is crept";
+    const JSONValue::Array drawn = page.features(u"nav-boat"_qs);
+    ASSERT_EQ(drawn.size(), 1U);
+    const JSONValue *geometry = drawn.front()["geometry"];
+    const JSONValue *coordinates = geometry ? (*geometry)["coordinates"] : nullptr;
+    ASSERT_TRUE(coordinates && coordinates->asArray() && coordinates->asArray()->size() == 2);
+    EXPECT_NEAR(coordinates->asArray()->front().asDouble().value_or(0), -3 + 0.000012 * 4, 1e-9) << "drawn on the last fix";
+    EXPECT_NEAR(coordinates->asArray()->back().asDouble().value_or(0), 47, 1e-9);
 
     const int crept = page.count(u"setOverlay"_qs, u"nav-boat"_qs);
     harness.placeBoat(47, -2.9997, 90, 85); // 6 px further east
