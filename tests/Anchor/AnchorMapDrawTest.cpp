@@ -135,7 +135,7 @@ TEST_P(AnchorMapDrawTest, TheAnchorIsDrawnAtItsOwnSizeInsideItsCircle)
     // from the circle, and counts once two grabs in a row agree and show the symbol.
     const auto seaOf = [](const QImage &image) {
         QImage sea(image.size(), image.format());
-        sea.fill(image.pixel(0, 0));
+        sea.fill(QColor::fromRgba(image.pixel(0, 0)));
         return sea;
     };
     QImage shot;
