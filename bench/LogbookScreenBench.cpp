@@ -105,6 +105,8 @@ BENCHMARK(BM_LogbookScreenTexts)->Unit(benchmark::kMillisecond);
 void BM_LogbookScreenFirstFrame(benchmark::State &state)
 {
     QTemporaryDir folder;
+    // no server, on loopback: the reload at the attach is refused at once, the days shown are the cache's
+    QSettings().setValue(QString::fromUtf16(AppConfig::kServerURLKey), QStringLiteral("http://127.0.0.1:9"));
     APIClient client;
     NetworkMonitor network;
     PreferencesStore preferences{client, Clock::shared(), folder.path() + QStringLiteral("/preferences")};
@@ -120,10 +122,11 @@ void BM_LogbookScreenFirstFrame(benchmark::State &state)
                          .data());
     LogbookScreenModel screen{LogbookScreenModel::Services{store, network, outbox, Clock::shared(), {}}};
     screen.setVesselIdText(vessel);
-    // the store reads its cache on a worker: the screen is timed once the days are in
+    // the store reads its cache on a worker: the screen is timed once the days are in and the
+    // refused reload is over
     QElapsedTimer reading;
     reading.start();
-    while (store.days().size() != 4'000 && reading.elapsed() < 30'000)
+    while ((store.days().size() != 4'000 || screen.isLoading()) && reading.elapsed() < 30'000)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     if (store.days().size() != 4'000) {
         state.SkipWithError("the cached days were not read");

@@ -66,14 +66,16 @@ Rectangle {
 
     Component {
         id: outingPage
-        // The outing's page, with the way back over the empty start of its toolbar.
+        // The outing's page, with the way back over the empty start of its toolbar. The analysis
+        // view is made from its file at the push: named here, its whole tree of types (charts,
+        // radar, map, journal, forms) would be loaded with the list's.
         Item {
             id: outingItem
             required property LogbookDetailModel page
             StackView.onRemoved: root.screen.releaseOuting(outingItem.page)
-            LogbookDetailView {
+            Loader {
                 anchors.fill: parent
-                page: outingItem.page
+                Component.onCompleted: setSource("LogbookDetailView.qml", { page: outingItem.page })
             }
             Button {
                 objectName: "logbookBack"
