@@ -79,6 +79,7 @@ protected:
     void click(const QString &name) { m_scene.click(item(name)); }
     static bool on(QQuickItem *control) { return control && control->property("checked").toBool(); }
 
+    OfflineWeatherRest m_offlineWeather; // the offline panel's store is the program's one
     TestQuick::ThemedScene m_scene;
     NavModelHarness m_harness;
     MapEngine m_engine{u"navigation"_s};

@@ -1,6 +1,7 @@
 #include "NavModelScenario.h"
 
 #include "Core/AppConfig.h"
+#include "Offline/OfflineWeatherModel.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
@@ -14,6 +15,24 @@ QString navGoldenPath()
 }
 
 } // namespace
+
+void OfflineWeatherRest::settle()
+{
+    // A load started now ends after every earlier one: each reads in turn on the one file thread
+    // (in the order asked), and every ask of the page below is answered at once, so that a load
+    // whose reading came back runs to its end before the next reading's answer is handled. The
+    // first load of the process (settings and library first, two readings more) is ended here,
+    // before the case, so that one load settles what the case's views start. The failure is a
+    // text the panel may show.
+    MapEngine &page = MapEngine::services();
+    page.setPageCall([](QString, JSONValue) -> QCoro::Task<JSONValue> {
+        co_return JSONValue::object({{"ok", false}, {"error", "Service indisponible."}});
+    });
+    page.setReady(true);
+    TestAsync::await(OfflineWeatherModel::shared().load());
+    page.setReady(false);
+    page.setPageCall({});
+}
 
 NavModelHarness::NavModelHarness(bool ownTime)
     : time(ownTime ? std::make_unique<TestAsync::VirtualTime>() : nullptr)

@@ -50,6 +50,25 @@ private:
 };
 
 /**
+ * Leads the program's offline weather store to rest before and after a case whose views show the
+ * offline panel: those views work on that process-wide store, whose loads read its files on the
+ * offline store's file thread and then ask the process-wide services page. A load still running
+ * when its case ends would wait for that page and go on with the next case's stand-in for it.
+ * Keep it as a fixture's first member, so that it comes to rest after the fixture's views are gone.
+ */
+class OfflineWeatherRest
+{
+public:
+    OfflineWeatherRest() { settle(); }
+    ~OfflineWeatherRest() { settle(); }
+    OfflineWeatherRest(const OfflineWeatherRest &) = delete;
+    OfflineWeatherRest &operator=(const OfflineWeatherRest &) = delete;
+
+private:
+    static void settle();
+};
+
+/**
  * The frame loop's golden run: a model started on `engine` with no fix, then a boat that
  * appears, moves east, is followed, turns the map heading-up and is left by the user's hand,
  * with two AIS targets. `post` delivers a page event as the page would.

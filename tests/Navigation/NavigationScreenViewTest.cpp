@@ -143,6 +143,7 @@ protected:
         std::printf("screenshot: %s\n", qPrintable(file));
     }
 
+    OfflineWeatherRest m_offlineWeather; // the offline panel's store is the program's one
     NavModelHarness m_harness;
     MapEngine m_engine{QStringLiteral("navigation")};
     std::unique_ptr<NavigationMapModel> m_model;
