@@ -5,22 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace {
 
 constexpr double kHourMs = 3'600'000;
 constexpr double kDragWindowMs = 600'000;
-
-double toRadians(double degrees)
-{
-    return degrees * std::numbers::pi / 180;
-}
-
-double toDegrees(double radians)
-{
-    return radians * 180 / std::numbers::pi;
-}
 
 bool isUsable(const std::optional<double> &value)
 {
@@ -177,12 +166,7 @@ bool AnchorWatchRules::isJump(std::optional<double> previousDistance, std::optio
 
 double AnchorWatchRules::distanceM(const AnchorPoint &a, const AnchorPoint &b)
 {
-    const double phi1 = toRadians(a.lat);
-    const double phi2 = toRadians(b.lat);
-    const double dPhi = toRadians(b.lat - a.lat);
-    const double dLambda = toRadians(b.lng - a.lng);
-    const double h = std::pow(std::sin(dPhi / 2), 2) + std::cos(phi1) * std::cos(phi2) * std::pow(std::sin(dLambda / 2), 2);
-    return 12'742'017.6 * std::asin(std::min(std::sqrt(h), 1.0));
+    return NavMath::haversine(a.lat, a.lng, b.lat, b.lng, kEarthRadiusM);
 }
 
 double AnchorWatchRules::distanceM(const AnchorPoint &a, const AnchorFix &fix)
@@ -192,24 +176,15 @@ double AnchorWatchRules::distanceM(const AnchorPoint &a, const AnchorFix &fix)
 
 double AnchorWatchRules::bearingDeg(const AnchorPoint &from, const AnchorPoint &to)
 {
-    const double phi1 = toRadians(from.lat);
-    const double phi2 = toRadians(to.lat);
-    const double dLambda = toRadians(to.lng - from.lng);
-    const double theta = std::atan2(std::sin(dLambda) * std::cos(phi2),
-                                    std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda));
-    return Angle::normalized(toDegrees(theta) + 360);
+    return NavMath::initialBearing(from.lat, from.lng, to.lat, to.lng);
 }
 
 AnchorPoint AnchorWatchRules::destinationPoint(const AnchorPoint &from, double bearing, double distance)
 {
-    const double delta = distance / kEarthRadiusM;
-    const double theta = toRadians(bearing);
-    const double phi1 = toRadians(from.lat);
-    const double lambda1 = toRadians(from.lng);
-    const double phi2 = std::asin(std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta));
-    const double lambda2 = lambda1 + std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1),
-                                                std::cos(delta) - std::sin(phi1) * std::sin(phi2));
-    return {toDegrees(phi2), Angle::difference(0, toDegrees(lambda2))};
+    const NavPoint to = NavMath::travel(from.lat, from.lng, bearing, distance, kEarthRadiusM);
+    // the longitude is brought back into [-180, 180), so a circle drawn across the antimeridian
+    // keeps its points on the map's side of it
+    return {to.lat, Angle::difference(0, to.lon)};
 }
 
 QString AnchorWatchRules::hourColor(double hourStart, double startedAt)
