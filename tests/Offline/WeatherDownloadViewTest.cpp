@@ -466,6 +466,11 @@ TEST_P(WeatherDownloadViewTest, AZoneRenamedRedrawsOnlyItsRow)
     ASSERT_EQ(view->zones()->rowCount(), 50);
     QQuickItem *list = part(u"weatherZoneRows"_s);
     ASSERT_TRUE(list);
+    // the rows below the first screenful come over the next frames
+    for (int frame = 0; frame < 6 && list->property("count").toInt() < 50; ++frame) {
+        (void)scene.window()->grabWindow();
+        TestAsync::spin();
+    }
     // each row's delegate, and a spy on every value it is given
     std::vector<QPointer<QQuickItem>> rows;
     std::vector<std::vector<std::unique_ptr<QSignalSpy>>> told;
@@ -497,6 +502,53 @@ TEST_P(WeatherDownloadViewTest, AZoneRenamedRedrawsOnlyItsRow)
     }
     EXPECT_EQ(rows[7]->property("name").toString(), u"Glénan"_s);
     EXPECT_EQ(TestQuick::findItem(rows[7], u"weatherZoneName"_s)->property("text").toString(), u"Glénan"_s);
+}
+
+TEST_P(WeatherDownloadViewTest, ALongZoneListFillsTheFirstFrameAndTheRestComeAfter)
+{
+    OfflineSettings settings;
+    for (int i = 0; i < 50; ++i)
+        settings.zones.push_back(OfflineZone{u"z%1"_s.arg(i), u"Zone %1"_s.arg(i), {47 + i * 0.01, -5, 48, -4}, std::nullopt});
+    QQuickItem *root = scene.open(QByteArray(kWeatherScene), QSize(724, 640), {{u"model"_s, QVariant::fromValue(view.get())}});
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->settings().has_value() && weather->isSettled(); }, 60s));
+    (void)scene.window()->grabWindow(); // the screen shown, its choices not yet long
+    TestAsync::spin();
+    weather->replaceSettings(settings);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->isSettled(); }, 60s));
+    QQuickItem *list = part(u"weatherZoneRows"_s);
+    ASSERT_TRUE(list);
+    QQuickWindow *window = scene.window();
+    const auto rowAt = [&](int i) {
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(list, "itemAt", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, i));
+        return row;
+    };
+    // Every frame drawn before the last rows come shows rows down to the window's bottom edge,
+    // and the rows are all there after a few frames.
+    int count = 0;
+    for (int frame = 0; frame < 6 && count < 50; ++frame) {
+        (void)window->grabWindow();
+        count = list->property("count").toInt();
+        ASSERT_GT(count, 0);
+        if (count < 50) {
+            QQuickItem *last = rowAt(count - 1);
+            ASSERT_TRUE(last);
+            EXPECT_GE(last->mapToScene(QPointF(0, last->height())).y(), window->height()) << "frame " << frame;
+        }
+        TestAsync::spin();
+    }
+    ASSERT_EQ(count, 50);
+    (void)window->grabWindow();
+    QQuickItem *first = rowAt(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->y(), 0); // nothing takes room above the first row
+    for (int i = 1; i < 50; ++i) {
+        QQuickItem *row = rowAt(i);
+        ASSERT_TRUE(row) << i;
+        EXPECT_EQ(row->property("name").toString(), u"Zone %1"_s.arg(i));
+        EXPECT_EQ(row->y(), rowAt(i - 1)->y() + rowAt(i - 1)->height() + 6) << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, WeatherDownloadViewTest, TestQuick::kThemes, TestQuick::themeName);

@@ -60,9 +60,15 @@ ColumnLayout {
     Column {
         Layout.fillWidth: true
         spacing: 6
+        // without size, so the column leaves no room for it; a row is never lower than its buttons
+        ZoneRowsGate {
+            id: zoneRows
+            model: root.model.zones
+            rowHeight: 48
+        }
         Repeater {
             objectName: "weatherZoneRows"
-            model: root.model.zones
+            model: zoneRows.rows
             delegate: Rectangle {
                 id: zoneRow
                 required property string zoneId
