@@ -69,8 +69,7 @@ void ZoneRowsGate::begin()
         return;
     m_begun = true;
     m_rows.setLimit(screenful());
-    m_waiting = true;
-    update(); // the next frame syncs this item, and more rows come after it
+    m_frame.ask(); // more rows come after the next frame
 }
 
 void ZoneRowsGate::restart()
@@ -78,29 +77,22 @@ void ZoneRowsGate::restart()
     if (!m_begun)
         return;
     m_rows.setLimitForReset(screenful());
-    m_waiting = true;
-    update();
+    m_frame.ask();
 }
 
 QSGNode *ZoneRowsGate::updatePaintNode(QSGNode *, UpdatePaintNodeData *)
 {
-    // On the render thread while the main thread waits: only the flag is read, and the answer
-    // is queued to the main thread, which sees it once the frame is done.
-    if (m_waiting)
-        QMetaObject::invokeMethod(this, &ZoneRowsGate::frameDrawn, Qt::QueuedConnection);
+    m_frame.synced();
     return nullptr; // nothing to draw
 }
 
 void ZoneRowsGate::frameDrawn()
 {
-    if (!m_waiting)
-        return;
     const int limit = m_rows.limit() + screenful();
     if (!m_model || limit >= m_model->rowCount()) {
-        m_waiting = false;
         m_rows.setLimit(-1);
         return;
     }
     m_rows.setLimit(limit);
-    update();
+    m_frame.ask();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Design/PLNextFrame.h"
+
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QPointer>
 #include <QtCore/QSortFilterProxyModel>
@@ -72,6 +74,6 @@ private:
     qreal m_rowHeight = 48;
     /** Whether the first rows were counted from the window's height. */
     bool m_begun = false;
-    /** Waiting for a frame to raise the limit; read by the scene graph while the main thread waits for it. */
-    bool m_waiting = false;
+    /** Waiting for a frame to raise the limit. */
+    PLNextFrame m_frame{*this, [this] { frameDrawn(); }};
 };

@@ -11,11 +11,10 @@ void PerfRowsGate::setShown(bool shown)
     if (shown == m_shown)
         return;
     m_shown = shown;
-    m_waiting = shown;
     if (shown) {
-        ++m_showing;
-        update(); // the next frame syncs this item, and the rows come after it
+        m_frame.ask(); // the rows come after the next frame
     } else {
+        m_frame.cancel();
         setOpen(false);
     }
     Q_EMIT shownChanged();
@@ -44,22 +43,8 @@ void PerfRowsGate::setModel(QAbstractItemModel *model)
 
 QSGNode *PerfRowsGate::updatePaintNode(QSGNode *, UpdatePaintNodeData *)
 {
-    // On the render thread while the main thread waits: only the flag is read, and the answer
-    // is queued to the main thread, which sees it once the frame is done.
-    if (m_waiting) {
-        const quint64 showing = m_showing;
-        QMetaObject::invokeMethod(this, [this, showing] { frameDrawn(showing); }, Qt::QueuedConnection);
-    }
+    m_frame.synced();
     return nullptr; // nothing to draw
-}
-
-void PerfRowsGate::frameDrawn(quint64 showing)
-{
-    // a frame drawn before the list was hidden and shown again does not count
-    if (!m_waiting || !m_shown || showing != m_showing)
-        return;
-    m_waiting = false;
-    setOpen(true);
 }
 
 void PerfRowsGate::setOpen(bool open)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Design/PLNextFrame.h"
+
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -49,16 +51,13 @@ protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
 
 private:
-    void frameDrawn(quint64 showing);
     void setOpen(bool open);
     void recount();
 
     bool m_shown = false;
     bool m_open = false;
-    /** Shown, waiting for the next frame; read by the scene graph while the main thread waits for it. */
-    bool m_waiting = false;
-    /** How many times the list appeared: a frame answers for the showing it was asked in. */
-    quint64 m_showing = 0;
+    /** Shown, waiting for the next frame: a frame answers only the latest showing. */
+    PLNextFrame m_frame{*this, [this] { setOpen(true); }};
     int m_count = 0;
     QPointer<QAbstractItemModel> m_model;
     QList<QMetaObject::Connection> m_modelLinks;
