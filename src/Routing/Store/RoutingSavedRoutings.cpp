@@ -63,22 +63,9 @@ QCoro::Task<> RoutingSavedRoutings::toggleStar(RtOptimizedRoute route)
     const auto star = m_state.starredRouteIds.peek().find(route.id);
     if (star != m_state.starredRouteIds.peek().end()) {
         const QString savedId = star->second;
-        if (!isDeviceRouting(savedId)) {
-            if (!m_services.removeRoute)
-                co_return;
-            std::optional<QString> refusal;
-            try {
-                co_await m_services.removeRoute(savedId);
-            } catch (const std::exception &failure) {
-                refusal = refusalText(failure, kRemoveRefusedText);
-            }
-            if (!self || m_life.isCancelled())
-                co_return;
-            if (refusal) {
-                m_state.setStatus(*refusal);
-                co_return;
-            }
-        }
+        auto removal = removeFromAccount(savedId);
+        if (!co_await std::move(removal))
+            co_return;
         m_state.savedRoutes.edit([&savedId](std::vector<RtSavedRoute> &routes) { eraseId(routes, savedId); });
         writeSavedRoutes();
         m_state.starredRouteIds.edit([&route](std::map<QString, QString> &stars) { stars.erase(route.id); });
@@ -194,26 +181,34 @@ void RoutingSavedRoutings::discardCurrentRoute(const QString &id)
     m_state.setStatus(QStringLiteral("Résultat retiré de la carte"));
 }
 
+QCoro::Task<bool> RoutingSavedRoutings::removeFromAccount(QString savedId)
+{
+    if (isDeviceRouting(savedId))
+        co_return true;
+    if (!m_services.removeRoute)
+        co_return false;
+    const QPointer<QObject> self(&m_owner);
+    std::optional<QString> refusal;
+    try {
+        co_await m_services.removeRoute(savedId);
+    } catch (const std::exception &failure) {
+        refusal = refusalText(failure, kRemoveRefusedText);
+    }
+    if (!self || m_life.isCancelled())
+        co_return false;
+    // the routing stays listed, and the user learns why
+    if (refusal) {
+        m_state.setStatus(*refusal);
+        co_return false;
+    }
+    co_return true;
+}
+
 QCoro::Task<> RoutingSavedRoutings::forgetSavedRoute(QString id)
 {
-    if (!isDeviceRouting(id)) {
-        if (!m_services.removeRoute)
-            co_return;
-        const QPointer<QObject> self(&m_owner);
-        std::optional<QString> refusal;
-        try {
-            co_await m_services.removeRoute(id);
-        } catch (const std::exception &failure) {
-            refusal = refusalText(failure, kRemoveRefusedText);
-        }
-        if (!self || m_life.isCancelled())
-            co_return;
-        // the routing stays listed, and the user learns why
-        if (refusal) {
-            m_state.setStatus(*refusal);
-            co_return;
-        }
-    }
+    auto removal = removeFromAccount(id);
+    if (!co_await std::move(removal))
+        co_return;
     m_state.savedRoutes.edit([&id](std::vector<RtSavedRoute> &routes) { eraseId(routes, id); });
     writeSavedRoutes();
     m_state.starredRouteIds.edit([&id](std::map<QString, QString> &stars) {

@@ -95,6 +95,12 @@ public:
     [[nodiscard]] static std::optional<QByteArray> savedRoutesJson(const std::vector<RtSavedRoute> &routes);
 
 private:
+    /**
+     * Removes a saved routing from the account (a device's own routing has nothing to remove
+     * there): false when it may not go, refused (the status then says why), without the
+     * service, or overtaken by the owner's end.
+     */
+    QCoro::Task<bool> removeFromAccount(QString savedId);
     /** The routings of a cache file; none when missing or unreadable (then set aside). */
     std::optional<std::vector<RtSavedRoute>> readSavedRoutesCache(const QString &fileName);
     /** Writes the caches of the saved routings as they stand now, off the main thread. */
