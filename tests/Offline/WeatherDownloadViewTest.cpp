@@ -551,4 +551,34 @@ TEST_P(WeatherDownloadViewTest, ALongZoneListFillsTheFirstFrameAndTheRestComeAft
     }
 }
 
+TEST_P(WeatherDownloadViewTest, ZonesThatArriveBehindAnotherTabAllShowOnceTheSetupComesBack)
+{
+    OfflineSettings settings;
+    for (int i = 0; i < 50; ++i)
+        settings.zones.push_back(OfflineZone{u"z%1"_s.arg(i), u"Zone %1"_s.arg(i), {47 + i * 0.01, -5, 48, -4}, std::nullopt});
+    QQuickItem *root = scene.open(QByteArray(kWeatherScene), QSize(724, 640), {{u"model"_s, QVariant::fromValue(view.get())}});
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->settings().has_value() && weather->isSettled(); }, 60s));
+    QQuickWindow *window = scene.window();
+    (void)window->grabWindow();
+    // the zones come while the presets show: the hidden card draws no frame of its own
+    view->setTab(2);
+    (void)window->grabWindow();
+    weather->replaceSettings(settings);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->isSettled(); }, 60s));
+    for (int frame = 0; frame < 4; ++frame) {
+        (void)window->grabWindow();
+        TestAsync::spin();
+    }
+    EXPECT_FALSE(visible(u"weatherSetupCard"_s));
+    view->setTab(0);
+    QQuickItem *list = part(u"weatherZoneRows"_s);
+    ASSERT_TRUE(list);
+    for (int frame = 0; frame < 6 && list->property("count").toInt() < 50; ++frame) {
+        (void)window->grabWindow();
+        TestAsync::spin();
+    }
+    EXPECT_EQ(list->property("count").toInt(), 50);
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, WeatherDownloadViewTest, TestQuick::kThemes, TestQuick::themeName);
