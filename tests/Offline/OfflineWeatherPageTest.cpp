@@ -107,12 +107,15 @@ protected:
     {
         TestAsync::await(model->load(), 60s);
         progressSeen = 0;
-        QObject::connect(model.get(), &OfflineWeatherModel::progressChanged, model.get(), [this] {
+        // The counters listen for this download only: a later one must not count twice, nor
+        // write to this call's counter once it has returned.
+        QObject listening;
+        QObject::connect(model.get(), &OfflineWeatherModel::progressChanged, &listening, [this] {
             if (model->progress() && model->progress()->done > 0)
                 ++progressSeen;
         });
         int reloads = 0;
-        QObject::connect(model.get(), &OfflineWeatherModel::manifestChanged, model.get(), [&reloads] { ++reloads; });
+        QObject::connect(model.get(), &OfflineWeatherModel::manifestChanged, &listening, [&reloads] { ++reloads; });
         model->download(settings);
         ASSERT_TRUE(model->progress());
         ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->progress(); }, 120s));

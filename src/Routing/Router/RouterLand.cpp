@@ -271,14 +271,14 @@ RouterLandPath RouterLandPath::of(std::vector<RouterLandXY> points)
     RouterLandPath path;
     path.points = std::move(points);
     const auto boxOf = [&](size_t from, size_t to) {
-        RouterLandBox box{path.points[from].x, path.points[from].y, path.points[from].x, path.points[from].y};
+        RouterLandBox bounds{path.points[from].x, path.points[from].y, path.points[from].x, path.points[from].y};
         for (size_t i = from + 1; i < to; ++i) {
-            box.x0 = std::min(box.x0, path.points[i].x);
-            box.y0 = std::min(box.y0, path.points[i].y);
-            box.x1 = std::max(box.x1, path.points[i].x);
-            box.y1 = std::max(box.y1, path.points[i].y);
+            bounds.x0 = std::min(bounds.x0, path.points[i].x);
+            bounds.y0 = std::min(bounds.y0, path.points[i].y);
+            bounds.x1 = std::max(bounds.x1, path.points[i].x);
+            bounds.y1 = std::max(bounds.y1, path.points[i].y);
         }
-        return box;
+        return bounds;
     };
     if (path.points.empty())
         return path;

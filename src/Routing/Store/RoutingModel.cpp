@@ -99,15 +99,15 @@ RoutingModel::Services RoutingModel::Services::program()
             return plan;
         },
         [](const std::function<void(WaypointLibrary &)> &edit) { NavDataStore::shared().updateLibrary(edit); },
-        [](const ActiveNavigationRoute &route) { return NavDataStore::shared().sendRoute(route); },
+        [](const ActiveNavigationRoute &active) { return NavDataStore::shared().sendRoute(active); },
         [] { RoutingModel::openNavigationModule(); },
     };
     services.writeRoutingFile = [](QString fileName, RoutingFiles::Encode encode) {
         RoutingFiles::writeLater(CacheFile::dataFolder(kRoutingFolder) + u'/' + fileName, std::move(encode));
     };
-    services.publishWindy = [](RtOptimizedRoute route, QString name, int markerIntervalMinutes,
+    services.publishWindy = [](RtOptimizedRoute optimized, QString name, int markerIntervalMinutes,
                                std::optional<QString> liveVesselId) {
-        return RoutingService::publishWindy(APIClient::shared(), std::move(route), std::move(name), markerIntervalMinutes,
+        return RoutingService::publishWindy(APIClient::shared(), std::move(optimized), std::move(name), markerIntervalMinutes,
                                             std::move(liveVesselId));
     };
     services.openExternal = [](const QUrl &page) { ExternalLink::open(page); };
