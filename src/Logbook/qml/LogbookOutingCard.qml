@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Logbook
@@ -8,6 +7,8 @@ import PelorinLink.Logbook
 // the title with its badges, the span, the three figures and the footer. The whole card opens
 // the analysis; a navigation window also has "Modifier" and a delete button over its top-right
 // corner and in its context menu. The card only calls back: the screen decides what follows.
+// The corner buttons and the menu are made from their own files when they are first shown, so
+// that neither their types nor their objects weigh on the list's first frame.
 T.Button {
     id: card
 
@@ -373,107 +374,28 @@ T.Button {
             acceptedButtons: Qt.RightButton
             // at the click, in the card's own coordinates
             onTapped: (eventPoint, button) => {
-                menuLoader.active = true
+                if (!menuLoader.item)
+                    menuLoader.setSource("LogbookCardMenu.qml", { card: card })
                 menuLoader.item.popup(eventPoint.position.x, eventPoint.position.y)
             }
         }
 
         // Above the card's own button: a click here runs their action only. Made only for a
-        // navigation window.
+        // navigation window, from their own file (LogbookCardCorner).
         Loader {
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.margins: 10
             z: 2
-            active: card.navigation
-            sourceComponent: cornerButtons
-        }
-        Component {
-            id: cornerButtons
-            Row {
-                objectName: "logbookCardCorner"
-                spacing: 6
-
-                T.Button {
-                    id: editButton
-                    objectName: "logbookCardEdit"
-                    implicitWidth: editText.implicitWidth + 20
-                    implicitHeight: 30
-                    Accessible.name: "Modifier"
-                    onClicked: card.edit()
-                    background: Rectangle {
-                        radius: 5
-                        color: Qt.rgba(0, 0, 0, 0.65)
-                        PLFocusRing {
-                            target: editButton
-                            cornerRadius: 5
-                        }
-                    }
-                    contentItem: Text {
-                        id: editText
-                        text: "Modifier"
-                        textFormat: Text.PlainText
-                        font: Theme.ui(11, Font.DemiBold)
-                        color: Theme.overScrim
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                }
-                T.Button {
-                    id: deleteButton
-                    objectName: "logbookCardDelete"
-                    implicitWidth: 30
-                    implicitHeight: 30
-                    Accessible.name: card.outing.deleteName
-                    onClicked: card.remove()
-                    background: Rectangle {
-                        radius: 5
-                        color: Qt.rgba(0, 0, 0, 0.65)
-                        PLFocusRing {
-                            target: deleteButton
-                            cornerRadius: 5
-                        }
-                    }
-                    contentItem: PLSymbol {
-                        name: "trash"
-                        color: Theme.overScrim
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                }
+            Component.onCompleted: {
+                if (card.navigation)
+                    setSource("LogbookCardCorner.qml", { card: card })
             }
         }
 
-        // made at the first secondary click: a card on screen costs no menu
+        // the context menu, made at the first secondary click: a card on screen costs no menu
         Loader {
             id: menuLoader
-            active: false
-            sourceComponent: contextMenu
-        }
-        Component {
-            id: contextMenu
-            Menu {
-                MenuItem {
-                    objectName: "logbookCardMenuOpen"
-                    text: "Ouvrir l’analyse de la sortie"
-                    onTriggered: card.clicked()
-                }
-                MenuItem {
-                    objectName: "logbookCardMenuEdit"
-                    text: "Modifier"
-                    visible: card.navigation
-                    height: visible ? implicitHeight : 0
-                    onTriggered: card.edit()
-                }
-                MenuItem {
-                    objectName: "logbookCardMenuDelete"
-                    text: "Supprimer"
-                    property bool destructive: true
-                    visible: card.navigation
-                    height: visible ? implicitHeight : 0
-                    onTriggered: card.remove()
-                }
-            }
         }
     }
 }
