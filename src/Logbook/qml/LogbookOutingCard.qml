@@ -7,8 +7,8 @@ import PelorinLink.Logbook
 // the title with its badges, the span, the three figures and the footer. The whole card opens
 // the analysis; a navigation window also has "Modifier" and a delete button over its top-right
 // corner and in its context menu. The card only calls back: the screen decides what follows.
-// The corner buttons and the menu are made from their own files when they are first shown, so
-// that neither their types nor their objects weigh on the list's first frame.
+// The menu is made from its own file at the first secondary click, so that neither its types nor
+// its objects weigh on the list's first frame.
 T.Button {
     id: card
 
@@ -381,15 +381,67 @@ T.Button {
         }
 
         // Above the card's own button: a click here runs their action only. Made only for a
-        // navigation window, from their own file (LogbookCardCorner).
+        // navigation window.
         Loader {
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.margins: 10
             z: 2
-            Component.onCompleted: {
-                if (card.navigation)
-                    setSource("LogbookCardCorner.qml", { card: card })
+            active: card.navigation
+            sourceComponent: cornerButtons
+        }
+        Component {
+            id: cornerButtons
+            Row {
+                objectName: "logbookCardCorner"
+                spacing: 6
+
+                T.Button {
+                    id: editButton
+                    objectName: "logbookCardEdit"
+                    implicitWidth: implicitContentWidth + 20
+                    implicitHeight: 30
+                    Accessible.name: "Modifier"
+                    onClicked: card.edit()
+                    background: Rectangle {
+                        radius: 5
+                        color: Qt.rgba(0, 0, 0, 0.65)
+                        PLFocusRing {
+                            target: editButton
+                            cornerRadius: 5
+                        }
+                    }
+                    contentItem: Text {
+                        text: "Modifier"
+                        textFormat: Text.PlainText
+                        font: Theme.ui(11, Font.DemiBold)
+                        color: Theme.overScrim
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                }
+                T.Button {
+                    id: deleteButton
+                    objectName: "logbookCardDelete"
+                    implicitWidth: 30
+                    implicitHeight: 30
+                    Accessible.name: card.outing.deleteName
+                    onClicked: card.remove()
+                    background: Rectangle {
+                        radius: 5
+                        color: Qt.rgba(0, 0, 0, 0.65)
+                        PLFocusRing {
+                            target: deleteButton
+                            cornerRadius: 5
+                        }
+                    }
+                    contentItem: PLSymbol {
+                        name: "trash"
+                        color: Theme.overScrim
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                }
             }
         }
 
