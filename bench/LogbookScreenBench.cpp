@@ -102,6 +102,64 @@ BENCHMARK(BM_LogbookScreenTexts)->Unit(benchmark::kMillisecond);
     return view;
 }
 
+// What the program has made before the logbook is first opened: the window and its top bar, whose
+// modules are imported and whose controls of the design system are made and drawn. A fresh
+// engine loads this document and makes it once, untimed, before the screen is timed.
+constexpr char kShellDocument[] = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import QtQuick.Window
+import PelorinLink.Design
+import PelorinLink.Analytics
+import PelorinLink.Anchor
+import PelorinLink.App
+import PelorinLink.Auth
+import PelorinLink.Chat
+import PelorinLink.Dashboard
+import PelorinLink.Engine
+import PelorinLink.Instruments
+import PelorinLink.Logbook
+import PelorinLink.Maintenance
+import PelorinLink.NMEA.UI
+import PelorinLink.Navigation
+import PelorinLink.Offline
+import PelorinLink.Performance
+import PelorinLink.Regatta.UI
+import PelorinLink.Routing.UI
+import PelorinLink.Settings
+
+Rectangle {
+    anchors.fill: parent
+    color: Theme.palette.canvas
+    RowLayout {
+        width: parent.width
+        spacing: 8
+        PLSymbol { name: "sailboat.fill"; size: 15; color: Theme.palette.brand }
+        Text { text: "PelorinLink"; textFormat: Text.PlainText; font: Theme.display(15, Font.DemiBold); color: Theme.palette.ink }
+        Repeater {
+            model: ["Navigation", "Routage", "Régate", "Livre de bord", "Performance"]
+            delegate: T.Button {
+                id: moduleButton
+                required property string modelData
+                implicitWidth: moduleText.implicitWidth + 16
+                implicitHeight: 30
+                background: Rectangle { radius: 6; color: Theme.palette.panelAlt; PLFocusRing { target: moduleButton } }
+                contentItem: Text { id: moduleText; text: moduleButton.modelData; textFormat: Text.PlainText; font: Theme.ui(13, Font.Medium); color: Theme.palette.ink }
+            }
+        }
+        Item { Layout.fillWidth: true }
+        PLIconButton { symbol: "gearshape"; label: "Réglages"; help: "Réglages"; frameWidth: 26; frameHeight: 24 }
+        Button { text: "Compte"; flat: true }
+        PLSecondaryButtonStyle { text: "Réessayer" }
+        Loader { active: false; sourceComponent: Menu { MenuItem { text: "Se déconnecter" } } }
+    }
+    PLEmptyState { anchors.centerIn: parent; width: 420; systemImage: "map"; title: "Navigation"; message: "Carte" }
+    %1
+}
+)";
+
 void BM_LogbookScreenFirstFrame(benchmark::State &state)
 {
     QTemporaryDir folder;
@@ -136,6 +194,10 @@ void BM_LogbookScreenFirstFrame(benchmark::State &state)
     const bool freshEngine = state.range(0) == 1;
     // no thumbnail drawn before (state.range(0) == 2), as at the first visit of the screen
     const bool firstVisit = state.range(0) == 2;
+    // a fresh engine for each screen that has made the shell first, untimed (state.range(0) == 3
+    // and 4); with 4 the shell's document also names the screen, as the module screen does
+    const bool afterShell = state.range(0) == 3 || state.range(0) == 4;
+    const QString namesScreen = state.range(0) == 4 ? QStringLiteral("Component { LogbookScreen {} }") : QString();
     const QUrl url(QStringLiteral("qrc:/PelorinLink/Logbook/qml/LogbookScreen.qml"));
     auto qml = std::make_unique<QQmlEngine>();
     qml->addImportPath(QStringLiteral("qrc:/"));
@@ -147,9 +209,30 @@ void BM_LogbookScreenFirstFrame(benchmark::State &state)
     QQuickWindow window;
     window.resize(1280, 900);
     window.show();
+    std::unique_ptr<QObject> shell;
     int objects = 0;
     for (auto _ : state) {
-        if (freshEngine) {
+        if (afterShell) {
+            state.PauseTiming();
+            component.reset();
+            qml = std::make_unique<QQmlEngine>();
+            qml->addImportPath(QStringLiteral("qrc:/"));
+            QQmlComponent shellComponent(qml.get());
+            shellComponent.setData(QString::fromUtf8(kShellDocument).arg(namesScreen).toUtf8(),
+                                   QUrl(QStringLiteral("qrc:/bench/Shell.qml")));
+            shell.reset(shellComponent.createWithInitialProperties(
+                {{QStringLiteral("parent"), QVariant::fromValue(window.contentItem())}}));
+            if (!shell) {
+                state.SkipWithError(qPrintable(shellComponent.errorString()));
+                break;
+            }
+            (void)window.grabWindow();
+            // hidden while the screen shows, so that its frames are the screen's alone
+            qobject_cast<QQuickItem *>(shell.get())->setVisible(false);
+            (void)window.grabWindow();
+            state.ResumeTiming();
+            component = std::make_unique<QQmlComponent>(qml.get(), url);
+        } else if (freshEngine) {
             component.reset();
             qml = std::make_unique<QQmlEngine>();
             qml->addImportPath(QStringLiteral("qrc:/"));
@@ -171,7 +254,8 @@ void BM_LogbookScreenFirstFrame(benchmark::State &state)
         }
         objects = objectCount(view.get());
         view.reset();
-        if (freshEngine) {
+        if (freshEngine || afterShell) {
+            shell.reset();
             component.reset();
             qml.reset();
         }
@@ -190,10 +274,18 @@ void BM_LogbookScreenFirstFrame(benchmark::State &state)
 // engine that made the screen before (0), and with a fresh engine that loads its types (1), both
 // finding the thumbnails drawn at the visit before; and with the engine of before but no
 // thumbnail drawn yet, as at the first visit (2).
+// Row 1 also times what the program has done long before the logbook is first opened: making
+// its engine, and loading the types of the design system and of Qt Quick that its window and top
+// bar use. Rows 3 and 4 leave that out, untimed: a fresh engine makes the shell's stand-in
+// (kShellDocument) and draws it, then the screen is timed. Row 3 times the screen's own
+// document compiled with the types that only it uses, then made and drawn. Row 4 is what the
+// program does: its module screen names the logbook screen, so the screen's types are compiled
+// with the window at start, and its first visit only makes and draws them in an engine that
+// has not made them before.
 // The screen's teardown afterwards, with the frame that lets go of its nodes, is not timed;
 // "objects" counts what the screen is made of, "load" is the machine's load average over the
 // minute of the run.
-BENCHMARK(BM_LogbookScreenFirstFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogbookScreenFirstFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // The part of attaching a vessel that runs on the GUI thread, its cache of about 4,000 sailed days on
 // disk: up to the first suspension (the cache is read and decoded on a worker meanwhile). The

@@ -121,6 +121,8 @@ Item {
         anchors.fill: parent
         active: root.showsLogbook
         sourceComponent: LogbookScreen {
+            // on the shell's canvas, as the other screens
+            color: "transparent"
             screen: LogbookScreenModel {
                 vesselId: Account.selectedVesselId
             }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Logbook
@@ -8,6 +7,8 @@ import PelorinLink.Logbook
 // the title with its badges, the span, the three figures and the footer. The whole card opens
 // the analysis; a navigation window also has "Modifier" and a delete button over its top-right
 // corner and in its context menu. The card only calls back: the screen decides what follows.
+// The menu is made from its own file at the first secondary click, so that neither its types nor
+// its objects weigh on the list's first frame.
 T.Button {
     id: card
 
@@ -373,7 +374,8 @@ T.Button {
             acceptedButtons: Qt.RightButton
             // at the click, in the card's own coordinates
             onTapped: (eventPoint, button) => {
-                menuLoader.active = true
+                if (!menuLoader.item)
+                    menuLoader.setSource("LogbookCardMenu.qml", { card: card })
                 menuLoader.item.popup(eventPoint.position.x, eventPoint.position.y)
             }
         }
@@ -397,7 +399,7 @@ T.Button {
                 T.Button {
                     id: editButton
                     objectName: "logbookCardEdit"
-                    implicitWidth: editText.implicitWidth + 20
+                    implicitWidth: implicitContentWidth + 20
                     implicitHeight: 30
                     Accessible.name: "Modifier"
                     onClicked: card.edit()
@@ -410,7 +412,6 @@ T.Button {
                         }
                     }
                     contentItem: Text {
-                        id: editText
                         text: "Modifier"
                         textFormat: Text.PlainText
                         font: Theme.ui(11, Font.DemiBold)
@@ -444,36 +445,9 @@ T.Button {
             }
         }
 
-        // made at the first secondary click: a card on screen costs no menu
+        // the context menu, made at the first secondary click: a card on screen costs no menu
         Loader {
             id: menuLoader
-            active: false
-            sourceComponent: contextMenu
-        }
-        Component {
-            id: contextMenu
-            Menu {
-                MenuItem {
-                    objectName: "logbookCardMenuOpen"
-                    text: "Ouvrir l’analyse de la sortie"
-                    onTriggered: card.clicked()
-                }
-                MenuItem {
-                    objectName: "logbookCardMenuEdit"
-                    text: "Modifier"
-                    visible: card.navigation
-                    height: visible ? implicitHeight : 0
-                    onTriggered: card.edit()
-                }
-                MenuItem {
-                    objectName: "logbookCardMenuDelete"
-                    text: "Supprimer"
-                    property bool destructive: true
-                    visible: card.navigation
-                    height: visible ? implicitHeight : 0
-                    onTriggered: card.remove()
-                }
-            }
         }
     }
 }

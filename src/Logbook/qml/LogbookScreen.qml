@@ -457,73 +457,37 @@ Rectangle {
         }
     }
 
-    // The editor sheet, made while a draft is open and until it has closed.
+    // The editor sheet (LogbookEditorSheet), made from its file while a draft is open and until
+    // it has closed: named here, the sheet's and the editor's types would be loaded with the list.
     Loader {
-        active: root.screen.editor !== null || root.editorSheetUp
-        sourceComponent: Popup {
-            id: editorSheet
-            objectName: "logbookEditorSheet"
-            parent: Overlay.overlay
-            anchors.centerIn: parent
-            width: parent ? Math.min(460, parent.width - 20) : 460
-            height: parent ? Math.min(460, parent.height - 20) : 460
-            padding: 0
-            modal: true
-            // holds the keyboard, so that Escape reaches it
-            focus: true
-            // no way out while the window is being saved
-            closePolicy: root.screen.editor && root.screen.editor.saving ? Popup.NoAutoClose : Popup.CloseOnEscape
-            onClosed: {
-                root.editorSheetUp = false
-                root.screen.closeEditor()
-            }
-            contentItem: Loader {
-                id: editorLoader
-            }
-            function show() {
-                editorLoader.setSource("LogbookNavigationEditor.qml", { editor: root.screen.editor })
-                root.editorSheetUp = true
-                open()
-            }
-            Component.onCompleted: show()
-            Connections {
-                target: root.screen
-                function onEditorChanged() {
-                    if (root.screen.editor) {
-                        editorSheet.show()
-                    } else {
-                        editorSheet.close()
-                        editorLoader.source = ""
-                    }
-                }
-            }
+        id: editorSheet
+        readonly property bool wanted: root.screen.editor !== null || root.editorSheetUp
+        function follow() {
+            if (wanted && !item)
+                setSource("LogbookEditorSheet.qml", { screen: root.screen, host: root })
+            else if (!wanted)
+                source = ""
         }
+        onWantedChanged: follow()
+        Component.onCompleted: follow()
     }
 
-    // The deletion's confirmation, made at its first asking and kept for its fading out.
+    // The deletion's confirmation (LogbookDeleteConfirm), made from its file at the first asking
+    // and kept for its fading out.
     Connections {
         target: root.screen
         function onDeletingChanged() {
-            if (root.screen.deleting)
+            if (root.screen.deleting && !root.deleteAsked) {
                 root.deleteAsked = true
+                deleteConfirm.setSource("LogbookDeleteConfirm.qml", { screen: root.screen })
+            }
         }
     }
     Loader {
+        id: deleteConfirm
         anchors.fill: parent
         z: 1000
-        active: root.deleteAsked
         // presented once made, so that it comes in as it does at every later asking
         onLoaded: item.isPresented = Qt.binding(() => root.screen.deleting)
-        sourceComponent: PLConfirmDialog {
-            objectName: "logbookDeleteConfirm"
-            title: "Supprimer la navigation"
-            message: root.screen.deleteMessage
-            confirmTitle: "Supprimer"
-            confirmTone: PLTone.Danger
-            cancelTitle: "Annuler"
-            // the model lets the window go when it is confirmed
-            onDismissed: Qt.callLater(() => { if (root.screen.deleting) root.screen.cancelDelete() })
-            onConfirmed: root.screen.confirmDelete()
-        }
     }
 }
