@@ -232,41 +232,52 @@ function createPaintedImages(map) {
   };
 }
 
-// New data for a GeoJSON source the map has drawn, drawn in one frame once all its tiles have it.
-// MapLibre draws the whole map when the source's worker has the data ("metadata", "content"),
-// with the tiles it still has, then again as each batch of its tiles comes back: two or three
-// frames where one shows the change, and in between a boat split across a tile's edge. Where
-// WebGL draws in software each costs tens of milliseconds. So for a source given new data here,
-// the map's update is left out for those events until the last of its tiles is back; the
-// source's own listeners reload its tiles all the same. A tile that never comes back (failed,
-// dropped) draws the map a second later.
+// New data for the GeoJSON sources the map has drawn, drawn in one frame once all their tiles
+// have it. MapLibre draws the whole map when a source's worker has the data ("metadata",
+// "content"), with the tiles it still has, then again as each batch of its tiles comes back: two
+// or three frames where one shows the change, and in between a boat split across a tile's edge.
+// Where WebGL draws in software each costs tens of milliseconds. So for sources given new data
+// here, the map's update is left out for those events until the last tile of the last of them is
+// back: the boat and the targets sent in the same second come in one frame. The source's own
+// listeners reload its tiles all the same. A tile that never comes back (failed, dropped) draws
+// the map a second later. `hold` runs a step whose own update (a camera jump) waits the same way
+// while such data is on its way, so the boat and the view that follows it come in one frame too.
 function quietDataChanges(map) {
   const update = map._update.bind(map);
   let skip = false;
+  let holding = false;
   map._update = (updateStyle) => {
-    const skipped = skip && !updateStyle;
+    const skipped = (skip || holding) && !updateStyle;
     skip = false;
     return skipped ? map : update(updateStyle);
   };
   let late = 0;
   map.on('render', () => clearTimeout(late));
+  const lateRepaint = () => {
+    clearTimeout(late);
+    late = setTimeout(() => map.triggerRepaint(), 1000);
+  };
   // the source fires before the map hears it, in the same call
   const quiet = () => {
     skip = true;
     queueMicrotask(() => { skip = false; });
-    clearTimeout(late);
-    late = setTimeout(() => map.triggerRepaint(), 1000);
+    lateRepaint();
   };
   const reloading = (source) => {
     const cache = map.style && map.style.sourceCaches[source.id];
     return !!cache && Object.values(cache._tiles).some((tile) => tile.state === 'loading' || tile.state === 'reloading');
   };
-  const waiting = new WeakMap(); // source -> data changes whose "content" is to come
-  const watched = new WeakSet();
+  const waiting = new Map(); // source -> data changes whose "content" is to come
+  const onItsWay = () => {
+    for (const [source, left] of waiting) {
+      if (map.getSource(source.id) !== source) waiting.delete(source); // removed with its overlay
+      else if (left > 0 || reloading(source)) return true;
+    }
+    return false;
+  };
   return {
     setData(source, data) {
-      if (!watched.has(source)) {
-        watched.add(source);
+      if (!waiting.has(source)) {
         source.on('data', (e) => {
           if (e.dataType !== 'source') return;
           const left = waiting.get(source) || 0;
@@ -274,7 +285,7 @@ function quietDataChanges(map) {
             if (!left) return;
             quiet();
             if (e.sourceDataType === 'content') waiting.set(source, left - 1);
-          } else if (e.tile && reloading(source)) {
+          } else if (e.tile && onItsWay()) {
             quiet();
           }
         });
@@ -282,6 +293,19 @@ function quietDataChanges(map) {
       }
       waiting.set(source, (waiting.get(source) || 0) + 1);
       source.setData(data);
+    },
+    hold(step) {
+      if (!onItsWay()) {
+        step();
+        return;
+      }
+      holding = true;
+      try {
+        step();
+      } finally {
+        holding = false;
+      }
+      lateRepaint();
     },
   };
 }
@@ -428,7 +452,7 @@ export function createMap(container, landSource, state, post, styleOf, particleP
       framing = null;
       const options = { center: camera.center, zoom: camera.zoom, bearing: camera.bearing };
       if (animated && !smallStep(camera)) map.easeTo(options);
-      else map.jumpTo(options);
+      else quiet.hold(() => map.jumpTo(options));
     },
     // Turns the map where it stands: a view the user moved or framed keeps its place.
     rotate(bearing, animated) {

@@ -223,7 +223,7 @@ void Application::limitPageHeap()
 void Application::limitSoftwareRasterThreads()
 {
     if (!qEnvironmentVariableIsSet("LP_NUM_THREADS"))
-        qputenv("LP_NUM_THREADS", "2");
+        qputenv("LP_NUM_THREADS", "0");
 }
 
 void Application::shareMallocArenas()

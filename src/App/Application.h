@@ -80,9 +80,10 @@ void chooseRendering();
 /**
  * Where OpenGL draws in software, Mesa's rasteriser (llvmpipe) wakes a thread per core for each
  * frame, and this program's frames (a window, a map canvas, a few a second) are too small to
- * share out: two threads draw them as fast for a sixth less CPU. A count set in the environment
- * is kept; drivers of a GPU ignore it. Before the application, as the rasteriser reads it when
- * the display opens.
+ * share out: each is drawn by the thread that asks for it (the window's render thread, the
+ * browser's GPU thread), with no rasteriser threads to wake and wait for (LP_NUM_THREADS=0). A
+ * count set in the environment is kept; drivers of a GPU ignore it. Before the application, as
+ * the rasteriser reads it when the display opens.
  */
 void limitSoftwareRasterThreads();
 

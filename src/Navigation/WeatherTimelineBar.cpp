@@ -80,20 +80,40 @@ void WeatherTimelineBarModel::setModel(NavigationModel *model)
     m_model = model;
     if (model) {
         // everything the bar shows follows from these; one signal tells the view to read again
-        const auto emitChanged = [this] { Q_EMIT changed(); };
+        const auto noteChange = [this] { noteModelChange(); };
         m_connections += model->watch(
             this,
             {&NavigationModel::catalogChanged, &NavigationModel::selectedModelIdChanged,
              &NavigationModel::selectedMarineModelIdChanged, &NavigationModel::weatherFieldsChanged,
              &NavigationModel::viewportChanged, &NavigationModel::timeIndexChanged, &NavigationModel::playingChanged,
-             &NavigationModel::weatherReadyChanged, &NavigationModel::showWeatherChanged, &NavigationModel::traceChanged,
+             &NavigationModel::weatherReadyChanged, &NavigationModel::showWeatherChanged,
              &NavigationModel::scrubIndexChanged, &NavigationModel::historyModeChanged, &NavigationModel::replayChanged,
              &NavigationModel::isLiveChanged},
-            emitChanged);
-        m_connections += connect(model, &QObject::destroyed, this, emitChanged);
+            noteChange);
+        m_connections += connect(model, &NavigationModel::traceChanged, this, &WeatherTimelineBarModel::traceGrew);
+        m_connections += connect(model, &QObject::destroyed, this, noteChange);
     }
     Q_EMIT modelChanged();
+    tell();
+}
+
+void WeatherTimelineBarModel::tell()
+{
+    m_toldShown = shown();
+    m_toldEntry = showsHistoryEntry();
     Q_EMIT changed();
+}
+
+void WeatherTimelineBarModel::noteModelChange()
+{
+    if (shown() || m_toldShown)
+        tell();
+}
+
+void WeatherTimelineBarModel::traceGrew()
+{
+    if (shown() && (historyMode() || showsHistoryEntry() != m_toldEntry))
+        tell();
 }
 
 bool WeatherTimelineBarModel::shown() const

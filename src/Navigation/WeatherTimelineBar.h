@@ -48,7 +48,10 @@ inline constexpr std::array<int, 4> kHistoryPresets{15, 30, 60, 180};
  * The weather timeline bar over the navigation model: the forecast row's chooser, time and
  * slider, and the history row's badge, time, slider and jumps. It keeps nothing of its own:
  * every value is worked out again when the model changes, and every action writes the model.
- * Main thread only.
+ * The view reads it again (`changed`) only while the bar is `shown`, and once when it shows or
+ * hides: a change to a hidden item still has the window draw a frame, and the map's camera and
+ * the live trace change every second or so. The trace's growth is told only while the history
+ * row shows, or when the forecast row's way into it appears or goes. Main thread only.
  */
 class WeatherTimelineBarModel : public QObject
 {
@@ -126,6 +129,16 @@ Q_SIGNALS:
     void changed();
 
 private:
+    /** Tells the view to read everything again. */
+    void tell();
+    /** Something the bar shows changed in the model: told while shown, or as it shows or hides. */
+    void noteModelChange();
+    /** A longer or shorter trace: told only while the bar shows what follows from it. */
+    void traceGrew();
+
     QPointer<NavigationModel> m_model;
     NavConnections m_connections;
+    // as last told: whether the bar showed, and the forecast row's way into the history
+    bool m_toldShown = false;
+    bool m_toldEntry = false;
 };

@@ -109,23 +109,25 @@ TEST(AppStartTest, TheMapPagesKeepASmallYoungGenerationUnlessTheFlagsSetTheirEng
     EXPECT_EQ(Application::pageHeapFlags("--js-flags=--expose-gc"), "--js-flags=--expose-gc");
 }
 
-TEST(AppStartTest, RasterThreadsAndMallocArenasAreTwoUnlessTheUserChoseACount)
+TEST(AppStartTest, NoRasterThreadsAndTwoMallocArenasUnlessTheUserChoseACount)
 {
     const struct
     {
         const char *variable;
         void (*choose)();
+        QByteArray chosen;
     } cases[] = {
-        {"LP_NUM_THREADS", &Application::limitSoftwareRasterThreads},
+        // the frames are drawn by the threads that ask for them
+        {"LP_NUM_THREADS", &Application::limitSoftwareRasterThreads, "0"},
         // read by the web engine's processes when they start
-        {"MALLOC_ARENA_MAX", &Application::shareMallocArenas},
+        {"MALLOC_ARENA_MAX", &Application::shareMallocArenas, "2"},
     };
     for (const auto &row : cases) {
         const QByteArray before = qgetenv(row.variable);
         const bool wasSet = qEnvironmentVariableIsSet(row.variable);
         qunsetenv(row.variable);
         row.choose();
-        EXPECT_EQ(qgetenv(row.variable), "2") << row.variable;
+        EXPECT_EQ(qgetenv(row.variable), row.chosen) << row.variable;
         qputenv(row.variable, "7");
         row.choose();
         EXPECT_EQ(qgetenv(row.variable), "7") << row.variable;

@@ -17,6 +17,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -281,6 +282,64 @@ TEST_F(OverlayDrawTest, AMovedBoatDrawsTheMapOnceAllItsTilesHaveIt)
         send(lat);
         const double rest = atRestAfter(settled);
         EXPECT_EQ(rest - settled, 1) << "frames drawn for the boat moved to " << lat;
+        settled = rest;
+    }
+}
+
+// What the program sends in the same second of following, the boat with the targets near it and
+// the camera that keeps it in view, is drawn in one frame, once every tile of every overlay has
+// its new data.
+TEST_F(OverlayDrawTest, TheBoatTheTargetsAndTheCameraSentTogetherDrawOneFrame)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    MapEngine &engine = map.engine();
+    TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 13}})));
+    const auto frames = [&engine](const char *which) { return frameCount(pageState(engine), which); };
+    const auto atRestAfter = [&](double from) {
+        double rest = -1;
+        EXPECT_TRUE(TestAsync::spinUntil([&] { return (rest = frames("atRest")) > from; }, std::chrono::seconds(60)))
+            << "the map never came to rest";
+        return rest;
+    };
+    // the boat and its track: a line long enough that its worker is still at it when the rest comes
+    const auto boat = [](double lon) {
+        const GeoFeature mark = GeoFeature::point(47, lon, {{u"id"_qs, "boat"}, {u"icon"_qs, "boat"}});
+        std::vector<GeoPosition> wake;
+        for (int i = 0; i < 4000; ++i)
+            wake.push_back({47 - 0.00002 * i, lon - 0.00002 * i + 0.0005 * std::sin(i / 40.0)});
+        const GeoFeature track = GeoFeature::line(wake, {{u"id"_qs, "track"}});
+        return JSONValue::object({{"id", "nav-boat"}, {"z", 95}, {"data", GeoFeature::collection({mark, track})}});
+    };
+    const auto targets = [](double lon) {
+        const GeoFeature near = GeoFeature::point(47.002, lon + 0.002, {{u"id"_qs, "mmsi-1"}, {u"icon"_qs, "ais"}});
+        const GeoFeature far = GeoFeature::point(47.2, lon - 0.05, {{u"id"_qs, "mmsi-2"}, {u"icon"_qs, "ais"}});
+        return JSONValue::object({{"id", "nav-ais-local"}, {"z", 60}, {"data", GeoFeature::collection({near, far})}});
+    };
+    // at zoom 13 a degree of longitude is some 5,800 pixels: each step moves the boat 3 of them
+    const auto camera = [](double lon) { return JSONValue::object({{"lat", 47}, {"lon", lon}, {"animate", true}}); };
+    engine.send(u"setOverlay"_qs, boat(-3));
+    TestAsync::await(engine.call(u"setOverlay"_qs, targets(-3)));
+    double settled = atRestAfter(0);
+    struct Together
+    {
+        const char *name;
+        bool targets;
+        bool camera;
+    };
+    double lon = -3;
+    for (const Together sent : {Together{"boat_and_targets", true, false}, Together{"boat_and_camera", false, true},
+                                Together{"boat_targets_and_camera", true, true}}) {
+        lon += 0.0005;
+        // sent as the program sends them, one after the other without waiting for the page
+        engine.send(u"setOverlay"_qs, boat(lon));
+        if (sent.targets)
+            engine.send(u"setOverlay"_qs, targets(lon));
+        if (sent.camera)
+            engine.send(u"camera"_qs, camera(lon));
+        const double rest = atRestAfter(settled);
+        EXPECT_EQ(rest - settled, 1) << "frames drawn for " << sent.name;
         settled = rest;
     }
 }

@@ -9,6 +9,7 @@
 #include "Support/ThemedScene.h"
 
 #include <QtQuick/QQuickItem>
+#include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,76 @@ TEST_F(WeatherTimelinePresenterTest, AReplayHidesTheBarAndTheHistoryEntry)
     model().setReplay(NavigationReplay::Request{QUuid::createUuid(), 0, 1, u"Sortie"_s, std::nullopt}, {}, 0);
     EXPECT_FALSE(bar.shown());
     EXPECT_FALSE(bar.showsHistoryEntry());
+}
+
+// What the bar tells its view (`changed`) when the camera moves or the live trace grows, by what
+// the bar shows: a change told to a hidden bar would still have the window draw a frame.
+struct BarToldCase
+{
+    std::string name;
+    bool showWeather;
+    bool historyMode;
+    int traceBefore;
+    int traceAfter; // -1: the camera moves instead
+    bool told;
+};
+
+class WeatherBarToldTest : public ::testing::TestWithParam<BarToldCase>
+{
+};
+
+TEST_P(WeatherBarToldTest, OnlyWhatTheShownBarShows)
+{
+    const BarToldCase &c = GetParam();
+    WeatherViews::WeatherModelRig rig;
+    rig.load();
+    rig.setTrace(c.traceBefore);
+    rig.model->setShowWeather(c.showWeather);
+    rig.model->setHistoryMode(c.historyMode);
+    WeatherTimelineBarModel bar;
+    bar.setModel(rig.model.get());
+    QSignalSpy told(&bar, &WeatherTimelineBarModel::changed);
+    if (c.traceAfter < 0) {
+        rig.model->handle(EngineEvent{u"camera"_s, JSONValue::object({{"type", "camera"}, {"width", 800}, {"height", 600},
+                                                                      {"south", 46.5}, {"west", -4}, {"north", 47.5},
+                                                                      {"east", -2}})});
+    } else {
+        rig.setTrace(c.traceAfter);
+        Q_EMIT rig.model->traceChanged();
+    }
+    EXPECT_EQ(!told.isEmpty(), c.told);
+    EXPECT_EQ(bar.traceCount(), c.traceAfter < 0 ? c.traceBefore : c.traceAfter) << "read at once all the same";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, WeatherBarToldTest,
+    ::testing::Values(BarToldCase{"hidden_camera_moves", false, false, 3, -1, false},
+                      BarToldCase{"hidden_trace_grows", false, false, 3, 4, false},
+                      BarToldCase{"hidden_first_point", false, false, 0, 1, false},
+                      BarToldCase{"forecast_row_camera_moves", true, false, 3, -1, true},
+                      BarToldCase{"forecast_row_trace_grows", true, false, 3, 4, false},
+                      BarToldCase{"forecast_row_first_point_shows_the_entry", true, false, 0, 1, true},
+                      BarToldCase{"forecast_row_trace_emptied_hides_the_entry", true, false, 3, 0, true},
+                      BarToldCase{"history_row_trace_grows", false, true, 3, 4, true},
+                      BarToldCase{"history_row_camera_moves", false, true, 3, -1, true}),
+    [](const auto &info) { return info.param.name; });
+
+// A hidden bar that showed nothing of the trace's growth reads all of it once it shows.
+TEST_F(WeatherTimelinePresenterTest, ABarShownAgainIsToldWhatChangedWhileHidden)
+{
+    model().setShowWeather(false);
+    rig.setTrace(3);
+    QSignalSpy told(&bar, &WeatherTimelineBarModel::changed);
+    rig.setTrace(5);
+    Q_EMIT model().traceChanged();
+    ASSERT_TRUE(told.isEmpty());
+    model().setShowWeather(true);
+    ASSERT_FALSE(told.isEmpty()) << "shown: told";
+    EXPECT_EQ(bar.traceCount(), 5);
+    told.clear();
+    model().setShowWeather(false);
+    EXPECT_FALSE(told.isEmpty()) << "hidden: told once, that it hides";
+    EXPECT_FALSE(bar.shown());
 }
 
 // --- the view ---

@@ -89,10 +89,8 @@ Item {
         active: root.visible
     }
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.palette.canvas
-    }
+    // straight on the window's canvas, which shows until the page draws: a fill of the screen's
+    // own under the map would cost every frame
     MapEngineView {
         id: navigationMap
         objectName: "navigationMap"
