@@ -69,6 +69,15 @@ protected:
             GTEST_SKIP() << "offscreen: the page cannot draw";
         MapEngineFixture::SetUp();
     }
+    /** The page's count of frames at rest once it is past `from`; fails the case after a minute. */
+    static double atRestAfter(MapEngine &engine, double from)
+    {
+        double rest = -1;
+        EXPECT_TRUE(TestAsync::spinUntil([&] { return (rest = frameCount(pageState(engine), "atRest")) > from; },
+                                         std::chrono::seconds(60)))
+            << "the map never came to rest";
+        return rest;
+    }
 };
 
 TEST_F(OverlayDrawTest, DashedCasedLinesLettersAndLabels)
@@ -230,13 +239,6 @@ TEST_F(OverlayDrawTest, AnOverlayUpdateDrawsTheMapInAFewFrames)
         return;
     MapEngine &engine = map.engine();
     TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 12}})));
-    const auto frames = [&engine](const char *which) { return frameCount(pageState(engine), which); };
-    const auto atRestAfter = [&](double from) {
-        double rest = -1;
-        EXPECT_TRUE(TestAsync::spinUntil([&] { return (rest = frames("atRest")) > from; }, std::chrono::seconds(60)))
-            << "the map never came to rest";
-        return rest;
-    };
     const auto send = [&engine](double lat, const char *label) {
         const GeoFeature boat = GeoFeature::point(lat, -3, {{u"id"_qs, "boat"}, {u"icon"_qs, "boat"}, {u"label"_qs, label}});
         const GeoFeature other = GeoFeature::point(lat + 0.01, -3.01, {{u"id"_qs, "wp"}, {u"label"_qs, "Mouillage"}});
@@ -245,10 +247,10 @@ TEST_F(OverlayDrawTest, AnOverlayUpdateDrawsTheMapInAFewFrames)
                                                                            {"data", GeoFeature::collection({boat, other})}})));
     };
     send(47, "Alizé");
-    const double settled = atRestAfter(0);
+    const double settled = atRestAfter(engine, 0);
 
     send(47.001, "Alizé II");
-    const double rest = atRestAfter(settled);
+    const double rest = atRestAfter(engine, settled);
     EXPECT_LE(rest - settled, 4) << "frames drawn for one overlay update";
 }
 
@@ -261,13 +263,6 @@ TEST_F(OverlayDrawTest, AMovedBoatDrawsTheMapOnceAllItsTilesHaveIt)
         return;
     MapEngine &engine = map.engine();
     TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 13}})));
-    const auto frames = [&engine](const char *which) { return frameCount(pageState(engine), which); };
-    const auto atRestAfter = [&](double from) {
-        double rest = -1;
-        EXPECT_TRUE(TestAsync::spinUntil([&] { return (rest = frames("atRest")) > from; }, std::chrono::seconds(60)))
-            << "the map never came to rest";
-        return rest;
-    };
     // the boat, and its heading line across the whole view
     const auto send = [&engine](double lat) {
         const GeoFeature boat = GeoFeature::point(lat, -3, {{u"id"_qs, "boat"}, {u"icon"_qs, "boat"}});
@@ -277,10 +272,10 @@ TEST_F(OverlayDrawTest, AMovedBoatDrawsTheMapOnceAllItsTilesHaveIt)
                                                                            {"data", GeoFeature::collection({boat, heading})}})));
     };
     send(47);
-    double settled = atRestAfter(0);
+    double settled = atRestAfter(engine, 0);
     for (const double lat : {47.0005, 47.001, 47.0015}) {
         send(lat);
-        const double rest = atRestAfter(settled);
+        const double rest = atRestAfter(engine, settled);
         EXPECT_EQ(rest - settled, 1) << "frames drawn for the boat moved to " << lat;
         settled = rest;
     }
@@ -296,13 +291,6 @@ TEST_F(OverlayDrawTest, TheBoatTheTargetsAndTheCameraSentTogetherDrawOneFrame)
         return;
     MapEngine &engine = map.engine();
     TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 13}})));
-    const auto frames = [&engine](const char *which) { return frameCount(pageState(engine), which); };
-    const auto atRestAfter = [&](double from) {
-        double rest = -1;
-        EXPECT_TRUE(TestAsync::spinUntil([&] { return (rest = frames("atRest")) > from; }, std::chrono::seconds(60)))
-            << "the map never came to rest";
-        return rest;
-    };
     // the boat and its track: a line long enough that its worker is still at it when the rest comes
     const auto boat = [](double lon) {
         const GeoFeature mark = GeoFeature::point(47, lon, {{u"id"_qs, "boat"}, {u"icon"_qs, "boat"}});
@@ -321,7 +309,7 @@ TEST_F(OverlayDrawTest, TheBoatTheTargetsAndTheCameraSentTogetherDrawOneFrame)
     const auto camera = [](double lon) { return JSONValue::object({{"lat", 47}, {"lon", lon}, {"animate", true}}); };
     engine.send(u"setOverlay"_qs, boat(-3));
     TestAsync::await(engine.call(u"setOverlay"_qs, targets(-3)));
-    double settled = atRestAfter(0);
+    double settled = atRestAfter(engine, 0);
     struct Together
     {
         const char *name;
@@ -338,7 +326,7 @@ TEST_F(OverlayDrawTest, TheBoatTheTargetsAndTheCameraSentTogetherDrawOneFrame)
             engine.send(u"setOverlay"_qs, targets(lon));
         if (sent.camera)
             engine.send(u"camera"_qs, camera(lon));
-        const double rest = atRestAfter(settled);
+        const double rest = atRestAfter(engine, settled);
         EXPECT_EQ(rest - settled, 1) << "frames drawn for " << sent.name;
         settled = rest;
     }
@@ -353,14 +341,7 @@ TEST_F(OverlayDrawTest, AFewPixelsOfFollowingDrawOneFrameAndALongerMoveEases)
         return;
     MapEngine &engine = map.engine();
     TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 13}})));
-    const auto frames = [&engine](const char *which) { return frameCount(pageState(engine), which); };
-    const auto atRestAfter = [&](double from) {
-        double rest = -1;
-        EXPECT_TRUE(TestAsync::spinUntil([&] { return (rest = frames("atRest")) > from; }, std::chrono::seconds(60)))
-            << "the map never came to rest";
-        return rest;
-    };
-    double settled = atRestAfter(0);
+    double settled = atRestAfter(engine, 0);
     // at zoom 13 a degree of longitude is some 5,800 pixels
     struct Move
     {
@@ -369,7 +350,7 @@ TEST_F(OverlayDrawTest, AFewPixelsOfFollowingDrawOneFrameAndALongerMoveEases)
     };
     for (const Move move : {Move{-2.9985, false}, Move{-2.997, false}, Move{-2.95, true}}) {
         TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", 47}, {"lon", move.lon}, {"animate", true}})));
-        const double rest = atRestAfter(settled);
+        const double rest = atRestAfter(engine, settled);
         if (move.eased)
             EXPECT_GT(rest - settled, 1) << "a move to " << move.lon << " drawn at once";
         else
