@@ -44,44 +44,6 @@ T.Button {
         }
     }
 
-    // One of the three figures: its label over its value and unit, each centred on whole
-    // pixels in the width of the wider one; the unit sits 2 after the value, on its baseline.
-    component Metric: Item {
-        property string label
-        property string value
-        property string unit
-        readonly property real figureWidth: metricValue.implicitWidth + 2 + metricUnit.implicitWidth
-        implicitWidth: Math.ceil(Math.max(metricLabel.implicitWidth, figureWidth))
-        implicitHeight: metricValue.y + Math.ceil(Math.max(metricValue.implicitHeight, metricUnit.implicitHeight)) + 8
-        Text {
-            id: metricLabel
-            x: Math.round((parent.width - Math.ceil(implicitWidth)) / 2)
-            y: 8
-            text: parent.label
-            textFormat: Text.PlainText
-            font: Theme.ui(10, Font.DemiBold)
-            color: Theme.palette.inkMuted
-        }
-        Text {
-            id: metricValue
-            x: Math.round((parent.width - Math.ceil(parent.figureWidth)) / 2)
-            y: 8 + Math.ceil(metricLabel.implicitHeight) + 2
-            text: parent.value
-            textFormat: Text.PlainText
-            font: Theme.mono(18, Font.Medium)
-            color: Theme.palette.ink
-        }
-        Text {
-            id: metricUnit
-            x: metricValue.x + metricValue.implicitWidth + 2
-            anchors.baseline: metricValue.baseline
-            text: parent.unit
-            textFormat: Text.PlainText
-            font: Theme.ui(10, Font.Normal)
-            color: Theme.palette.inkMuted
-        }
-    }
-
     component WindFigure: Column {
         property string label
         property string value
@@ -293,43 +255,15 @@ T.Button {
                 }
             }
 
-            Rectangle {
+            // the three figures, each centred in a third of the strip
+            LogbookFigureStrip {
                 id: strip
-                // three tiles of equal width on whole pixels, each figure centred in its own;
-                // what is wider than its tile stays inside the strip
-                readonly property real tile: width / 3
                 y: spanRow.y + spanRow.height + 10
                 width: parent.width
-                height: Math.ceil(distance.implicitHeight)
-                radius: 6
-                color: Theme.palette.panelAlt
-                clip: true
-                Metric {
-                    id: distance
-                    objectName: "logbookCardDistance"
-                    width: Math.round(strip.tile)
-                    label: "Distance"
-                    value: card.outing.distance
-                    unit: "NM"
-                }
-                Metric {
-                    id: average
-                    objectName: "logbookCardAverage"
-                    x: Math.round(strip.tile)
-                    width: Math.round(2 * strip.tile) - x
-                    label: "SOG moy."
-                    value: card.outing.averageSog
-                    unit: "kn"
-                }
-                Metric {
-                    id: maximum
-                    objectName: "logbookCardMaximum"
-                    x: Math.round(2 * strip.tile)
-                    width: strip.width - x
-                    label: "SOG max"
-                    value: card.outing.maximumSog
-                    unit: "kn"
-                }
+                height: implicitHeight
+                labels: ["Distance", "SOG moy.", "SOG max"]
+                values: [card.outing.distance, card.outing.averageSog, card.outing.maximumSog]
+                units: ["NM", "kn", "kn"]
             }
 
             Item {
