@@ -49,8 +49,9 @@ function(plk_target_defaults target)
     # information of optimised code cost a third of the program's compile time.
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
     # With little optimisation GCC 12 sees uninitialised members in moves of
-    # std::optional<QString> that the optimised build proves initialised; RelWithDebInfo keeps
-    # the warning.
+    # std::optional<QString> that the optimised build proves initialised; the program's
+    # libraries in RelWithDebInfo keep the warning (its tests, at the tool flags, do not:
+    # plk_test_build).
     target_compile_options(${target} PRIVATE $<$<AND:$<CONFIG:Check>,$<CXX_COMPILER_ID:GNU>>:-Wno-maybe-uninitialized>)
     if(PLK_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
@@ -90,10 +91,12 @@ function(plk_test_build target)
         "$<$<CONFIG:Check>:${PLK_CHECK_TEST_FLAGS}>"
         "$<$<NOT:$<OR:$<CONFIG:Debug>,$<CONFIG:Check>>>:${PLK_TOOL_FLAGS}>")
     # Optimised, GCC 12 sees copies past the end of short strings built in the tests' tables
-    # that never happen (its known std::string false positives).
+    # that never happen (its known std::string false positives); at the tool flags' -O1 it also
+    # sees the uninitialised std::optional<QString> members of a Check build (a std::reverse
+    # over zones in the offline tests).
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         target_compile_options(${target} PRIVATE
-            "$<$<NOT:$<OR:$<CONFIG:Debug>,$<CONFIG:Check>>>:-Wno-array-bounds;-Wno-stringop-overflow>")
+            "$<$<NOT:$<OR:$<CONFIG:Debug>,$<CONFIG:Check>>>:-Wno-array-bounds;-Wno-stringop-overflow;-Wno-maybe-uninitialized>")
     endif()
     plk_unity(${target})
 endfunction()
