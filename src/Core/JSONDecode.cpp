@@ -188,6 +188,14 @@ QString Element::toString() const
     return QString::fromUtf8(tape.get_c_str(), qsizetype(tape.get_string_length()));
 }
 
+std::string_view Element::toUtf8() const
+{
+    const tape_ref tape(m_document, m_index);
+    if (tape.tape_ref_type() != tape_type::STRING)
+        expected("a string");
+    return tape.get_string_view();
+}
+
 QString Element::toString(RepeatedText &last) const
 {
     const tape_ref tape(m_document, m_index);
@@ -251,11 +259,6 @@ size_t Object::search(std::string_view key) const noexcept
     if (const size_t found = within(m_cursor, m_end))
         return found;
     return within(m_begin, m_cursor);
-}
-
-std::string_view Object::keyAt(size_t at) const noexcept
-{
-    return tape_ref(m_document, at).get_string_view();
 }
 
 void Object::missing(const PathStep &step) const

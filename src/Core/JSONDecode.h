@@ -84,6 +84,8 @@ public:
     /** A number with no fraction within [0, max]. */
     [[nodiscard]] quint64 toUInt64(quint64 max) const;
     [[nodiscard]] QString toString() const;
+    /** The text's UTF-8 bytes as the reader left them (always valid UTF-8), valid while the document is. */
+    [[nodiscard]] std::string_view toUtf8() const;
     /** The last text read through `toString(RepeatedText &)`, shared by the records that repeat it. */
     struct RepeatedText
     {
@@ -298,7 +300,13 @@ private:
     /** As find, looking through all the members. */
     [[nodiscard]] size_t search(std::string_view key) const noexcept;
     [[nodiscard]] size_t nextKey(size_t at) const noexcept { return afterValue(at + 1, m_tape[at + 1]); }
-    [[nodiscard]] std::string_view keyAt(size_t at) const noexcept;
+    [[nodiscard]] std::string_view keyAt(size_t at) const noexcept
+    {
+        const unsigned char *entry = m_strings + (m_tape[at] & kPayloadMask);
+        uint32_t length;
+        std::memcpy(&length, entry, sizeof length);
+        return {reinterpret_cast<const char *>(entry + sizeof length), length};
+    }
     [[noreturn]] void missing(const PathStep &step) const;
 
     const simdjson::dom::document *m_document;

@@ -21,15 +21,15 @@
 namespace {
 
 // The kept keys, in the canonical order (UTF-16 code units).
-constexpr std::array<const char *, 11> kFingerprintEntryKeys = {"action",   "category", "deletedAt", "details",
-                                                                 "id",       "lat",      "lng",       "note",
-                                                                 "occurredAt", "origin", "revision"};
+constexpr std::array<std::string_view, 11> kFingerprintEntryKeys = {"action", "category", "deletedAt",  "details",
+                                                                     "id",     "lat",      "lng",        "note",
+                                                                     "occurredAt", "origin", "revision"};
 /** The entry keys walked in one pass over an entry of the list: the kept ones and "pending". */
-constexpr std::array<const char *, 12> kFingerprintListedEntryKeys = {
+constexpr std::array<std::string_view, 12> kFingerprintListedEntryKeys = {
     "action", "category", "deletedAt", "details", "id", "lat", "lng", "note", "occurredAt", "origin", "pending",
     "revision"};
-constexpr std::array<const char *, 5> kFingerprintCorrectionKeys = {"archivedAt", "change", "entry", "reason",
-                                                                    "revision"};
+constexpr std::array<std::string_view, 5> kFingerprintCorrectionKeys = {"archivedAt", "change", "entry", "reason",
+                                                                         "revision"};
 
 /**
  * The canonical text as it is written: a journal's text runs to megabytes in many small pieces,
@@ -121,6 +121,21 @@ char *writeUtf8(char *p, char32_t c)
     return p;
 }
 
+/** Writes the escape of a character JSON.stringify escapes: a quote, a backslash or a control character. */
+char *writeEscape(char *p, char16_t unit)
+{
+    switch (unit) {
+    case u'"': *p++ = '\\', *p++ = '"'; return p;
+    case u'\\': *p++ = '\\', *p++ = '\\'; return p;
+    case u'\b': *p++ = '\\', *p++ = 'b'; return p;
+    case u'\f': *p++ = '\\', *p++ = 'f'; return p;
+    case u'\n': *p++ = '\\', *p++ = 'n'; return p;
+    case u'\r': *p++ = '\\', *p++ = 'r'; return p;
+    case u'\t': *p++ = '\\', *p++ = 't'; return p;
+    default: return writeHex4(p, unit);
+    }
+}
+
 void appendJsString(CanonicalText &out, QStringView text)
 {
     const qsizetype size = text.size();
@@ -130,20 +145,8 @@ void appendJsString(CanonicalText &out, QStringView text)
         const char16_t unit = text[i].unicode();
         if (unit >= 0x20 && unit < 0x80 && unit != u'"' && unit != u'\\') {
             *p++ = char(unit);
-            continue;
-        }
-        switch (unit) {
-        case u'"': *p++ = '\\', *p++ = '"'; continue;
-        case u'\\': *p++ = '\\', *p++ = '\\'; continue;
-        case u'\b': *p++ = '\\', *p++ = 'b'; continue;
-        case u'\f': *p++ = '\\', *p++ = 'f'; continue;
-        case u'\n': *p++ = '\\', *p++ = 'n'; continue;
-        case u'\r': *p++ = '\\', *p++ = 'r'; continue;
-        case u'\t': *p++ = '\\', *p++ = 't'; continue;
-        default: break;
-        }
-        if (unit < 0x20) {
-            p = writeHex4(p, unit);
+        } else if (unit < 0x80) {
+            p = writeEscape(p, unit);
         } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(text[i + 1].unicode())) {
             p = writeUtf8(p, QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
             ++i;
@@ -157,19 +160,91 @@ void appendJsString(CanonicalText &out, QStringView text)
     out.advance(p);
 }
 
-/** The same for a text of ASCII characters. */
-void appendAsciiJsString(CanonicalText &out, std::string_view text)
+/** Whether one of the eight bytes of `word` is one JSON.stringify escapes: below 0x20, a quote or a backslash. */
+constexpr bool holdsEscaped(quint64 word)
 {
-    bool plain = true;
-    for (const char c : text)
-        plain = plain && uchar(c) >= 0x20 && c != '"' && c != '\\';
-    if (!plain) {
-        appendJsString(out, QString::fromLatin1(text.data(), qsizetype(text.size())));
-        return;
+    constexpr quint64 kOnes = 0x0101010101010101;
+    constexpr quint64 kHighs = 0x8080808080808080;
+    // A byte's high bit is set when it was below the subtracted one and had no high bit itself:
+    // exact for the word as a whole, whatever the borrows between bytes.
+    const auto below = [](quint64 bytes, quint64 bound) { return (bytes - kOnes * bound) & ~bytes & kHighs; };
+    return (below(word, 0x20) | below(word ^ (kOnes * '"'), 1) | below(word ^ (kOnes * '\\'), 1)) != 0;
+}
+static_assert(!holdsEscaped(0x6162636465666768) && holdsEscaped(0x616263640a666768) && holdsEscaped(0x6122636465666768)
+              && holdsEscaped(0x5c62636465666768) && !holdsEscaped(0xc3a9e280a8f09f98) && holdsEscaped(0x00ffffffffffffff));
+
+/**
+ * The same for a text in UTF-8 as the reader leaves it: valid, with no lone surrogate, so
+ * every byte but the escaped ones is copied as it is.
+ */
+void appendJsString(CanonicalText &out, std::string_view text)
+{
+    char *p = out.room(6 * qsizetype(text.size()) + 2);
+    *p++ = '"';
+    const char *at = text.data();
+    const char *const end = at + text.size();
+    while (at != end) {
+        // Eight bytes at a time while none is to be escaped, which is most of most texts.
+        if (end - at >= 8) {
+            quint64 word;
+            std::memcpy(&word, at, sizeof word);
+            if (!holdsEscaped(word)) {
+                std::memcpy(p, at, sizeof word);
+                p += sizeof word;
+                at += sizeof word;
+                continue;
+            }
+        }
+        const char c = *at++;
+        if (uchar(c) >= 0x20 && c != '"' && c != '\\')
+            *p++ = c;
+        else
+            p = writeEscape(p, uchar(c));
     }
-    out.append('"');
-    out.append(text.data(), qsizetype(text.size()));
-    out.append('"');
+    *p++ = '"';
+    out.advance(p);
+}
+
+/**
+ * Writes a number of at most 15 significant digits and kShortDecimals decimals (positions,
+ * speeds), which is most of a journal's fractions, without the general shortest-digits search;
+ * false, writing nothing, for any other. Below 10^15 two decimals of as many places cannot
+ * read back as the same double, so the fewest places that read back exactly give the only
+ * shortest form: ECMAScript's digits, here all after "0." or a whole part.
+ */
+bool appendShortDecimal(CanonicalText &out, double value)
+{
+    static constexpr int kShortDecimals = 9;
+    static constexpr std::array<double, kShortDecimals + 1> kScale = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    static constexpr std::array<quint64, kShortDecimals + 1> kUnit = {1,       10,        100,        1000,
+                                                                      10000,   100000,    1000000,    10000000,
+                                                                      100000000, 1000000000};
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-3 && magnitude < 1e15))
+        return false;
+    for (int places = 1; places <= kShortDecimals; ++places) {
+        const double scaled = magnitude * kScale[size_t(places)];
+        if (scaled >= 1e15)
+            return false;
+        const quint64 digits = quint64(scaled + 0.5);
+        // Both exact below 2^53, so the quotient is the double the decimal text reads as.
+        if (double(digits) / kScale[size_t(places)] != magnitude)
+            continue;
+        if (digits % 10 == 0)
+            return false; // never so (its shorter form reads back too), but a trailing zero must not be written
+        const quint64 whole = digits / kUnit[size_t(places)];
+        quint64 fraction = digits % kUnit[size_t(places)];
+        char *p = out.room(24);
+        if (value < 0)
+            *p++ = '-';
+        p = std::to_chars(p, p + 16, whole).ptr;
+        *p++ = '.';
+        for (int i = places - 1; i >= 0; --i, fraction /= 10)
+            p[i] = char('0' + fraction % 10);
+        out.advance(p + places);
+        return true;
+    }
+    return false;
 }
 
 void appendJsNumber(CanonicalText &out, double value)
@@ -189,6 +264,8 @@ void appendJsNumber(CanonicalText &out, double value)
         out.append(whole, end - whole);
         return;
     }
+    if (appendShortDecimal(out, value))
+        return;
     // The shortest digits that read back as the same double, and where the point goes.
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific);
@@ -272,24 +349,24 @@ void appendCanonical(CanonicalText &out, const JSONValue &value)
 }
 
 /** The order of a key against an ASCII name, by UTF-16 units. */
-int compareFingerprintKey(const QString &key, const char *name)
+int compareFingerprintKey(const QString &key, std::string_view name)
 {
     const char16_t *units = reinterpret_cast<const char16_t *>(key.constData());
-    const qsizetype size = key.size();
-    qsizetype i = 0;
-    for (; i < size && name[i]; ++i) {
+    const size_t size = size_t(key.size());
+    size_t i = 0;
+    for (; i < size && i < name.size(); ++i) {
         if (units[i] != char16_t(name[i]))
             return units[i] < char16_t(name[i]) ? -1 : 1;
     }
-    return i < size ? 1 : (name[i] ? -1 : 0);
+    return i < size ? 1 : (i < name.size() ? -1 : 0);
 }
 
 /** Calls `take` with each listed key the object holds, walking both in their common order. */
 template<size_t N, typename Take>
-void forKeptMembers(const JSONValue::Object &object, const std::array<const char *, N> &keys, Take take)
+void forKeptMembers(const JSONValue::Object &object, const std::array<std::string_view, N> &keys, Take take)
 {
     auto member = object.begin();
-    for (const char *key : keys) {
+    for (const std::string_view key : keys) {
         int order = -1;
         while (member != object.end() && (order = compareFingerprintKey(member->first, key)) < 0)
             ++member;
@@ -300,14 +377,17 @@ void forKeptMembers(const JSONValue::Object &object, const std::array<const char
     }
 }
 
-void appendKey(CanonicalText &out, bool &first, const char *key)
+void appendKey(CanonicalText &out, bool &first, std::string_view key)
 {
+    char *p = out.room(qsizetype(key.size()) + 4);
     if (!first)
-        out.append(',');
+        *p++ = ',';
     first = false;
-    out.append('"');
-    out.append(key);
-    out.append("\":");
+    *p++ = '"';
+    p = std::copy(key.begin(), key.end(), p);
+    *p++ = '"';
+    *p++ = ':';
+    out.advance(p);
 }
 
 /** An entry reduced to the kept keys; any other value as it is. */
@@ -320,7 +400,7 @@ void appendEntry(CanonicalText &out, const JSONValue &entry)
     }
     out.append('{');
     bool first = true;
-    forKeptMembers(*object, kFingerprintEntryKeys, [&](const char *key, const JSONValue &value) {
+    forKeptMembers(*object, kFingerprintEntryKeys, [&](std::string_view key, const JSONValue &value) {
         appendKey(out, first, key);
         appendCanonical(out, value);
     });
@@ -334,9 +414,9 @@ void appendCorrection(CanonicalText &out, const JSONValue &correction)
     out.append('{');
     bool first = true;
     if (object) {
-        forKeptMembers(*object, kFingerprintCorrectionKeys, [&](const char *key, const JSONValue &value) {
+        forKeptMembers(*object, kFingerprintCorrectionKeys, [&](std::string_view key, const JSONValue &value) {
             appendKey(out, first, key);
-            if (std::strcmp(key, "entry") == 0)
+            if (key == "entry")
                 appendEntry(out, value);
             else
                 appendCanonical(out, value);
@@ -359,8 +439,8 @@ void appendListedEntry(CanonicalText &out, const JSONValue &entry)
     out.append('{');
     bool first = true;
     bool pending = false;
-    forKeptMembers(*object, kFingerprintListedEntryKeys, [&](const char *key, const JSONValue &value) {
-        if (std::strcmp(key, "pending") == 0) {
+    forKeptMembers(*object, kFingerprintListedEntryKeys, [&](std::string_view key, const JSONValue &value) {
+        if (key == "pending") {
             pending = value.asBool() == true;
             return;
         }
@@ -398,10 +478,88 @@ void appendRevisions(CanonicalText &out, const JSONValue::Object *revisions)
     out.append('}');
 }
 
+void appendCanonical(CanonicalText &out, const JSONDecode::Element &value);
+
+/** The order of two keys by their bytes, inline: keys are a few letters, most told apart by the first. */
+int compareKeys(std::string_view a, std::string_view b)
+{
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        if (a[i] != b[i])
+            return uchar(a[i]) < uchar(b[i]) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+/** A member of an object read in the reply's text, with its place among the object's members. */
+struct TextMember
+{
+    std::string_view key;
+    size_t place;
+    JSONDecode::Element value;
+};
+
+/**
+ * Writes an object read in the reply's text with its members by key, a repeated key by its
+ * last occurrence, each value through `write`; false, writing nothing, when a key is not ASCII.
+ */
+template<typename Write>
+bool appendAsciiKeyedObject(CanonicalText &out, const JSONDecode::Element &object, Write write)
+{
+    // One list for all the objects written on this thread, used as a stack: the members of an
+    // object lie above those of the objects that hold it, so no object allocates its own.
+    thread_local std::vector<TextMember> members;
+    const size_t base = members.size();
+    bool ascii = true;
+    object.toObject().forEach([&](std::string_view key, const JSONDecode::Element &member) {
+        ascii = ascii && std::all_of(key.begin(), key.end(), [](char c) { return uchar(c) < 0x80; });
+        members.push_back({key, members.size(), member});
+    });
+    const auto below = members.begin() + std::ptrdiff_t(base);
+    if (!ascii) {
+        members.erase(below, members.end());
+        return false;
+    }
+    // ASCII keys: their canonical form is their own, and their order by bytes is by UTF-16 units.
+    std::sort(below, members.end(), [](const TextMember &a, const TextMember &b) {
+        const int order = compareKeys(a.key, b.key);
+        return order < 0 || (order == 0 && a.place < b.place);
+    });
+    const size_t end = members.size();
+    out.append('{');
+    bool first = true;
+    for (size_t i = base; i < end; ++i) {
+        if (i + 1 < end && compareKeys(members[i + 1].key, members[i].key) == 0)
+            continue; // a repeated key counts by its last occurrence
+        if (!first)
+            out.append(',');
+        first = false;
+        const TextMember member = members[i]; // the list grows and shrinks back while its value is written
+        appendJsString(out, member.key);
+        out.append(':');
+        write(member.value);
+    }
+    out.append('}');
+    members.erase(members.begin() + std::ptrdiff_t(base), members.end());
+    return true;
+}
+
+/**
+ * A text read in the reply's text as the program holds it: Qt's decoder, through which the
+ * program reads every text, drops one byte order mark that opens a text.
+ */
+std::string_view heldText(const JSONDecode::Element &text)
+{
+    std::string_view utf8 = text.toUtf8();
+    if (utf8.starts_with("\xef\xbb\xbf"))
+        utf8.remove_prefix(3);
+    return utf8;
+}
+
 /**
  * The canonical text of a value read in the reply's text, as appendCanonical writes its tree.
- * Objects whose keys are all ASCII (their canonical form, in the same order as UTF-16 units)
- * are written from the text; any other goes through its tree.
+ * Everything is written from the text but an object with a key past ASCII, whose keys take
+ * their canonical form through its tree.
  */
 void appendCanonical(CanonicalText &out, const JSONDecode::Element &value)
 {
@@ -418,36 +576,14 @@ void appendCanonical(CanonicalText &out, const JSONDecode::Element &value)
         out.append(']');
         return;
     }
-    case JSONValue::Kind::Object: {
-        std::vector<std::pair<std::string_view, JSONDecode::Element>> members;
-        bool ascii = true;
-        value.toObject().forEach([&](std::string_view key, const JSONDecode::Element &member) {
-            ascii = ascii && std::all_of(key.begin(), key.end(), [](char c) { return uchar(c) < 0x80; });
-            members.emplace_back(key, member);
-        });
-        if (!ascii) {
+    case JSONValue::Kind::Object:
+        if (!appendAsciiKeyedObject(out, value, [&out](const JSONDecode::Element &member) { appendCanonical(out, member); }))
             appendCanonical(out, value.toValue());
-            return;
-        }
-        std::stable_sort(members.begin(), members.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-        out.append('{');
-        bool first = true;
-        for (size_t i = 0; i < members.size(); ++i) {
-            if (i + 1 < members.size() && members[i + 1].first == members[i].first)
-                continue; // a repeated key counts by its last occurrence
-            if (!first)
-                out.append(',');
-            first = false;
-            appendAsciiJsString(out, members[i].first);
-            out.append(':');
-            appendCanonical(out, members[i].second);
-        }
-        out.append('}');
         return;
-    }
-    default:
-        appendCanonical(out, value.toValue());
-        return;
+    case JSONValue::Kind::String: appendJsString(out, heldText(value)); return;
+    case JSONValue::Kind::Number: appendJsNumber(out, value.toDouble()); return;
+    case JSONValue::Kind::Bool: out.append(value.toBool() ? "true" : "false"); return;
+    case JSONValue::Kind::Null: out.append("null"); return;
     }
 }
 
@@ -457,15 +593,12 @@ void appendCanonical(CanonicalText &out, const JSONDecode::Element &value)
  */
 template<size_t N>
 std::array<std::optional<JSONDecode::Element>, N> pickedMembers(const JSONDecode::Element &object,
-                                                                const std::array<const char *, N> &keys)
+                                                                const std::array<std::string_view, N> &keys)
 {
-    std::array<std::string_view, N> names;
-    for (size_t i = 0; i < N; ++i)
-        names[i] = keys[i];
     std::array<std::optional<JSONDecode::Element>, N> kept;
     object.toObject().forEach([&](std::string_view key, const JSONDecode::Element &value) {
         for (size_t i = 0; i < N; ++i) {
-            if (key.size() == names[i].size() && key == names[i]) {
+            if (key.size() == keys[i].size() && compareKeys(key, keys[i]) == 0) {
                 kept[i] = value;
                 return;
             }
@@ -477,7 +610,7 @@ std::array<std::optional<JSONDecode::Element>, N> pickedMembers(const JSONDecode
 /** Writes the picked members in list order (the canonical one), but the one at `skip`. */
 template<size_t N, typename Write>
 void appendPicked(CanonicalText &out, const std::array<std::optional<JSONDecode::Element>, N> &kept,
-                  const std::array<const char *, N> &keys, size_t skip, Write write)
+                  const std::array<std::string_view, N> &keys, size_t skip, Write write)
 {
     out.append('{');
     bool first = true;
@@ -498,7 +631,7 @@ void appendEntry(CanonicalText &out, const JSONDecode::Element &entry)
         return;
     }
     appendPicked(out, pickedMembers(entry, kFingerprintEntryKeys), kFingerprintEntryKeys, kFingerprintEntryKeys.size(),
-                 [&out](const char *, const JSONDecode::Element &value) { appendCanonical(out, value); });
+                 [&out](std::string_view, const JSONDecode::Element &value) { appendCanonical(out, value); });
 }
 
 /** A correction read in the reply's text, as appendCorrection does its tree. */
@@ -509,8 +642,8 @@ void appendCorrection(CanonicalText &out, const JSONDecode::Element &correction)
         return;
     }
     appendPicked(out, pickedMembers(correction, kFingerprintCorrectionKeys), kFingerprintCorrectionKeys,
-                 kFingerprintCorrectionKeys.size(), [&out](const char *key, const JSONDecode::Element &value) {
-                     if (std::strcmp(key, "entry") == 0)
+                 kFingerprintCorrectionKeys.size(), [&out](std::string_view key, const JSONDecode::Element &value) {
+                     if (key == "entry")
                          appendEntry(out, value);
                      else
                          appendCanonical(out, value);
@@ -526,13 +659,13 @@ void appendListedEntry(CanonicalText &out, const JSONDecode::Element &entry)
     }
     const auto kept = pickedMembers(entry, kFingerprintListedEntryKeys);
     static constexpr size_t kPending = 10;
-    static_assert(std::string_view(kFingerprintListedEntryKeys[kPending]) == "pending");
+    static_assert(kFingerprintListedEntryKeys[kPending] == "pending");
     if (kept[kPending] && kept[kPending]->kind() == JSONValue::Kind::Bool && kept[kPending]->toBool())
         return; // not yet on the server: not part of the record
     if (out.size() > 1 && out.back() != '[')
         out.append(',');
     appendPicked(out, kept, kFingerprintListedEntryKeys, kPending,
-                 [&out](const char *, const JSONDecode::Element &value) { appendCanonical(out, value); });
+                 [&out](std::string_view, const JSONDecode::Element &value) { appendCanonical(out, value); });
 }
 
 /**
@@ -619,6 +752,21 @@ public:
     void appendRevisions(CanonicalText &out) const
     {
         if (const JSONDecode::Element *map = element("revisions"); map && map->kind() == JSONValue::Kind::Object) {
+            const auto appendCorrections = [&out](const JSONDecode::Element &list) {
+                out.append('[');
+                if (list.kind() == JSONValue::Kind::Array) {
+                    bool first = true;
+                    list.toArray().forEach([&](const JSONDecode::Element &correction) {
+                        if (!first)
+                            out.append(',');
+                        first = false;
+                        appendCorrection(out, correction);
+                    });
+                }
+                out.append(']');
+            };
+            if (appendAsciiKeyedObject(out, *map, appendCorrections))
+                return;
             // Keys in their canonical form, a later one replacing an equivalent earlier one, as a tree holds them.
             std::map<QString, JSONDecode::Element> revisions;
             map->toObject().forEach([&](std::string_view key, const JSONDecode::Element &list) {
@@ -632,17 +780,8 @@ public:
                     out.append(',');
                 first = false;
                 appendJsString(out, entryId);
-                out.append(":[");
-                if (list.kind() == JSONValue::Kind::Array) {
-                    bool firstCorrection = true;
-                    list.toArray().forEach([&](const JSONDecode::Element &correction) {
-                        if (!firstCorrection)
-                            out.append(',');
-                        firstCorrection = false;
-                        appendCorrection(out, correction);
-                    });
-                }
-                out.append(']');
+                out.append(':');
+                appendCorrections(list);
             }
             out.append('}');
             return;

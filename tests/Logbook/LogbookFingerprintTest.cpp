@@ -122,7 +122,18 @@ INSTANTIATE_TEST_SUITE_P(
         FingerprintNumberCase{"RfcThirdD", fromBits(0x41b3de4355555556), "333333333.3333334"},
         FingerprintNumberCase{"RfcThirdE", fromBits(0x41b3de4355555557), "333333333.33333343"},
         FingerprintNumberCase{"RfcSmallNegative", fromBits(0xbecbf647612f3696), "-0.0000033333333333333333"},
-        FingerprintNumberCase{"RfcLongFraction", fromBits(0x43143ff3c1cb0959), "1424953923781206.2"}),
+        FingerprintNumberCase{"RfcLongFraction", fromBits(0x43143ff3c1cb0959), "1424953923781206.2"},
+        // Short decimals, and the first ones past them.
+        FingerprintNumberCase{"Thousandth", 0.001, "0.001"}, FingerprintNumberCase{"BelowThousandth", 0.0009999, "0.0009999"},
+        FingerprintNumberCase{"Latitude", 47.612345, "47.612345"}, FingerprintNumberCase{"Longitude", -3.37001, "-3.37001"},
+        FingerprintNumberCase{"NinePlaces", 0.123456789, "0.123456789"},
+        FingerprintNumberCase{"TenPlaces", 0.1234567891, "0.1234567891"},
+        FingerprintNumberCase{"FifteenDigits", 123456.123456789, "123456.123456789"},
+        FingerprintNumberCase{"SixteenDigits", 1234567.123456789, "1234567.123456789"},
+        FingerprintNumberCase{"FifteenDigitsAtTheTop", 99999999999999.9, "99999999999999.9"},
+        FingerprintNumberCase{"SixteenDigitsAtTheTop", 999999999999999.9, "999999999999999.9"},
+        FingerprintNumberCase{"SumOfTenths", 0.1 + 0.2, "0.30000000000000004"},
+        FingerprintNumberCase{"BelowOne", 0.9999999999999999, "0.9999999999999999"}),
     [](const auto &info) { return info.param.name; });
 
 // ---- Texts.
@@ -201,6 +212,7 @@ TEST_P(LogbookFingerprintContentTest, KeepsTheRecordAndWritesItCanonically)
     const LogbookJournal journal = fingerprintJournal(GetParam().raw);
     const QByteArray text = LogbookFingerprint::canonicalJSON(LogbookFingerprint::content(u"Sortie"_s, journal));
     EXPECT_EQ(text, GetParam().canonical);
+    EXPECT_EQ(LogbookFingerprint::canonicalContent(u"Sortie"_s, journal), text) << "written from the reply's text";
     if (journal.raw.member(u"start") && journal.raw.member(u"end")) { // the script reads journal replies only
         EXPECT_EQ(fingerprintScript({u"--canonical"_s, u"FILE"_s, u"Sortie"_s}, GetParam().raw), text);
     }
@@ -231,6 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"start":1,"end":2,"revisions":{"x":[{"revision":1,"change":"update","archivedAt":5,"reason":"","entry":{"id":"x","createdAt":1,"pending":true},"other":1},"texte",{},{"entry":null}],"y":"pas une liste","z":[]}})",
             R"({"cadence":6,"days":[],"entries":[],"format":"pelorin-livre-de-bord/1","period":{"end":2,"start":1},"periodic":[],"revisions":{"x":[{"archivedAt":5,"change":"update","entry":{"id":"x"},"reason":"","revision":1},{},{},{"entry":null}],"y":[],"z":[]},"title":"Sortie","vessel":null,"voyage":null})"},
         FingerprintContentCase{
+            "RepeatedCorrectionsKey", R"({"start":1,"end":2,"revisions":{"b":[],"a":[{"revision":1}],"b":[{"revision":2}]}})",
+            R"({"cadence":6,"days":[],"entries":[],"format":"pelorin-livre-de-bord/1","period":{"end":2,"start":1},"periodic":[],"revisions":{"a":[{"revision":1}],"b":[{"revision":2}]},"title":"Sortie","vessel":null,"voyage":null})"},
+        FingerprintContentCase{
             "RevisionsNotAnObject", R"({"start":1,"end":2,"revisions":[1]})",
             R"({"cadence":6,"days":[],"entries":[],"format":"pelorin-livre-de-bord/1","period":{"end":2,"start":1},"periodic":[],"revisions":{},"title":"Sortie","vessel":null,"voyage":null})"},
         FingerprintContentCase{
@@ -243,6 +258,15 @@ INSTANTIATE_TEST_SUITE_P(
             "VoyageSheetAndProfile",
             R"({"start":1,"end":2,"voyage":{"sheet":{"skipper":"Anne","crew":[]},"saved":true},"profile":{"name":"Noroît","mmsi":"227000000"}})",
             R"({"cadence":6,"days":[],"entries":[],"format":"pelorin-livre-de-bord/1","period":{"end":2,"start":1},"periodic":[],"revisions":{},"title":"Sortie","vessel":{"mmsi":"227000000","name":"Noroît"},"voyage":{"crew":[],"skipper":"Anne"}})"},
+        FingerprintContentCase{
+            "TextsAndNumbersAsTheReplyHasThem",
+            R"({"start":1,"end":2,"entries":[{"id":"t","note":"a\"b\\c\u0001\n\t/\u2028é😀\uffff x",)"
+            R"("details":{"b":[0.1,47.612345,-3.37001,0.30000000000000004,1e21,5e-324,12345678901234567890,-0,true,null],)"
+            R"("a":1,"a":"deux","Z":"\u001f plus de huit octets \u007f"},"lat":47.1}]})",
+            R"({"cadence":6,"days":[],"entries":[{"details":{"Z":"\u001f plus de huit octets )" "\x7f"
+            R"(","a":"deux","b":[0.1,47.612345,-3.37001,0.30000000000000004,1e+21,5e-324,12345678901234567000,0,true,null]},)"
+            R"("id":"t","lat":47.1,"note":"a\"b\\c\u0001\n\t/)" "\xe2\x80\xa8" R"(é😀)" "\xef\xbf\xbf"
+            R"( x"}],"format":"pelorin-livre-de-bord/1","period":{"end":2,"start":1},"periodic":[],"revisions":{},"title":"Sortie","vessel":null,"voyage":null})"},
         FingerprintContentCase{
             "KeysByUtf16Units",
             R"({"start":1,"end":2,"days":[{"a":1,"Z":2,"10":3,"9":4,"periodic":5,"period":6,"！":7,"😀":8}]})",
@@ -362,6 +386,25 @@ TEST(LogbookFingerprintScriptTest, GeneratedTreesGiveTheScriptsText)
     all += "]";
     expected += "]";
     EXPECT_EQ(fingerprintScript({u"--value"_s, u"FILE"_s}, all), expected);
+}
+
+TEST(LogbookFingerprintTest, ValuesReadFromTheReplyGiveTheTextOfTheirTree)
+{
+    // The same values once in the reply's text, once put in its place as a tree: generated
+    // ones, and texts with a byte order mark, which the program's reading drops at the start only.
+    FingerprintTreeMaker maker(20261229);
+    QByteArray days = "[\"\xef\xbb\xbf\",\"\xef\xbb\xbf\xef\xbb\xbf" "a\",\"a\xef\xbb\xbf\",{\"k\":\"\xef\xbb\xbf" "b\"}";
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray json = maker.value(0);
+        if (JSONValue::from(json))
+            days += (days.size() > 1 ? "," : "") + json;
+    }
+    days += "]";
+    const LogbookJournal fromText = fingerprintJournal(R"({"start":1,"end":2,"days":)" + days + "}");
+    LogbookJournal fromTree = fingerprintJournal(R"({"start":1,"end":2})");
+    fromTree.raw.set(u"days"_s, fingerprintParsed(days));
+    EXPECT_EQ(LogbookFingerprint::canonicalContent(u"Sortie"_s, fromText),
+              LogbookFingerprint::canonicalContent(u"Sortie"_s, fromTree));
 }
 
 TEST(LogbookFingerprintScriptTest, TextsThatTheProgramRefusesTheScriptRefusesToo)
