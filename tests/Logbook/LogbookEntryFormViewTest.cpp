@@ -1,7 +1,8 @@
 // The entry form sheet, the category badge and the entry summary offscreen in the three themes:
 // keyboard confirmation, the busy state, the remarks box (pressed anywhere, reached by Tab,
-// scrolling), an answer kept with the input, the time picker
-// dropping the position, plain-text rendering of crew texts, and the night-red badge fill.
+// scrolling), an answer kept with the input, each field's editor of its kind holding the entry's
+// value, the time picker dropping the position, plain-text rendering of crew texts, and the
+// night-red badge fill.
 #include "Logbook/LogbookEntryFormModel.h"
 #include "Logbook/LogbookEntrySummary.h"
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -264,5 +266,59 @@ Rectangle {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, EntryFormViewTest, TestQuick::kThemes, TestQuick::themeName);
+
+/** One field of a weather bulletin being corrected: a select shows its chips with the entry's choice (0 is "—"), any other kind its text box. */
+struct FieldEditorCase
+{
+    std::string name;
+    QString key;
+    std::optional<int> chip;
+    QString text;
+    friend void PrintTo(const FieldEditorCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class EntryFormFieldEditorTest : public ::testing::TestWithParam<FieldEditorCase>
+{
+protected:
+    void SetUp() override { m_scene.setUp(ThemeStore::Preference::Light); }
+    void TearDown() override
+    {
+        m_scene.close();
+        m_scene.tearDown();
+    }
+
+    TestAsync::VirtualTime m_time{kFormNow};
+    std::unique_ptr<LogbookEntryFormModel> m_form;
+    TestQuick::ThemedScene m_scene;
+};
+
+TEST_P(EntryFormFieldEditorTest, ShowsTheEditorOfItsKindHoldingTheEntrysValue)
+{
+    const FieldEditorCase &field = GetParam();
+    LogbookEntryFormInput input = formViewInput(LogbookCategory::weather, true);
+    input.editing->details = {{u"source"_s, JSONValue(u"Navtex"_s)},
+                              {u"beaufort"_s, JSONValue(7)},
+                              {u"windDir"_s, JSONValue(u"SO"_s)},
+                              {u"visibility"_s, JSONValue(u"Moyenne"_s)}};
+    m_form = std::make_unique<LogbookEntryFormModel>(input, LogbookEntryFormModel::SubmitHandler{});
+    ASSERT_NE(m_scene.open(kFormFile, QSize(460, 680), {{u"form"_s, QVariant::fromValue(m_form.get())}}), nullptr);
+    QQuickItem *chips = m_scene.item(u"select_"_s + field.key);
+    QQuickItem *box = m_scene.item(u"field_"_s + field.key);
+    if (field.chip) {
+        ASSERT_TRUE(chips && !box);
+        EXPECT_EQ(chips->property("selected").toInt(), *field.chip);
+    } else {
+        ASSERT_TRUE(box && !chips);
+        EXPECT_EQ(box->property("text").toString(), field.text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WeatherFields, EntryFormFieldEditorTest,
+                         ::testing::Values(FieldEditorCase{"selectChosen", u"source"_s, 2, {}},
+                                           FieldEditorCase{"selectEmpty", u"seaState"_s, 0, {}},
+                                           FieldEditorCase{"number", u"beaufort"_s, {}, u"7"_s},
+                                           FieldEditorCase{"numberEmpty", u"baro"_s, {}, {}},
+                                           FieldEditorCase{"text", u"windDir"_s, {}, u"SO"_s}),
+                         [](const ::testing::TestParamInfo<FieldEditorCase> &info) { return info.param.name; });
 
 } // namespace

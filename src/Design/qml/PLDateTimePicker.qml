@@ -27,6 +27,8 @@ FocusScope {
     signal committed(real value)
 
     function open() {
+        if (!popupContent.item)
+            popupContent.setSource("PLDateTimePickerGrid.qml", { picker: picker });
         picker.open();
         popup.open();
     }
@@ -100,169 +102,22 @@ FocusScope {
             root.forceActiveFocus();
         }
 
-        contentItem: ColumnLayout {
-            objectName: "dateTimePopupContent"
-            spacing: 8
+        // The month grid and its controls are made the first time the popup opens: a form
+        // holding the field is shown long before, and often without, a time being picked.
+        contentItem: Loader {
+            id: popupContent
             focus: true
+        }
+    }
 
-            Keys.onLeftPressed: picker.moveDay(-1)
-            Keys.onRightPressed: picker.moveDay(1)
-            Keys.onUpPressed: picker.moveDay(-7)
-            Keys.onDownPressed: picker.moveDay(7)
-            Keys.onPressed: event => {
-                if (event.key === Qt.Key_PageUp) {
-                    picker.showMonth(-1);
-                    event.accepted = true;
-                } else if (event.key === Qt.Key_PageDown) {
-                    picker.showMonth(1);
-                    event.accepted = true;
-                }
-            }
-            Keys.onReturnPressed: popup.commit()
-            Keys.onEnterPressed: popup.commit()
-
-            RowLayout {
-                Layout.fillWidth: true
-                Button {
-                    objectName: "previousMonth"
-                    text: "‹"
-                    Accessible.name: "Mois précédent"
-                    focusPolicy: Qt.NoFocus
-                    onClicked: picker.showMonth(-1)
-                }
-                Text {
-                    objectName: "monthTitle"
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    text: picker.monthTitle
-                    textFormat: Text.PlainText
-                    font: Theme.ui(13, Font.DemiBold)
-                    color: Theme.palette.ink
-                }
-                Button {
-                    objectName: "nextMonth"
-                    text: "›"
-                    Accessible.name: "Mois suivant"
-                    focusPolicy: Qt.NoFocus
-                    onClicked: picker.showMonth(1)
-                }
-            }
-            Grid {
-                columns: 7
-                columnSpacing: 2
-                rowSpacing: 2
-                Layout.alignment: Qt.AlignHCenter
-                Repeater {
-                    model: picker.weekdayNames
-                    Text {
-                        width: 34
-                        horizontalAlignment: Text.AlignHCenter
-                        text: modelData
-                        textFormat: Text.PlainText
-                        font: Theme.ui(10, Font.DemiBold)
-                        color: Theme.palette.inkMuted
-                    }
-                }
-                Repeater {
-                    model: picker.days
-                    Rectangle {
-                        objectName: "dayCell" + index
-                        required property int index
-                        required property var modelData
-                        width: 34
-                        height: 28
-                        radius: 4
-                        color: modelData.selected ? Theme.palette.brand : "transparent"
-                        border.width: modelData.today && !modelData.selected ? 1 : 0
-                        border.color: Theme.palette.line
-                        Accessible.role: Accessible.Button
-                        Accessible.name: String(modelData.day)
-                        Text {
-                            anchors.centerIn: parent
-                            text: modelData.day
-                            textFormat: Text.PlainText
-                            font: Theme.ui(12, Font.Normal)
-                            color: modelData.selected ? Theme.palette.onBrand
-                                 : Theme.palette.ink
-                            opacity: !modelData.enabled ? 0.3 : modelData.inMonth ? 1 : 0.55
-                        }
-                        MouseArea {
-                            anchors.fill: parent
-                            enabled: modelData.enabled
-                            onClicked: picker.pickDay(index)
-                        }
-                    }
-                }
-            }
-            RowLayout {
-                visible: !picker.dateOnly
-                spacing: 6
-                Layout.fillWidth: true
-                Text {
-                    text: "Heure"
-                    font: Theme.ui(12, Font.Normal)
-                    color: Theme.palette.inkMuted
-                }
-                Row {
-                    spacing: 6
-                    Repeater {
-                        model: [{ name: "hour", label: "Heure" }, { name: "minute", label: "Minute" }]
-                        Rectangle {
-                            required property var modelData
-                            implicitWidth: 44
-                            implicitHeight: 28
-                            radius: 4
-                            color: Theme.palette.panelAlt
-                            border.width: 1
-                            border.color: clockInput.activeFocus ? Theme.palette.brand : Theme.palette.line
-                            TextInput {
-                                id: clockInput
-                                objectName: modelData.name + "Input"
-                                anchors.fill: parent
-                                horizontalAlignment: TextInput.AlignHCenter
-                                verticalAlignment: TextInput.AlignVCenter
-                                font: Theme.mono(13, Font.Medium)
-                                color: Theme.palette.ink
-                                selectByMouse: true
-                                maximumLength: 2
-                                inputMethodHints: Qt.ImhDigitsOnly
-                                Accessible.name: modelData.label
-                                readonly property int held: modelData.name === "hour" ? picker.draftHour : picker.draftMinute
-                                text: String(held).padStart(2, "0")
-                                onHeldChanged: text = String(held).padStart(2, "0")
-                                onEditingFinished: {
-                                    if (modelData.name === "hour")
-                                        picker.setHourText(text);
-                                    else
-                                        picker.setMinuteText(text);
-                                    text = String(held).padStart(2, "0");
-                                }
-                                Keys.onUpPressed: picker.stepMinute(modelData.name === "hour" ? 60 : 1)
-                                Keys.onDownPressed: picker.stepMinute(modelData.name === "hour" ? -60 : -1)
-                            }
-                        }
-                    }
-                }
-                Item { Layout.fillWidth: true }
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                Item { Layout.fillWidth: true }
-                Button {
-                    objectName: "pickerCancel"
-                    text: "Annuler"
-                    onClicked: {
-                        popup.close();
-                        root.forceActiveFocus();
-                    }
-                }
-                Button {
-                    objectName: "pickerConfirm"
-                    text: "Valider"
-                    highlighted: true
-                    onClicked: popup.commit()
-                }
-            }
+    Connections {
+        target: popupContent.item
+        function onCommitRequested() {
+            popup.commit();
+        }
+        function onCancelRequested() {
+            popup.close();
+            root.forceActiveFocus();
         }
     }
 }

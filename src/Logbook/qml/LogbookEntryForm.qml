@@ -19,7 +19,10 @@ Rectangle {
     height: Math.max(520, implicitHeight)
     color: Theme.palette.canvas
 
-    Component.onCompleted: form.prepare()
+    // Prepared as soon as the form is handed over, before the sheet's bindings and fields are
+    // made, so that they are made once with the entry's values rather than made empty and then
+    // told of every value.
+    onFormChanged: form.prepare()
     onVisibleChanged: if (visible) form.prepare()
 
     Shortcut {
@@ -202,10 +205,11 @@ Rectangle {
                             placeholder: fieldRow.modelData.placeholder
                             numeric: fieldRow.modelData.kind === "number"
                         }
+                        // Only a select makes its chips; for any other kind they stay hidden and empty.
                         Chips {
                             visible: fieldRow.modelData.kind === "select"
                             objectName: "select_" + fieldRow.modelData.key
-                            labels: fieldRow.modelData.choices
+                            labels: fieldRow.modelData.kind === "select" ? fieldRow.modelData.choices : []
                             selected: sheet.form.note, sheet.form.optionIndex(fieldRow.modelData.key) // re-read on each change
                             onChosen: index => sheet.form.chooseOption(fieldRow.modelData.key, index)
                         }
