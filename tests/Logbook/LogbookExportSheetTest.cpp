@@ -343,6 +343,39 @@ TEST_P(LogbookExportSheetViewTest, ShowsTheIdentityTheCrewAndTheResult)
     scene.close();
 }
 
+TEST_P(LogbookExportSheetViewTest, ItsCueShowsTheRestBelowWithoutMovingTheFormsEdge)
+{
+    open();
+    scene.setUp(GetParam().preference);
+    QQuickItem *root = scene.open(QUrl(u"qrc:/PelorinLink/Logbook/qml/LogbookExportSheet.qml"_s), QSize(600, 640),
+                                  {{u"model"_s, QVariant::fromValue(sheet.get())}});
+    ASSERT_TRUE(root);
+    // the cue's strip read from the cue's own state looped as the form's height changed
+    static QStringList loops;
+    loops.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        if (text.contains(u"Binding loop"_s))
+            loops << text;
+    });
+    QQuickItem *form = scene.item(u"logbookExportForm"_s);
+    ASSERT_TRUE(form);
+    const double contentHeight = form->property("contentHeight").toDouble();
+    ASSERT_GT(contentHeight, form->height()) << "a form taller than the sheet";
+    const double height = form->height();
+    QQuickItem *cue = TestQuick::findItem(root, u"logbookExportMore"_s, false);
+    ASSERT_TRUE(cue);
+    EXPECT_TRUE(cue->isVisible());
+    for (const double to : {contentHeight - height, 0.0, contentHeight - height - 10}) {
+        form->setProperty("contentY", to);
+        scene.settle();
+        EXPECT_EQ(form->height(), height) << to;
+        EXPECT_EQ(cue->isVisible(), to < contentHeight - height - 0.5) << to;
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(loops.isEmpty()) << qPrintable(loops.join(u'\n'));
+    scene.close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, LogbookExportSheetViewTest, TestQuick::kThemes, TestQuick::themeName);
 
 } // namespace

@@ -93,7 +93,9 @@ Rectangle {
                 id: scroller
                 objectName: "logbookExportForm"
                 anchors.fill: parent
-                anchors.bottomMargin: scrollerMore.more ? 26 : 0
+                // the cue's strip while the form is taller than the room: bound to the cue's
+                // state, which follows this height, the margin would loop
+                anchors.bottomMargin: contentHeight > parent.height + 0.5 ? 26 : 0
                 clip: true
                 contentWidth: width
                 contentHeight: form.implicitHeight + 32

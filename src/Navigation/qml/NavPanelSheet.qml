@@ -100,7 +100,9 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: bodyMore.more ? 26 : 0
+        // the cue's strip while the content is taller than the room: bound to the cue's state,
+        // which follows this height, the margin would loop
+        anchors.bottomMargin: !content.fillsHeight && content.implicitHeight + 32 > parent.height - grip.y - grip.height + 0.5 ? 26 : 0
         clip: true
         contentWidth: width
         contentHeight: content.fillsHeight ? height : content.implicitHeight + 32

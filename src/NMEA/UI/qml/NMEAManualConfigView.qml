@@ -38,7 +38,9 @@ Rectangle {
             Flickable {
                 id: manualBody
                 anchors.fill: parent
-                anchors.bottomMargin: manualBodyMore.more ? 26 : 0
+                // the cue's strip while the content is taller than the room: bound to the cue's
+                // state, which follows this height, the margin would loop
+                anchors.bottomMargin: contentHeight > parent.height + 0.5 ? 26 : 0
                 contentHeight: column.implicitHeight + 28
                 clip: true
                 ScrollBar.vertical: ScrollBar {
