@@ -5,7 +5,8 @@
 #include "Engine/MapEngine.h"
 #include "Logbook/LogbookTraceMapModel.h"
 
-#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 #include <QtWebEngineQuick/QtWebEngineQuick>
 #include <QtWidgets/QApplication>
 
@@ -23,18 +24,22 @@ MapEngine *gTraceMapEngine = nullptr;
 
 bool runTraceMapTask(QCoro::Task<> task)
 {
+    // The loop sleeps until the drawing is over: processEvents() with a time limit never waits,
+    // and its polling would take from the page's processes the core they share with the bench.
+    QEventLoop loop;
     bool done = false;
-    [](QCoro::Task<> inner, bool *flag) -> QCoro::Task<> {
+    [](QCoro::Task<> inner, bool *flag, QEventLoop *waiting) -> QCoro::Task<> {
         try {
             co_await std::move(inner);
         } catch (const std::exception &) {
         }
         *flag = true;
-    }(std::move(task), &done);
-    QElapsedTimer guard;
-    guard.start();
-    while (!done && guard.elapsed() < 30'000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        waiting->quit();
+    }(std::move(task), &done, &loop);
+    if (!done) {
+        QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     return done;
 }
 
