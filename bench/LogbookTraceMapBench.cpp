@@ -84,16 +84,16 @@ void BM_TraceMapDrawOnThePage(benchmark::State &state)
 }
 BENCHMARK(BM_TraceMapDrawOnThePage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The part the program does before the web channel: building and writing both overlays, the
-// entries as the page's table of points.
+// The part the program does before the web channel: building and writing both overlays as the
+// page's tables, the track's line and marks and the entries' points.
 void BM_TraceMapOverlayText(benchmark::State &state)
 {
     const std::vector<LogbookTracePoint> trace = benchTrace(kBenchTracePoints);
     const std::vector<LogbookEntry> entries = benchEntries();
     qint64 bytes = 0;
     for (auto _ : state) {
-        bytes += MapEngine::overlayArguments(QStringLiteral("logbook-trace"), 10, LogbookTraceMapRules::traceFeatures(trace)).size();
-        bytes += MapEngine::tableOverlayArguments(QStringLiteral("logbook-entries"), 20, LogbookTraceMapRules::entryFeatures(entries)).size();
+        bytes += LogbookTraceMapRules::traceOverlayArguments(trace).size();
+        bytes += LogbookTraceMapRules::entriesOverlayArguments(entries).size();
     }
     state.counters["bytes"] = benchmark::Counter(double(bytes) / double(state.iterations()));
 }
