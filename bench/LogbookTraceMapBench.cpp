@@ -5,7 +5,8 @@
 #include "Engine/MapEngine.h"
 #include "Logbook/LogbookTraceMapModel.h"
 
-#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 #include <QtWebEngineQuick/QtWebEngineQuick>
 #include <QtWidgets/QApplication>
 
@@ -23,18 +24,22 @@ MapEngine *gTraceMapEngine = nullptr;
 
 bool runTraceMapTask(QCoro::Task<> task)
 {
+    // The loop sleeps until the drawing is over: processEvents() with a time limit never waits,
+    // and its polling would take from the page's processes the core they share with the bench.
+    QEventLoop loop;
     bool done = false;
-    [](QCoro::Task<> inner, bool *flag) -> QCoro::Task<> {
+    [](QCoro::Task<> inner, bool *flag, QEventLoop *waiting) -> QCoro::Task<> {
         try {
             co_await std::move(inner);
         } catch (const std::exception &) {
         }
         *flag = true;
-    }(std::move(task), &done);
-    QElapsedTimer guard;
-    guard.start();
-    while (!done && guard.elapsed() < 30'000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        waiting->quit();
+    }(std::move(task), &done, &loop);
+    if (!done) {
+        QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     return done;
 }
 
@@ -79,16 +84,16 @@ void BM_TraceMapDrawOnThePage(benchmark::State &state)
 }
 BENCHMARK(BM_TraceMapDrawOnThePage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The part the program does before the web channel: building and writing both overlays, the
-// entries as the page's table of points.
+// The part the program does before the web channel: building and writing both overlays as the
+// page's tables, the track's line and marks and the entries' points.
 void BM_TraceMapOverlayText(benchmark::State &state)
 {
     const std::vector<LogbookTracePoint> trace = benchTrace(kBenchTracePoints);
     const std::vector<LogbookEntry> entries = benchEntries();
     qint64 bytes = 0;
     for (auto _ : state) {
-        bytes += MapEngine::overlayArguments(QStringLiteral("logbook-trace"), 10, LogbookTraceMapRules::traceFeatures(trace)).size();
-        bytes += MapEngine::tableOverlayArguments(QStringLiteral("logbook-entries"), 20, LogbookTraceMapRules::entryFeatures(entries)).size();
+        bytes += LogbookTraceMapRules::traceOverlayArguments(trace).size();
+        bytes += LogbookTraceMapRules::entriesOverlayArguments(entries).size();
     }
     state.counters["bytes"] = benchmark::Counter(double(bytes) / double(state.iterations()));
 }

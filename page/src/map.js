@@ -53,14 +53,27 @@ function takeStyle(args) {
 // The program sends thousands of points of one kind, or long lines of one kind, as a table, their
 // keys once and their coordinates and values one after the other ("PointTable"; "LineTable" adds
 // each line's number of positions, "counts"; with "scale" the coordinates are the steps between
-// whole counts of 1/scale degrees): read back as the FeatureCollection it stands for, which the
-// page keeps and draws.
+// whole counts of 1/scale degrees; "shared" holds the texts of a key that many repeat, the values
+// then their indices): read back as the FeatureCollection it stands for, which the page keeps and
+// draws. Features of several shapes or keys come as the tables of their runs, in order ("Tables").
 function overlayData(data) {
+  if (data && data.type === 'Tables') {
+    const tables = Array.isArray(data.tables) ? data.tables : [];
+    const features = [];
+    for (const table of tables) {
+      const read = overlayData(table);
+      if (read && Array.isArray(read.features)) for (const f of read.features) features.push(f);
+    }
+    return { type: 'FeatureCollection', features };
+  }
   if (!data || (data.type !== 'PointTable' && data.type !== 'LineTable')) return data;
   const keys = Array.isArray(data.keys) ? data.keys : [];
   const coordinates = Array.isArray(data.coordinates) ? data.coordinates : [];
   const values = Array.isArray(data.values) ? data.values : [];
   const scale = Number.isInteger(data.scale) && data.scale > 0 ? data.scale : 0;
+  // a key's texts given once ("shared"): its values are their indices
+  const shared = data.shared && typeof data.shared === 'object' ? data.shared : {};
+  const texts = keys.map((k) => (Object.prototype.hasOwnProperty.call(shared, k) && Array.isArray(shared[k]) ? shared[k] : null));
   if (scale) {
     let lon = 0;
     let lat = 0;
@@ -78,7 +91,10 @@ function overlayData(data) {
   const count = lines ? counts.length : Math.floor(coordinates.length / 2);
   for (let i = 0; i < count; i += 1) {
     const properties = {};
-    for (let k = 0; k < keys.length; k += 1) properties[keys[k]] = values[i * keys.length + k];
+    for (let k = 0; k < keys.length; k += 1) {
+      const value = values[i * keys.length + k];
+      properties[keys[k]] = texts[k] ? texts[k][value] : value;
+    }
     let geometry;
     if (lines) {
       const n = Number.isInteger(counts[i]) && counts[i] > 0 ? counts[i] : 0;

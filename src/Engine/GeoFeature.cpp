@@ -2,6 +2,9 @@
 
 #include "Core/JSONWriter.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -242,19 +245,32 @@ bool geoOnGrid(double degrees)
 
 } // namespace
 
-bool GeoFeature::writeTable(JSONWriter &writer, const std::vector<GeoFeature> &features)
+namespace {
+
+/** Whether `b` goes in the same table as `a`: both points or both lines, with the same keys. */
+bool geoSameTable(const GeoFeature &a, const GeoFeature &b)
+{
+    const bool lines = std::holds_alternative<GeoFeature::Line>(a.geometry);
+    const bool shapeFits = lines ? std::holds_alternative<GeoFeature::Line>(b.geometry)
+                                 : std::holds_alternative<GeoFeature::Point>(b.geometry);
+    // the same keys in the same order: both maps keep them sorted
+    return shapeFits && a.properties.size() == b.properties.size()
+        && std::equal(a.properties.begin(), a.properties.end(), b.properties.begin(),
+                      [](const auto &x, const auto &y) { return x.first == y.first; });
+}
+
+} // namespace
+
+bool GeoFeature::writeTable(JSONWriter &writer, std::span<const GeoFeature> features, TableTexts texts)
 {
     if (features.empty())
         return false;
     const bool lines = std::holds_alternative<Line>(features.front().geometry);
     const JSONValue::Object &first = features.front().properties;
+    if (!std::holds_alternative<Point>(features.front().geometry) && !lines)
+        return false;
     for (const GeoFeature &feature : features) {
-        const bool shapeFits = lines ? std::holds_alternative<Line>(feature.geometry) : std::holds_alternative<Point>(feature.geometry);
-        if (!shapeFits || feature.properties.size() != first.size())
-            return false;
-        // the same keys in the same order: both maps keep them sorted
-        if (!std::equal(feature.properties.begin(), feature.properties.end(), first.begin(),
-                        [](const auto &a, const auto &b) { return a.first == b.first; }))
+        if (!geoSameTable(features.front(), feature))
             return false;
     }
     // keys as a property map writes them, so that the page rebuilds the very collection
@@ -312,15 +328,101 @@ bool GeoFeature::writeTable(JSONWriter &writer, const std::vector<GeoFeature> &f
         writer.key(u"scale");
         writer.integer(qint64(kGeoScale));
     }
+    // the texts of each key, and each feature's index among them, while a key's are all texts
+    const std::size_t keyCount = first.size();
+    std::vector<QStringList> sharedTexts(keyCount);
+    std::vector<bool> shared(keyCount, false);
+    std::vector<qsizetype> at;
+    if (texts == TableTexts::Shared) {
+        std::vector<QHash<QString, qsizetype>> index(keyCount);
+        std::vector<bool> allTexts(keyCount, true);
+        at.resize(features.size() * keyCount);
+        for (std::size_t f = 0; f < features.size(); ++f) {
+            std::size_t k = 0;
+            for (const auto &member : features[f].properties) {
+                if (allTexts[k] && member.second.kind() == JSONValue::Kind::String) {
+                    const QString text = *member.second.asString();
+                    auto found = index[k].constFind(text);
+                    if (found == index[k].cend()) {
+                        found = index[k].insert(text, sharedTexts[k].size());
+                        sharedTexts[k].push_back(text);
+                    }
+                    at[f * keyCount + k] = *found;
+                } else {
+                    allTexts[k] = false;
+                }
+                ++k;
+            }
+        }
+        for (std::size_t k = 0; k < keyCount; ++k)
+            shared[k] = allTexts[k] && std::size_t(sharedTexts[k].size()) * 2 <= features.size();
+    }
+    if (std::find(shared.begin(), shared.end(), true) != shared.end()) {
+        writer.key(u"shared");
+        writer.beginObject();
+        std::size_t k = 0;
+        for (const auto &member : first) {
+            if (shared[k]) {
+                writer.key(member.first);
+                writer.beginArray();
+                for (const QString &text : sharedTexts[k])
+                    writer.string(text);
+                writer.endArray();
+            }
+            ++k;
+        }
+        writer.endObject();
+    }
     writer.key(u"type");
     writer.string(lines ? u"LineTable" : u"PointTable");
     writer.key(u"values");
     writer.beginArray();
-    for (const GeoFeature &feature : features) {
-        for (const auto &member : feature.properties)
-            writer.value(member.second);
+    for (std::size_t f = 0; f < features.size(); ++f) {
+        std::size_t k = 0;
+        for (const auto &member : features[f].properties) {
+            if (shared[k])
+                writer.integer(at[f * keyCount + k]);
+            else
+                writer.value(member.second);
+            ++k;
+        }
     }
     writer.endArray();
+    writer.endObject();
+    return true;
+}
+
+bool GeoFeature::writeTables(JSONWriter &writer, std::span<const GeoFeature> features, TableTexts texts)
+{
+    std::vector<std::span<const GeoFeature>> runs;
+    for (std::size_t start = 0; start < features.size();) {
+        if (std::holds_alternative<Polygon>(features[start].geometry))
+            return false;
+        std::size_t end = start + 1;
+        while (end < features.size() && geoSameTable(features[start], features[end]))
+            ++end;
+        runs.push_back(features.subspan(start, end - start));
+        start = end;
+    }
+    if (runs.empty())
+        return false;
+    // keys as a property map writes them, checked before anything is written
+    for (const std::span<const GeoFeature> run : runs) {
+        for (const auto &member : run.front().properties) {
+            if (member.first != JSONValue::canonicalKey(member.first))
+                return false;
+        }
+    }
+    if (runs.size() == 1)
+        return writeTable(writer, runs.front(), texts);
+    writer.beginObject();
+    writer.key(u"tables");
+    writer.beginArray();
+    for (const std::span<const GeoFeature> run : runs)
+        writeTable(writer, run, texts);
+    writer.endArray();
+    writer.key(u"type");
+    writer.string(u"Tables");
     writer.endObject();
     return true;
 }

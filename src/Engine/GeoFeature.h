@@ -4,6 +4,7 @@
 
 #include <QtCore/QByteArray>
 
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -60,6 +61,16 @@ struct GeoFeature
     void write(JSONWriter &writer) const;
     /** Writes the FeatureCollection of `features`, byte for byte as collection() writes. */
     static void writeCollection(JSONWriter &writer, const std::vector<GeoFeature> &features);
+    /** How a table writes the texts that its features repeat. */
+    enum class TableTexts {
+        Each,   ///< every feature's own value in "values"
+        /**
+         * A key whose values are all texts, no more different ones than half the features (a
+         * category's colour and label): its texts once, in the order first met, under that key
+         * in "shared" (after "scale"), and each feature's index among them in "values".
+         */
+        Shared,
+    };
     /**
      * Writes features of one shape, all points or all lines, that carry the same property keys as
      * the table the map page turns back into their FeatureCollection, a third of its text for
@@ -73,7 +84,15 @@ struct GeoFeature
      * for no feature, features of mixed or other shapes, or keys that differ from one feature to
      * the next.
      */
-    static bool writeTable(JSONWriter &writer, const std::vector<GeoFeature> &features);
+    static bool writeTable(JSONWriter &writer, std::span<const GeoFeature> features, TableTexts texts = TableTexts::Each);
+    /**
+     * Writes features of several shapes or sets of keys (a track's line with its start and finish
+     * marks) as the tables of their runs, each run the features one after the other that
+     * writeTable() takes as one table: {"tables": [each run's table, in order], "type": "Tables"},
+     * or the one run's table alone. False, writing nothing, for no feature or a feature that no
+     * table holds (a polygon, keys a property map would write otherwise).
+     */
+    static bool writeTables(JSONWriter &writer, std::span<const GeoFeature> features, TableTexts texts = TableTexts::Each);
     /** About how many bytes the FeatureCollection's text takes: room to set aside before writing it. */
     [[nodiscard]] static qsizetype textSizeHint(const std::vector<GeoFeature> &features);
 };

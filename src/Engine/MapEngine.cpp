@@ -895,11 +895,12 @@ QByteArray MapEngine::overlayArguments(const QString &id, int z, const std::vect
                             [&features](JSONWriter &writer) { GeoFeature::writeCollection(writer, features); });
 }
 
-QByteArray MapEngine::tableOverlayArguments(const QString &id, int z, const std::vector<GeoFeature> &features)
+QByteArray MapEngine::tableOverlayArguments(const QString &id, int z, const std::vector<GeoFeature> &features,
+                                            GeoFeature::TableTexts texts)
 {
     // the table drops each feature's keys and wrapping, and each position's brackets
-    return overlayArguments(id, z, GeoFeature::textSizeHint(features) / 2, [&features](JSONWriter &writer) {
-        if (!GeoFeature::writeTable(writer, features))
+    return overlayArguments(id, z, GeoFeature::textSizeHint(features) / 2, [&features, texts](JSONWriter &writer) {
+        if (!GeoFeature::writeTable(writer, features, texts))
             GeoFeature::writeCollection(writer, features);
     });
 }

@@ -264,9 +264,11 @@ public:
     /**
      * The same with many features of one kind (journal entries, a fleet's boats or its tracks)
      * written as the page's table of points or lines (GeoFeature::writeTable), which it reads
-     * back as their FeatureCollection; other features as overlayArguments() writes them.
+     * back as their FeatureCollection; other features as overlayArguments() writes them. With
+     * GeoFeature::TableTexts::Shared, the texts many features repeat go once.
      */
-    [[nodiscard]] static QByteArray tableOverlayArguments(const QString &id, int z, const std::vector<GeoFeature> &features);
+    [[nodiscard]] static QByteArray tableOverlayArguments(const QString &id, int z, const std::vector<GeoFeature> &features,
+                                                          GeoFeature::TableTexts texts = GeoFeature::TableTexts::Each);
     /** The same around a FeatureCollection that `writeData` writes, with `sizeHint` bytes set aside. */
     [[nodiscard]] static QByteArray overlayArguments(const QString &id, int z, qsizetype sizeHint,
                                                      const std::function<void(JSONWriter &)> &writeData);

@@ -2,6 +2,7 @@
 
 #include "Core/Angle.h"
 #include "Core/Async.h"
+#include "Core/JSONWriter.h"
 #include "Engine/MapEngine.h"
 #include "Logbook/LogbookCatalog.h"
 #include "Logbook/LogbookEntrySummary.h"
@@ -21,6 +22,15 @@ namespace {
 bool traceMapPlaceable(double lat, double lng)
 {
     return std::isfinite(lat) && std::isfinite(lng) && std::abs(lat) <= 90;
+}
+
+/**
+ * To a millionth of a degree (about 11 cm), finer than any map shows: the page's tables then
+ * send each position as small steps, and the text of a long track or journal stays short.
+ */
+double toMillionth(double degrees)
+{
+    return std::round(degrees * 1e6) / 1e6;
 }
 
 } // namespace
@@ -77,10 +87,8 @@ std::vector<GeoFeature> traceFeatures(std::span<const LogbookTracePoint> trace)
     if (trace.empty())
         return {};
     std::vector<GeoPosition> positions = unwrapped(trace);
-    // a millionth of a degree (about 11 cm) is finer than any map shows: the text of a long
-    // track stays short on its way to the page
     for (GeoPosition &position : positions)
-        position = {std::round(position.lat * 1e6) / 1e6, std::round(position.lon * 1e6) / 1e6};
+        position = {toMillionth(position.lat), toMillionth(position.lon)};
     const GeoPosition first = positions.front();
     const GeoPosition last = positions.back();
     std::vector<GeoFeature> features;
@@ -91,6 +99,18 @@ std::vector<GeoFeature> traceFeatures(std::span<const LogbookTracePoint> trace)
     features.push_back(GeoFeature::point(first.lat, first.lon, {{QStringLiteral("icon"), "start"}}));
     features.push_back(GeoFeature::point(last.lat, last.lon, {{QStringLiteral("icon"), "finish"}}));
     return features;
+}
+
+QByteArray traceOverlayArguments(std::span<const LogbookTracePoint> trace)
+{
+    const std::vector<GeoFeature> features = traceFeatures(trace);
+    // a long track's steps take a few digits each where its positions take twenty: the text the
+    // web channel carries and the page reads is a third as long
+    return MapEngine::overlayArguments(QString::fromUtf16(kTraceOverlay), kTraceZ, GeoFeature::textSizeHint(features) / 3,
+                                       [&features](JSONWriter &writer) {
+                                           if (!GeoFeature::writeTables(writer, features))
+                                               GeoFeature::writeCollection(writer, features);
+                                       });
 }
 
 std::vector<GeoFeature> entryFeatures(std::span<const LogbookEntry> entries)
@@ -105,7 +125,7 @@ std::vector<GeoFeature> entryFeatures(std::span<const LogbookEntry> entries)
         auto meta = metas.find(entry.category);
         if (meta == metas.end())
             meta = metas.emplace(entry.category, LogbookCatalog::meta(entry.category)).first;
-        features.push_back(GeoFeature::point(*entry.lat, *entry.lng,
+        features.push_back(GeoFeature::point(toMillionth(*entry.lat), toMillionth(*entry.lng),
                                              {{QStringLiteral("id"), entry.id},
                                               {QStringLiteral("icon"), "entry"},
                                               {QStringLiteral("color"), meta->second.colorHex},
@@ -113,6 +133,12 @@ std::vector<GeoFeature> entryFeatures(std::span<const LogbookEntry> entries)
                                               {QStringLiteral("label"), meta->second.actionLabel(entry.action).value_or(meta->second.label)}}));
     }
     return features;
+}
+
+QByteArray entriesOverlayArguments(std::span<const LogbookEntry> entries)
+{
+    return MapEngine::tableOverlayArguments(QString::fromUtf16(kEntriesOverlay), kEntriesZ, entryFeatures(entries),
+                                            GeoFeature::TableTexts::Shared);
 }
 
 std::optional<Bounds> bounds(std::span<const LogbookTracePoint> trace)
@@ -389,13 +415,9 @@ QCoro::Task<> LogbookTraceMapModel::draw()
     }
     if (!self || !engine || token.isCancelled())
         co_return;
-    engine->setOverlay(QString::fromUtf16(LogbookTraceMapRules::kTraceOverlay), LogbookTraceMapRules::kTraceZ,
-                       LogbookTraceMapRules::traceFeatures(m_trace));
+    engine->sendData(QStringLiteral("setOverlay"), LogbookTraceMapRules::traceOverlayArguments(m_trace));
     // thousands of entries of one shape: sent as the page's table of points
-    const QString entries = QString::fromUtf16(LogbookTraceMapRules::kEntriesOverlay);
-    engine->sendData(QStringLiteral("setOverlay"),
-                     MapEngine::tableOverlayArguments(entries, LogbookTraceMapRules::kEntriesZ,
-                                                      LogbookTraceMapRules::entryFeatures(m_entries)));
+    engine->sendData(QStringLiteral("setOverlay"), LogbookTraceMapRules::entriesOverlayArguments(m_entries));
     m_drawnKey = m_overlayKey;
     const std::optional<LogbookTraceMapRules::Bounds> box = LogbookTraceMapRules::bounds(m_trace);
     if (!box)

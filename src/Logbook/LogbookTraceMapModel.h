@@ -55,8 +55,19 @@ struct Bounds
 [[nodiscard]] JSONValue::Object initialValues(const LogbookTracePoint &first, const QString &theme);
 /** The line with its casing, "start" on the first point and "finish" on the last. */
 [[nodiscard]] std::vector<GeoFeature> traceFeatures(std::span<const LogbookTracePoint> trace);
-/** One "entry" marker per located entry that is not deleted, in entry order. */
+/**
+ * The arguments of "setOverlay" for the track: traceFeatures() as the page's tables, the line's
+ * positions as the steps between their millionths of a degree, which the page reads back as that
+ * FeatureCollection.
+ */
+[[nodiscard]] QByteArray traceOverlayArguments(std::span<const LogbookTracePoint> trace);
+/** One "entry" marker per located entry that is not deleted, in entry order, placed to a millionth of a degree. */
 [[nodiscard]] std::vector<GeoFeature> entryFeatures(std::span<const LogbookEntry> entries);
+/**
+ * The arguments of "setOverlay" for the entries: entryFeatures() as the page's table of points,
+ * the colours, icons and labels their categories repeat written once.
+ */
+[[nodiscard]] QByteArray entriesOverlayArguments(std::span<const LogbookEntry> entries);
 /** The box of the track alone; none for an empty track. */
 [[nodiscard]] std::optional<Bounds> bounds(std::span<const LogbookTracePoint> trace);
 /** The arguments of "fitBounds" for `box`: padding 20, zoom at most 12. */

@@ -1,6 +1,7 @@
 #include "BundleReplies.h"
 #include "MapEngineFixture.h"
 
+#include "Core/JSONWriter.h"
 #include "Design/PLPalette.h"
 #include "Engine/EngineScheme.h"
 
@@ -170,6 +171,45 @@ TEST_F(MapEngineTest, FeaturesSentAsATableAreTheFeaturesOfTheCollection)
     const JSONValue overlays = *pageState(*engine)["overlays"];
     for (const auto &[id, features] : cases)
         EXPECT_EQ((*overlays[QLatin1StringView(id)])["data"]->data(), GeoFeature::collection(features).data()) << id;
+    // features of several shapes or keys go as the tables of their runs, read back in their order
+    // (one run is its table alone)
+    const std::vector<std::tuple<const char *, std::vector<GeoFeature>, bool>> runs{
+        {"runsMixed", mixed, true}, {"runsKeys", otherKeys, true}, {"runsLinesAndPoints", linesAndPoints, true},
+        {"runsFine", fineTracks, false}, {"runsOne", marks, false}};
+    for (const auto &[id, features, several] : runs) {
+        const QByteArray text = MapEngine::overlayArguments(QString::fromUtf8(id), 3, 0, [&](JSONWriter &writer) {
+            EXPECT_TRUE(GeoFeature::writeTables(writer, features)) << id;
+        });
+        EXPECT_EQ(text.contains(R"("type":"Tables")"), several) << id;
+        engine->sendData(u"setOverlay"_qs, text);
+    }
+    // texts many features repeat go once, a key of texts and other values as it is
+    std::vector<GeoFeature> otherLabel = marks;
+    otherLabel.push_back(mark(47.1, -3.3, "e4", 1.0));
+    otherLabel.back().properties[u"label"_qs] = 4;
+    const std::vector<std::tuple<const char *, std::vector<GeoFeature>, const char *, bool>> sharing{
+        {"sharedMarks", marks, R"("shared":{"icon":["entry"],"label":["Manœuvre « virement »"]},"type":"PointTable")", true},
+        {"sharedTracks", tracks, R"("shared":{"color":["#2563eb"]},"type":"LineTable")", true},
+        // (a short text shared by four features takes about as long)
+        {"sharedOtherLabel", otherLabel, R"("shared":{"icon":["entry"]},"type":"PointTable")", false}};
+    for (const auto &[id, features, written, shorter] : sharing) {
+        const QByteArray text = MapEngine::tableOverlayArguments(QString::fromUtf8(id), 3, features, GeoFeature::TableTexts::Shared);
+        EXPECT_TRUE(text.contains(written)) << text.constData();
+        if (shorter) {
+            EXPECT_LT(text.size(), MapEngine::tableOverlayArguments(QString::fromUtf8(id), 3, features).size()) << id;
+        }
+        engine->sendData(u"setOverlay"_qs, text);
+    }
+    const JSONValue runOverlays = *pageState(*engine)["overlays"];
+    for (const auto &[id, features, written, shorter] : sharing)
+        EXPECT_EQ((*runOverlays[QLatin1StringView(id)])["data"]->data(), GeoFeature::collection(features).data()) << id;
+    for (const auto &[id, features, several] : runs)
+        EXPECT_EQ((*runOverlays[QLatin1StringView(id)])["data"]->data(), GeoFeature::collection(features).data()) << id;
+    for (const auto &features : {zone, std::vector<GeoFeature>{}, std::vector<GeoFeature>{marks[0], zone[0]}}) {
+        JSONWriter writer;
+        EXPECT_FALSE(GeoFeature::writeTables(writer, features));
+        EXPECT_EQ(writer.take(), QByteArray());
+    }
     // the table is the shorter text, and only features of one shape and one set of keys make it
     for (const auto &[id, features, type] : std::vector<std::tuple<QString, std::vector<GeoFeature>, const char *>>{
              {u"marks"_qs, marks, R"("scale":1000000,"type":"PointTable")"},

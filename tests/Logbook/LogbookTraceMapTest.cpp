@@ -180,6 +180,14 @@ TEST_P(LogbookTraceMapMarkerTest, MarksLocatedLiveEntries)
     EXPECT_EQ(features[0].json()["properties"]->data(), GetParam().properties);
 }
 
+TEST(LogbookTraceMapRulesTest, MarkersArePlacedToAMillionthOfADegree)
+{
+    const std::vector<GeoFeature> features =
+        Rules::entryFeatures(std::vector<LogbookEntry>{mapEntry(u"a"_s, LogbookCategory::sails, u"reef"_s, 47.12345649, -3.00000051)});
+    ASSERT_EQ(features.size(), 1u);
+    EXPECT_EQ(features[0].json()["geometry"]->data(), QByteArray(R"({"coordinates":[-3.000001,47.123456],"type":"Point"})"));
+}
+
 LogbookEntry mapDeleted(LogbookEntry entry)
 {
     entry.deletedAt = 1;
@@ -433,6 +441,7 @@ TEST_F(LogbookTraceMapPageTest, FiveThousandEntriesAreOneOverlaySentOnce)
     TestAsync::spin();
     const JSONValue state = pageState(*engine);
     EXPECT_EQ(mapMember(state, {"overlays", "logbook-entries", "data", "features"})->asArray()->size(), 5'000u);
+    EXPECT_EQ(mapMember(state, {"overlays", "logbook-entries", "data"})->data(), GeoFeature::collection(Rules::entryFeatures(entries)).data());
     EXPECT_EQ(received(*engine).count(u"setOverlay"_s), 2);
 }
 
