@@ -243,10 +243,6 @@ bool geoOnGrid(double degrees)
     return std::round(degrees * kGeoScale) / kGeoScale == degrees;
 }
 
-} // namespace
-
-namespace {
-
 /** Whether `b` goes in the same table as `a`: both points or both lines, with the same keys. */
 bool geoSameTable(const GeoFeature &a, const GeoFeature &b)
 {
@@ -259,6 +255,13 @@ bool geoSameTable(const GeoFeature &a, const GeoFeature &b)
                       [](const auto &x, const auto &y) { return x.first == y.first; });
 }
 
+/** Whether `properties`' keys are as a property map writes them, so that the page rebuilds the very collection. */
+bool geoKeysAsWritten(const JSONValue::Object &properties)
+{
+    return std::all_of(properties.begin(), properties.end(),
+                       [](const auto &member) { return member.first == JSONValue::canonicalKey(member.first); });
+}
+
 } // namespace
 
 bool GeoFeature::writeTable(JSONWriter &writer, std::span<const GeoFeature> features, TableTexts texts)
@@ -267,17 +270,12 @@ bool GeoFeature::writeTable(JSONWriter &writer, std::span<const GeoFeature> feat
         return false;
     const bool lines = std::holds_alternative<Line>(features.front().geometry);
     const JSONValue::Object &first = features.front().properties;
-    if (!std::holds_alternative<Point>(features.front().geometry) && !lines)
-        return false;
     for (const GeoFeature &feature : features) {
         if (!geoSameTable(features.front(), feature))
             return false;
     }
-    // keys as a property map writes them, so that the page rebuilds the very collection
-    for (const auto &member : first) {
-        if (member.first != JSONValue::canonicalKey(member.first))
-            return false;
-    }
+    if (!geoKeysAsWritten(first))
+        return false;
     const auto eachPosition = [&](const auto &use) {
         for (const GeoFeature &feature : features) {
             if (lines) {
@@ -406,13 +404,9 @@ bool GeoFeature::writeTables(JSONWriter &writer, std::span<const GeoFeature> fea
     }
     if (runs.empty())
         return false;
-    // keys as a property map writes them, checked before anything is written
-    for (const std::span<const GeoFeature> run : runs) {
-        for (const auto &member : run.front().properties) {
-            if (member.first != JSONValue::canonicalKey(member.first))
-                return false;
-        }
-    }
+    // checked before anything is written
+    if (!std::all_of(runs.begin(), runs.end(), [](std::span<const GeoFeature> run) { return geoKeysAsWritten(run.front().properties); }))
+        return false;
     if (runs.size() == 1)
         return writeTable(writer, runs.front(), texts);
     writer.beginObject();

@@ -3,7 +3,6 @@
 #include "Design/PLFont.h"
 #include "Design/Theme.h"
 
-#include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 
 #include <algorithm>
@@ -11,7 +10,7 @@
 
 namespace {
 
-/** The height of one line of `font`, as a text item lays it out. */
+/** The height of one line of a face, as a text item lays it out. */
 double figureLineHeight(const QFontMetricsF &metrics)
 {
     return metrics.ascent() + metrics.descent();
@@ -22,10 +21,14 @@ double figureLineHeight(const QFontMetricsF &metrics)
 LogbookFigureStrip::LogbookFigureStrip(QQuickItem *parent)
     : QQuickPaintedItem(parent)
     , m_fonts{PLFont::ui(10, QFont::DemiBold), PLFont::mono(18, QFont::Medium), PLFont::ui(10, QFont::Normal)}
+    , m_metrics{QFontMetricsF(m_fonts[LabelFace]), QFontMetricsF(m_fonts[ValueFace]), QFontMetricsF(m_fonts[UnitFace])}
 {
     setAntialiasing(true);
     connect(&Theme::shared(), &Theme::paletteChanged, this, [this] { update(); });
-    figuresSet();
+    // the faces alone set the height, whatever the texts
+    const double label = figureLineHeight(m_metrics[LabelFace]);
+    const double figure = std::max(figureLineHeight(m_metrics[ValueFace]), figureLineHeight(m_metrics[UnitFace]));
+    setImplicitHeight(std::ceil(kInset + std::ceil(label) + kGap + std::ceil(figure) + kInset));
 }
 
 void LogbookFigureStrip::setLabels(const QStringList &labels)
@@ -33,7 +36,8 @@ void LogbookFigureStrip::setLabels(const QStringList &labels)
     if (m_labels == labels)
         return;
     m_labels = labels;
-    figuresSet();
+    update();
+    Q_EMIT labelsChanged();
 }
 
 void LogbookFigureStrip::setValues(const QStringList &values)
@@ -41,7 +45,8 @@ void LogbookFigureStrip::setValues(const QStringList &values)
     if (m_values == values)
         return;
     m_values = values;
-    figuresSet();
+    update();
+    Q_EMIT valuesChanged();
 }
 
 void LogbookFigureStrip::setUnits(const QStringList &units)
@@ -49,17 +54,8 @@ void LogbookFigureStrip::setUnits(const QStringList &units)
     if (m_units == units)
         return;
     m_units = units;
-    figuresSet();
-}
-
-void LogbookFigureStrip::figuresSet()
-{
-    const double label = figureLineHeight(QFontMetricsF(m_fonts[LabelFace]));
-    const double figure = std::max(figureLineHeight(QFontMetricsF(m_fonts[ValueFace])),
-                                   figureLineHeight(QFontMetricsF(m_fonts[UnitFace])));
-    setImplicitHeight(std::ceil(kInset + std::ceil(label) + kGap + std::ceil(figure) + kInset));
     update();
-    Q_EMIT figuresChanged();
+    Q_EMIT unitsChanged();
 }
 
 std::pair<double, double> LogbookFigureStrip::tile(int index) const
@@ -73,29 +69,23 @@ std::pair<double, double> LogbookFigureStrip::tile(int index) const
 
 LogbookFigureStrip::TilePlaces LogbookFigureStrip::places(int index) const
 {
-    const QFontMetricsF labelMetrics(m_fonts[LabelFace]);
-    const QFontMetricsF valueMetrics(m_fonts[ValueFace]);
-    const QFontMetricsF unitMetrics(m_fonts[UnitFace]);
     const auto text = [](const QStringList &list, int at) { return at < list.size() ? list[at] : QString(); };
-    const QString label = text(m_labels, index);
-    const QString value = text(m_values, index);
-    const QString unit = text(m_units, index);
     const auto [left, width] = tile(index);
 
     TilePlaces places;
-    const double labelWidth = labelMetrics.horizontalAdvance(label);
+    const double labelWidth = m_metrics[LabelFace].horizontalAdvance(text(m_labels, index));
     places.label = {left + std::round((width - std::ceil(labelWidth)) / 2), kInset, labelWidth,
-                    figureLineHeight(labelMetrics)};
-    const double valueWidth = valueMetrics.horizontalAdvance(value);
-    const double unitWidth = unitMetrics.horizontalAdvance(unit);
+                    figureLineHeight(m_metrics[LabelFace])};
+    const double valueWidth = m_metrics[ValueFace].horizontalAdvance(text(m_values, index));
+    const double unitWidth = m_metrics[UnitFace].horizontalAdvance(text(m_units, index));
     const double figureWidth = valueWidth + kGap + unitWidth;
     const double valueTop = kInset + std::ceil(places.label.height()) + kGap;
     places.value = {left + std::round((width - std::ceil(figureWidth)) / 2), valueTop, valueWidth,
-                    figureLineHeight(valueMetrics)};
+                    figureLineHeight(m_metrics[ValueFace])};
     // on the value's baseline
-    const double baseline = valueTop + valueMetrics.ascent();
-    places.unit = {places.value.x() + valueWidth + kGap, baseline - unitMetrics.ascent(), unitWidth,
-                   figureLineHeight(unitMetrics)};
+    const double baseline = valueTop + m_metrics[ValueFace].ascent();
+    places.unit = {places.value.x() + valueWidth + kGap, baseline - m_metrics[UnitFace].ascent(), unitWidth,
+                   figureLineHeight(m_metrics[UnitFace])};
     return places;
 }
 
@@ -109,17 +99,17 @@ void LogbookFigureStrip::paint(QPainter *painter)
     painter->setBrush(palette.panelAlt);
     painter->drawRoundedRect(QRectF(0, 0, width(), height()), kRadius, kRadius);
     painter->setClipRect(QRectF(0, 0, width(), height()));
-    const auto draw = [painter](const QFont &font, const QColor &colour, const QRectF &box, const QString &text) {
+    const auto draw = [this, painter](Face face, const QColor &colour, const QRectF &box, const QString &text) {
         if (text.isEmpty())
             return;
-        painter->setFont(font);
+        painter->setFont(m_fonts[face]);
         painter->setPen(colour);
-        painter->drawText(QPointF(box.x(), box.y() + QFontMetricsF(font).ascent()), text);
+        painter->drawText(QPointF(box.x(), box.y() + m_metrics[face].ascent()), text);
     };
     for (int i = 0; i < m_labels.size(); ++i) {
         const TilePlaces at = places(i);
-        draw(m_fonts[LabelFace], palette.inkMuted, at.label, m_labels[i]);
-        draw(m_fonts[ValueFace], palette.ink, at.value, i < m_values.size() ? m_values[i] : QString());
-        draw(m_fonts[UnitFace], palette.inkMuted, at.unit, i < m_units.size() ? m_units[i] : QString());
+        draw(LabelFace, palette.inkMuted, at.label, m_labels[i]);
+        draw(ValueFace, palette.ink, at.value, i < m_values.size() ? m_values[i] : QString());
+        draw(UnitFace, palette.inkMuted, at.unit, i < m_units.size() ? m_units[i] : QString());
     }
 }

@@ -3,6 +3,7 @@
 #include <QtCore/QRectF>
 #include <QtCore/QStringList>
 #include <QtGui/QFont>
+#include <QtGui/QFontMetricsF>
 #include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickPaintedItem>
 
@@ -23,9 +24,9 @@ class LogbookFigureStrip : public QQuickPaintedItem
     Q_OBJECT
     QML_ELEMENT
     /** One label, value and unit per tile, in order; a tile for each label. */
-    Q_PROPERTY(QStringList labels READ labels WRITE setLabels NOTIFY figuresChanged)
-    Q_PROPERTY(QStringList values READ values WRITE setValues NOTIFY figuresChanged)
-    Q_PROPERTY(QStringList units READ units WRITE setUnits NOTIFY figuresChanged)
+    Q_PROPERTY(QStringList labels READ labels WRITE setLabels NOTIFY labelsChanged)
+    Q_PROPERTY(QStringList values READ values WRITE setValues NOTIFY valuesChanged)
+    Q_PROPERTY(QStringList units READ units WRITE setUnits NOTIFY unitsChanged)
 
 public:
     static constexpr double kRadius = 6;
@@ -57,13 +58,13 @@ public:
     void paint(QPainter *painter) override;
 
 Q_SIGNALS:
-    void figuresChanged();
+    void labelsChanged();
+    void valuesChanged();
+    void unitsChanged();
 
 private:
     enum Face { LabelFace, ValueFace, UnitFace };
 
-    /** The strip's height from its faces, and its redrawing. */
-    void figuresSet();
     /** Tile `index`'s left edge and width on whole pixels. */
     [[nodiscard]] std::pair<double, double> tile(int index) const;
 
@@ -71,4 +72,5 @@ private:
     QStringList m_values;
     QStringList m_units;
     std::array<QFont, 3> m_fonts;
+    std::array<QFontMetricsF, 3> m_metrics;
 };

@@ -598,7 +598,7 @@ std::array<std::optional<JSONDecode::Element>, N> pickedMembers(const JSONDecode
     std::array<std::optional<JSONDecode::Element>, N> kept;
     object.toObject().forEach([&](std::string_view key, const JSONDecode::Element &value) {
         for (size_t i = 0; i < N; ++i) {
-            if (key.size() == keys[i].size() && compareKeys(key, keys[i]) == 0) {
+            if (key == keys[i]) {
                 kept[i] = value;
                 return;
             }
