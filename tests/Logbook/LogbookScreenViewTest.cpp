@@ -134,7 +134,11 @@ TEST_P(LogbookScreenViewTest, ShowsTheCachedListThenLoadsAndOpensAnOutingWithout
     s.release(5000);
     awaitLoaded(*store);
     EXPECT_TRUE(scene.item(u"logbookRefresh"_s)->isEnabled());
-    EXPECT_EQ(count(u"logbookTotal"_s), 4);
+    const QQuickItem *totals = scene.item(u"logbookTotals"_s);
+    ASSERT_TRUE(totals);
+    EXPECT_EQ(totals->property("tiles").toList().size(), 4);
+    EXPECT_GT(totals->height(), 0);
+    EXPECT_TRUE(totals->property("spokenText").toString().contains(u" NM"_s));
     EXPECT_GT(count(u"logbookMonth"_s), 0);
     EXPECT_TRUE(scene.text(u"logbookMonthTotals"_s).contains(u" NM"_s));
     // the day's badges stay within the card, the title cut before them

@@ -203,28 +203,17 @@ Rectangle {
                                 onActivated: value => root.screen.rangeDays = value
                             }
                         }
-                        AdaptiveGrid {
+                        LogbookTotalsGrid {
                             id: totals
                             objectName: "logbookTotals"
                             width: column.width
-                            visible: root.screen.tiles.length > 0
+                            Layout.fillWidth: true
+                            visible: totals.tiles.length > 0
+                            tiles: root.screen.tiles
                             minimum: 140
                             gap: 10
-                            Repeater {
-                                model: root.screen.tiles
-                                delegate: PLCard {
-                                    required property var modelData
-                                    width: totals.cellWidth
-                                    PLStatTile {
-                                        objectName: "logbookTotal"
-                                        width: parent.width
-                                        Layout.fillWidth: true
-                                        label: modelData.label
-                                        value: modelData.value
-                                        unit: modelData.unit
-                                    }
-                                }
-                            }
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: totals.spokenText
                         }
                     }
 
