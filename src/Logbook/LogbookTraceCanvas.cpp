@@ -214,10 +214,47 @@ void LogbookTraceCanvas::setPictures(LogbookTracePictures *pictures, QString out
     update();
 }
 
+void LogbookTraceCanvas::setTopCornerRadius(double radius)
+{
+    if (m_topCornerRadius == radius)
+        return;
+    m_topCornerRadius = radius;
+    update();
+    Q_EMIT topCornerRadiusChanged();
+}
+
 void LogbookTraceCanvas::paint(QPainter *painter)
 {
     if (width() <= 0 || height() <= 0)
         return;
+    paintPicture(painter);
+    if (m_topCornerRadius > 0)
+        clearTopCorners(painter);
+}
+
+void LogbookTraceCanvas::clearTopCorners(QPainter *painter) const
+{
+    const double r = std::min({m_topCornerRadius, width() / 2, height() / 2});
+    const double w = width();
+    // each corner's square less its quarter disc
+    QPainterPath corners;
+    corners.moveTo(0, 0);
+    corners.lineTo(r, 0);
+    corners.arcTo(QRectF(0, 0, 2 * r, 2 * r), 90, 90);
+    corners.closeSubpath();
+    corners.moveTo(w, 0);
+    corners.lineTo(w, r);
+    corners.arcTo(QRectF(w - 2 * r, 0, 2 * r, 2 * r), 0, 90);
+    corners.closeSubpath();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    painter->fillPath(corners, Qt::black);
+    painter->restore();
+}
+
+void LogbookTraceCanvas::paintPicture(QPainter *painter)
+{
     if (!m_pictures || !m_entries.empty()) {
         paintDrawing(painter);
         return;

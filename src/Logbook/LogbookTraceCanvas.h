@@ -28,6 +28,8 @@ class LogbookTraceCanvas : public QQuickPaintedItem
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(LogbookHistoryModel *history READ history WRITE setHistory NOTIFY historyChanged)
+    /** The radius of the top corners, left transparent outside it (a card's); 0 for square ones. */
+    Q_PROPERTY(double topCornerRadius READ topCornerRadius WRITE setTopCornerRadius NOTIFY topCornerRadiusChanged)
 
 public:
     static constexpr double kPadding = 20;
@@ -74,15 +76,23 @@ public:
      */
     void setPictures(LogbookTracePictures *pictures, QString outing);
 
+    [[nodiscard]] double topCornerRadius() const { return m_topCornerRadius; }
+    void setTopCornerRadius(double radius);
+
     void paint(QPainter *painter) override;
 
 Q_SIGNALS:
     void historyChanged();
+    void topCornerRadiusChanged();
 
 private:
     /** Places the finite track points, then the placed entries, on the Mercator square. */
     void placeOnMercator();
+    /** The drawing, from its kept picture where there is one. */
+    void paintPicture(QPainter *painter);
     void paintDrawing(QPainter *painter) const;
+    /** Clears what lies outside the rounded top corners. */
+    void clearTopCorners(QPainter *painter) const;
     void paintTrack(QPainter *painter) const;
 
     std::vector<LogbookTracePoint> m_trace;
@@ -96,4 +106,5 @@ private:
     QMetaObject::Connection m_followed;
     LogbookTracePictures *m_pictures = nullptr;
     QString m_outing;
+    double m_topCornerRadius = 0;
 };

@@ -239,6 +239,27 @@ TEST_P(LogbookTraceCanvasTest, AKeptPictureLaysTheSamePixelsAsTheDrawingItself)
     }
 }
 
+TEST_P(LogbookTraceCanvasTest, RoundedTopCornersAreClearOutsideTheirArcDrawnOrKept)
+{
+    LogbookTracePictures pictures;
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept picture" : "drawn");
+        LogbookTraceCanvas canvas;
+        canvas.setTrace({{47.60, -3.40}, {47.62, -3.36}});
+        canvas.setPictures(&pictures, u"day-1"_s);
+        canvas.setTopCornerRadius(8);
+        const QImage image = paintTrace(canvas, {280, 210});
+        EXPECT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+        EXPECT_EQ(image.pixelColor(279, 0).alpha(), 0);
+        EXPECT_EQ(image.pixelColor(1, 1).alpha(), 0);
+        // inside the arcs, along the edges between them and at the square bottom corners: drawn
+        for (const QPoint inside : {QPoint(4, 4), QPoint(275, 4), QPoint(140, 0), QPoint(0, 105), QPoint(0, 209),
+                                    QPoint(279, 209)})
+            EXPECT_EQ(image.pixelColor(inside).alpha(), 255) << inside.x() << "," << inside.y();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, LogbookTraceCanvasTest, TestQuick::kThemes, TestQuick::themeName);
 
 TEST(LogbookTracePicturesTest, ATrackIsDrawnAgainForAnythingItsPictureDidNotShow)

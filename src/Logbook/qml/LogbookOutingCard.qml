@@ -76,28 +76,18 @@ T.Button {
         id: content
         implicitHeight: details.y + details.height + 14
 
-        // The thumbnail: its top corners follow the card's.
+        // The thumbnail: its top corners follow the card's, its own clear outside them.
         Item {
             id: thumbnail
             width: Math.round(parent.width)
             height: width * 3 / 4
-            clip: true
 
             LogbookTraceView {
                 id: canvas
                 objectName: "logbookCardTrace"
                 anchors.fill: parent
+                topCornerRadius: 8
                 Component.onCompleted: card.screen.drawTrace(canvas, card.outing.id)
-            }
-            Rectangle {
-                // hides the canvas's square top corners under the card's rounded ones
-                anchors.fill: parent
-                anchors.margins: -7
-                anchors.bottomMargin: -20
-                radius: 15
-                color: "transparent"
-                border.width: 7
-                border.color: Theme.palette.panel
             }
             Rectangle {
                 objectName: "logbookCardDuration"
