@@ -9,7 +9,12 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
+#include <QtGui/QFontMetricsF>
 #include <QtQml/QJSEngine>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 Theme::Theme(ThemeStore &store, SystemAppearance &appearance, QObject *parent)
     : QObject(parent)
@@ -78,6 +83,29 @@ QFont Theme::mono(qreal size, int weight) const
 QFont Theme::display(qreal size, int weight) const
 {
     return PLFont::display(size, QFont::Weight(weight));
+}
+
+qreal Theme::widestUiText(const QStringList &texts, qreal size, int weight) const
+{
+    const QFontMetricsF metrics(PLFont::ui(size, QFont::Weight(weight)));
+    qreal widest = 0;
+    for (const QString &text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    return widest;
+}
+
+QVariantMap Theme::optionParts(const QVariantList &options) const
+{
+    QVariantList values;
+    QStringList labels;
+    values.reserve(options.size());
+    labels.reserve(options.size());
+    for (const QVariant &option : options) {
+        const QVariantMap fields = option.toMap();
+        values.append(fields.value(u"value"_s));
+        labels.append(fields.value(u"label"_s).toString());
+    }
+    return {{u"values"_s, values}, {u"labels"_s, labels}};
 }
 
 QString Theme::symbolGlyph(const QString &name) const

@@ -6,6 +6,8 @@
 #include "Design/PLPalette.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QStringList>
+#include <QtCore/QVariantMap>
 #include <QtQml/qqml.h>
 
 class SystemAppearance;
@@ -61,6 +63,13 @@ public:
     [[nodiscard]] Q_INVOKABLE QFont ui(qreal size, int weight) const;
     [[nodiscard]] Q_INVOKABLE QFont mono(qreal size, int weight) const;
     [[nodiscard]] Q_INVOKABLE QFont display(qreal size, int weight) const;
+    /** The widest advance of `texts` in the interface face at `size` and `weight`; 0 for none. */
+    [[nodiscard]] Q_INVOKABLE qreal widestUiText(const QStringList &texts, qreal size, int weight) const;
+    /**
+     * The `value`s and `label`s of options ({ value, label }) as two lists, read in one pass:
+     * a list a model hands QML is read again from the model at each element QML takes.
+     */
+    [[nodiscard]] Q_INVOKABLE QVariantMap optionParts(const QVariantList &options) const;
 
     /** The glyph text of a symbol name (the placeholder when unknown) and its pixel size. */
     [[nodiscard]] Q_INVOKABLE QString symbolGlyph(const QString &name) const;

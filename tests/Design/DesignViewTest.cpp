@@ -12,6 +12,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QAccessible>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
@@ -612,6 +613,195 @@ TEST_F(DesignViewTest, SegmentedWithoutOptionsDrawsOnlyItsFrame)
     EXPECT_FALSE(child(u"segmentedThumb"_s)->isVisible());
     EXPECT_DOUBLE_EQ(control->height(), 34);
 }
+
+// A segment of the picker with the pointer, the keyboard and assistive technology, on a picker
+// between a text field and a stock button: it clicks, takes the focus and draws the ring as a
+// button does.
+struct SegmentScene
+{
+    QQuickWindow *window;
+    QQuickItem *root;
+    std::vector<QQuickItem *> segments;
+    std::function<void(QQuickItem *)> click;
+};
+
+struct SegmentCase
+{
+    std::string name;
+    bool enabled;
+    std::function<void(SegmentScene &)> act;
+    int activated; // the value emitted, 0 for none
+    std::string focused; // "field", "after" or "segment<index>"
+    bool ring;
+    friend void PrintTo(const SegmentCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class SegmentedSceneTest : public DesignViewTest
+{
+protected:
+    SegmentScene showScene()
+    {
+        QQuickItem *root = show(R"(
+            import QtQuick
+            import QtQuick.Templates as T
+            import PelorinLink.Design
+            Item {
+                width: 400; height: 200
+                property int activatedWith: 0
+                property int activations: 0
+                property int buttonClicks: 0
+                TextInput { objectName: "field"; width: 100; height: 20; activeFocusOnTab: true }
+                PLSegmented {
+                    objectName: "picker"; y: 40; width: 302
+                    options: [{ value: 1, label: "Un" }, { value: 2, label: "Deux" }, { value: 3, label: "Trois" }]
+                    selection: 2
+                    onActivated: value => { parent.activatedWith = value; parent.activations++ }
+                }
+                T.AbstractButton { objectName: "after"; y: 100; width: 60; height: 20; onClicked: parent.buttonClicks++ }
+            })");
+        m_window->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        child(u"field"_s)->forceActiveFocus();
+        SegmentScene scene{m_window.get(), root, {}, [this](QQuickItem *item) { click(item); }};
+        for (QQuickItem *label : TestQuick::findItems(child(u"picker"_s), u"segmentLabel"_s))
+            scene.segments.push_back(label->parentItem());
+        return scene;
+    }
+    QString focusedName(const SegmentScene &scene) const
+    {
+        QQuickItem *focused = m_window->activeFocusItem();
+        for (std::size_t i = 0; i < scene.segments.size(); ++i) {
+            if (scene.segments[i] == focused)
+                return u"segment"_s + QString::number(i);
+        }
+        return focused ? focused->objectName() : QString();
+    }
+};
+
+class SegmentedInputTest : public SegmentedSceneTest, public ::testing::WithParamInterface<SegmentCase>
+{
+};
+
+void pressKey(QQuickWindow *window, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(window, key, modifiers);
+    TestAsync::spin();
+}
+
+TEST_P(SegmentedInputTest, AnswersAsAButton)
+{
+    SegmentScene scene = showScene();
+    ASSERT_EQ(scene.segments.size(), 3u);
+    QQuickItem *picker = child(u"picker"_s);
+    picker->setEnabled(GetParam().enabled);
+    GetParam().act(scene);
+
+    EXPECT_EQ(scene.root->property("activatedWith").toInt(), GetParam().activated);
+    EXPECT_EQ(scene.root->property("activations").toInt(), GetParam().activated != 0 ? 1 : 0);
+    EXPECT_EQ(focusedName(scene).toStdString(), GetParam().focused);
+    const std::vector<QQuickItem *> rings = TestQuick::findItems(picker, u"focusRing"_s);
+    ASSERT_EQ(rings.size(), GetParam().ring ? 1u : 0u);
+    if (GetParam().ring) {
+        QQuickItem *segment = m_window->activeFocusItem();
+        const QRectF ring = rings.front()->mapRectToScene(QRectF(0, 0, rings.front()->width(), rings.front()->height()));
+        const QRectF around = segment->mapRectToScene(QRectF(0, 0, segment->width(), segment->height())).adjusted(-3, -3, 3, 3);
+        EXPECT_EQ(ring, around) << "the ring sits just outside the focused segment";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, SegmentedInputTest,
+    ::testing::Values(
+        SegmentCase{"ClickActivatesAndTakesTheFocusWithoutTheRing", true,
+                    [](SegmentScene &scene) { scene.click(scene.segments[2]); }, 3, "segment2", false},
+        SegmentCase{"TabFocusesWithTheRing", true,
+                    [](SegmentScene &scene) { pressKey(scene.window, Qt::Key_Tab); }, 0, "segment0", true},
+        SegmentCase{"BacktabComesBack", true,
+                    [](SegmentScene &scene) {
+                        for (int i = 0; i < 4; ++i)
+                            pressKey(scene.window, Qt::Key_Tab);
+                        pressKey(scene.window, Qt::Key_Tab, Qt::ShiftModifier);
+                        pressKey(scene.window, Qt::Key_Tab, Qt::ShiftModifier);
+                    },
+                    0, "segment1", true},
+        SegmentCase{"SpaceClicksOnItsRelease", true,
+                    [](SegmentScene &scene) {
+                        pressKey(scene.window, Qt::Key_Tab);
+                        QTest::keyPress(scene.window, Qt::Key_Space);
+                        TestAsync::spin();
+                        EXPECT_EQ(scene.root->property("activations").toInt(), 0) << "not on the press";
+                        QTest::keyRelease(scene.window, Qt::Key_Space);
+                        TestAsync::spin();
+                    },
+                    1, "segment0", true},
+        SegmentCase{"ClickOnTheKeyboardsSegmentKeepsTheRing", true,
+                    [](SegmentScene &scene) {
+                        pressKey(scene.window, Qt::Key_Tab);
+                        scene.click(scene.segments[0]);
+                    },
+                    1, "segment0", true},
+        SegmentCase{"DisabledTakesNoClickNorFocus", false,
+                    [](SegmentScene &scene) {
+                        scene.click(scene.segments[0]);
+                        pressKey(scene.window, Qt::Key_Tab);
+                    },
+                    0, "after", false},
+        SegmentCase{"AssistivePressActivates", true,
+                    [](SegmentScene &scene) {
+                        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(scene.segments[1]);
+                        ASSERT_NE(accessible, nullptr);
+                        EXPECT_EQ(accessible->role(), QAccessible::Button);
+                        EXPECT_EQ(accessible->text(QAccessible::Name), u"Deux"_s);
+                        EXPECT_TRUE(accessible->state().checked) << "the selected segment";
+                        EXPECT_FALSE(QAccessible::queryAccessibleInterface(scene.segments[0])->state().checked);
+                        ASSERT_NE(accessible->actionInterface(), nullptr);
+                        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                        TestAsync::spin();
+                    },
+                    2, "field", false},
+        SegmentCase{"DisabledIgnoresTheAssistivePress", false,
+                    [](SegmentScene &scene) {
+                        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(scene.segments[1]);
+                        ASSERT_NE(accessible, nullptr);
+                        if (QAccessibleActionInterface *actions = accessible->actionInterface())
+                            actions->doAction(QAccessibleActionInterface::pressAction());
+                        TestAsync::spin();
+                    },
+                    0, "field", false}),
+    [](const auto &info) { return info.param.name; });
+
+struct SegmentKeyCase
+{
+    std::string name;
+    Qt::Key key;
+    friend void PrintTo(const SegmentKeyCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class SegmentedKeyTest : public SegmentedSceneTest, public ::testing::WithParamInterface<SegmentKeyCase>
+{
+};
+
+// Which keys click a button is the platform's choice (Return does on some desktops): a
+// segment clicks with exactly the keys a stock button clicks with.
+TEST_P(SegmentedKeyTest, ClicksWithTheKeysOfAButton)
+{
+    const Qt::Key key = GetParam().key;
+    SegmentScene scene = showScene();
+    child(u"after"_s)->forceActiveFocus(Qt::TabFocusReason);
+    pressKey(scene.window, key);
+    const bool buttonClicked = scene.root->property("buttonClicks").toInt() == 1;
+    pressKey(scene.window, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(focusedName(scene), u"segment2"_s);
+    pressKey(scene.window, key);
+    EXPECT_EQ(scene.root->property("activations").toInt() == 1, buttonClicked);
+    EXPECT_EQ(focusedName(scene), u"segment2"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SegmentedKeyTest,
+                         ::testing::Values(SegmentKeyCase{"Space", Qt::Key_Space}, SegmentKeyCase{"Return", Qt::Key_Return},
+                                           SegmentKeyCase{"Enter", Qt::Key_Enter}, SegmentKeyCase{"Select", Qt::Key_Select},
+                                           SegmentKeyCase{"Escape", Qt::Key_Escape}),
+                         [](const auto &info) { return info.param.name; });
 
 class ConfirmDialogTest : public DesignViewTest
 {
