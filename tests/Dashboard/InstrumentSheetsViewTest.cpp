@@ -46,6 +46,9 @@ protected:
                 continue;
             if (child->property("text").toString() == text && child->inherits("QQuickAbstractButton"))
                 return child;
+            // a segmented picker's segment: the item its label fills
+            if (child->objectName() == u"segmentLabel" && child->property("text").toString() == text)
+                return child->parentItem();
             if (QQuickItem *found = withText(child, text))
                 return found;
         }

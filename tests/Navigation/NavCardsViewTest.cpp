@@ -32,6 +32,9 @@ QQuickItem *cardsSegment(QQuickItem *control, const QString &label)
     for (QQuickItem *child : control->childItems()) {
         if (child->property("checkable").isValid() && child->property("text").toString() == label)
             return child;
+        // a segmented picker's segment: the item its label fills
+        if (child->objectName() == u"segmentLabel" && child->property("text").toString() == label)
+            return child->parentItem();
         if (QQuickItem *found = cardsSegment(child, label))
             return found;
     }
