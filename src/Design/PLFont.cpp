@@ -116,6 +116,11 @@ QFont PLFont::largeTitle() { return display(22, QFont::DemiBold); }
 QFont PLFont::readout() { return mono(34, QFont::Medium); }
 QFont PLFont::monoCaption() { return mono(12, QFont::Medium); }
 
+double PLFont::lineHeight(const QFontMetricsF &metrics)
+{
+    return metrics.ascent() + metrics.descent();
+}
+
 QFont PLFont::eyebrow()
 {
     return sized(QFont(QString::fromUtf16(kUIFamily)), 10, QFont::DemiBold);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGui/QFont>
+#include <QtGui/QFontMetricsF>
 
 /**
  * The type scale: interface text in DejaVu Sans, figures in DejaVu Sans Mono, titles in the
@@ -50,5 +51,8 @@ void loadFonts();
 [[nodiscard]] QFont eyebrow();
 [[nodiscard]] QFont readout();
 [[nodiscard]] QFont monoCaption();
+
+/** The height of one line of a face, as a text item lays it out: its ascent and descent. */
+[[nodiscard]] double lineHeight(const QFontMetricsF &metrics);
 
 } // namespace PLFont

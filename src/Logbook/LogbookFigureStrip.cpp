@@ -8,16 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-/** The height of one line of a face, as a text item lays it out. */
-double figureLineHeight(const QFontMetricsF &metrics)
-{
-    return metrics.ascent() + metrics.descent();
-}
-
-} // namespace
-
 LogbookFigureStrip::LogbookFigureStrip(QQuickItem *parent)
     : QQuickPaintedItem(parent)
     , m_fonts{PLFont::ui(10, QFont::DemiBold), PLFont::mono(18, QFont::Medium), PLFont::ui(10, QFont::Normal)}
@@ -26,8 +16,8 @@ LogbookFigureStrip::LogbookFigureStrip(QQuickItem *parent)
     setAntialiasing(true);
     connect(&Theme::shared(), &Theme::paletteChanged, this, [this] { update(); });
     // the faces alone set the height, whatever the texts
-    const double label = figureLineHeight(m_metrics[LabelFace]);
-    const double figure = std::max(figureLineHeight(m_metrics[ValueFace]), figureLineHeight(m_metrics[UnitFace]));
+    const double label = PLFont::lineHeight(m_metrics[LabelFace]);
+    const double figure = std::max(PLFont::lineHeight(m_metrics[ValueFace]), PLFont::lineHeight(m_metrics[UnitFace]));
     setImplicitHeight(std::ceil(kInset + std::ceil(label) + kGap + std::ceil(figure) + kInset));
 }
 
@@ -75,17 +65,17 @@ LogbookFigureStrip::TilePlaces LogbookFigureStrip::places(int index) const
     TilePlaces places;
     const double labelWidth = m_metrics[LabelFace].horizontalAdvance(text(m_labels, index));
     places.label = {left + std::round((width - std::ceil(labelWidth)) / 2), kInset, labelWidth,
-                    figureLineHeight(m_metrics[LabelFace])};
+                    PLFont::lineHeight(m_metrics[LabelFace])};
     const double valueWidth = m_metrics[ValueFace].horizontalAdvance(text(m_values, index));
     const double unitWidth = m_metrics[UnitFace].horizontalAdvance(text(m_units, index));
     const double figureWidth = valueWidth + kGap + unitWidth;
     const double valueTop = kInset + std::ceil(places.label.height()) + kGap;
     places.value = {left + std::round((width - std::ceil(figureWidth)) / 2), valueTop, valueWidth,
-                    figureLineHeight(m_metrics[ValueFace])};
+                    PLFont::lineHeight(m_metrics[ValueFace])};
     // on the value's baseline
     const double baseline = valueTop + m_metrics[ValueFace].ascent();
     places.unit = {places.value.x() + valueWidth + kGap, baseline - m_metrics[UnitFace].ascent(), unitWidth,
-                   figureLineHeight(m_metrics[UnitFace])};
+                   PLFont::lineHeight(m_metrics[UnitFace])};
     return places;
 }
 

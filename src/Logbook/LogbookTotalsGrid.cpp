@@ -14,12 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/** The height of one line of a face, as a text item lays it out. */
-double lineHeight(const QFontMetricsF &metrics)
-{
-    return metrics.ascent() + metrics.descent();
-}
-
+/** The eyebrow caption as a text item shows it: upper case, tracked. */
 QFont eyebrowFace()
 {
     QFont font = PLFont::eyebrow();
@@ -127,8 +122,8 @@ double LogbookTotalsGrid::tileHeight() const
     const QFontMetricsF &value = m_metrics[ValueFace];
     const QFontMetricsF &unit = m_metrics[UnitFace];
     // the unit hangs from the figure's baseline
-    const double figure = std::max(lineHeight(value), value.ascent() - unit.ascent() + lineHeight(unit));
-    return kInset + std::ceil(lineHeight(m_metrics[LabelFace])) + kLabelGap + std::ceil(figure) + kInset;
+    const double figure = std::max(PLFont::lineHeight(value), value.ascent() - unit.ascent() + PLFont::lineHeight(unit));
+    return kInset + std::ceil(PLFont::lineHeight(m_metrics[LabelFace])) + kLabelGap + std::ceil(figure) + kInset;
 }
 
 void LogbookTotalsGrid::updateHeight()
@@ -188,7 +183,7 @@ LogbookTotalsGrid::TilePlaces LogbookTotalsGrid::layOut(int index) const
                              {x, labelTop});
 
     // The figure's room: its own width at full size, less what the unit needs of the tile.
-    const double valueTop = labelTop + std::ceil(lineHeight(m_metrics[LabelFace])) + kLabelGap;
+    const double valueTop = labelTop + std::ceil(PLFont::lineHeight(m_metrics[LabelFace])) + kLabelGap;
     places.unit = shape(m_fonts[UnitFace], tile.unit, {});
     const double unitWidth = places.unit.box.width();
     places.value = shape(m_fonts[ValueFace], tile.value, {x, valueTop});

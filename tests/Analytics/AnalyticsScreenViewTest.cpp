@@ -79,17 +79,8 @@ protected:
     /** The segment of the window picker that reads `label`. */
     QQuickItem *segment(const QString &label)
     {
-        const std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *item) -> QQuickItem * {
-            if (item->objectName() == u"segmentLabel" && item->property("text").toString() == label)
-                return item;
-            for (QQuickItem *child : item->childItems()) {
-                if (QQuickItem *found = find(child))
-                    return found;
-            }
-            return nullptr;
-        };
         QQuickItem *picker = scene.item(QStringLiteral("analyticsWindow"));
-        return picker ? find(picker) : nullptr;
+        return picker ? TestQuick::segment(picker, label) : nullptr;
     }
 
     /** Whether `color` shows somewhere inside `item` on the window's picture. */

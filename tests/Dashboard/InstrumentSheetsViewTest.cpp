@@ -37,26 +37,9 @@ protected:
         m_scene.settle(100);
     }
     /** The visible item under `under` showing `text`, such as one segment of a segmented control. */
-    static QQuickItem *withText(QQuickItem *under, const QString &text)
-    {
-        if (!under)
-            return nullptr;
-        for (QQuickItem *child : under->childItems()) {
-            if (!child->isVisible())
-                continue;
-            if (child->property("text").toString() == text && child->inherits("QQuickAbstractButton"))
-                return child;
-            // a segmented picker's segment: the item its label fills
-            if (child->objectName() == u"segmentLabel" && child->property("text").toString() == text)
-                return child->parentItem();
-            if (QQuickItem *found = withText(child, text))
-                return found;
-        }
-        return nullptr;
-    }
     void press(const QString &control, const QString &label)
     {
-        QQuickItem *target = withText(m_scene.item(control), label);
+        QQuickItem *target = TestQuick::segment(m_scene.item(control), label);
         ASSERT_NE(target, nullptr) << qPrintable(control) << " " << qPrintable(label);
         m_scene.click(target);
         m_scene.settle(100);

@@ -24,23 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/** The segment labelled `label` of a segmented control. */
-QQuickItem *cardsSegment(QQuickItem *control, const QString &label)
-{
-    if (!control)
-        return nullptr;
-    for (QQuickItem *child : control->childItems()) {
-        if (child->property("checkable").isValid() && child->property("text").toString() == label)
-            return child;
-        // a segmented picker's segment: the item its label fills
-        if (child->objectName() == u"segmentLabel" && child->property("text").toString() == label)
-            return child->parentItem();
-        if (QQuickItem *found = cardsSegment(child, label))
-            return found;
-    }
-    return nullptr;
-}
-
 class NavCardsViewTest : public ::testing::TestWithParam<TestQuick::ThemeCase>
 {
 protected:
@@ -101,10 +84,10 @@ TEST_P(NavCardsViewTest, MeasurementCardEmptyPartialAndComplete)
     screenshot(u"measure-empty"_s);
 
     // the kind chosen on the card is the model's; a second tap on it still empties the points
-    m_scene.click(cardsSegment(item(u"measureKind"_s), u"Mesure"_s));
+    m_scene.click(TestQuick::segment(item(u"measureKind"_s), u"Mesure"_s));
     EXPECT_EQ(model->measureKind(), u"distance"_s);
     model->setMeasurePoints({NavCardPoints::away(30, 1)});
-    m_scene.click(cardsSegment(item(u"measureKind"_s), u"Mesure"_s));
+    m_scene.click(TestQuick::segment(item(u"measureKind"_s), u"Mesure"_s));
     EXPECT_TRUE(model->measurePoints().empty());
 
     model->setMeasurePoints({NavCardPoints::away(30, 1)});
@@ -165,15 +148,15 @@ TEST_P(NavCardsViewTest, BoatCardLiveReplayAndWithoutData)
     EXPECT_EQ(text(u"boatFigure1_now"_s), u"14,3"_s);
     EXPECT_EQ(text(u"boatFirstHead"_s), u"Dernier"_s);
     EXPECT_FALSE(item(u"boatWindNote"_s));
-    m_scene.click(cardsSegment(item(u"boatWind"_s), u"Flèche"_s));
+    m_scene.click(TestQuick::segment(item(u"boatWind"_s), u"Flèche"_s));
     EXPECT_EQ(model->boatWind(), u"arrow"_s);
     EXPECT_TRUE(item(u"boatWindNote"_s)) << "the wind's direction is unknown";
-    m_scene.click(cardsSegment(item(u"vectorPicker"_s), u"Infini"_s));
+    m_scene.click(TestQuick::segment(item(u"vectorPicker"_s), u"Infini"_s));
     EXPECT_TRUE(std::isinf(model->vectorMinutes()));
     screenshot(u"boatcard-live"_s);
-    m_scene.click(cardsSegment(item(u"vectorPicker"_s), u"Masqué"_s));
+    m_scene.click(TestQuick::segment(item(u"vectorPicker"_s), u"Masqué"_s));
     EXPECT_EQ(model->vectorMinutes(), 0);
-    m_scene.click(cardsSegment(item(u"boatWind"_s), u"Masqué"_s));
+    m_scene.click(TestQuick::segment(item(u"boatWind"_s), u"Masqué"_s));
 
     // a replayed point: no pulse, "Replay" at the right and over the first column
     model->beginReplay(outing());
@@ -223,7 +206,7 @@ TEST_P(NavCardsViewTest, ReplayBarLoadingFailedAndPlaying)
     (void)m_scene.grab(); // a frame: the slider takes its place under the header
     m_scene.click(item(u"replayPlay"_s));
     EXPECT_TRUE(model->replayPlaying());
-    m_scene.click(cardsSegment(item(u"replaySpeed"_s), u"×1,5"_s));
+    m_scene.click(TestQuick::segment(item(u"replaySpeed"_s), u"×1,5"_s));
     EXPECT_EQ(model->replaySpeed(), 1.5);
     EXPECT_TRUE(model->replayPlaying()) << "a new speed keeps playing";
     EXPECT_EQ(text(u"replayState"_s), u"REPLAY ×1,5"_s);

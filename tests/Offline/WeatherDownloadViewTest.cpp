@@ -118,13 +118,10 @@ protected:
     {
         QQuickItem *control = part(name);
         ASSERT_TRUE(control) << qPrintable(name);
-        for (QQuickItem *text : TestQuick::findItems(control, u"segmentLabel"_s))
-            if (text->property("text").toString() == label) {
-                scene.click(text->parentItem());
-                scene.settle(50);
-                return;
-            }
-        FAIL() << qPrintable(name) << ": no segment " << qPrintable(label);
+        QQuickItem *segment = TestQuick::segment(control, label);
+        ASSERT_TRUE(segment) << qPrintable(name) << ": no segment " << qPrintable(label);
+        scene.click(segment);
+        scene.settle(50);
     }
     /** The preset `id` as the library on the disk holds it; null when it holds none. */
     [[nodiscard]] JSONValue storedPreset(const QString &id)

@@ -75,6 +75,16 @@ inline std::vector<QQuickItem *> findItems(QObject *root, const QString &name)
     return found;
 }
 
+/** The shown segment of a segmented picker under `root` whose label reads `label`, or null. */
+inline QQuickItem *segment(QObject *root, const QString &label)
+{
+    for (QQuickItem *text : findItems(root, QStringLiteral("segmentLabel"))) {
+        if (text->property("text").toString() == label)
+            return text->parentItem();
+    }
+    return nullptr;
+}
+
 /** Drives Qt Quick animations by hand, so pictures never catch one half-way and no test waits for real time. */
 class SteppedAnimationDriver : public QAnimationDriver
 {
