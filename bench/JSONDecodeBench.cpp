@@ -37,16 +37,29 @@ struct Sample
                 o.required<double>("temp"),  o.required<double>("heel"),  o.required<double>("pitch")};
     }
 
+    // As On-Demand's users write it: the members asked for in the order the writer puts them,
+    // so each lookup goes on from where the last one stopped (find_field), rather than looking
+    // the whole object through again (operator[], which is find_field_unordered).
     template<typename Object>
     static Sample readOnDemand(Object &&o)
     {
-        const auto number = [&o](const char *key) { return double(o[key]); };
+        const auto number = [&o](std::string_view key) { return double(o.find_field(key)); };
         Sample s;
-        s.t = int64_t(o["t"]);
-        s.lat = number("lat"), s.lng = number("lng"), s.sog = number("sog"), s.cog = number("cog");
-        s.hdg = number("hdg"), s.tws = number("tws"), s.twa = number("twa"), s.twd = number("twd");
-        s.aws = number("aws"), s.awa = number("awa"), s.depth = number("depth"), s.temp = number("temp");
-        s.heel = number("heel"), s.pitch = number("pitch");
+        s.t = int64_t(o.find_field("t"));
+        s.lat = number("lat");
+        s.lng = number("lng");
+        s.sog = number("sog");
+        s.cog = number("cog");
+        s.hdg = number("hdg");
+        s.tws = number("tws");
+        s.twa = number("twa");
+        s.twd = number("twd");
+        s.aws = number("aws");
+        s.awa = number("awa");
+        s.depth = number("depth");
+        s.temp = number("temp");
+        s.heel = number("heel");
+        s.pitch = number("pitch");
         return s;
     }
 
@@ -112,7 +125,8 @@ void BM_QJsonDocument(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-// simdjson On-Demand with its own parser kept across runs (its buffers padded once).
+// simdjson On-Demand with its own parser kept across runs (its buffers padded once), the records'
+// vector reserved from the array's count as JSONDecode reserves it from its size hint.
 void BM_SimdjsonOnDemand(benchmark::State &state)
 {
     const QByteArray &bytes = telemetry();
@@ -121,7 +135,9 @@ void BM_SimdjsonOnDemand(benchmark::State &state)
     for (auto _ : state) {
         std::vector<Sample> samples;
         simdjson::ondemand::document document = parser.iterate(padded);
-        for (simdjson::ondemand::object object : document.get_array())
+        simdjson::ondemand::array array = document.get_array();
+        samples.reserve(array.count_elements());
+        for (simdjson::ondemand::object object : array)
             samples.push_back(Sample::readOnDemand(object));
         benchmark::DoNotOptimize(samples.data());
     }

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -343,6 +344,15 @@ void NavigationModel::reportBoatShown()
         std::printf("navigation map: boat shown\n");
         std::fflush(stdout);
     }(m_engine);
+}
+
+void NavigationModel::reportStyleLoaded()
+{
+    static bool reported = !qEnvironmentVariableIsSet("PLK_REPORT_WINDOW");
+    if (std::exchange(reported, true))
+        return;
+    std::printf("navigation map: style loaded\n");
+    std::fflush(stdout);
 }
 
 void NavigationModel::renderLocalAIS()

@@ -247,6 +247,8 @@ public:
     void renderBoat();
     /** With PLK_REPORT_WINDOW set (start-up timing), says once on standard output when the styled page took the boat. */
     void reportBoatShown();
+    /** With PLK_REPORT_WINDOW set, says on standard output when the first navigation map of the process has its style. */
+    static void reportStyleLoaded();
     void renderLocalAIS();
     /** Redraws every layer, sending each overlay again. */
     void renderAll();

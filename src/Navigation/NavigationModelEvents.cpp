@@ -23,6 +23,7 @@ void NavigationModel::handle(const EngineEvent &event)
     const QString &type = event.type;
     if (type == QLatin1String("styleLoaded")) {
         m_pageStyled = true;
+        reportStyleLoaded();
         // a page loaded afresh (after a rest while hidden) has the screen's margins no more
         if (m_padding)
             send(QStringLiteral("setPadding"), *m_padding);
