@@ -10,8 +10,6 @@
 #include "Core/AppConfig.h"
 #include "Core/Clock.h"
 #include "Core/NetworkMonitor.h"
-#include "Engine/MapEngine.h"
-#include "Engine/OfflineStore.h"
 #include "Regatta/RegattaStore.h"
 #include "Regatta/UI/RaceChatSheetModel.h"
 
@@ -41,8 +39,7 @@ void BM_RaceChatSheetOpen(benchmark::State &state)
     QTemporaryDir folder;
     APIClient client;
     NetworkMonitor network;
-    OfflineStore offline(folder.filePath(u"offline"_s));
-    AuthStore auth({client, Clock::shared(), [] { return static_cast<MapEngine *>(nullptr); }, network, offline});
+    AuthStore auth({client, Clock::shared(), network, {}});
     std::unique_ptr<ChatStore> chat;
     RegattaStore store({client, Clock::shared(), auth, network, [&](const ChatChannel &channel) -> ChatStore & {
                             if (!chat)

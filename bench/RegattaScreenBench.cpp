@@ -32,7 +32,6 @@
 #include "Core/Keychain.h"
 #include "Core/NetworkMonitor.h"
 #include "Engine/MapEngine.h"
-#include "Engine/OfflineStore.h"
 #include "Regatta/RegattaStore.h"
 #include "Regatta/UI/RegattaScreenModel.h"
 
@@ -40,7 +39,6 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonArray>
-#include <QtCore/QTemporaryDir>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
@@ -167,12 +165,8 @@ public:
         NetworkReading online;
         online.reachability = QNetworkInformation::Reachability::Online;
         m_network.apply(online);
-        m_servicesEngine.setPageCall([](QString, JSONValue) -> QCoro::Task<JSONValue> { co_return JSONValue(JSONValue::Object{}); });
-        m_servicesEngine.setReady(true);
         m_client = std::make_unique<APIClient>();
-        m_offline = std::make_unique<OfflineStore>(m_folder.filePath(QStringLiteral("offline")));
-        m_auth = std::make_unique<AuthStore>(
-            AuthStore::Services{*m_client, Clock::shared(), [this] { return &m_servicesEngine; }, m_network, *m_offline});
+        m_auth = std::make_unique<AuthStore>(AuthStore::Services{*m_client, Clock::shared(), m_network, {}});
         bool signedIn = false;
         m_ok = runScreenTask([](AuthStore &auth, const QString &email, const QString &password, bool *into) -> QCoro::Task<> {
                    *into = co_await auth.login(email, password);
@@ -302,11 +296,8 @@ public:
 
 private:
     ScreenServer &m_server;
-    QTemporaryDir m_folder;
     NetworkMonitor m_network;
-    MapEngine m_servicesEngine{QStringLiteral("services")};
     std::unique_ptr<APIClient> m_client;
-    std::unique_ptr<OfflineStore> m_offline;
     std::unique_ptr<AuthStore> m_auth;
     std::map<QString, std::unique_ptr<ChatStore>> m_chats;
     std::unique_ptr<RegattaStore> m_regattas;

@@ -6,8 +6,6 @@
 #include "Core/APIClient.h"
 #include "Core/Keychain.h"
 #include "Core/NetworkMonitor.h"
-#include "Engine/MapEngine.h"
-#include "Engine/OfflineStore.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSettings>
@@ -35,9 +33,13 @@ AuthStore::AuthStore(Services services, QObject *parent)
 
 AuthStore &AuthStore::shared()
 {
-    static AuthStore *instance = new AuthStore({APIClient::shared(), Clock::shared(), &MapEngine::startedServices,
-                                                NetworkMonitor::shared(), OfflineStore::shared()});
+    static AuthStore *instance = new AuthStore({APIClient::shared(), Clock::shared(), NetworkMonitor::shared(), {}});
     return *instance;
+}
+
+void AuthStore::setSignOutHooks(SignOutHooks hooks)
+{
+    m_services.signOut = std::move(hooks);
 }
 
 QCoro::Task<> AuthStore::restore()

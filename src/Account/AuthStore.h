@@ -14,9 +14,7 @@
 #include <vector>
 
 class APIClient;
-class MapEngine;
 class NetworkMonitor;
-class OfflineStore;
 
 /**
  * The account store: who is signed in, which vessel is selected and its device key, and
@@ -51,25 +49,38 @@ public:
     /** The user default listing the vessels whose device key this program put in the keychain. */
     static constexpr char16_t kDeviceKeyVesselsKey[] = u"pl.deviceKeyVessels";
     static constexpr char16_t kExpiredNotice[] = u"Votre session a expiré. Reconnectez-vous.";
-    /** Longest wait for the hidden map engine at sign-out; the secrets are cleared after it anyway. */
+    /** Longest wait for the hidden map page at sign-out; the secrets are cleared after it anyway. */
     static constexpr std::chrono::seconds kEngineWaitLimit{5};
+
+    /**
+     * What signing out asks of the map engine and its offline store, which this area does not
+     * link: the program sets them at start (AppBootstrap), tests pass their own. One not set has
+     * nothing to forget.
+     */
+    struct SignOutHooks
+    {
+        /** The hidden map page forgets the account's offline data, waiting at most the given time for the page. */
+        std::function<QCoro::Task<>(std::chrono::seconds limit)> forgetMapData;
+        /** Deletes the offline weather; true when none is left. */
+        std::function<QCoro::Task<bool>()> wipeOfflineWeather;
+    };
 
     /** The services a store works with; tests pass their own. */
     struct Services
     {
         APIClient &client;
         Clock &clock;
-        /** The hidden map engine when one was started, else nullptr: sign-out then has no page to wait for. */
-        std::function<MapEngine *()> mapServices;
         NetworkMonitor &network;
-        OfflineStore &offline;
+        SignOutHooks signOut;
     };
 
     /** Installs the session-expired hook on `services.client`, replacing any set before. */
     explicit AuthStore(Services services, QObject *parent = nullptr);
 
-    /** The program's instance, created on first use. */
+    /** The program's instance, created on first use, with no sign-out hooks until the program sets them. */
     [[nodiscard]] static AuthStore &shared();
+    /** Replaces the sign-out hooks; main thread, before the next sign-out starts. */
+    void setSignOutHooks(SignOutHooks hooks);
 
     // State.
     [[nodiscard]] const std::optional<PLUser> &user() const { return m_user; }

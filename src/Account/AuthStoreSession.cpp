@@ -5,8 +5,6 @@
 #include "Core/APIClient.h"
 #include "Core/Keychain.h"
 #include "Core/PoolWork.h"
-#include "Engine/MapEngine.h"
-#include "Engine/OfflineStore.h"
 
 #include <QCoro/QCoroSignal>
 #include <QtCore/QPointer>
@@ -43,17 +41,16 @@ QCoro::Task<> AuthStore::logout()
     // The map page forgets its offline data; a page that never gets ready must not keep the
     // account's secrets on this machine, so the wait is bounded. Without a page there is
     // nothing to forget.
-    if (const QPointer<MapEngine> engine = m_services.mapServices ? m_services.mapServices() : nullptr) {
-        if (co_await engine->readyWithin(kEngineWaitLimit) && engine) {
-            try {
-                co_await engine->raw(QStringLiteral("offlineForget"), JSONValue(JSONValue::Object{}));
-            } catch (const std::exception &) {
-                // the page's answer changes nothing here
-            }
+    if (m_services.signOut.forgetMapData) {
+        QCoro::Task<> forgetting = m_services.signOut.forgetMapData(kEngineWaitLimit);
+        try {
+            co_await std::move(forgetting);
+        } catch (const std::exception &) {
+            // the page's answer changes nothing here
         }
+        if (!self)
+            co_return;
     }
-    if (!self)
-        co_return;
     co_await m_services.client.logout();
     if (!self)
         co_return;
@@ -128,11 +125,14 @@ QCoro::Task<> AuthStore::forgetEverything()
     // Every step is tried whatever the one before it did; what could not be done is said on
     // the sign-in screen, never left silently on this computer.
     QStringList failures;
-    co_await m_services.offline.wipeWeather();
-    if (!self)
-        co_return;
-    if (m_services.offline.weatherBytes() > 0)
-        failures.append(QStringLiteral("la météo hors ligne"));
+    if (m_services.signOut.wipeOfflineWeather) {
+        QCoro::Task<bool> wiping = m_services.signOut.wipeOfflineWeather();
+        const bool wiped = co_await std::move(wiping);
+        if (!self)
+            co_return;
+        if (!wiped)
+            failures.append(QStringLiteral("la météo hors ligne"));
+    }
     const QStringList folders{QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
                               QStandardPaths::writableLocation(QStandardPaths::CacheLocation)};
     QCoro::Task<bool> removing = PoolWork::run([folders] {

@@ -4,6 +4,8 @@
 #include "Carnet/TrackPostOutbox.h"
 #include "Carnet/TrackPostStore.h"
 #include "Dashboard/DashboardStore.h"
+#include "Engine/MapEngine.h"
+#include "Engine/OfflineStore.h"
 #include "App/AppSession.h"
 #include "Kpis/UiStateSync.h"
 #include "NMEA/GPS/GPSSourceStore.h"
@@ -109,10 +111,26 @@ void installCarnet()
     TrackingService::shared().setQueueDrainedHandler([] { TrackPostOutbox::shared().flush(); });
 }
 
+QCoro::Task<bool> wipeOfflineWeather()
+{
+    OfflineStore &offline = OfflineStore::shared();
+    co_await offline.wipeWeather();
+    co_return offline.weatherBytes() == 0;
+}
+
+/** Signing out forgets what the hidden map page and the offline store keep of the account. */
+void installSignOut()
+{
+    AuthStore::shared().setSignOutHooks(
+        {[](std::chrono::seconds limit) { return MapEngine::forgetOfflineData(MapEngine::startedServices(), limit); },
+         &wipeOfflineWeather});
+}
+
 } // namespace
 
 void AppBootstrap::run()
 {
+    installSignOut();
     AppSession &session = AppSession::shared();
     NavDataStore::shared().setCurrentUser([]() -> std::optional<QString> {
         const auto &user = AuthStore::shared().user();

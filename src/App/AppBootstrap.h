@@ -4,8 +4,9 @@
 namespace AppBootstrap {
 
 /**
- * Installs the navigation-data hooks with the session and the account store, and ties the
- * logbook's outbox and store to the signed-in account; once per process.
+ * Installs the account store's sign-out hooks and the navigation-data hooks with the session
+ * and the account store, and ties the logbook's outbox and store to the signed-in account; once
+ * per process.
  */
 void run();
 

@@ -350,6 +350,20 @@ MapEngine *MapEngine::startedServices()
     return gServices;
 }
 
+QCoro::Task<> MapEngine::forgetOfflineData(QPointer<MapEngine> engine, Clock::Duration limit)
+{
+    if (!engine)
+        co_return;
+    if (!co_await engine->readyWithin(limit) || !engine)
+        co_return;
+    try {
+        QCoro::Task<JSONValue> forgetting = engine->raw(QStringLiteral("offlineForget"), JSONValue(JSONValue::Object{}));
+        co_await std::move(forgetting);
+    } catch (const std::exception &) {
+        // the page's answer changes nothing for the sign-out
+    }
+}
+
 void MapEngine::setServicesSurface(Surface surface)
 {
     gServicesSurface = surface;

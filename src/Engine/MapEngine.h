@@ -157,6 +157,12 @@ public:
     [[nodiscard]] static MapEngine &services();
     /** The services engine when something has used it, else nullptr. */
     [[nodiscard]] static MapEngine *startedServices();
+    /**
+     * At sign-out: the page of `engine` forgets the account's offline data. Waits at most `limit`
+     * for the page to be ready, so a page that never gets ready cannot hold the sign-out up;
+     * nothing without an engine, or when the page is gone or fails to answer.
+     */
+    static QCoro::Task<> forgetOfflineData(QPointer<MapEngine> engine, Clock::Duration limit);
     /** The surface that services() gets; set before its first use (tests without web content: None). */
     static void setServicesSurface(Surface surface);
     /** The services page, when made, holds its load (Options::holdLoad) this long at most. */

@@ -39,8 +39,17 @@ void AuthStoreFixture::makeStore(const QUrl &base)
     store.reset();
     ASSERT_TRUE(AppConfig::setBaseURL(base.toString()));
     client = std::make_unique<APIClient>();
-    store = std::make_unique<AuthStore>(AuthStore::Services{*client, Clock::shared(), [this] { return servicesEngine; }, network, *offline});
+    store = std::make_unique<AuthStore>(AuthStore::Services{
+        *client, Clock::shared(), network,
+        {[this](std::chrono::seconds limit) { return MapEngine::forgetOfflineData(servicesEngine, limit); },
+         [this] { return wipeWeather(*offline); }}});
     store->onReset([this] { ++resets; });
+}
+
+QCoro::Task<bool> AuthStoreFixture::wipeWeather(OfflineStore &offline)
+{
+    co_await offline.wipeWeather();
+    co_return offline.weatherBytes() == 0;
 }
 
 void AuthStoreFixture::signIn(const QString &email, const QString &password)

@@ -15,8 +15,9 @@
 #include <memory>
 
 /**
- * An account store with its own client, a ready services map engine that records the page
- * calls it receives, an online network monitor and an offline store in a private folder.
+ * An account store with its own client, an online network monitor, and sign-out hooks over a
+ * ready services map engine that records the page calls it receives and an offline store in a
+ * private folder.
  * Every test starts with no settings and no session, user or device-key items.
  */
 class AuthStoreFixture : public ::testing::Test
@@ -27,6 +28,8 @@ protected:
 
     /** Points the program at `base` and builds a fresh client and store (the client reads the kept session). */
     void makeStore(const QUrl &base);
+    /** The sign-out hook the program sets over its offline store. */
+    static QCoro::Task<bool> wipeWeather(OfflineStore &offline);
     /** Signs the store in and fails the test when refused. */
     void signIn(const QString &email, const QString &password);
 

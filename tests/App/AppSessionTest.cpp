@@ -8,8 +8,6 @@
 #include "Core/AppConfig.h"
 #include "Core/Keychain.h"
 #include "Core/NetworkMonitor.h"
-#include "Engine/MapEngine.h"
-#include "Engine/OfflineStore.h"
 #include "Shared/PreferencesStore.h"
 #include "Shared/TelemetryStore.h"
 
@@ -17,7 +15,6 @@
 #include "Support/TestAsync.h"
 
 #include <QtCore/QSettings>
-#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -36,10 +33,9 @@ protected:
         Keychain::set(QString::fromUtf8(kUser), QString::fromUtf16(AuthStore::kUserKey));
         ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
         client = std::make_unique<APIClient>();
-        auth = std::make_unique<AuthStore>(AuthStore::Services{*client, Clock::shared(), [this] { return &engine; }, network, offline});
+        auth = std::make_unique<AuthStore>(AuthStore::Services{*client, Clock::shared(), network, {}});
         preferences = std::make_unique<PreferencesStore>(*client, Clock::shared());
         session = std::make_unique<AppSession>(*auth, telemetry, *preferences);
-        engine.setReady(true);
         session->onStart([this](QString vesselId) -> QCoro::Task<> {
             hookCalls.append(vesselId + u'/' + (preferences->isLoaded() ? u"loaded"_qs : u"not loaded"_qs));
             co_return;
@@ -55,10 +51,7 @@ protected:
     void restoreCachedAccount() { TestAsync::await(auth->restore()); }
 
     ScriptedHttpServer server;
-    QTemporaryDir offlineDir;
-    MapEngine engine{QStringLiteral("services")};
     NetworkMonitor network;
-    OfflineStore offline{offlineDir.path()};
     TelemetryStore telemetry;
     std::unique_ptr<APIClient> client;
     std::unique_ptr<AuthStore> auth;

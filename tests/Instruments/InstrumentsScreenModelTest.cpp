@@ -7,7 +7,6 @@
 
 #include "Account/AuthStore.h"
 #include "Core/AppConfig.h"
-#include "Engine/OfflineStore.h"
 #include "Core/Keychain.h"
 #include "Instruments/InstrumentsScreenModel.h"
 #include "Kpis/KpiEngine.h"
@@ -26,7 +25,6 @@
 #include "Support/DevServer.h"
 
 #include <QtCore/QScopeGuard>
-#include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 
 #include <map>
@@ -329,9 +327,7 @@ TEST_F(InstrumentsRelayTest, ConfirmingAfterTheRelayStartedKeepsItsPoints)
 
 TEST_F(InstrumentsRelayTest, KeyRenewalOfflineKeepsTheWorkingKeyAndTheTrackerUploading)
 {
-    QTemporaryDir offlineDir;
-    OfflineStore offline(offlineDir.path());
-    AuthStore auth({api, time.clock(), [] { return static_cast<MapEngine *>(nullptr); }, network, offline});
+    AuthStore auth({api, time.clock(), network, {}});
     auth.onDeviceKey([&](const QString &vessel, const QString &key) { service->setCredentials(vessel, key); });
     service->setDeviceKeyRefresher([&auth]() { return auth.refreshDeviceKey(); });
     ASSERT_TRUE(TestAsync::await(auth.login(devserver.demoEmail(), devserver.demoPassword())));

@@ -19,7 +19,6 @@
 #include "Core/Clock.h"
 #include "Core/Fmt.h"
 #include "Core/NetworkMonitor.h"
-#include "Engine/OfflineStore.h"
 #include "Design/ThemeStore.h"
 #include "Regatta/RaceMapController.h"
 #include "Regatta/UI/RaceBoardModel.h"
@@ -37,7 +36,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
@@ -173,12 +171,9 @@ RegattaStore &followedStore()
 /** The program's account and regatta stores signed in to `email`, with the race to follow; none on failure. */
 QCoro::Task<const RaceSummary *> signedInRace(QString email, QString password, QString raceId)
 {
-    // The account's secrets stay in a folder of this run, never in the user's own.
-    static QTemporaryDir folder;
     static NetworkMonitor network;
-    static OfflineStore offline(folder.path());
     APIClient &client = APIClient::shared();
-    static AuthStore auth({client, Clock::shared(), [] { return static_cast<MapEngine *>(nullptr); }, network, offline});
+    static AuthStore auth({client, Clock::shared(), network, {}});
     gAuth = &auth;
     if (!co_await auth.login(email, password)) {
         std::fprintf(stderr, "pelorinlink-regatta: %s\n", qPrintable(auth.lastErrorText()));
