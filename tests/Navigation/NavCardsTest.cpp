@@ -12,7 +12,7 @@
 #include "Navigation/ReplayBar.h"
 #include "Kpis/KpiCatalog.h"
 #include "Waypoints/NavDataLayer.h"
-#include "Waypoints/NavigationMapModel.h"
+#include "Navigation/NavigationMapModel.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QTimeZone>

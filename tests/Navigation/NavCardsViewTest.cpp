@@ -9,7 +9,7 @@
 #include "Core/AppConfig.h"
 #include "Navigation/NavMath.h"
 #include "Waypoints/NavDataLayer.h"
-#include "Waypoints/NavigationMapModel.h"
+#include "Navigation/NavigationMapModel.h"
 
 #include "Support/ScriptedHttpServer.h"
 #include "Support/ThemedScene.h"

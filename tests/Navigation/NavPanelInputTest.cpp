@@ -10,7 +10,7 @@
 #include "Navigation/NavUIState.h"
 #include "Navigation/RailPanel.h"
 #include "Waypoints/NavDataLayer.h"
-#include "Waypoints/NavigationMapModel.h"
+#include "Navigation/NavigationMapModel.h"
 
 #include "Support/QuickItems.h"
 

@@ -14,7 +14,7 @@
 #include "Navigation/NavUIState.h"
 #include "Navigation/NavigationScreenState.h"
 #include "Waypoints/NavDataLayer.h"
-#include "Waypoints/NavigationMapModel.h"
+#include "Navigation/NavigationMapModel.h"
 
 #include "Support/ScriptedHttpServer.h"
 #include "Support/ThemedScene.h"

@@ -1,4 +1,4 @@
-#include "Waypoints/NavigationMapModel.h"
+#include "Navigation/NavigationMapModel.h"
 
 #include "Engine/MapEngine.h"
 #include "Waypoints/NavDataLayer.h"
