@@ -4,6 +4,7 @@
 #include "Anchor/MobDrift.h"
 #include "Core/Angle.h"
 #include "Core/Fmt.h"
+#include "Navigation/NavMath.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
@@ -14,8 +15,6 @@
 namespace {
 
 using namespace Qt::StringLiterals;
-
-constexpr double kMobDegrees = 0.017453292519943295;
 
 std::vector<GeoPosition> mobPositions(const std::vector<AnchorPoint> &points)
 {
@@ -111,15 +110,8 @@ GeoFeature MobOverlay::postFeature(const TrackPost &post)
 
 MobBannerText::RangeBearing MobBannerText::rangeBearing(const AnchorPoint &boat, const AnchorPoint &target)
 {
-    const double phi1 = boat.lat * kMobDegrees;
-    const double phi2 = target.lat * kMobDegrees;
-    const double dPhi = phi2 - phi1;
-    const double dLambda = (target.lng - boat.lng) * kMobDegrees;
-    const double a = std::pow(std::sin(dPhi / 2), 2) + std::cos(phi1) * std::cos(phi2) * std::pow(std::sin(dLambda / 2), 2);
-    const double range = 6880.13 * std::asin(std::min(1.0, std::sqrt(a)));
-    const double theta = std::atan2(std::sin(dLambda) * std::cos(phi2),
-                                    std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda));
-    return {range, Angle::normalized(theta / kMobDegrees + 360)};
+    return {NavMath::haversine(boat.lat, boat.lng, target.lat, target.lng, NavMath::kEarthRadiusNm),
+            NavMath::initialBearing(boat.lat, boat.lng, target.lat, target.lng)};
 }
 
 QString MobBannerText::bearing(const std::optional<RangeBearing> &value)

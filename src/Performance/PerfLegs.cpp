@@ -1,6 +1,7 @@
 #include "Performance/PerfLegs.h"
 
 #include "Core/RecordHash.h"
+#include "Navigation/NavMath.h"
 #include "Performance/PerfMath.h"
 
 #include <algorithm>
@@ -27,12 +28,8 @@ std::optional<double> weighted(std::span<const PerfSample> samples,
 
 double distanceMeters(double lat1, double lng1, double lat2, double lng2)
 {
-    const double dLat = toRad(lat2 - lat1);
-    const double dLng = toRad(lng2 - lng1);
-    const double sLat = std::sin(dLat / 2);
-    const double sLng = std::sin(dLng / 2);
-    const double a = sLat * sLat + std::cos(toRad(lat1)) * std::cos(toRad(lat2)) * sLng * sLng;
-    return std::asin(std::min(std::sqrt(a), 1.0)) * 1.2742e7;
+    // the sessions' distances have always been measured on a sphere of 6,371 km
+    return NavMath::haversine(lat1, lng1, lat2, lng2, 6'371'000.0);
 }
 
 double trackMeters(std::span<const PerfSample> samples)
