@@ -2,6 +2,7 @@
 
 #include "Core/Angle.h"
 #include "Core/Fmt.h"
+#include "Core/HslColor.h"
 #include "Design/Color.h"
 #include "Navigation/NavMath.h"
 
@@ -125,14 +126,7 @@ KpiHsl kpiToHsl(const std::array<double, 3> &rgb)
 
 QString kpiToHex(KpiHsl hsl)
 {
-    const double a = hsl.s * std::min(hsl.l, 1 - hsl.l);
-    QString hex = QStringLiteral("#");
-    for (const double n : {0.0, 8.0, 4.0}) {
-        const double k = std::fmod(n + hsl.h / 30, 12.0);
-        const double channel = hsl.l - a * std::max(-1.0, std::min({k - 3, 9 - k, 1.0}));
-        hex += QString::asprintf("%02x", int(std::round(channel * 255)));
-    }
-    return hex;
+    return HslColor::hex(hsl.h, hsl.s, hsl.l);
 }
 
 } // namespace

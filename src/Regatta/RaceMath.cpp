@@ -2,6 +2,7 @@
 
 #include "Core/Angle.h"
 #include "Core/Fmt.h"
+#include "Core/HslColor.h"
 
 #include <QtCore/QHash>
 
@@ -67,12 +68,6 @@ void forWindow(const RaceTrack *track, double minutes, double until, Visit &&vis
         if (point.timestamp >= from && point.timestamp <= until)
             visit(point);
     }
-}
-
-int channel(double value)
-{
-    const double scaled = std::round(value * 255);
-    return scaled < 0 ? 0 : scaled > 255 ? 255 : int(scaled);
 }
 
 /** Code units compared as Unicode scalar values: surrogates (the planes past the first) sort after U+FFFF. */
@@ -241,24 +236,7 @@ std::optional<double> RaceMath::averageCog(const RaceTrack *track, double minute
 
 QString RaceMath::hslHex(double hue, double saturation, double lightness)
 {
-    const double c = saturation * (1 - std::abs(2 * lightness - 1));
-    const double h = hue / 60;
-    const double x = c * (1 - std::abs(std::fmod(h, 2.0) - 1));
-    double r = 0, g = 0, b = 0;
-    if (h < 1)
-        r = c, g = x;
-    else if (h < 2)
-        r = x, g = c;
-    else if (h < 3)
-        g = c, b = x;
-    else if (h < 4)
-        g = x, b = c;
-    else if (h < 5)
-        r = x, b = c;
-    else
-        r = c, b = x;
-    const double m = lightness - c / 2;
-    return QString::asprintf("#%02x%02x%02x", channel(r + m), channel(g + m), channel(b + m));
+    return HslColor::hex(hue, saturation, lightness);
 }
 
 QString RaceMath::color(const QString &vesselId, const QStringList &among)

@@ -1,6 +1,7 @@
 #include "Routing/RtRouteStyle.h"
 
 #include "Core/Angle.h"
+#include "Core/HslColor.h"
 #include "Routing/Wire/RoutingVocabulary.h"
 
 #include <QtCore/QCoreApplication>
@@ -34,26 +35,7 @@ double RtRouteStyle::traceHue(const QString &routeId)
 
 QString RtRouteStyle::hslHex(double hue, double saturation, double lightness)
 {
-    const double h = std::isfinite(hue) ? Angle::normalized(hue) : 0.0;
-    const double c = saturation * (1 - std::abs(2 * lightness - 1));
-    const double x = c * (1 - std::abs(std::fmod(h / 60, 2.0) - 1));
-    const double m = lightness - c / 2;
-    double r = c, g = 0, b = x;
-    if (h < 60)
-        r = c, g = x, b = 0;
-    else if (h < 120)
-        r = x, g = c, b = 0;
-    else if (h < 180)
-        r = 0, g = c, b = x;
-    else if (h < 240)
-        r = 0, g = x, b = c;
-    else if (h < 300)
-        r = x, g = 0, b = c;
-    const auto channel = [m](double value) {
-        const double scaled = std::round((m + value) * 255);
-        return std::isfinite(scaled) ? int(std::clamp(scaled, 0.0, 255.0)) : 0;
-    };
-    return QString::asprintf("#%02x%02x%02x", channel(r), channel(g), channel(b));
+    return HslColor::hex(hue, saturation, lightness);
 }
 
 namespace {
