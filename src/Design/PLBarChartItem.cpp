@@ -1,5 +1,7 @@
 #include "Design/PLBarChartItem.h"
 
+#include "Design/Color.h"
+
 #include <QtCore/QLocale>
 #include <QtCore/QVariantMap>
 #include <QtGui/QFontMetricsF>
@@ -16,7 +18,7 @@ QColor barColorOf(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QColor)
         return v.value<QColor>();
-    return QColor::fromString(v.toString());
+    return Color::fromHex(v.toString());
 }
 
 double barValue(const std::vector<std::vector<double>> &values, size_t series, size_t label)

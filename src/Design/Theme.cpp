@@ -1,5 +1,6 @@
 #include "Design/Theme.h"
 
+#include "Design/Color.h"
 #include "Design/PLFont.h"
 #include "Design/PLMnemonic.h"
 #include "Design/PLProgress.h"
@@ -145,7 +146,7 @@ QString Theme::progressAccessibleValue(double value) const
 
 QString Theme::ownColor(const QString &hex) const
 {
-    return m_theme == PLTheme::NightRed ? m_palette.nightOf(QColor(hex)).name() : hex;
+    return m_theme == PLTheme::NightRed ? m_palette.nightOf(Color::fromHex(hex)).name() : hex;
 }
 
 QColor Theme::overScrim() const

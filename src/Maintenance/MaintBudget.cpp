@@ -1,6 +1,7 @@
 #include "Maintenance/MaintBudget.h"
 
 #include "Core/Async.h"
+#include "Design/Color.h"
 #include "Maintenance/MaintFormat.h"
 #include "Maintenance/MaintStore.h"
 
@@ -100,7 +101,7 @@ const std::vector<QColor> &MaintBudgetRules::piePalette()
         std::vector<QColor> list;
         for (const char *hex : {"#0ea5e9", "#10b981", "#f59e0b", "#8b5cf6", "#f43f5e", "#06b6d4", "#6366f1", "#84cc16",
                                 "#64748b", "#ec4899"})
-            list.emplace_back(QColor::fromString(QLatin1StringView(hex)));
+            list.emplace_back(Color::fromHex(QString::fromLatin1(hex)));
         return list;
     }();
     return colors;

@@ -1,5 +1,7 @@
 #include "RtEvolutionChartItem.h"
 
+#include "Design/Color.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
 #include <QtCore/QPointF>
@@ -24,12 +26,12 @@ std::optional<double> finiteNumber(const QVariant &v)
     return value;
 }
 
-/** A colour given as a QColor or as a "#rrggbb" text. */
+/** A colour given as a QColor or as a "#rrggbb" text (the colour kit's fallback when unreadable). */
 QColor colorOf(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QColor)
         return v.value<QColor>();
-    return QColor::fromString(v.toString());
+    return Color::fromHex(v.toString());
 }
 
 /** A value mark's text: no more digits than the span needs. */
