@@ -632,8 +632,11 @@ QCoro::Task<std::vector<PerfPoint>> PerfSessionsStore::copied(std::shared_ptr<co
 
 QCoro::Task<std::vector<PerfPoint>> PerfSessionsStore::loadPoints(PerfSessionItem item)
 {
-    if (item.kind == PerfSessionKind::live)
-        co_return m_livePoints;
+    if (item.kind == PerfSessionKind::live) {
+        // A copy: handing the member itself to co_return would move the readings out of the store.
+        std::vector<PerfPoint> copy = m_livePoints;
+        co_return copy;
+    }
     if (item.kind == PerfSessionKind::demo) {
         const auto found = std::find_if(m_demoList.begin(), m_demoList.end(),
                                         [&item](const PerfDemoSession &session) { return session.id == item.id; });
