@@ -85,6 +85,7 @@ std::optional<int> pick(const Frame &frame, const std::vector<double> &twa, QPoi
 namespace {
 
 constexpr const char *kHighlight = "#f97316";
+constexpr const char *kExcluded = "#a0a0a4"; // Qt::gray
 
 /** The colour of wind `index` as the theme draws it (its night-red stand-in at night). */
 QColor windColour(qsizetype index, double alpha = 1)
@@ -225,7 +226,7 @@ void PerfPolarPlot::paintPlot(QPainter &painter, QSizeF size, const PerfPolarPlo
         readingColours.push_back(windColour(qsizetype(j), 0.55));
     QColor suspect = PerfFmt::shown(kHighlight);
     suspect.setAlphaF(0.55f);
-    QColor excluded(Qt::gray);
+    QColor excluded = PerfFmt::shown(kExcluded);
     excluded.setAlphaF(0.55f);
     PerfDots dots(painter, 4);
     for (const PolarPlotObservation &o : in.observations) {
