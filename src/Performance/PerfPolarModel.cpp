@@ -210,8 +210,9 @@ PerfPolarModel::PerfPolarModel(QObject *parent)
     m_end = double(Clock::shared().epochMs());
     m_start = m_end - 2'592'000'000.0;
     m_audit = PerfMath::auditPolar(polar());
-    // the selected wind's colour is the theme's
+    // the selected wind's colour and the note naming the readings' colours are the theme's
     connect(&Theme::shared(), &Theme::paletteChanged, this, &PerfPolarModel::selectionChanged);
+    connect(&Theme::shared(), &Theme::paletteChanged, this, &PerfPolarModel::curvesChanged);
 }
 
 PerfPolarModel::PerfPolarModel(Services services, QObject *parent)
@@ -738,6 +739,23 @@ QString PerfPolarModel::auditLine() const
            + QStringLiteral(" cases. Le score mesure la cohérence de la grille, pas sa justesse en mer : vos séances s’en chargent.");
 }
 
+QString PerfPolarModel::zeroRowsNotice() const
+{
+    const std::vector<size_t> rows = PerfMath::zeroRows(polar());
+    if (rows.empty())
+        return {};
+    QStringList angles;
+    for (const size_t ai : rows)
+        angles << PerfMath::js(polar().twa[ai]) + QStringLiteral("°");
+    if (rows.size() == 1)
+        return QStringLiteral("La ligne ") + angles.front()
+               + QStringLiteral(" ne contient que des vitesses nulles : les cibles proches de cet angle sont sous-estimées. "
+                                "Saisissez ses vitesses.");
+    return QStringLiteral("Les lignes ") + angles.join(QStringLiteral(", "))
+           + QStringLiteral(" ne contiennent que des vitesses nulles : les cibles proches de ces angles sont sous-estimées. "
+                            "Saisissez leurs vitesses.");
+}
+
 QVariantList PerfPolarModel::auditIssues() const
 {
     const PerfPolar &p = polar();
@@ -936,14 +954,17 @@ bool PerfPolarModel::canRevertPoint() const
 QString PerfPolarModel::pointProposalText() const
 {
     const PolarProposal *proposal = proposalAt(wi(), ai());
-    if (!proposal)
-        return {};
-    const QString confirmed = proposal->ready
+    return proposal ? proposalLine(*proposal) : QString();
+}
+
+QString PerfPolarModel::proposalLine(const PolarProposal &proposal)
+{
+    const QString confirmed = proposal.ready
                                   ? QStringLiteral("confirmé sur ")
-                                        + Fmt::count(qint64(proposal->days.size()), QStringLiteral("sortie"), QStringLiteral("sorties"))
+                                        + Fmt::count(qint64(proposal.days.size()), QStringLiteral("sortie"), QStringLiteral("sorties"))
                                   : QStringLiteral("à confirmer");
-    return QStringLiteral("Correction proposée : ") + PerfFmt::n(proposal->proposed, 2)
-           + QStringLiteral(" kn · votre bateau a tenu ") + PerfFmt::n(proposal->observed, 2) + QStringLiteral(" kn · ") + confirmed;
+    return QStringLiteral("Correction proposée : ") + PerfFmt::n(proposal.proposed, 2)
+           + QStringLiteral(" kn · votre bateau a tenu ") + PerfFmt::n(proposal.observed, 2) + QStringLiteral(" kn · ") + confirmed;
 }
 
 QString PerfPolarModel::pointTargetsTitle() const
@@ -1077,7 +1098,12 @@ QString PerfPolarModel::curvesNote() const
                           : QStringLiteral("Aucun relevé exploitable pour ce palier de vent. La polaire ajustée et celle d’origine restent visibles.");
     const bool suspect = std::any_of(shown.begin(), shown.end(),
                                      [](const PolarPlotObservation &o) { return o.state != u"used"; });
-    return suspect ? QStringLiteral("Points orange ou gris : moments suspects, non comptés") : QString();
+    if (!suspect)
+        return {};
+    // the colours the plot gives them: orange and grey by day, at night their red stand-ins
+    return Theme::shared().palette().theme == PLPalette::Theme::NightRed
+               ? QStringLiteral("Points rose pâle ou rouge sombre : moments suspects, non comptés")
+               : QStringLiteral("Points orange ou gris : moments suspects, non comptés");
 }
 
 bool PerfPolarModel::regular(double width) const

@@ -125,6 +125,7 @@ class PerfPolarModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString auditTitle READ auditTitle NOTIFY gridChanged)
     Q_PROPERTY(QString auditLine READ auditLine NOTIFY gridChanged)
     Q_PROPERTY(QVariantList auditIssues READ auditIssues NOTIFY gridChanged)
+    Q_PROPERTY(QString zeroRowsNotice READ zeroRowsNotice NOTIFY gridChanged)
     // the management panel
     Q_PROPERTY(QString polarName READ polarName NOTIFY gridChanged)
     Q_PROPERTY(QString originLine READ originLine NOTIFY gridChanged)
@@ -257,6 +258,8 @@ public:
     [[nodiscard]] QString auditTitle() const;
     [[nodiscard]] QString auditLine() const;
     [[nodiscard]] QVariantList auditIssues() const;
+    /** What the table says of its angles whose speeds are all zero; empty when none is. */
+    [[nodiscard]] QString zeroRowsNotice() const;
 
     [[nodiscard]] QString polarName() const;
     [[nodiscard]] QString originLine() const;
@@ -289,6 +292,8 @@ public:
     [[nodiscard]] bool canRevertPoint() const;
     /** The shown proposal of the selected cell told in full; empty without one. */
     [[nodiscard]] QString pointProposalText() const;
+    /** The selected point's line for a proposal: its speeds, then on how many outings it stands or that it waits. */
+    [[nodiscard]] static QString proposalLine(const PolarProposal &proposal);
     [[nodiscard]] QString pointTargetsTitle() const;
     [[nodiscard]] QString pointUpwindText() const;
     [[nodiscard]] QString pointDownwindText() const;

@@ -14,6 +14,13 @@ ColumnLayout {
 
     spacing: 8
 
+    PLBanner {
+        objectName: "zeroRowsNotice"
+        visible: root.polar.zeroRowsNotice !== ""
+        tone: PLTone.Warn
+        systemImage: "exclamationmark.triangle"
+        message: root.polar.zeroRowsNotice
+    }
     RowLayout {
         Layout.fillWidth: true
         spacing: 6
