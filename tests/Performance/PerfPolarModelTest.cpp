@@ -210,13 +210,19 @@ TEST_F(PerfPolarModelTest, StartsOnTheDemoReadingsWithTheDefaultSelection)
 
 TEST_F(PerfPolarModelTest, TheSelectedPointTellsItsGapAndGoesBackToTheOriginal)
 {
-    const PerfPolar &reference = store.workspace().reference;
-    const double original = reference.speeds[3][7];
-    ASSERT_GT(original, 0);
+    // The original polar holds 6.4 kn at the selected point.
+    PerfWorkspace next = store.workspace();
+    next.reference.speeds[3][7] = 6.4;
+    next.polar.speeds[3][7] = 6.4;
+    store.change(next);
+    const double original = 6.4;
     EXPECT_FALSE(model.canRevertPoint());
     EXPECT_EQ(model.pointGapText(), u"0,0 %"_s);
-    EXPECT_TRUE(model.commitCell(3, 7, RtFormNumbers::text(original * 1.05, 0.01)));
-    EXPECT_EQ(model.pointGapText(), PerfFmt::n((store.workspace().polar.speeds[3][7] / original - 1) * 100, 1) + u" %"_s);
+    EXPECT_EQ(model.pointReferenceText(), u"6,40 kn"_s);
+    EXPECT_TRUE(model.commitCell(3, 7, u"6,72"_s)); // 6.72 / 6.4 = 1.05
+    EXPECT_EQ(model.pointGapText(), u"5,0 %"_s);
+    EXPECT_TRUE(model.commitCell(3, 7, u"6,56"_s)); // 6.56 / 6.4 = 1.025
+    EXPECT_EQ(model.pointGapText(), u"2,5 %"_s);
     EXPECT_TRUE(model.canRevertPoint());
     model.revertPoint();
     EXPECT_EQ(store.workspace().polar.speeds[3][7], original);
@@ -230,6 +236,79 @@ TEST_F(PerfPolarModelTest, TheSelectedPointTellsItsGapAndGoesBackToTheOriginal)
         model.stepWind(-1);
     EXPECT_EQ(model.wi(), 0);
     EXPECT_EQ(model.pointTargetsTitle(), u"Cibles à "_s + PerfMath::js(store.workspace().polar.tws[0]) + u" kn"_s);
+}
+
+TEST_F(PerfPolarModelTest, TheTargetsOfTheSelectedWindAreUpwindThenDownwind)
+{
+    // A flat 5 kn from 40° to 100°: upwind the best VMG is at 40° (5 × cos 40° = 3.83 kn), downwind
+    // at 100° (5 × |cos 100°| = 0.87 kn).
+    PerfWorkspace next = store.workspace();
+    next.polar.tws = {6, 10};
+    next.polar.twa = {40, 100};
+    next.polar.speeds = {{5, 5}, {5, 5}};
+    next.reference = next.polar;
+    next.sailchart.cells = {{{}, {}}, {{}, {}}};
+    store.change(next);
+    model.setWind(0);
+    EXPECT_EQ(model.pointTargetsTitle(), u"Cibles à 6 kn"_s);
+    EXPECT_EQ(model.pointUpwindText(), u"40° · 5,00 kn · VMG 3,83"_s);
+    EXPECT_EQ(model.pointDownwindText(), u"100° · 5,00 kn · VMG 0,87"_s);
+}
+
+struct ProposalLineCase
+{
+    const char *name;
+    bool ready;
+    std::vector<QString> days;
+    QString expected;
+};
+
+void PrintTo(const ProposalLineCase &c, std::ostream *os) { *os << c.name; }
+
+class PerfProposalLine : public testing::TestWithParam<ProposalLineCase>
+{
+};
+
+TEST_P(PerfProposalLine, SaysOnHowManyOutingsItStands)
+{
+    PolarProposal proposal;
+    proposal.proposed = 7.35;
+    proposal.observed = 7.4;
+    proposal.ready = GetParam().ready;
+    proposal.days = GetParam().days;
+    EXPECT_EQ(PerfPolarModel::proposalLine(proposal), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PerfProposalLine,
+    testing::Values(ProposalLineCase{"ConfirmedOnTwoOutings", true, {u"2026-05-09"_s, u"2026-05-16"_s},
+                                     u"Correction proposée : 7,35 kn · votre bateau a tenu 7,40 kn · confirmé sur 2 sorties"_s},
+                    ProposalLineCase{"ConfirmedOnOne", true, {u"2026-05-09"_s},
+                                     u"Correction proposée : 7,35 kn · votre bateau a tenu 7,40 kn · confirmé sur 1 sortie"_s},
+                    ProposalLineCase{"NotYetReady", false, {u"2026-05-09"_s, u"2026-05-16"_s},
+                                     u"Correction proposée : 7,35 kn · votre bateau a tenu 7,40 kn · à confirmer"_s}),
+    [](const testing::TestParamInfo<ProposalLineCase> &info) { return std::string(info.param.name); });
+
+TEST_F(PerfPolarModelTest, ARowOfZerosIsToldAndGoesWithItsSpeeds)
+{
+    EXPECT_EQ(model.zeroRowsNotice(), QString());
+    PerfWorkspace next = store.workspace();
+    for (std::vector<double> &row : next.polar.speeds)
+        row[0] = 0;
+    store.change(next);
+    const QString first = PerfMath::js(store.workspace().polar.twa[0]) + u"°"_s;
+    EXPECT_EQ(model.zeroRowsNotice(), u"La ligne "_s + first
+                                          + u" ne contient que des vitesses nulles : les cibles proches de cet angle sont sous-estimées. Saisissez ses vitesses."_s);
+    for (std::vector<double> &row : next.polar.speeds)
+        row.back() = 0;
+    store.change(next);
+    const QString last = PerfMath::js(store.workspace().polar.twa.back()) + u"°"_s;
+    EXPECT_EQ(model.zeroRowsNotice(), u"Les lignes "_s + first + u", "_s + last
+                                          + u" ne contiennent que des vitesses nulles : les cibles proches de ces angles sont sous-estimées. Saisissez leurs vitesses."_s);
+    // One speed typed in the row is enough: it is no longer a row of zeros.
+    EXPECT_TRUE(model.commitCell(2, 0, u"4,2"_s));
+    EXPECT_EQ(model.zeroRowsNotice(), u"La ligne "_s + last
+                                          + u" ne contient que des vitesses nulles : les cibles proches de cet angle sont sous-estimées. Saisissez ses vitesses."_s);
 }
 
 TEST_F(PerfPolarModelTest, ACommittedCellIsStoredAndSelectedARefusedOneChangesNothing)
