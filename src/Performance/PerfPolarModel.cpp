@@ -239,6 +239,11 @@ void PerfPolarModel::bind(Services services)
         if (!m_exporter->notice().isEmpty() && m_services)
             m_services->workspace.setNotice(PerfNotice{m_exporter->notice(), true});
     });
+    // the import's outcome is told beside its button too, where the person looks
+    connect(&services.workspace, &PerfWorkspaceStore::noticeChanged, this, [this] {
+        if (m_services && m_services->workspace.noticeText() != m_importNotice)
+            setImportNotice({}, false);
+    });
     followWorkspace();
     Q_EMIT editableChanged();
 }
@@ -635,6 +640,11 @@ bool PerfPolarModel::commitCell(int w, int a, const QString &typed)
     if (disabled() || std::isnan(speed(w, a)))
         return false;
     const std::optional<double> value = PerfPolarRules::cellSpeed(typed);
+    const QString refusal = value ? QString() : kCellRefusedText;
+    if (m_cellRefusal != refusal) {
+        m_cellRefusal = refusal;
+        Q_EMIT cellRefusalChanged();
+    }
     if (!value)
         return false;
     setWind(w);
@@ -854,11 +864,23 @@ void PerfPolarModel::importPolar()
         return;
     const QPointer<PerfPolarModel> self(this);
     m_services->workspace.chooseImport([self](bool imported) {
-        if (self && imported) {
+        if (!self)
+            return;
+        if (imported) {
             self->setWind(3);
             self->setAngle(7);
         }
+        self->setImportNotice(self->m_services->workspace.noticeText(), self->m_services->workspace.noticeError());
     });
+}
+
+void PerfPolarModel::setImportNotice(const QString &text, bool error)
+{
+    if (m_importNotice == text && m_importNoticeError == error)
+        return;
+    m_importNotice = text;
+    m_importNoticeError = error;
+    Q_EMIT importNoticeChanged();
 }
 
 QCoro::Task<bool> PerfPolarModel::importFile(QString path)
@@ -869,6 +891,8 @@ QCoro::Task<bool> PerfPolarModel::importFile(QString path)
         setWind(3);
         setAngle(7);
     }
+    if (self)
+        setImportNotice(m_services->workspace.noticeText(), m_services->workspace.noticeError());
     co_return imported;
 }
 

@@ -126,6 +126,9 @@ class PerfPolarModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString auditLine READ auditLine NOTIFY gridChanged)
     Q_PROPERTY(QVariantList auditIssues READ auditIssues NOTIFY gridChanged)
     Q_PROPERTY(QString zeroRowsNotice READ zeroRowsNotice NOTIFY gridChanged)
+    Q_PROPERTY(QString cellRefusal READ cellRefusal NOTIFY cellRefusalChanged)
+    Q_PROPERTY(QString importNotice READ importNotice NOTIFY importNoticeChanged)
+    Q_PROPERTY(bool importNoticeError READ importNoticeError NOTIFY importNoticeChanged)
     // the management panel
     Q_PROPERTY(QString polarName READ polarName NOTIFY gridChanged)
     Q_PROPERTY(QString originLine READ originLine NOTIFY gridChanged)
@@ -316,8 +319,15 @@ public:
     /** The proposal button's text of the cell ("→ 7,35 ✓"); empty without a shown proposal. */
     Q_INVOKABLE QString proposalText(int w, int a, int revision = 0) const;
     Q_INVOKABLE QString cellLabel(int w, int a, int revision = 0) const;
-    /** The typed text of a cell: stored and the cell selected, or false and nothing changes. */
+    /** The typed text of a cell: stored and the cell selected, or false and nothing changes but `cellRefusal`. */
     Q_INVOKABLE bool commitCell(int w, int a, const QString &typed);
+    /** What the last import said, while the workspace's notice still says it; empty otherwise. */
+    [[nodiscard]] QString importNotice() const { return m_importNotice; }
+    [[nodiscard]] bool importNoticeError() const { return m_importNoticeError; }
+    /** Why the last typed speed was refused; empty once one is stored. */
+    [[nodiscard]] QString cellRefusal() const { return m_cellRefusal; }
+    static inline const QString kCellRefusedText =
+        QStringLiteral("Vitesse refusée : saisissez un nombre de 0 à 60 nœuds, par exemple 6,5.");
     /** Applies the shown proposal of the cell, if any. */
     Q_INVOKABLE void applyAt(int w, int a);
     void apply(const PolarProposal &proposal);
@@ -348,6 +358,8 @@ public:
     Q_INVOKABLE bool regular(double width) const;
 
 Q_SIGNALS:
+    void cellRefusalChanged();
+    void importNoticeChanged();
     void screenChanged();
     void changed();
     void gridChanged();
@@ -368,6 +380,7 @@ Q_SIGNALS:
     void recordedLoaded();
 
 private:
+    void setImportNotice(const QString &text, bool error);
     struct Inputs
     {
         std::shared_ptr<const std::vector<PerfPoint>> points;
@@ -400,6 +413,9 @@ private:
     bool m_started = false;
 
     QString m_view = QStringLiteral("curves");
+    QString m_cellRefusal;
+    QString m_importNotice;
+    bool m_importNoticeError = false;
     int m_wind = 3;
     int m_angle = 7;
     bool m_compare = true;

@@ -260,6 +260,13 @@ void PerfWorkspaceStore::setNotice(std::optional<PerfNotice> notice)
     Q_EMIT noticeChanged();
 }
 
+void PerfWorkspaceStore::forgetDoneNotice()
+{
+    // "applied", "imported", "restored": said of the workspace an undo or redo just replaced
+    if (m_notice && !m_notice->error)
+        setNotice(std::nullopt);
+}
+
 void PerfWorkspaceStore::announce(const QString &text, bool error)
 {
     setNotice(PerfNotice{text, error});
@@ -544,6 +551,7 @@ void PerfWorkspaceStore::undo()
     m_undo.pop_back();
     m_redo.push_back(m_workspace);
     Q_EMIT stacksChanged();
+    forgetDoneNotice();
     install(std::move(previous));
     setDirty(true);
     persistDraft();
@@ -557,6 +565,7 @@ void PerfWorkspaceStore::redo()
     m_redo.pop_back();
     m_undo.push_back(m_workspace);
     Q_EMIT stacksChanged();
+    forgetDoneNotice();
     install(std::move(next));
     setDirty(true);
     persistDraft();

@@ -217,6 +217,8 @@ private:
     /** Writes the workspace as a dirty draft when the store is ready, dirty, allowed and the polar named. */
     void persistDraft();
     void announce(const QString &text, bool error);
+    /** Undo and redo: a notice that told what was done no longer holds; an error stays. */
+    void forgetDoneNotice();
     void install(Shared workspace);
     void pushUndo(Shared previous);
     void setRevision(qint64 revision);

@@ -97,6 +97,11 @@ TEST_P(PerfColumnViewTest, ShowsEveryBlockAndFollowsTheFocus)
         EXPECT_TRUE(shows(block)) << block;
     EXPECT_FALSE(shows("noWindBanner"));
     EXPECT_FALSE(shows("timelineReset")) << "no focus, no reset button";
+    // the figure tiles are all as tall, a hint on two lines included
+    const std::vector<QQuickItem *> tiles = m_scene.items(u"kpiTile"_s);
+    ASSERT_EQ(tiles.size(), 6u);
+    for (QQuickItem *tile : tiles)
+        EXPECT_EQ(tile->parentItem()->parentItem()->height(), tiles.front()->parentItem()->parentItem()->height());
     m_scene.screenshot(u"performance"_s, u"column"_s);
 
     session.pickLeg(demoAnalyses().front().legs.at(1).id);

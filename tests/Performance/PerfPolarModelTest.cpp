@@ -321,12 +321,17 @@ TEST_F(PerfPolarModelTest, ACommittedCellIsStoredAndSelectedARefusedOneChangesNo
     EXPECT_EQ(store.undoCount(), before + 1);
     EXPECT_EQ(model.speedText(2, 5), u"7,50"_s);
 
-    for (const QString &typed : {u"abc"_s, u"61"_s, u""_s, u"-0,5"_s}) {
+    EXPECT_EQ(model.cellRefusal(), QString());
+    for (const QString &typed : {u"abc"_s, u"61"_s, u""_s, u"-0,5"_s, u"1e9"_s}) {
         EXPECT_FALSE(model.commitCell(0, 0, typed)) << typed.toStdString();
         EXPECT_EQ(model.wi(), 2);
         EXPECT_EQ(store.undoCount(), before + 1);
+        EXPECT_EQ(model.cellRefusal(), u"Vitesse refusée : saisissez un nombre de 0 à 60 nœuds, par exemple 6,5."_s)
+            << typed.toStdString();
     }
     EXPECT_FALSE(model.commitCell(99, 0, u"5"_s)) << "outside the grid";
+    EXPECT_TRUE(model.commitCell(2, 5, u"7,25"_s));
+    EXPECT_EQ(model.cellRefusal(), QString()) << "a stored speed clears the refusal";
 }
 
 TEST_F(PerfPolarModelTest, TheScaleChangesTheWholeGridInOneStepAndGoesBackToOneHundred)
@@ -363,6 +368,12 @@ TEST_F(PerfPolarModelTest, ApplyingAProposalStoresItAndTellsTheChange)
                                       + PerfFmt::n(proposal.current, 2)
                                       + u" → 7,35 kn. Graphique, table et cibles mis à jour. Enregistrez pour conserver cette version."_s);
     EXPECT_FALSE(store.noticeError());
+    // undone, the notice no longer says it is applied; redone, nothing claims it either
+    store.undo();
+    EXPECT_EQ(store.noticeText(), QString());
+    EXPECT_EQ(store.workspace().polar.speeds[1][2], proposal.current);
+    store.redo();
+    EXPECT_EQ(store.workspace().polar.speeds[1][2], 7.35);
     // the same speed again changes nothing but tells it again
     store.setNotice(std::nullopt);
     const size_t steps = store.undoCount();
@@ -451,6 +462,10 @@ TEST_F(PerfPolarModelTest, ImportsResetTheSelectionARefusedOneKeepsIt)
     EXPECT_FALSE(TestAsync::await(model.importFile(binary)));
     EXPECT_TRUE(store.noticeError());
     EXPECT_EQ(model.wind(), 1);
+    // told beside the import's button as well as at the top of the page
+    EXPECT_FALSE(model.importNotice().isEmpty());
+    EXPECT_EQ(model.importNotice(), store.noticeText());
+    EXPECT_TRUE(model.importNoticeError());
 
     const QString grid = temporary.filePath(u"grille.pol"_s);
     ASSERT_TRUE(AtomicFile::write(grid, PerfMath::exportPolar(gridPolar(40, 40, 6.5)).toUtf8()));
@@ -459,6 +474,10 @@ TEST_F(PerfPolarModelTest, ImportsResetTheSelectionARefusedOneKeepsIt)
     EXPECT_EQ(model.angle(), 7);
     EXPECT_EQ(model.twsCount(), 40);
     EXPECT_EQ(model.twaLabels().size(), 40);
+    EXPECT_EQ(model.importNotice(), PerfWorkspaceStore::kImportedText);
+    EXPECT_FALSE(model.importNoticeError());
+    store.setNotice(std::nullopt);
+    EXPECT_EQ(model.importNotice(), QString()) << "closed at the top, gone beside the button too";
 }
 
 TEST_F(PerfPolarModelTest, EditsAreRefusedWhileTheStoreSaves)
