@@ -321,6 +321,7 @@ void PerfPolarModel::setWind(int wind)
     if (wind == m_wind)
         return;
     m_wind = wind;
+    followSelectedCell();
     Q_EMIT selectionChanged();
     Q_EMIT curvesChanged();
     Q_EMIT pointChanged();
@@ -331,6 +332,7 @@ void PerfPolarModel::setAngle(int angle)
     if (angle == m_angle)
         return;
     m_angle = angle;
+    followSelectedCell();
     Q_EMIT selectionChanged();
     Q_EMIT pointChanged();
 }
@@ -374,18 +376,17 @@ int PerfPolarModel::twaCount() const { return int(polar().twa.size()); }
 
 QStringList PerfPolarModel::twsLabels() const
 {
-    QStringList labels;
-    for (const double tws : polar().tws)
-        labels << PerfMath::js(tws) + QStringLiteral(" kn");
-    return labels;
+    // the axes' texts are made once per axes: the pickers read them again at every selection
+    if (!m_axisTexts)
+        m_axisTexts = makeAxisTexts();
+    return m_axisTexts->tws;
 }
 
 QStringList PerfPolarModel::twaLabels() const
 {
-    QStringList labels;
-    for (const double twa : polar().twa)
-        labels << PerfMath::js(twa) + QStringLiteral("°");
-    return labels;
+    if (!m_axisTexts)
+        m_axisTexts = makeAxisTexts();
+    return m_axisTexts->twa;
 }
 
 namespace {
@@ -401,8 +402,45 @@ QVariantList indexOptions(const QStringList &labels)
 
 } // namespace
 
-QVariantList PerfPolarModel::windOptions() const { return indexOptions(twsLabels()); }
-QVariantList PerfPolarModel::angleOptions() const { return indexOptions(twaLabels()); }
+PerfPolarModel::AxisTexts PerfPolarModel::makeAxisTexts() const
+{
+    AxisTexts texts;
+    for (const double tws : polar().tws)
+        texts.tws << PerfMath::js(tws) + QStringLiteral(" kn");
+    for (const double twa : polar().twa)
+        texts.twa << PerfMath::js(twa) + QStringLiteral("°");
+    texts.windOptions = indexOptions(texts.tws);
+    texts.angleOptions = indexOptions(texts.twa);
+    return texts;
+}
+
+QVariantList PerfPolarModel::windOptions() const
+{
+    if (!m_axisTexts)
+        m_axisTexts = makeAxisTexts();
+    return m_axisTexts->windOptions;
+}
+
+QVariantList PerfPolarModel::angleOptions() const
+{
+    if (!m_axisTexts)
+        m_axisTexts = makeAxisTexts();
+    return m_axisTexts->angleOptions;
+}
+
+int PerfPolarModel::selectedCell() const
+{
+    return wi() * int(polar().twa.size()) + ai();
+}
+
+void PerfPolarModel::followSelectedCell()
+{
+    const int cell = selectedCell();
+    if (cell == m_selectedCell)
+        return;
+    m_selectedCell = cell;
+    Q_EMIT selectedCellChanged();
+}
 
 // ---- Following the stores ----
 
@@ -412,11 +450,15 @@ void PerfPolarModel::followWorkspace()
     m_targetRows.reset();
     ++m_gridRevision;
     // a speed edited keeps the table's fields; only other axes rebuild it
-    if (polar().tws != m_tws || polar().twa != m_twa) {
+    const bool axes = polar().tws != m_tws || polar().twa != m_twa;
+    followCells(axes);
+    if (axes) {
         m_tws = polar().tws;
         m_twa = polar().twa;
+        m_axisTexts.reset();
         Q_EMIT axesChanged();
     }
+    followSelectedCell();
     Q_EMIT gridChanged();
     Q_EMIT selectionChanged();
     Q_EMIT curvesChanged();
@@ -499,6 +541,7 @@ void PerfPolarModel::reviewAgain()
     // the proposals held are of the old inputs: hidden until the new review comes
     m_reviewing = true;
     ++m_reviewRevision;
+    followProposals();
     Q_EMIT reviewChanged();
     Q_EMIT curvesChanged();
     Q_EMIT pointChanged();
@@ -526,6 +569,7 @@ void PerfPolarModel::adopt(Reviewed reviewed)
     m_review = std::make_shared<const PolarReviewResult>(std::move(reviewed.result));
     m_reviewDays = reviewed.days;
     ++m_reviewRevision;
+    followProposals();
     Q_EMIT reviewChanged();
     Q_EMIT curvesChanged();
     Q_EMIT pointChanged();
@@ -603,10 +647,88 @@ QString PerfPolarModel::speedText(int w, int a, int /*revision*/) const
     return RtFormNumbers::text(speed(w, a), 0.01);
 }
 
+void PerfPolarModel::followCells(bool axesChanged)
+{
+    const PerfPolar &p = polar();
+    const size_t columns = p.twa.size();
+    const size_t cells = p.tws.size() * columns;
+    std::vector<char> issues(cells, 0);
+    for (const PolarIssue &issue : m_audit.issues) {
+        if (issue.wi >= 0 && issue.ai >= 0 && size_t(issue.wi) < p.tws.size() && size_t(issue.ai) < columns)
+            issues[size_t(issue.wi) * columns + size_t(issue.ai)] = 1;
+    }
+    const bool reshaped = axesChanged || m_cellRevisions.size() != cells || m_shownSpeeds.size() != p.speeds.size();
+    if (reshaped)
+        m_cellRevisions.assign(cells, m_gridRevision);
+    for (size_t w = 0; !reshaped && w < p.tws.size(); ++w) {
+        const std::vector<double> *before = w < m_shownSpeeds.size() ? &m_shownSpeeds[w] : nullptr;
+        const std::vector<double> *after = w < p.speeds.size() ? &p.speeds[w] : nullptr;
+        for (size_t a = 0; a < columns; ++a) {
+            const size_t i = w * columns + a;
+            const double was = before && a < before->size() ? (*before)[a] : std::nan("");
+            const double is = after && a < after->size() ? (*after)[a] : std::nan("");
+            // NaN on both sides is no change
+            const bool moved = !(was == is || (std::isnan(was) && std::isnan(is)));
+            if (moved || issues[i] != m_cellIssues[i])
+                m_cellRevisions[i] = m_gridRevision;
+        }
+    }
+    m_cellIssues = std::move(issues);
+    m_shownSpeeds = p.speeds;
+}
+
+void PerfPolarModel::followProposals()
+{
+    const PerfPolar &p = polar();
+    const size_t columns = p.twa.size();
+    const size_t cells = p.tws.size() * columns;
+    std::vector<QString> texts(cells);
+    if (ready() && !m_reviewing) {
+        for (const PolarProposal &proposal : m_review->proposals) {
+            if (proposal.wi >= 0 && proposal.ai >= 0 && size_t(proposal.ai) < columns
+                && size_t(proposal.wi) * columns + size_t(proposal.ai) < cells) {
+                QString &text = texts[size_t(proposal.wi) * columns + size_t(proposal.ai)];
+                if (text.isEmpty()) // the first proposal of a cell is the one it shows
+                    text = proposalText(proposal.wi, proposal.ai);
+            }
+        }
+    }
+    if (m_proposalRevisions.size() != cells || m_proposalTexts.size() != cells) {
+        m_proposalRevisions.assign(cells, m_reviewRevision);
+    } else {
+        for (size_t i = 0; i < cells; ++i) {
+            if (texts[i] != m_proposalTexts[i])
+                m_proposalRevisions[i] = m_reviewRevision;
+        }
+    }
+    m_proposalTexts = std::move(texts);
+}
+
+int PerfPolarModel::cellProposalRevision(int w, int a, int /*reviewRevision*/) const
+{
+    const size_t columns = polar().twa.size();
+    if (w < 0 || a < 0 || size_t(a) >= columns)
+        return -1;
+    const size_t i = size_t(w) * columns + size_t(a);
+    return i < m_proposalRevisions.size() ? m_proposalRevisions[i] : -1;
+}
+
+int PerfPolarModel::cellRevision(int w, int a, int /*gridRevision*/) const
+{
+    const size_t columns = polar().twa.size();
+    if (w < 0 || a < 0 || size_t(a) >= columns)
+        return -1;
+    const size_t i = size_t(w) * columns + size_t(a);
+    return i < m_cellRevisions.size() ? m_cellRevisions[i] : -1;
+}
+
 bool PerfPolarModel::cellIssue(int w, int a, int /*revision*/) const
 {
-    return std::any_of(m_audit.issues.begin(), m_audit.issues.end(),
-                       [&](const PolarIssue &issue) { return issue.wi == w && issue.ai == a; });
+    const size_t columns = polar().twa.size();
+    if (w < 0 || a < 0 || size_t(a) >= columns)
+        return false;
+    const size_t i = size_t(w) * columns + size_t(a);
+    return i < m_cellIssues.size() && m_cellIssues[i] != 0;
 }
 
 const PolarProposal *PerfPolarModel::proposalAt(int w, int a) const

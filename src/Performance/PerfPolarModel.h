@@ -97,6 +97,8 @@ class PerfPolarModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString recordedError READ recordedError NOTIFY changed)
     // derived
     Q_PROPERTY(int wi READ wi NOTIFY selectionChanged)
+    /** The selected cell as wi × twaCount + ai, told only when it changes: what the table's cells follow. */
+    Q_PROPERTY(int selectedCell READ selectedCell NOTIFY selectedCellChanged)
     Q_PROPERTY(int ai READ ai NOTIFY selectionChanged)
     Q_PROPERTY(bool disabled READ disabled NOTIFY editableChanged)
     Q_PROPERTY(bool invalidRange READ invalidRange NOTIFY changed)
@@ -241,6 +243,7 @@ public:
     [[nodiscard]] int reviewRevision() const { return m_reviewRevision; }
     [[nodiscard]] int twsCount() const;
     [[nodiscard]] int twaCount() const;
+    [[nodiscard]] int selectedCell() const;
     [[nodiscard]] QStringList twsLabels() const;
     [[nodiscard]] QStringList twaLabels() const;
     /** The selected point's pickers: {value: index, label: "12 kn"} a wind, {value, label: "52°"} an angle. */
@@ -314,6 +317,13 @@ public:
     // it follows them (a value read only for its signal may be compiled away)
     Q_INVOKABLE double speed(int w, int a) const;
     /** The stored speed as the field shows it: two decimals in the locale. */
+    /**
+     * The revision of one cell of the table: it moves on only when that cell's speed or audit
+     * flag changes (every cell's with the axes), so a typed speed re-reads one cell, not all.
+     */
+    Q_INVOKABLE int cellRevision(int w, int a, int gridRevision = 0) const;
+    /** The same for a cell's proposal: it moves on only when the proposal that cell shows changes. */
+    Q_INVOKABLE int cellProposalRevision(int w, int a, int reviewRevision = 0) const;
     Q_INVOKABLE QString speedText(int w, int a, int revision = 0) const;
     Q_INVOKABLE bool cellIssue(int w, int a, int revision = 0) const;
     /** The proposal button's text of the cell ("→ 7,35 ✓"); empty without a shown proposal. */
@@ -358,6 +368,7 @@ public:
     Q_INVOKABLE bool regular(double width) const;
 
 Q_SIGNALS:
+    void selectedCellChanged();
     void cellRefusalChanged();
     void importNoticeChanged();
     void screenChanged();
@@ -380,7 +391,21 @@ Q_SIGNALS:
     void recordedLoaded();
 
 private:
+    /** The axes' labels and the pickers' options, made once per axes. */
+    struct AxisTexts
+    {
+        QStringList tws;
+        QStringList twa;
+        QVariantList windOptions;
+        QVariantList angleOptions;
+    };
     void setImportNotice(const QString &text, bool error);
+    /** The cells' revisions and audit flags after a change of the polar. */
+    void followCells(bool axesChanged);
+    [[nodiscard]] AxisTexts makeAxisTexts() const;
+    void followSelectedCell();
+    /** The cells' proposal revisions, before the review's change is told. */
+    void followProposals();
     struct Inputs
     {
         std::shared_ptr<const std::vector<PerfPoint>> points;
@@ -447,5 +472,13 @@ private:
     /** The targets of the current polar, made at the first read after a change of it. */
     mutable std::optional<QVariantList> m_targetRows;
     int m_gridRevision = 0;
+    /** Per cell (wi × twa count + ai): its revision, whether the audit flags it, and its speed as last shown. */
+    std::vector<int> m_cellRevisions;
+    std::vector<char> m_cellIssues;
+    std::vector<std::vector<double>> m_shownSpeeds;
+    int m_selectedCell = -1;
+    std::vector<int> m_proposalRevisions;
+    std::vector<QString> m_proposalTexts;
+    mutable std::optional<AxisTexts> m_axisTexts;
     int m_reviewRevision = 0;
 };

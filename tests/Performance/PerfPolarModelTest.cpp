@@ -314,8 +314,12 @@ TEST_F(PerfPolarModelTest, ARowOfZerosIsToldAndGoesWithItsSpeeds)
 TEST_F(PerfPolarModelTest, ACommittedCellIsStoredAndSelectedARefusedOneChangesNothing)
 {
     const size_t before = store.undoCount();
+    const int far = model.cellRevision(0, 0);
+    const int typed = model.cellRevision(2, 5);
     EXPECT_TRUE(model.commitCell(2, 5, u"7,5"_s));
     EXPECT_EQ(store.workspace().polar.speeds[2][5], 7.5);
+    EXPECT_NE(model.cellRevision(2, 5), typed) << "the typed cell is read again";
+    EXPECT_EQ(model.cellRevision(0, 0), far) << "a cell far from it is left as it was";
     EXPECT_EQ(model.wi(), 2);
     EXPECT_EQ(model.ai(), 5);
     EXPECT_EQ(store.undoCount(), before + 1);

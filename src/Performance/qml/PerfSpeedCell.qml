@@ -13,12 +13,16 @@ Item {
     required property PerfPolarModel polar
     required property int w
     required property int a
-    readonly property bool selected: polar.wi === w && polar.ai === a
-    readonly property bool issue: polar.cellIssue(w, a, polar.gridRevision)
+    // the selected cell's index changes only when the selection does, unlike wi and ai
+    readonly property bool selected: polar.selectedCell === w * polar.twaCount + a
+    // moves on only when this cell changed: a speed typed elsewhere leaves the rest as they are
+    readonly property int revision: polar.cellRevision(w, a, polar.gridRevision)
+    readonly property bool issue: polar.cellIssue(w, a, revision)
     property bool showProposal: true
-    property string label: polar.cellLabel(w, a, polar.gridRevision)
-    readonly property string proposal: showProposal ? polar.proposalText(w, a, polar.reviewRevision) : ""
-    readonly property string stored: polar.speedText(w, a, polar.gridRevision)
+    property string label: polar.cellLabel(w, a, revision)
+    readonly property int proposalRevision: polar.cellProposalRevision(w, a, polar.reviewRevision)
+    readonly property string proposal: showProposal ? polar.proposalText(w, a, proposalRevision) : ""
+    readonly property string stored: polar.speedText(w, a, revision)
 
     function commit() {
         if (!root.polar.commitCell(root.w, root.a, input.text))
