@@ -560,10 +560,10 @@ TEST_P(PerfPolarViewTest, ShowsTheEditorInItsThreeModes)
     ASSERT_TRUE(editor && aside);
     EXPECT_GT(aside->x(), editor->x()) << "wide: the selected point beside the editor";
     EXPECT_EQ(aside->width(), 320);
-    // the plot takes the card's room: in an editor some 800 points wide its radius passes 220
+    // the plot takes the card's room: in an editor some 800 points wide its radius passes 280
     const QQuickItem *plotItem = m_scene.item(u"polarPlot"_s);
     ASSERT_TRUE(plotItem);
-    EXPECT_GT(PerfPolarGeometry::frame(plotItem->size(), store.workspace().polar, {}).radius, 220) << plotItem->width();
+    EXPECT_GT(PerfPolarGeometry::frame(plotItem->size(), store.workspace().polar, {}).radius, 280) << plotItem->width();
     m_scene.screenshot(u"performance"_s, u"polar-curves"_s);
 
     auto *polar = m_scene.item(u"polarColumns"_s)->parentItem()->property("polar").value<PerfPolarModel *>();
