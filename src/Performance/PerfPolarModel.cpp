@@ -21,6 +21,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDateTime>
 #include <QtCore/QPointer>
+#include <QtQml/QQmlEngine>
 
 #include <cmath>
 #include <limits>
@@ -438,7 +439,11 @@ void PerfPolarModel::followSelectedCell()
     const int cell = selectedCell();
     if (cell == m_selectedCell)
         return;
+    if (m_selectedCell >= 0 && size_t(m_selectedCell) < m_cells.size())
+        m_cells[size_t(m_selectedCell)]->setSelected(false);
     m_selectedCell = cell;
+    if (cell >= 0 && size_t(cell) < m_cells.size())
+        m_cells[size_t(cell)]->setSelected(true);
     Q_EMIT selectedCellChanged();
 }
 
@@ -647,6 +652,43 @@ QString PerfPolarModel::speedText(int w, int a, int /*revision*/) const
     return RtFormNumbers::text(speed(w, a), 0.01);
 }
 
+void PerfPolarCell::setRevision(int revision)
+{
+    if (revision == m_revision)
+        return;
+    m_revision = revision;
+    Q_EMIT revisionChanged();
+}
+
+void PerfPolarCell::setProposalRevision(int revision)
+{
+    if (revision == m_proposalRevision)
+        return;
+    m_proposalRevision = revision;
+    Q_EMIT proposalRevisionChanged();
+}
+
+void PerfPolarCell::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    Q_EMIT selectedChanged();
+}
+
+void PerfPolarModel::keepCells(size_t cells)
+{
+    m_cellCount = cells;
+    m_cells.reserve(cells);
+    while (m_cells.size() < cells) {
+        auto *cell = new PerfPolarCell(this);
+        // QML reads the cells through a method, which would otherwise hand them to its collector
+        QQmlEngine::setObjectOwnership(cell, QQmlEngine::CppOwnership);
+        cell->setSelected(m_selectedCell >= 0 && size_t(m_selectedCell) == m_cells.size());
+        m_cells.push_back(cell);
+    }
+}
+
 void PerfPolarModel::followCells(bool axesChanged)
 {
     const PerfPolar &p = polar();
@@ -657,10 +699,9 @@ void PerfPolarModel::followCells(bool axesChanged)
         if (issue.wi >= 0 && issue.ai >= 0 && size_t(issue.wi) < p.tws.size() && size_t(issue.ai) < columns)
             issues[size_t(issue.wi) * columns + size_t(issue.ai)] = 1;
     }
-    const bool reshaped = axesChanged || m_cellRevisions.size() != cells || m_shownSpeeds.size() != p.speeds.size();
-    if (reshaped)
-        m_cellRevisions.assign(cells, m_gridRevision);
-    for (size_t w = 0; !reshaped && w < p.tws.size(); ++w) {
+    const bool reshaped = axesChanged || m_cellCount != cells || m_shownSpeeds.size() != p.speeds.size();
+    keepCells(cells);
+    for (size_t w = 0; w < p.tws.size(); ++w) {
         const std::vector<double> *before = w < m_shownSpeeds.size() ? &m_shownSpeeds[w] : nullptr;
         const std::vector<double> *after = w < p.speeds.size() ? &p.speeds[w] : nullptr;
         for (size_t a = 0; a < columns; ++a) {
@@ -669,8 +710,8 @@ void PerfPolarModel::followCells(bool axesChanged)
             const double is = after && a < after->size() ? (*after)[a] : std::nan("");
             // NaN on both sides is no change
             const bool moved = !(was == is || (std::isnan(was) && std::isnan(is)));
-            if (moved || issues[i] != m_cellIssues[i])
-                m_cellRevisions[i] = m_gridRevision;
+            if (reshaped || moved || issues[i] != m_cellIssues[i])
+                m_cells[i]->setRevision(m_gridRevision);
         }
     }
     m_cellIssues = std::move(issues);
@@ -693,33 +734,34 @@ void PerfPolarModel::followProposals()
             }
         }
     }
-    if (m_proposalRevisions.size() != cells || m_proposalTexts.size() != cells) {
-        m_proposalRevisions.assign(cells, m_reviewRevision);
-    } else {
-        for (size_t i = 0; i < cells; ++i) {
-            if (texts[i] != m_proposalTexts[i])
-                m_proposalRevisions[i] = m_reviewRevision;
-        }
+    const bool reshaped = m_cellCount != cells || m_proposalTexts.size() != cells;
+    keepCells(cells);
+    for (size_t i = 0; i < cells; ++i) {
+        if (reshaped || texts[i] != m_proposalTexts[i])
+            m_cells[i]->setProposalRevision(m_reviewRevision);
     }
     m_proposalTexts = std::move(texts);
 }
 
-int PerfPolarModel::cellProposalRevision(int w, int a, int /*reviewRevision*/) const
+PerfPolarCell *PerfPolarModel::cellAt(int w, int a, int /*twaCount*/) const
 {
     const size_t columns = polar().twa.size();
     if (w < 0 || a < 0 || size_t(a) >= columns)
-        return -1;
+        return nullptr;
     const size_t i = size_t(w) * columns + size_t(a);
-    return i < m_proposalRevisions.size() ? m_proposalRevisions[i] : -1;
+    return i < m_cellCount ? m_cells[i] : nullptr;
 }
 
-int PerfPolarModel::cellRevision(int w, int a, int /*gridRevision*/) const
+int PerfPolarModel::cellProposalRevision(int w, int a) const
 {
-    const size_t columns = polar().twa.size();
-    if (w < 0 || a < 0 || size_t(a) >= columns)
-        return -1;
-    const size_t i = size_t(w) * columns + size_t(a);
-    return i < m_cellRevisions.size() ? m_cellRevisions[i] : -1;
+    const PerfPolarCell *cell = cellAt(w, a);
+    return cell ? cell->proposalRevision() : -1;
+}
+
+int PerfPolarModel::cellRevision(int w, int a) const
+{
+    const PerfPolarCell *cell = cellAt(w, a);
+    return cell ? cell->revision() : -1;
 }
 
 bool PerfPolarModel::cellIssue(int w, int a, int /*revision*/) const
@@ -956,8 +998,10 @@ QVariantList PerfPolarModel::targetRows() const
         return *m_targetRows;
     const PerfPolar &p = polar();
     QVariantList &rows = m_targetRows.emplace();
+    // one table for every wind: its candidate angles and each row's curve are made once
+    PerfMath::PolarTargetTable table(p);
     for (const double tws : p.tws) {
-        const PolarTargets targets = PerfMath::polarTargets(p, tws);
+        const PolarTargets targets = table.targets(tws);
         auto figures = [](const std::optional<PolarTarget> &target) {
             return QStringList{PerfFmt::n(target ? std::optional(target->angle) : std::nullopt, 0) + u'°',
                                PerfFmt::n(target ? std::optional(target->speed) : std::nullopt, 2),

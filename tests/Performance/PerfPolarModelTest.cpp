@@ -4,6 +4,7 @@
 
 #include "Core/NetworkMonitor.h"
 #include "Design/RtFormNumbers.h"
+#include "Design/Theme.h"
 #include "Performance/PerfFmt.h"
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfPolarModel.h"
@@ -18,6 +19,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtQuick/QQuickItem>
+#include <QtTest/QTest>
 
 #include <cmath>
 
@@ -601,6 +603,88 @@ TEST_P(PerfPolarViewTest, ShowsTheEditorInItsThreeModes)
     m_scene.settle();
     EXPECT_EQ(m_scene.text(u"auditScore"_s), QString::number(polar->auditScore()));
     m_scene.screenshot(u"performance"_s, u"polar-audit"_s);
+    m_scene.close();
+}
+
+TEST_P(PerfPolarViewTest, TheTableShowsATypedSpeedTheSelectionAndAWholeGridInTheirCells)
+{
+    PerformanceScreenModel screen(services);
+    QSignalSpy attached(&screen, &PerformanceScreenModel::attached);
+    screen.start();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return attached.count() > 0; }));
+    settle();
+    ASSERT_TRUE(m_scene.open(kPolarScene, {1200, 1800}, {{u"screen"_s, QVariant::fromValue(&screen)}}));
+    m_scene.settle();
+    auto *polar = m_scene.item(u"polarColumns"_s)->parentItem()->property("polar").value<PerfPolarModel *>();
+    ASSERT_TRUE(polar);
+    polar->setView(u"table"_s);
+    m_scene.settle();
+
+    const auto field = [&](int w, int a) { return m_scene.item(u"cell_%1_%2"_s.arg(w).arg(a)); };
+    const auto shown = [&](int w, int a) {
+        QQuickItem *input = m_scene.item(u"cellInput"_s, field(w, a));
+        return input ? input->property("text").toString() : u"(no field)"_s;
+    };
+    const auto framed = [&](int w, int a) {
+        const auto *border = field(w, a)->property("border").value<QObject *>();
+        return border->property("width").toInt() == 1 && border->property("color").value<QColor>() == Theme::shared().palette().brand;
+    };
+    const auto stored = [&](int w, int a) { return RtFormNumbers::text(store.workspace().polar.speeds[size_t(w)][size_t(a)], 0.01); };
+    const int firstW = polar->wi();
+    const int firstA = polar->ai();
+    ASSERT_TRUE(field(firstW, firstA) && field(2, 5) && field(0, 0));
+    ASSERT_NE(std::pair(firstW, firstA), std::pair(2, 5));
+    EXPECT_TRUE(framed(firstW, firstA)) << "the selected cell is framed";
+    EXPECT_FALSE(framed(2, 5));
+
+    // typed like a user: the field, its text replaced, Return, then Tab to the next field (the
+    // field being typed in keeps its text)
+    QQuickItem *input = m_scene.item(u"cellInput"_s, field(2, 5));
+    input->forceActiveFocus();
+    QTest::keyClick(m_scene.window(), Qt::Key_A, Qt::ControlModifier);
+    for (const char key : std::string("7,5"))
+        QTest::keyClick(m_scene.window(), key);
+    QTest::keyClick(m_scene.window(), Qt::Key_Return);
+    QTest::keyClick(m_scene.window(), Qt::Key_Tab);
+    m_scene.settle();
+    const QQuickItem *next = m_scene.window()->activeFocusItem();
+    ASSERT_TRUE(next && next != input);
+    EXPECT_EQ(store.workspace().polar.speeds[2][5], 7.5);
+    EXPECT_EQ(shown(2, 5), u"7,50"_s);
+    EXPECT_TRUE(framed(2, 5)) << "the typed cell is the selected one";
+    EXPECT_FALSE(framed(firstW, firstA)) << "the cell selected before lets its frame go";
+    EXPECT_EQ(shown(0, 0), stored(0, 0));
+
+    // a change of every speed reaches every cell, and so does its undo
+    const QString before = shown(0, 0);
+    polar->setScale(110);
+    polar->applyScale();
+    m_scene.settle();
+    EXPECT_NE(shown(0, 0), before);
+    EXPECT_EQ(shown(2, 5), u"8,25"_s) << "7,5 × 1,1";
+    const int lastW = polar->twsCount() - 1;
+    const int lastA = polar->twaCount() - 1;
+    for (const auto &[w, a] : {std::pair(0, 0), std::pair(firstW, firstA), std::pair(lastW, lastA)}) {
+        if (m_scene.item(u"cellInput"_s, field(w, a)) != next) {
+            EXPECT_EQ(shown(w, a), stored(w, a)) << w << " " << a;
+        }
+    }
+    screen.undo();
+    m_scene.settle();
+    EXPECT_EQ(shown(0, 0), before);
+    EXPECT_EQ(shown(2, 5), u"7,50"_s);
+    EXPECT_TRUE(framed(2, 5));
+    // the proposals, hidden while the review of each change ran, come back to their cells
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !polar->reviewing(); }));
+    m_scene.settle();
+    ASSERT_FALSE(polar->shownProposals().empty()) << "the stand-in server's readings propose cells";
+    for (const PolarProposal &proposal : polar->shownProposals()) {
+        const QQuickItem *button = m_scene.item(u"proposal_%1_%2"_s.arg(proposal.wi).arg(proposal.ai));
+        ASSERT_TRUE(button);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_EQ(button->property("text").toString(), polar->proposalText(proposal.wi, proposal.ai));
+    }
+    m_scene.screenshot(u"performance"_s, u"polar-table-typed"_s);
     m_scene.close();
 }
 

@@ -13,14 +13,15 @@ Item {
     required property PerfPolarModel polar
     required property int w
     required property int a
-    // the selected cell's index changes only when the selection does, unlike wi and ai
-    readonly property bool selected: polar.selectedCell === w * polar.twaCount + a
-    // moves on only when this cell changed: a speed typed elsewhere leaves the rest as they are
-    readonly property int revision: polar.cellRevision(w, a, polar.gridRevision)
+    // this cell's own signals: a speed typed, a proposal or the selection moving elsewhere leaves
+    // this cell as it is
+    readonly property PerfPolarCell cell: polar.cellAt(w, a, polar.twaCount)
+    readonly property bool selected: cell ? cell.selected : false
+    readonly property int revision: cell ? cell.revision : -1
     readonly property bool issue: polar.cellIssue(w, a, revision)
     property bool showProposal: true
     property string label: polar.cellLabel(w, a, revision)
-    readonly property int proposalRevision: polar.cellProposalRevision(w, a, polar.reviewRevision)
+    readonly property int proposalRevision: cell ? cell.proposalRevision : -1
     readonly property string proposal: showProposal ? polar.proposalText(w, a, proposalRevision) : ""
     readonly property string stored: polar.speedText(w, a, revision)
 
