@@ -151,13 +151,16 @@ void BM_PerfPolarCellCommit(benchmark::State &state)
     int round = 0;
     double committed = 0;
     for (auto _ : state) {
-        const QString typed = round % 2 ? QStringLiteral("7,25") : QStringLiteral("7,5");
+        // two neighbouring cells in turn, as a row is typed: each commit changes its cell's speed
+        // and moves the selection
+        const int w = 20 + round % 2;
+        const QString typed = (round / 2) % 2 ? QStringLiteral("7,25") : QStringLiteral("7,5");
         ++round;
         // the main thread's CPU, which a loaded machine does not swell as it does wall time: the
         // wait for the frame costs none, and the draft written on the file thread meanwhile is
         // not the keystroke's
         const double start = BenchMain::threadCpuSeconds();
-        const bool stored = bench.polar().commitCell(20, 20, typed);
+        const bool stored = bench.polar().commitCell(w, 20, typed);
         committed += BenchMain::threadCpuSeconds() - start;
         const bool drawn = renderFrame(bench.window());
         state.SetIterationTime(BenchMain::threadCpuSeconds() - start);
@@ -172,7 +175,8 @@ void BM_PerfPolarCellCommit(benchmark::State &state)
     state.counters["commitMs"] = committed * 1e3 / double(std::max<int64_t>(1, state.iterations()));
 }
 // A cell of the 40 × 40 table typed and committed (the workspace changes, its audit and review
-// are made again, the cells it changed read again), then the window's next frame drawn.
+// are made again, the cells it changed and the selected point's panel read again), then the
+// window's next frame drawn.
 BENCHMARK(BM_PerfPolarCellCommit)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_PerfPolarPeriodReview(benchmark::State &state)
