@@ -685,6 +685,34 @@ TEST_P(PerfPolarViewTest, TheTableShowsATypedSpeedTheSelectionAndAWholeGridInThe
         EXPECT_EQ(button->property("text").toString(), polar->proposalText(proposal.wi, proposal.ai));
     }
     m_scene.screenshot(u"performance"_s, u"polar-table-typed"_s);
+
+    // the targets, made once their group is unfolded, follow a speed typed while it is open
+    QQuickItem *targets = m_scene.item(u"polarTargets"_s);
+    ASSERT_TRUE(targets);
+    const auto targetTexts = [&] {
+        QStringList texts;
+        for (const QQuickItem *text : m_scene.item(u"targetsGrid"_s, targets)->childItems()) {
+            if (text->property("text").isValid())
+                texts << text->property("text").toString();
+        }
+        return texts;
+    };
+    const auto expectedTexts = [&] {
+        QStringList texts{u"TWS"_s, u"Près · angle"_s, u"vitesse"_s, u"VMG"_s, u"Portant · angle"_s, u"vitesse"_s, u"VMG"_s};
+        for (const QVariant &row : polar->targetRows())
+            texts << row.toStringList();
+        return texts;
+    };
+    targets->setProperty("expanded", true);
+    m_scene.settle();
+    EXPECT_EQ(targetTexts().size(), 7 * (polar->twsCount() + 1));
+    EXPECT_EQ(targetTexts(), expectedTexts());
+    const QStringList open = targetTexts();
+    polar->setScale(120);
+    polar->applyScale();
+    m_scene.settle();
+    EXPECT_NE(targetTexts(), open);
+    EXPECT_EQ(targetTexts(), expectedTexts());
     m_scene.close();
 }
 
