@@ -42,6 +42,14 @@ inline double cpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+/** The CPU time of the calling thread so far, in seconds: what it spent, not what others did meanwhile. */
+inline double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 /** Runs the event loop until `done` or `limitMs` of wall time; whether `done` came. */
 inline bool waitFor(const std::function<bool()> &done, qint64 limitMs = 30'000)
 {

@@ -14,23 +14,21 @@ namespace {
 // The polar of the demo vessel, a 32-foot cruising sloop: boat speeds in knots for each true
 // wind speed (rows) and true wind angle (columns), with the sails it carries in each cell.
 const std::vector<double> kDemoTws{6, 8, 10, 12, 14, 16, 20, 25};
-const std::vector<double> kDemoTwa{0, 40, 45, 52, 60, 75, 90, 110, 120, 135, 150, 165, 180};
+const std::vector<double> kDemoTwa{32, 40, 45, 52, 60, 75, 90, 110, 120, 135, 150, 165, 180};
 const std::vector<std::vector<double>> kDemoSpeeds{
-    {0, 3.9, 4.3, 4.7, 5.0, 5.3, 5.4, 5.3, 5.0, 4.5, 3.8, 3.3, 3.0},
-    {0, 4.9, 5.3, 5.7, 5.9, 6.2, 6.3, 6.3, 6.1, 5.6, 4.9, 4.3, 4.0},
-    {0, 5.6, 5.9, 6.2, 6.4, 6.7, 6.8, 6.8, 6.7, 6.4, 5.8, 5.2, 4.9},
-    {0, 5.9, 6.2, 6.5, 6.7, 7.0, 7.1, 7.2, 7.1, 6.9, 6.4, 5.9, 5.6},
-    {0, 6.1, 6.4, 6.7, 6.9, 7.2, 7.3, 7.5, 7.5, 7.3, 6.9, 6.4, 6.1},
-    {0, 6.2, 6.5, 6.8, 7.0, 7.3, 7.5, 7.7, 7.8, 7.7, 7.3, 6.9, 6.5},
-    {0, 6.3, 6.6, 6.9, 7.1, 7.4, 7.7, 8.0, 8.3, 8.4, 8.1, 7.6, 7.2},
-    {0, 6.2, 6.5, 6.9, 7.1, 7.5, 7.8, 8.3, 8.8, 9.2, 8.9, 8.3, 7.8},
+    {3.1, 3.9, 4.3, 4.7, 5.0, 5.3, 5.4, 5.3, 5.0, 4.5, 3.8, 3.3, 3.0},
+    {4.0, 4.9, 5.3, 5.7, 5.9, 6.2, 6.3, 6.3, 6.1, 5.6, 4.9, 4.3, 4.0},
+    {4.6, 5.6, 5.9, 6.2, 6.4, 6.7, 6.8, 6.8, 6.7, 6.4, 5.8, 5.2, 4.9},
+    {4.9, 5.9, 6.2, 6.5, 6.7, 7.0, 7.1, 7.2, 7.1, 6.9, 6.4, 5.9, 5.6},
+    {5.1, 6.1, 6.4, 6.7, 6.9, 7.2, 7.3, 7.5, 7.5, 7.3, 6.9, 6.4, 6.1},
+    {5.2, 6.2, 6.5, 6.8, 7.0, 7.3, 7.5, 7.7, 7.8, 7.7, 7.3, 6.9, 6.5},
+    {5.3, 6.3, 6.6, 6.9, 7.1, 7.4, 7.7, 8.0, 8.3, 8.4, 8.1, 7.6, 7.2},
+    {5.2, 6.2, 6.5, 6.9, 7.1, 7.5, 7.8, 8.3, 8.8, 9.2, 8.9, 8.3, 7.8},
 };
 
 /** Full main and genoa upwind and reaching, the spinnaker from 120° on; one reef and the jib from 20 kn. */
 Json::Value demoSailsOf(double tws, double twa)
 {
-    if (twa < 40)
-        return Json::Value::array();
     const bool reefed = tws >= 20;
     if (twa >= 120)
         return reefed ? Json::Value{"GV1", "GN"} : Json::Value{"GV", "SPI"};
@@ -40,7 +38,7 @@ Json::Value demoSailsOf(double tws, double twa)
 Json::Value demoPolar()
 {
     return {{"name", "Alizé — polaire constructeur"},
-            {"source", "builder"},
+            {"source", "Constructeur"},
             {"tws", kDemoTws},
             {"twa", kDemoTwa},
             {"speeds", kDemoSpeeds}};
@@ -98,7 +96,7 @@ Json::Value demoWorkspace()
                 {{"id", "FOC"}, {"name", "Foc"}, {"color", "#a21caf"}},
                 {{"id", "SPI"}, {"name", "Spinnaker"}, {"color", "#be185d"}}}},
               {"cells", std::move(cells)},
-              {"source", "builder"}}},
+              {"source", "Constructeur"}}},
             {"evidence", demoEvidence()},
             {"revisions", Json::Value::array({{{"at", kSavedAt}, {"label", "Première version"}, {"polar", demoPolar()}}})},
             {"navigationReview",

@@ -1,7 +1,7 @@
 #include "Performance/PerfLegsModel.h"
 
+#include "Design/Theme.h"
 #include "Performance/PerfFmt.h"
-
 
 namespace {
 
@@ -32,6 +32,11 @@ PerfLegsModel::Cells PerfLegsModel::cells(const PerfLeg &leg)
 PerfLegsModel::PerfLegsModel(QObject *parent)
     : QAbstractListModel(parent)
 {
+    // The colours are the theme's: a view keeps what data() gave it until told they changed.
+    connect(&Theme::shared(), &Theme::paletteChanged, this, [this] {
+        if (!m_legs.empty())
+            Q_EMIT dataChanged(index(0), index(int(m_legs.size()) - 1), {PosColorRole, PctColorRole});
+    });
 }
 
 void PerfLegsModel::setSession(PerfSessionState *session)

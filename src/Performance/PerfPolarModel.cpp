@@ -21,6 +21,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDateTime>
 #include <QtCore/QPointer>
+#include <QtQml/QQmlEngine>
 
 #include <cmath>
 #include <limits>
@@ -210,8 +211,9 @@ PerfPolarModel::PerfPolarModel(QObject *parent)
     m_end = double(Clock::shared().epochMs());
     m_start = m_end - 2'592'000'000.0;
     m_audit = PerfMath::auditPolar(polar());
-    // the selected wind's colour is the theme's
+    // the selected wind's colour and the note naming the readings' colours are the theme's
     connect(&Theme::shared(), &Theme::paletteChanged, this, &PerfPolarModel::selectionChanged);
+    connect(&Theme::shared(), &Theme::paletteChanged, this, &PerfPolarModel::curvesChanged);
 }
 
 PerfPolarModel::PerfPolarModel(Services services, QObject *parent)
@@ -237,6 +239,11 @@ void PerfPolarModel::bind(Services services)
     connect(m_exporter, &PerfExporter::noticeChanged, this, [this] {
         if (!m_exporter->notice().isEmpty() && m_services)
             m_services->workspace.setNotice(PerfNotice{m_exporter->notice(), true});
+    });
+    // the import's outcome is told beside its button too, where the person looks
+    connect(&services.workspace, &PerfWorkspaceStore::noticeChanged, this, [this] {
+        if (m_services && m_services->workspace.noticeText() != m_importNotice)
+            setImportNotice({}, false);
     });
     followWorkspace();
     Q_EMIT editableChanged();
@@ -315,6 +322,7 @@ void PerfPolarModel::setWind(int wind)
     if (wind == m_wind)
         return;
     m_wind = wind;
+    followSelectedCell();
     Q_EMIT selectionChanged();
     Q_EMIT curvesChanged();
     Q_EMIT pointChanged();
@@ -325,6 +333,7 @@ void PerfPolarModel::setAngle(int angle)
     if (angle == m_angle)
         return;
     m_angle = angle;
+    followSelectedCell();
     Q_EMIT selectionChanged();
     Q_EMIT pointChanged();
 }
@@ -368,18 +377,17 @@ int PerfPolarModel::twaCount() const { return int(polar().twa.size()); }
 
 QStringList PerfPolarModel::twsLabels() const
 {
-    QStringList labels;
-    for (const double tws : polar().tws)
-        labels << PerfMath::js(tws) + QStringLiteral(" kn");
-    return labels;
+    // the axes' texts are made once per axes: the pickers read them again at every selection
+    if (!m_axisTexts)
+        m_axisTexts = makeAxisTexts();
+    return m_axisTexts->tws;
 }
 
 QStringList PerfPolarModel::twaLabels() const
 {
-    QStringList labels;
-    for (const double twa : polar().twa)
-        labels << PerfMath::js(twa) + QStringLiteral("°");
-    return labels;
+    if (!m_axisTexts)
+        m_axisTexts = makeAxisTexts();
+    return m_axisTexts->twa;
 }
 
 namespace {
@@ -395,8 +403,49 @@ QVariantList indexOptions(const QStringList &labels)
 
 } // namespace
 
-QVariantList PerfPolarModel::windOptions() const { return indexOptions(twsLabels()); }
-QVariantList PerfPolarModel::angleOptions() const { return indexOptions(twaLabels()); }
+PerfPolarModel::AxisTexts PerfPolarModel::makeAxisTexts() const
+{
+    AxisTexts texts;
+    for (const double tws : polar().tws)
+        texts.tws << PerfMath::js(tws) + QStringLiteral(" kn");
+    for (const double twa : polar().twa)
+        texts.twa << PerfMath::js(twa) + QStringLiteral("°");
+    texts.windOptions = indexOptions(texts.tws);
+    texts.angleOptions = indexOptions(texts.twa);
+    return texts;
+}
+
+QVariantList PerfPolarModel::windOptions() const
+{
+    if (!m_axisTexts)
+        m_axisTexts = makeAxisTexts();
+    return m_axisTexts->windOptions;
+}
+
+QVariantList PerfPolarModel::angleOptions() const
+{
+    if (!m_axisTexts)
+        m_axisTexts = makeAxisTexts();
+    return m_axisTexts->angleOptions;
+}
+
+int PerfPolarModel::selectedCell() const
+{
+    return wi() * int(polar().twa.size()) + ai();
+}
+
+void PerfPolarModel::followSelectedCell()
+{
+    const int cell = selectedCell();
+    if (cell == m_selectedCell)
+        return;
+    if (m_selectedCell >= 0 && size_t(m_selectedCell) < m_cells.size())
+        m_cells[size_t(m_selectedCell)]->setSelected(false);
+    m_selectedCell = cell;
+    if (cell >= 0 && size_t(cell) < m_cells.size())
+        m_cells[size_t(cell)]->setSelected(true);
+    Q_EMIT selectedCellChanged();
+}
 
 // ---- Following the stores ----
 
@@ -406,11 +455,15 @@ void PerfPolarModel::followWorkspace()
     m_targetRows.reset();
     ++m_gridRevision;
     // a speed edited keeps the table's fields; only other axes rebuild it
-    if (polar().tws != m_tws || polar().twa != m_twa) {
+    const bool axes = polar().tws != m_tws || polar().twa != m_twa;
+    followCells(axes);
+    if (axes) {
         m_tws = polar().tws;
         m_twa = polar().twa;
+        m_axisTexts.reset();
         Q_EMIT axesChanged();
     }
+    followSelectedCell();
     Q_EMIT gridChanged();
     Q_EMIT selectionChanged();
     Q_EMIT curvesChanged();
@@ -493,6 +546,7 @@ void PerfPolarModel::reviewAgain()
     // the proposals held are of the old inputs: hidden until the new review comes
     m_reviewing = true;
     ++m_reviewRevision;
+    followProposals();
     Q_EMIT reviewChanged();
     Q_EMIT curvesChanged();
     Q_EMIT pointChanged();
@@ -520,6 +574,7 @@ void PerfPolarModel::adopt(Reviewed reviewed)
     m_review = std::make_shared<const PolarReviewResult>(std::move(reviewed.result));
     m_reviewDays = reviewed.days;
     ++m_reviewRevision;
+    followProposals();
     Q_EMIT reviewChanged();
     Q_EMIT curvesChanged();
     Q_EMIT pointChanged();
@@ -597,10 +652,125 @@ QString PerfPolarModel::speedText(int w, int a, int /*revision*/) const
     return RtFormNumbers::text(speed(w, a), 0.01);
 }
 
+void PerfPolarCell::setRevision(int revision)
+{
+    if (revision == m_revision)
+        return;
+    m_revision = revision;
+    Q_EMIT revisionChanged();
+}
+
+void PerfPolarCell::setProposalRevision(int revision)
+{
+    if (revision == m_proposalRevision)
+        return;
+    m_proposalRevision = revision;
+    Q_EMIT proposalRevisionChanged();
+}
+
+void PerfPolarCell::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    Q_EMIT selectedChanged();
+}
+
+void PerfPolarModel::keepCells(size_t cells)
+{
+    m_cellCount = cells;
+    m_cells.reserve(cells);
+    while (m_cells.size() < cells) {
+        auto *cell = new PerfPolarCell(this);
+        // QML reads the cells through a method, which would otherwise hand them to its collector
+        QQmlEngine::setObjectOwnership(cell, QQmlEngine::CppOwnership);
+        cell->setSelected(m_selectedCell >= 0 && size_t(m_selectedCell) == m_cells.size());
+        m_cells.push_back(cell);
+    }
+}
+
+void PerfPolarModel::followCells(bool axesChanged)
+{
+    const PerfPolar &p = polar();
+    const size_t columns = p.twa.size();
+    const size_t cells = p.tws.size() * columns;
+    std::vector<char> issues(cells, 0);
+    for (const PolarIssue &issue : m_audit.issues) {
+        if (issue.wi >= 0 && issue.ai >= 0 && size_t(issue.wi) < p.tws.size() && size_t(issue.ai) < columns)
+            issues[size_t(issue.wi) * columns + size_t(issue.ai)] = 1;
+    }
+    const bool reshaped = axesChanged || m_cellCount != cells || m_shownSpeeds.size() != p.speeds.size();
+    keepCells(cells);
+    for (size_t w = 0; w < p.tws.size(); ++w) {
+        const std::vector<double> *before = w < m_shownSpeeds.size() ? &m_shownSpeeds[w] : nullptr;
+        const std::vector<double> *after = w < p.speeds.size() ? &p.speeds[w] : nullptr;
+        for (size_t a = 0; a < columns; ++a) {
+            const size_t i = w * columns + a;
+            const double was = before && a < before->size() ? (*before)[a] : std::nan("");
+            const double is = after && a < after->size() ? (*after)[a] : std::nan("");
+            // NaN on both sides is no change
+            const bool moved = !(was == is || (std::isnan(was) && std::isnan(is)));
+            if (reshaped || moved || issues[i] != m_cellIssues[i])
+                m_cells[i]->setRevision(m_gridRevision);
+        }
+    }
+    m_cellIssues = std::move(issues);
+    m_shownSpeeds = p.speeds;
+}
+
+void PerfPolarModel::followProposals()
+{
+    const PerfPolar &p = polar();
+    const size_t columns = p.twa.size();
+    const size_t cells = p.tws.size() * columns;
+    std::vector<QString> texts(cells);
+    if (ready() && !m_reviewing) {
+        for (const PolarProposal &proposal : m_review->proposals) {
+            if (proposal.wi >= 0 && proposal.ai >= 0 && size_t(proposal.ai) < columns
+                && size_t(proposal.wi) * columns + size_t(proposal.ai) < cells) {
+                QString &text = texts[size_t(proposal.wi) * columns + size_t(proposal.ai)];
+                if (text.isEmpty()) // the first proposal of a cell is the one it shows
+                    text = proposalText(proposal.wi, proposal.ai);
+            }
+        }
+    }
+    const bool reshaped = m_cellCount != cells || m_proposalTexts.size() != cells;
+    keepCells(cells);
+    for (size_t i = 0; i < cells; ++i) {
+        if (reshaped || texts[i] != m_proposalTexts[i])
+            m_cells[i]->setProposalRevision(m_reviewRevision);
+    }
+    m_proposalTexts = std::move(texts);
+}
+
+PerfPolarCell *PerfPolarModel::cellAt(int w, int a, int /*twaCount*/) const
+{
+    const size_t columns = polar().twa.size();
+    if (w < 0 || a < 0 || size_t(a) >= columns)
+        return nullptr;
+    const size_t i = size_t(w) * columns + size_t(a);
+    return i < m_cellCount ? m_cells[i] : nullptr;
+}
+
+int PerfPolarModel::cellProposalRevision(int w, int a) const
+{
+    const PerfPolarCell *cell = cellAt(w, a);
+    return cell ? cell->proposalRevision() : -1;
+}
+
+int PerfPolarModel::cellRevision(int w, int a) const
+{
+    const PerfPolarCell *cell = cellAt(w, a);
+    return cell ? cell->revision() : -1;
+}
+
 bool PerfPolarModel::cellIssue(int w, int a, int /*revision*/) const
 {
-    return std::any_of(m_audit.issues.begin(), m_audit.issues.end(),
-                       [&](const PolarIssue &issue) { return issue.wi == w && issue.ai == a; });
+    const size_t columns = polar().twa.size();
+    if (w < 0 || a < 0 || size_t(a) >= columns)
+        return false;
+    const size_t i = size_t(w) * columns + size_t(a);
+    return i < m_cellIssues.size() && m_cellIssues[i] != 0;
 }
 
 const PolarProposal *PerfPolarModel::proposalAt(int w, int a) const
@@ -634,6 +804,11 @@ bool PerfPolarModel::commitCell(int w, int a, const QString &typed)
     if (disabled() || std::isnan(speed(w, a)))
         return false;
     const std::optional<double> value = PerfPolarRules::cellSpeed(typed);
+    const QString refusal = value ? QString() : kCellRefusedText;
+    if (m_cellRefusal != refusal) {
+        m_cellRefusal = refusal;
+        Q_EMIT cellRefusalChanged();
+    }
     if (!value)
         return false;
     setWind(w);
@@ -738,6 +913,23 @@ QString PerfPolarModel::auditLine() const
            + QStringLiteral(" cases. Le score mesure la cohérence de la grille, pas sa justesse en mer : vos séances s’en chargent.");
 }
 
+QString PerfPolarModel::zeroRowsNotice() const
+{
+    const std::vector<size_t> rows = PerfMath::zeroRows(polar());
+    if (rows.empty())
+        return {};
+    QStringList angles;
+    for (const size_t ai : rows)
+        angles << PerfMath::js(polar().twa[ai]) + QStringLiteral("°");
+    if (rows.size() == 1)
+        return QStringLiteral("La ligne ") + angles.front()
+               + QStringLiteral(" ne contient que des vitesses nulles : les cibles proches de cet angle sont sous-estimées. "
+                                "Saisissez ses vitesses.");
+    return QStringLiteral("Les lignes ") + angles.join(QStringLiteral(", "))
+           + QStringLiteral(" ne contiennent que des vitesses nulles : les cibles proches de ces angles sont sous-estimées. "
+                            "Saisissez leurs vitesses.");
+}
+
 QVariantList PerfPolarModel::auditIssues() const
 {
     const PerfPolar &p = polar();
@@ -806,8 +998,10 @@ QVariantList PerfPolarModel::targetRows() const
         return *m_targetRows;
     const PerfPolar &p = polar();
     QVariantList &rows = m_targetRows.emplace();
+    // one table for every wind: its candidate angles and each row's curve are made once
+    PerfMath::PolarTargetTable table(p);
     for (const double tws : p.tws) {
-        const PolarTargets targets = PerfMath::polarTargets(p, tws);
+        const PolarTargets targets = table.targets(tws);
         auto figures = [](const std::optional<PolarTarget> &target) {
             return QStringList{PerfFmt::n(target ? std::optional(target->angle) : std::nullopt, 0) + u'°',
                                PerfFmt::n(target ? std::optional(target->speed) : std::nullopt, 2),
@@ -836,11 +1030,23 @@ void PerfPolarModel::importPolar()
         return;
     const QPointer<PerfPolarModel> self(this);
     m_services->workspace.chooseImport([self](bool imported) {
-        if (self && imported) {
+        if (!self)
+            return;
+        if (imported) {
             self->setWind(3);
             self->setAngle(7);
         }
+        self->setImportNotice(self->m_services->workspace.noticeText(), self->m_services->workspace.noticeError());
     });
+}
+
+void PerfPolarModel::setImportNotice(const QString &text, bool error)
+{
+    if (m_importNotice == text && m_importNoticeError == error)
+        return;
+    m_importNotice = text;
+    m_importNoticeError = error;
+    Q_EMIT importNoticeChanged();
 }
 
 QCoro::Task<bool> PerfPolarModel::importFile(QString path)
@@ -851,6 +1057,8 @@ QCoro::Task<bool> PerfPolarModel::importFile(QString path)
         setWind(3);
         setAngle(7);
     }
+    if (self)
+        setImportNotice(m_services->workspace.noticeText(), m_services->workspace.noticeError());
     co_return imported;
 }
 
@@ -936,14 +1144,17 @@ bool PerfPolarModel::canRevertPoint() const
 QString PerfPolarModel::pointProposalText() const
 {
     const PolarProposal *proposal = proposalAt(wi(), ai());
-    if (!proposal)
-        return {};
-    const QString confirmed = proposal->ready
+    return proposal ? proposalLine(*proposal) : QString();
+}
+
+QString PerfPolarModel::proposalLine(const PolarProposal &proposal)
+{
+    const QString confirmed = proposal.ready
                                   ? QStringLiteral("confirmé sur ")
-                                        + Fmt::count(qint64(proposal->days.size()), QStringLiteral("sortie"), QStringLiteral("sorties"))
+                                        + Fmt::count(qint64(proposal.days.size()), QStringLiteral("sortie"), QStringLiteral("sorties"))
                                   : QStringLiteral("à confirmer");
-    return QStringLiteral("Correction proposée : ") + PerfFmt::n(proposal->proposed, 2)
-           + QStringLiteral(" kn · votre bateau a tenu ") + PerfFmt::n(proposal->observed, 2) + QStringLiteral(" kn · ") + confirmed;
+    return QStringLiteral("Correction proposée : ") + PerfFmt::n(proposal.proposed, 2)
+           + QStringLiteral(" kn · votre bateau a tenu ") + PerfFmt::n(proposal.observed, 2) + QStringLiteral(" kn · ") + confirmed;
 }
 
 QString PerfPolarModel::pointTargetsTitle() const
@@ -1077,7 +1288,12 @@ QString PerfPolarModel::curvesNote() const
                           : QStringLiteral("Aucun relevé exploitable pour ce palier de vent. La polaire ajustée et celle d’origine restent visibles.");
     const bool suspect = std::any_of(shown.begin(), shown.end(),
                                      [](const PolarPlotObservation &o) { return o.state != u"used"; });
-    return suspect ? QStringLiteral("Points orange ou gris : moments suspects, non comptés") : QString();
+    if (!suspect)
+        return {};
+    // the colours the plot gives them: orange and grey by day, at night their red stand-ins
+    return Theme::shared().palette().theme == PLPalette::Theme::NightRed
+               ? QStringLiteral("Points rose pâle ou rouge sombre : moments suspects, non comptés")
+               : QStringLiteral("Points orange ou gris : moments suspects, non comptés");
 }
 
 bool PerfPolarModel::regular(double width) const

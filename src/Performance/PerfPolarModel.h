@@ -73,6 +73,43 @@ inline constexpr size_t kMaxDismissed = 200;
  * or a load overtaken by a newer one writes nothing. Made by the polar view over its screen's
  * stores, so its state lives as long as the view. Main thread only.
  */
+/**
+ * One cell of the speed table as its field follows it: each cell has its own signals, so a speed
+ * typed in one cell, a proposal or the selection moving tells the cells it changed and no other.
+ * Made and owned by `PerfPolarModel`, which sets them.
+ */
+class PerfPolarCell : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The polar model makes the cells of its table")
+    /** Moves on when the cell's speed or audit flag changes. */
+    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
+    /** Moves on when the proposal the cell shows changes. */
+    Q_PROPERTY(int proposalRevision READ proposalRevision NOTIFY proposalRevisionChanged)
+    Q_PROPERTY(bool selected READ selected NOTIFY selectedChanged)
+
+public:
+    using QObject::QObject;
+
+    [[nodiscard]] int revision() const { return m_revision; }
+    [[nodiscard]] int proposalRevision() const { return m_proposalRevision; }
+    [[nodiscard]] bool selected() const { return m_selected; }
+    void setRevision(int revision);
+    void setProposalRevision(int revision);
+    void setSelected(bool selected);
+
+Q_SIGNALS:
+    void revisionChanged();
+    void proposalRevisionChanged();
+    void selectedChanged();
+
+private:
+    int m_revision = -1;
+    int m_proposalRevision = -1;
+    bool m_selected = false;
+};
+
 class PerfPolarModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -97,13 +134,14 @@ class PerfPolarModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString recordedError READ recordedError NOTIFY changed)
     // derived
     Q_PROPERTY(int wi READ wi NOTIFY selectionChanged)
+    /** The selected cell as wi × twaCount + ai, told only when it changes. */
+    Q_PROPERTY(int selectedCell READ selectedCell NOTIFY selectedCellChanged)
     Q_PROPERTY(int ai READ ai NOTIFY selectionChanged)
     Q_PROPERTY(bool disabled READ disabled NOTIFY editableChanged)
     Q_PROPERTY(bool invalidRange READ invalidRange NOTIFY changed)
     Q_PROPERTY(QString periodMessage READ periodMessage NOTIFY changed)
     Q_PROPERTY(bool ready READ ready NOTIFY changed)
     Q_PROPERTY(bool reviewing READ reviewing NOTIFY changed)
-    Q_PROPERTY(int gridRevision READ gridRevision NOTIFY gridChanged)
     Q_PROPERTY(int twsCount READ twsCount NOTIFY axesChanged)
     Q_PROPERTY(int twaCount READ twaCount NOTIFY axesChanged)
     Q_PROPERTY(QStringList twsLabels READ twsLabels NOTIFY axesChanged)
@@ -125,6 +163,10 @@ class PerfPolarModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString auditTitle READ auditTitle NOTIFY gridChanged)
     Q_PROPERTY(QString auditLine READ auditLine NOTIFY gridChanged)
     Q_PROPERTY(QVariantList auditIssues READ auditIssues NOTIFY gridChanged)
+    Q_PROPERTY(QString zeroRowsNotice READ zeroRowsNotice NOTIFY gridChanged)
+    Q_PROPERTY(QString cellRefusal READ cellRefusal NOTIFY cellRefusalChanged)
+    Q_PROPERTY(QString importNotice READ importNotice NOTIFY importNoticeChanged)
+    Q_PROPERTY(bool importNoticeError READ importNoticeError NOTIFY importNoticeChanged)
     // the management panel
     Q_PROPERTY(QString polarName READ polarName NOTIFY gridChanged)
     Q_PROPERTY(QString originLine READ originLine NOTIFY gridChanged)
@@ -132,7 +174,6 @@ class PerfPolarModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QVariantList versions READ versions NOTIFY gridChanged)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
     Q_PROPERTY(QVariantList targetRows READ targetRows NOTIFY gridChanged)
-    Q_PROPERTY(int reviewRevision READ reviewRevision NOTIFY reviewChanged)
     // the curves
     Q_PROPERTY(QVariantList windChips READ windChips NOTIFY axesChanged)
     Q_PROPERTY(QString curvesCaption READ curvesCaption NOTIFY curvesChanged)
@@ -233,10 +274,9 @@ public:
     /** The review's proposals while ready and no newer review is under way, none otherwise. */
     [[nodiscard]] std::vector<PolarProposal> shownProposals() const;
     [[nodiscard]] const PolarAudit &audit() const { return m_audit; }
-    [[nodiscard]] int gridRevision() const { return m_gridRevision; }
-    [[nodiscard]] int reviewRevision() const { return m_reviewRevision; }
     [[nodiscard]] int twsCount() const;
     [[nodiscard]] int twaCount() const;
+    [[nodiscard]] int selectedCell() const;
     [[nodiscard]] QStringList twsLabels() const;
     [[nodiscard]] QStringList twaLabels() const;
     /** The selected point's pickers: {value: index, label: "12 kn"} a wind, {value, label: "52°"} an angle. */
@@ -257,6 +297,8 @@ public:
     [[nodiscard]] QString auditTitle() const;
     [[nodiscard]] QString auditLine() const;
     [[nodiscard]] QVariantList auditIssues() const;
+    /** What the table says of its angles whose speeds are all zero; empty when none is. */
+    [[nodiscard]] QString zeroRowsNotice() const;
 
     [[nodiscard]] QString polarName() const;
     [[nodiscard]] QString originLine() const;
@@ -289,6 +331,8 @@ public:
     [[nodiscard]] bool canRevertPoint() const;
     /** The shown proposal of the selected cell told in full; empty without one. */
     [[nodiscard]] QString pointProposalText() const;
+    /** The selected point's line for a proposal: its speeds, then on how many outings it stands or that it waits. */
+    [[nodiscard]] static QString proposalLine(const PolarProposal &proposal);
     [[nodiscard]] QString pointTargetsTitle() const;
     [[nodiscard]] QString pointUpwindText() const;
     [[nodiscard]] QString pointDownwindText() const;
@@ -302,17 +346,33 @@ public:
     Q_INVOKABLE void stepWind(int step);
     Q_INVOKABLE void stepAngle(int step);
 
-    // the speed table; `revision` is the gridRevision or reviewRevision a binding passes, so that
-    // it follows them (a value read only for its signal may be compiled away)
+    // the speed table; `revision` is the cell's revision a binding passes, so that it follows
+    // it (a value read only for its signal may be compiled away)
     Q_INVOKABLE double speed(int w, int a) const;
     /** The stored speed as the field shows it: two decimals in the locale. */
+    /**
+     * The cell of the table at wind `w` and angle `a`, null outside the grid. Its revision moves
+     * on only when that cell's speed or audit flag changes (every cell's with the axes), so a
+     * typed speed re-reads one cell, not all. `twaCount` is the binding's, as the cells are
+     * placed by it.
+     */
+    Q_INVOKABLE PerfPolarCell *cellAt(int w, int a, int twaCount = 0) const;
+    [[nodiscard]] int cellRevision(int w, int a) const;
+    [[nodiscard]] int cellProposalRevision(int w, int a) const;
     Q_INVOKABLE QString speedText(int w, int a, int revision = 0) const;
     Q_INVOKABLE bool cellIssue(int w, int a, int revision = 0) const;
     /** The proposal button's text of the cell ("→ 7,35 ✓"); empty without a shown proposal. */
     Q_INVOKABLE QString proposalText(int w, int a, int revision = 0) const;
     Q_INVOKABLE QString cellLabel(int w, int a, int revision = 0) const;
-    /** The typed text of a cell: stored and the cell selected, or false and nothing changes. */
+    /** The typed text of a cell: stored and the cell selected, or false and nothing changes but `cellRefusal`. */
     Q_INVOKABLE bool commitCell(int w, int a, const QString &typed);
+    /** What the last import said, while the workspace's notice still says it; empty otherwise. */
+    [[nodiscard]] QString importNotice() const { return m_importNotice; }
+    [[nodiscard]] bool importNoticeError() const { return m_importNoticeError; }
+    /** Why the last typed speed was refused; empty once one is stored. */
+    [[nodiscard]] QString cellRefusal() const { return m_cellRefusal; }
+    static inline const QString kCellRefusedText =
+        QStringLiteral("Vitesse refusée : saisissez un nombre de 0 à 60 nœuds, par exemple 6,5.");
     /** Applies the shown proposal of the cell, if any. */
     Q_INVOKABLE void applyAt(int w, int a);
     void apply(const PolarProposal &proposal);
@@ -343,6 +403,9 @@ public:
     Q_INVOKABLE bool regular(double width) const;
 
 Q_SIGNALS:
+    void selectedCellChanged();
+    void cellRefusalChanged();
+    void importNoticeChanged();
     void screenChanged();
     void changed();
     void gridChanged();
@@ -363,6 +426,23 @@ Q_SIGNALS:
     void recordedLoaded();
 
 private:
+    /** The axes' labels and the pickers' options, made once per axes. */
+    struct AxisTexts
+    {
+        QStringList tws;
+        QStringList twa;
+        QVariantList windOptions;
+        QVariantList angleOptions;
+    };
+    void setImportNotice(const QString &text, bool error);
+    /** The cells' revisions and audit flags after a change of the polar. */
+    void followCells(bool axesChanged);
+    /** At least `cells` cells, the first `cells` the grid's. */
+    void keepCells(size_t cells);
+    [[nodiscard]] AxisTexts makeAxisTexts() const;
+    void followSelectedCell();
+    /** The cells' proposal revisions, before the review's change is told. */
+    void followProposals();
     struct Inputs
     {
         std::shared_ptr<const std::vector<PerfPoint>> points;
@@ -395,6 +475,9 @@ private:
     bool m_started = false;
 
     QString m_view = QStringLiteral("curves");
+    QString m_cellRefusal;
+    QString m_importNotice;
+    bool m_importNoticeError = false;
     int m_wind = 3;
     int m_angle = 7;
     bool m_compare = true;
@@ -426,5 +509,17 @@ private:
     /** The targets of the current polar, made at the first read after a change of it. */
     mutable std::optional<QVariantList> m_targetRows;
     int m_gridRevision = 0;
+    /**
+     * Per cell (wi × twa count + ai): the cell the table follows, whether the audit flags it,
+     * and its speed as last shown. The cells are only ever added, so a field never holds a
+     * cell that is gone; `m_cellCount` of them are the grid's.
+     */
+    std::vector<PerfPolarCell *> m_cells;
+    size_t m_cellCount = 0;
+    std::vector<char> m_cellIssues;
+    std::vector<std::vector<double>> m_shownSpeeds;
+    int m_selectedCell = -1;
+    std::vector<QString> m_proposalTexts;
+    mutable std::optional<AxisTexts> m_axisTexts;
     int m_reviewRevision = 0;
 };

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace PerfPolarGeometry {
@@ -85,6 +86,7 @@ std::optional<int> pick(const Frame &frame, const std::vector<double> &twa, QPoi
 namespace {
 
 constexpr const char *kHighlight = "#f97316";
+constexpr const char *kExcluded = "#a0a0a4"; // Qt::gray
 
 /** The colour of wind `index` as the theme draws it (its night-red stand-in at night). */
 QColor windColour(qsizetype index, double alpha = 1)
@@ -223,9 +225,25 @@ void PerfPolarPlot::paintPlot(QPainter &painter, QSizeF size, const PerfPolarPlo
     std::vector<QColor> readingColours;
     for (size_t j = 0; shaped && j < in.polar.tws.size(); ++j)
         readingColours.push_back(windColour(qsizetype(j), 0.55));
+    // the wind nearest each reading, found by halving on an increasing axis (the same one,
+    // the lower on a tie, as the scan over every wind, which an unordered axis still takes)
+    const std::vector<double> &winds = in.polar.tws;
+    const bool increasing = std::adjacent_find(winds.begin(), winds.end(), std::greater_equal<double>()) == winds.end();
+    const auto nearestWind = [&winds, increasing](double wind) -> std::optional<int> {
+        if (!increasing || winds.empty())
+            return nearest(winds, wind);
+        if (!std::isfinite(wind))
+            return 0;
+        const size_t above = size_t(std::lower_bound(winds.begin(), winds.end(), wind) - winds.begin());
+        if (above == 0)
+            return 0;
+        if (above == winds.size())
+            return int(winds.size() - 1);
+        return std::abs(winds[above] - wind) < std::abs(winds[above - 1] - wind) ? int(above) : int(above - 1);
+    };
     QColor suspect = PerfFmt::shown(kHighlight);
     suspect.setAlphaF(0.55f);
-    QColor excluded(Qt::gray);
+    QColor excluded = PerfFmt::shown(kExcluded);
     excluded.setAlphaF(0.55f);
     PerfDots dots(painter, 4);
     for (const PolarPlotObservation &o : in.observations) {
@@ -233,7 +251,7 @@ void PerfPolarPlot::paintPlot(QPainter &painter, QSizeF size, const PerfPolarPlo
             continue;
         const QColor *colour = &excluded;
         if (o.state == u"used") {
-            if (const std::optional<int> wind = shaped ? nearest(in.polar.tws, o.wind) : std::nullopt)
+            if (const std::optional<int> wind = shaped ? nearestWind(o.wind) : std::nullopt)
                 colour = &readingColours[size_t(*wind)];
         } else if (o.state == u"suspect") {
             colour = &suspect;

@@ -114,7 +114,7 @@ void PerfSessionColumn::rebuildFigures()
     QVariantList shares;
     for (const PerfSessionBlocks::Share &s : balance.shares) {
         shares << QVariantMap{{QStringLiteral("label"), s.label},
-                              {QStringLiteral("color"), PerfFmt::shown(PerfFmt::posHex(s.pos))},
+                              {QStringLiteral("hex"), QString::fromLatin1(PerfFmt::posHex(s.pos))},
                               {QStringLiteral("fraction"), s.fraction},
                               {QStringLiteral("share"), s.share},
                               {QStringLiteral("pct"), s.pct}};

@@ -361,7 +361,9 @@ std::optional<std::pair<PerfSessionItem, std::vector<PerfPoint>>> PerfSessionsSt
 
 QString PerfSessionsStore::trackKey(const QString &vesselId, const PerfSessionItem &item)
 {
-    const QString tail = item.isLive ? u"current"_s : PerfMath::js(item.end) + u':' + item.revision.value_or(QString());
+    // a session under way is loaded again each time its end moves on, so its figures advance
+    const QString tail = item.isLive ? QString(u"current:"_s + PerfMath::js(item.end))
+                                     : QString(PerfMath::js(item.end) + u':' + item.revision.value_or(QString()));
     return vesselId + u':' + item.id + u':' + PerfMath::js(item.start) + u':' + tail;
 }
 
@@ -591,7 +593,13 @@ void PerfSessionsStore::applyLists(std::vector<PerfLogbookPeriod> navigations, s
         for (PerfSessionItem &item : combined) {
             if (item.kind == PerfSessionKind::day && sessionsSameDay(item.start, liveEnd)) {
                 item.isLive = true;
-                item.end = std::max(item.end, liveEnd);
+                if (liveEnd > item.end) {
+                    // the day runs on to the newest reading: its times say so, and the logbook's
+                    // distance, which covers less, gives way to the one its readings give
+                    item.end = liveEnd;
+                    item.subtitle = sessionsTr("Sortie · ") + timeRange(item.start, item.end);
+                    item.distanceNm.reset();
+                }
             } else if (item.kind == PerfSessionKind::navigation && item.start <= liveEnd && liveEnd <= item.end) {
                 item.isLive = true;
             }
@@ -632,8 +640,11 @@ QCoro::Task<std::vector<PerfPoint>> PerfSessionsStore::copied(std::shared_ptr<co
 
 QCoro::Task<std::vector<PerfPoint>> PerfSessionsStore::loadPoints(PerfSessionItem item)
 {
-    if (item.kind == PerfSessionKind::live)
-        co_return m_livePoints;
+    if (item.kind == PerfSessionKind::live) {
+        // A copy: handing the member itself to co_return would move the readings out of the store.
+        std::vector<PerfPoint> copy = m_livePoints;
+        co_return copy;
+    }
     if (item.kind == PerfSessionKind::demo) {
         const auto found = std::find_if(m_demoList.begin(), m_demoList.end(),
                                         [&item](const PerfDemoSession &session) { return session.id == item.id; });

@@ -21,6 +21,7 @@ constexpr size_t kThinTarget = 400;
 constexpr double kLineWidth = 1.5;
 constexpr double kGap = 4;
 constexpr double kSwatch = 8;
+constexpr double kLineSample = 14;
 constexpr double kBandOpacity = 0.12;
 constexpr int kWantedValueMarks = 4;
 constexpr double kMinuteMs = 60'000;
@@ -36,6 +37,28 @@ struct TimelineSeries
 const std::array<TimelineSeries, 3> kSeries{{{"SOG", "#0ea5e9", &PerfSample::sog},
                                              {"Cible", "#8e8e93", &PerfSample::target},
                                              {"TWS", "#d946ef", &PerfSample::tws}}};
+
+/**
+ * The pens of the three series. Night red turns all three hues into reds of one lightness: there
+ * the speed is the bright ink, the target dashed and the wind dotted.
+ */
+std::array<QPen, 3> seriesPens(const PLPalette &palette)
+{
+    std::array<QPen, 3> pens;
+    for (size_t s = 0; s < kSeries.size(); ++s)
+        pens[s] = QPen(PerfFmt::shown(kSeries[s].hex), kLineWidth);
+    if (palette.theme != PLPalette::Theme::NightRed)
+        return pens;
+    pens[0].setColor(palette.ink);
+    pens[1].setColor(palette.inkMuted);
+    pens[1].setDashPattern({4, 3});
+    pens[2].setColor(palette.warn);
+    pens[2].setDashPattern({1, 2});
+    // a flat cap keeps a dashed pen off the chart kit's solid outline fill
+    pens[1].setCapStyle(Qt::FlatCap);
+    pens[2].setCapStyle(Qt::FlatCap);
+    return pens;
+}
 
 void widen(std::optional<SeriesGeometry::Span> &span, double value)
 {
@@ -136,13 +159,21 @@ void PerfTimeline::paintTimeline(QPainter &painter, QSizeF size, const Input &in
     const QFontMetricsF metrics(font);
     painter.setFont(font);
 
-    std::array<QColor, 3> colours;
+    const std::array<QPen, 3> pens = seriesPens(palette);
     double x = 0;
     for (size_t s = 0; s < kSeries.size(); ++s) {
-        colours[s] = PerfFmt::shown(kSeries[s].hex);
         const QString name = QString::fromUtf8(kSeries[s].name);
-        painter.fillRect(QRectF(x, (metrics.height() - kSwatch) / 2, kSwatch, kSwatch), colours[s]);
-        x += kSwatch + kGap;
+        if (pens[s].style() == Qt::SolidLine) {
+            painter.fillRect(QRectF(x, (metrics.height() - kSwatch) / 2, kSwatch, kSwatch), pens[s].color());
+            x += kSwatch + kGap;
+        } else {
+            // a dashed series shows its dashes in the legend too
+            QPen sample = pens[s];
+            sample.setWidthF(2);
+            painter.setPen(sample);
+            painter.drawLine(QPointF(x, metrics.height() / 2), QPointF(x + kLineSample, metrics.height() / 2));
+            x += kLineSample + kGap;
+        }
         painter.setPen(palette.inkMuted);
         painter.drawText(QPointF(x, metrics.ascent()), name);
         x += metrics.horizontalAdvance(name) + 3 * kGap;
@@ -214,7 +245,7 @@ void PerfTimeline::paintTimeline(QPainter &painter, QSizeF size, const Input &in
             if (v && std::isfinite(*v) && std::isfinite(samples[i].t))
                 line << QPointF(placeX(samples[i].t), placeY(*v));
         }
-        SeriesPlot::drawLine(painter, line, QPen(colours[s], kLineWidth));
+        SeriesPlot::drawLine(painter, line, pens[s]);
     }
 
     painter.setRenderHint(QPainter::Antialiasing, false);

@@ -5,6 +5,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QTextBoundaryFinder>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -228,6 +229,20 @@ PolarAudit PerfMath::auditPolar(const PerfPolar &polar)
     if (cells > 0)
         audit.score = int(std::max(0.0, std::round((1 - double(flagged) / cells) * 100)));
     return audit;
+}
+
+std::vector<size_t> PerfMath::zeroRows(const PerfPolar &polar)
+{
+    std::vector<size_t> rows;
+    if (polar.speeds.empty())
+        return rows;
+    for (size_t ai = 0; ai < polar.twa.size(); ++ai) {
+        const bool zero = std::all_of(polar.speeds.begin(), polar.speeds.end(),
+                                      [ai](const std::vector<double> &row) { return ai < row.size() && row[ai] == 0; });
+        if (zero)
+            rows.push_back(ai);
+    }
+    return rows;
 }
 
 size_t qHash(const PolarIssue &value, size_t seed)

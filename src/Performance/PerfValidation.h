@@ -50,6 +50,12 @@ namespace PerfMath {
  */
 [[nodiscard]] PerfWorkspace validateWorkspace(const PerfWorkspace &workspace);
 
+/**
+ * The wind angles whose speeds are all zero at every wind (a row of the table): a smooth
+ * lookup climbs from 0 kn there, so every target near that angle reads too low.
+ */
+[[nodiscard]] std::vector<size_t> zeroRows(const PerfPolar &polar);
+
 /** Zero speeds where a boat sails, breaks along the angle and speeds falling as the wind rises, with the score. */
 [[nodiscard]] PolarAudit auditPolar(const PerfPolar &polar);
 

@@ -13,12 +13,14 @@
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -220,6 +222,7 @@ PerfWorkspaceStore::PerfWorkspaceStore(APIClient &api, Clock &clock, QString fol
 PerfWorkspaceStore::~PerfWorkspaceStore()
 {
     m_generation.bump();
+    handOverQueuedDrafts();
 }
 
 PerfWorkspaceStore &PerfWorkspaceStore::shared()
@@ -232,6 +235,10 @@ PerfWorkspaceStore &PerfWorkspaceStore::shared()
         AuthStore::shared().onReset([weak] {
             if (weak)
                 weak->reset();
+        });
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, created, [weak] {
+            if (weak)
+                weak->handOverQueuedDrafts();
         });
         return created;
     }();
@@ -251,6 +258,13 @@ void PerfWorkspaceStore::setNotice(std::optional<PerfNotice> notice)
         return;
     m_notice = std::move(notice);
     Q_EMIT noticeChanged();
+}
+
+void PerfWorkspaceStore::forgetDoneNotice()
+{
+    // "applied", "imported", "restored": said of the workspace an undo or redo just replaced
+    if (m_notice && !m_notice->error)
+        setNotice(std::nullopt);
 }
 
 void PerfWorkspaceStore::announce(const QString &text, bool error)
@@ -314,6 +328,7 @@ QCoro::Task<std::optional<PerfStored>> PerfWorkspaceStore::readLocal()
 {
     if (!m_key)
         co_return std::nullopt;
+    handOverQueuedDrafts(); // a draft read must find the latest edit written
     const QString path = draftPath();
     const qint64 now = m_clock.epochMs();
     auto read = std::make_shared<PerfDraftRead>();
@@ -328,12 +343,28 @@ void PerfWorkspaceStore::writeLocal(Shared workspace, qint64 revision, bool dirt
 {
     if (!m_key)
         return;
-    const QString folder = PerfFiles::accountFolder(m_folder, m_key->user);
-    const QString path = draftPath();
-    const FileWriter writer = m_writeFile;
+    DraftWrite write{PerfFiles::accountFolder(m_folder, m_key->user), draftPath(), m_writeFile, std::move(workspace), revision,
+                     dirty, ++m_writes, m_generation.ticket()};
+    if (m_draftsInFlight == 0) {
+        startDraft(std::move(write));
+        return;
+    }
+    // A write is on the file thread: this one waits, and replaces the one of its file that waited
+    // before it, so quick edits cost one write each time the disk is free rather than one each.
+    const auto same = std::find_if(m_queuedDrafts.begin(), m_queuedDrafts.end(),
+                                   [&write](const DraftWrite &queued) { return queued.path == write.path; });
+    if (same != m_queuedDrafts.end())
+        *same = std::move(write);
+    else
+        m_queuedDrafts.push_back(std::move(write));
+}
+
+void PerfWorkspaceStore::startDraft(DraftWrite write)
+{
     auto outcome = std::make_shared<AtomicFile::WriteError>(AtomicFile::WriteError::Failed);
     // Only a pointer is copied here: the encoding happens on the file thread.
-    QFuture<void> writing = m_fileThread([folder, path, writer, workspace, revision, dirty, outcome] {
+    QFuture<void> writing = m_fileThread([folder = write.folder, path = write.path, writer = write.writer,
+                                          workspace = write.workspace, revision = write.revision, dirty = write.dirty, outcome] {
         if (!AtomicFile::makeFolder(folder))
             return;
         QByteArray bytes;
@@ -348,17 +379,31 @@ void PerfWorkspaceStore::writeLocal(Shared workspace, qint64 revision, bool dirt
         else
             *outcome = error == AtomicFile::WriteError::None ? AtomicFile::WriteError::Failed : error;
     });
-    const quint64 order = ++m_writes;
-    const Generation::Ticket ticket = m_generation.ticket();
+    ++m_draftsInFlight;
     const QPointer<PerfWorkspaceStore> self(this);
-    Async::spawn(perfAfter(std::move(writing), [self, order, ticket, outcome] {
+    Async::spawn(perfAfter(std::move(writing), [self, order = write.order, ticket = write.ticket, outcome] {
         if (!self)
             return;
+        --self->m_draftsInFlight;
         // A later write replaced this one; another key's notice is not this one's.
         if (order == self->m_writes && self->m_generation.isCurrent(ticket) && *outcome != AtomicFile::WriteError::None)
             self->announce(AtomicFile::failureText(*outcome, kStorageText), true);
+        if (self->m_draftsInFlight == 0 && !self->m_queuedDrafts.empty()) {
+            DraftWrite next = std::move(self->m_queuedDrafts.front());
+            self->m_queuedDrafts.erase(self->m_queuedDrafts.begin());
+            self->startDraft(std::move(next));
+        }
         Q_EMIT self->draftWritten();
     }));
+}
+
+void PerfWorkspaceStore::handOverQueuedDrafts()
+{
+    // The file thread runs its jobs in order: what it is handed now lands before what comes after.
+    std::vector<DraftWrite> queued = std::move(m_queuedDrafts);
+    m_queuedDrafts.clear();
+    for (DraftWrite &write : queued)
+        startDraft(std::move(write));
 }
 
 void PerfWorkspaceStore::persistDraft()
@@ -506,6 +551,7 @@ void PerfWorkspaceStore::undo()
     m_undo.pop_back();
     m_redo.push_back(m_workspace);
     Q_EMIT stacksChanged();
+    forgetDoneNotice();
     install(std::move(previous));
     setDirty(true);
     persistDraft();
@@ -519,6 +565,7 @@ void PerfWorkspaceStore::redo()
     m_redo.pop_back();
     m_undo.push_back(m_workspace);
     Q_EMIT stacksChanged();
+    forgetDoneNotice();
     install(std::move(next));
     setDirty(true);
     persistDraft();

@@ -45,8 +45,9 @@ struct PerfWorkspaceKey
  * ("vessels/{id}/performance"), where each save adds a version and the server a revision.
  *
  * The draft is read, encoded and written on the file thread handed in (the offline store's),
- * one job after the other in the order asked, so the latest write lands last; the main
- * thread only copies a pointer. A draft that does not read is moved aside whole, as
+ * one write at a time: a write asked while one runs waits, and a later one for the same file
+ * takes its place, so the latest lands last and a kill loses at most the write under way and
+ * the one waiting; the main thread only copies a pointer. A draft that does not read is moved aside whole, as
  * "<name>-unreadable-<ms>.json", and never written over. A change of key (attach, sign-out)
  * bumps the generation: a late reply of the account or the disk for another key is dropped.
  * One save or account reload runs at a time; a second one asked meanwhile is refused. Edits
@@ -195,11 +196,29 @@ private:
 
     /** The draft of the current key read on the file thread; throws PerfError when unreadable (then moved aside). */
     QCoro::Task<std::optional<PerfStored>> readLocal();
+    /** One draft write: the file, the copy written and the order it was asked in. */
+    struct DraftWrite
+    {
+        QString folder;
+        QString path;
+        FileWriter writer;
+        Shared workspace;
+        qint64 revision = 0;
+        bool dirty = false;
+        quint64 order = 0;
+        Generation::Ticket ticket;
+    };
+
     /** Writes the draft of the current key on the file thread; a failure shows the storage notice. */
     void writeLocal(Shared workspace, qint64 revision, bool dirty);
+    void startDraft(DraftWrite write);
+    /** Hands every waiting draft write to the file thread now (before a read, at the end). */
+    void handOverQueuedDrafts();
     /** Writes the workspace as a dirty draft when the store is ready, dirty, allowed and the polar named. */
     void persistDraft();
     void announce(const QString &text, bool error);
+    /** Undo and redo: a notice that told what was done no longer holds; an error stays. */
+    void forgetDoneNotice();
     void install(Shared workspace);
     void pushUndo(Shared previous);
     void setRevision(qint64 revision);
@@ -230,5 +249,8 @@ private:
     quint64 m_edits = 0;
     /** The order of draft writes; only the latest one's failure tells. */
     quint64 m_writes = 0;
+    /** Draft writes on the file thread, and those waiting for it (at most one per file). */
+    int m_draftsInFlight = 0;
+    std::vector<DraftWrite> m_queuedDrafts;
     std::optional<PerfNotice> m_notice;
 };

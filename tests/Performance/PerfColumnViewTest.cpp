@@ -14,6 +14,10 @@
 
 #include "Support/ThemedScene.h"
 
+#include "Design/ThemeStore.h"
+
+#include <algorithm>
+
 #include <QtQuick/QQuickItem>
 
 #include <gtest/gtest.h>
@@ -93,6 +97,11 @@ TEST_P(PerfColumnViewTest, ShowsEveryBlockAndFollowsTheFocus)
         EXPECT_TRUE(shows(block)) << block;
     EXPECT_FALSE(shows("noWindBanner"));
     EXPECT_FALSE(shows("timelineReset")) << "no focus, no reset button";
+    // the figure tiles are all as tall, a hint on two lines included
+    const std::vector<QQuickItem *> tiles = m_scene.items(u"kpiTile"_s);
+    ASSERT_EQ(tiles.size(), 6u);
+    for (QQuickItem *tile : tiles)
+        EXPECT_EQ(tile->parentItem()->parentItem()->height(), tiles.front()->parentItem()->parentItem()->height());
     m_scene.screenshot(u"performance"_s, u"column"_s);
 
     session.pickLeg(demoAnalyses().front().legs.at(1).id);
@@ -182,6 +191,67 @@ TEST_P(PerfColumnViewTest, BadAnalysesShowWhatTheyCan)
     session.setFocus(PerfTimeRange{1e15, 1e15 + 1000}); // far beyond the session
     EXPECT_FALSE(m_scene.grab().isNull());
     m_scene.expectFrenchTexts(u"column-crowded"_s);
+}
+
+namespace {
+
+/** Pixels of a clear hue other than night red's reds (hue within 25° of red), which night red must not show. */
+int foreignToNightRed(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int chroma = std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+            const int hue = c.hsvHue();
+            if (chroma > 40 && hue > 25 && hue < 335)
+                ++count;
+        }
+    }
+    return count;
+}
+
+/** Pixels where two pictures of the same size differ. */
+int differing(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST_P(PerfColumnViewTest, AThemeSwitchedWhileShownReachesEveryColour)
+{
+    // Opened in another theme with the legs table and the balance card shown, then switched:
+    // the column looks as when opened in this theme, night red without a hue of its own.
+    const bool night = GetParam().theme == PLPalette::Theme::NightRed;
+    ThemeStore::shared().setPreference(night ? ThemeStore::Preference::Light : ThemeStore::Preference::NightRed);
+    ASSERT_TRUE(open(demoAnalyses().at(1)));
+    session.setTableTab(u"legs"_s);
+    ASSERT_TRUE(shows("balanceBlock"));
+    ASSERT_TRUE(shows("perfLegsTable"));
+    (void)m_scene.grab();
+    ThemeStore::shared().setPreference(GetParam().preference);
+    const QImage switched = m_scene.grab();
+    m_scene.screenshot(u"performance"_s, u"column-switched"_s);
+    m_scene.close();
+
+    ASSERT_TRUE(open(demoAnalyses().at(1)));
+    session.setTableTab(u"legs"_s);
+    const QImage opened = m_scene.grab();
+    EXPECT_EQ(differing(switched, opened), 0);
+    if (night) {
+        EXPECT_EQ(foreignToNightRed(switched), 0);
+        EXPECT_EQ(foreignToNightRed(opened), 0);
+    } else {
+        EXPECT_GT(foreignToNightRed(switched), 1000) << "by day and in the dark the data keep their hues";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, PerfColumnViewTest, TestQuick::kThemes, TestQuick::themeName);

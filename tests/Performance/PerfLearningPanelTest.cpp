@@ -625,6 +625,11 @@ TEST_P(PerfLearningViewTest, TheSelectedPointPicksItsCellAndTypesItsSpeed)
         EXPECT_LE(value->mapToItem(rowItem, QPointF(value->width(), 0)).x(), rowItem->width() + 0.5) << row.toStdString();
         EXPECT_FALSE(value->property("truncated").toBool()) << row.toStdString();
     }
+    // both targets' figures at one size
+    const QFont up = m_scene.item(u"rowValue"_s, m_scene.item(u"pointUpwind"_s))->property("font").value<QFont>();
+    const QFont down = m_scene.item(u"rowValue"_s, m_scene.item(u"pointDownwind"_s))->property("font").value<QFont>();
+    EXPECT_EQ(up.pixelSize(), down.pixelSize());
+    EXPECT_EQ(up.pointSizeF(), down.pointSizeF());
     m_scene.screenshot(u"performance"_s, u"polar-point"_s);
     m_scene.close();
 }

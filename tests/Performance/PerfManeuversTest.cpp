@@ -162,4 +162,132 @@ TEST(PerfManeuvers, NoLossOrRecoveryWithoutTheirWindows)
     EXPECT_TRUE(found[0].lossMeters);
 }
 
+// ---- The boundaries of the detection rules ----
+
+/** Samples at the given seconds, all at one TWA and SOG. */
+void at(std::vector<PerfSample> &samples, std::initializer_list<double> seconds, double twa, double sog)
+{
+    for (const double t : seconds)
+        samples.push_back(sample(t, twa, sog));
+}
+
+struct BoundaryCase
+{
+    const char *name;
+    std::vector<PerfSample> samples;
+    size_t found;
+    PerfManeuverType type = PerfManeuverType::tack;
+    double angle = 0;
+    bool scored = false;
+};
+
+void PrintTo(const BoundaryCase &c, std::ostream *os) { *os << c.name; }
+
+class PerfManeuverBoundary : public testing::TestWithParam<BoundaryCase>
+{
+};
+
+TEST_P(PerfManeuverBoundary, FoundAndClassifiedAsWorkedOut)
+{
+    const BoundaryCase &c = GetParam();
+    const auto found = PerfAnalysis::detectManeuvers(c.samples);
+    ASSERT_EQ(found.size(), c.found);
+    if (c.found == 0)
+        return;
+    EXPECT_EQ(found[0].type, c.type);
+    EXPECT_EQ(found[0].angle, c.angle);
+    EXPECT_EQ(found[0].scored, c.scored);
+}
+
+/**
+ * Port at `entry` to 100 s, then, at 0.5 kn (too slow to be a run, yet read as an angle of the
+ * turn), one sample at 105 s at `turn`, then starboard at `exit` from 115 s to 300 s.
+ */
+std::vector<PerfSample> turning(double entry, double turn, double exit)
+{
+    std::vector<PerfSample> samples;
+    run(samples, 0, 100, -entry, 6);
+    samples.push_back(sample(105, turn, 0.5));
+    run(samples, 115, 300, exit, 6);
+    return samples;
+}
+
+/** Port at 42° from `firstFrom` to 100 s, starboard at 40° from `secondFrom` to 300 s. */
+std::vector<PerfSample> twoRuns(double firstFrom, double secondFrom)
+{
+    std::vector<PerfSample> samples;
+    at(samples, {firstFrom}, -42, 6);
+    run(samples, std::ceil(firstFrom / 5) * 5 == firstFrom ? firstFrom + 5 : std::ceil(firstFrom / 5) * 5, 100, -42, 6);
+    at(samples, {secondFrom}, 40, 6);
+    run(samples, std::floor(secondFrom / 5) * 5 + 5, 300, 40, 6);
+    return samples;
+}
+
+/** Port at 42° to 100 s, starboard at 40° from 105 s to `middleEnd`, then port again from 130 s. */
+std::vector<PerfSample> shortMiddle(double middleEnd)
+{
+    std::vector<PerfSample> samples;
+    run(samples, 0, 100, -42, 6);
+    run(samples, 105, 115, 40, 6);
+    at(samples, {middleEnd}, 40, 6);
+    run(samples, 130, 300, -42, 6);
+    return samples;
+}
+
+/** A whole turn between two runs at one |TWA|: port at −`angle`, starboard at +`angle`, 5 s apart. */
+std::vector<PerfSample> steadyAt(double angle)
+{
+    std::vector<PerfSample> samples;
+    run(samples, 0, 100, -angle, 6);
+    run(samples, 105, 300, angle, 6);
+    return samples;
+}
+
+// An angle of 25° or less on the way is a tack whatever the sides add up to (100 + 100 would be
+// a gybe); a tack is scored when both sides are under 75°, a gybe when both are over 105°. The
+// steady runs read |TWA| from 12° to 172°, both included. A run shorter than 20 s between two of
+// the same tack is dropped, the runs on either side of a manoeuvre last 20 s or more, and a gap of
+// more than 60 s between them is no manoeuvre.
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PerfManeuverBoundary,
+    testing::Values(
+        BoundaryCase{"TwentyFiveDegreesOnTheWayIsATack", turning(100, 25, 100), 1, PerfManeuverType::tack, 200, false},
+        BoundaryCase{"TwentySixDegreesLeavesAGybe", turning(100, 26, 100), 1, PerfManeuverType::gybe, 160, false},
+        BoundaryCase{"MinusTwentyFiveCountsByItsSize", turning(100, -25, 100), 1, PerfManeuverType::tack, 200, false},
+        BoundaryCase{"ATackUnderSeventyFiveBothSidesIsScored", turning(74, 8, 74), 1, PerfManeuverType::tack, 148, true},
+        BoundaryCase{"ATackAtSeventyFiveIsNotScored", turning(75, 8, 74), 1, PerfManeuverType::tack, 149, false},
+        BoundaryCase{"ATackExitingAtSeventyFiveIsNotScored", turning(74, 8, 75), 1, PerfManeuverType::tack, 149, false},
+        BoundaryCase{"AGybeOverOneHundredFiveBothSidesIsScored", turning(106, 175, 106), 1, PerfManeuverType::gybe, 148, true},
+        BoundaryCase{"AGybeAtOneHundredFiveIsNotScored", turning(105, 175, 106), 1, PerfManeuverType::gybe, 149, false},
+        BoundaryCase{"RunsAtOneHundredSeventyTwoCount", steadyAt(172), 1, PerfManeuverType::gybe, 16, true},
+        BoundaryCase{"RunsBeyondOneHundredSeventyTwoDoNot", steadyAt(172.5), 0},
+        BoundaryCase{"RunsAtTwelveCount", steadyAt(12), 1, PerfManeuverType::tack, 24, true},
+        BoundaryCase{"RunsUnderTwelveDoNot", steadyAt(11.5), 0},
+        BoundaryCase{"AMiddleRunOfTwentySecondsStays", shortMiddle(125), 1, PerfManeuverType::tack, 82, true},
+        BoundaryCase{"AMiddleRunOfNineteenAndAHalfSecondsIsDropped", shortMiddle(124.5), 0},
+        BoundaryCase{"AFirstRunOfTwentySecondsQualifies", twoRuns(80, 115), 1, PerfManeuverType::tack, 82, true},
+        BoundaryCase{"AFirstRunOfNineteenAndAHalfSecondsDoesNot", twoRuns(80.5, 115), 0},
+        BoundaryCase{"SixtySecondsBetweenTheRunsIsAManoeuvre", twoRuns(0, 160), 1, PerfManeuverType::tack, 82, true},
+        BoundaryCase{"SixtyAndAHalfSecondsIsNot", twoRuns(0, 160.5), 0}),
+    [](const testing::TestParamInfo<BoundaryCase> &info) { return std::string(info.param.name); });
+
+TEST(PerfManeuvers, TheLossNeedsThreeSamplesInItsWindow)
+{
+    // Entry at 60 s: 6 kn at 60° (VMG 3 kn, the reference, with no exit VMG); the loss window of
+    // the manoeuvre at 90 s runs 75–135 s. Samples at 80, 100 and 120 s at 4 kn and 60° (VMG 2):
+    // two trapezoids of (3 − 2) kn × 20 s × 0.514444 m/s = 20.58 m, so 21 m, and 21 m at 3 kn is
+    // 13.6 s, so 14 s. Without the middle sample, two samples are not enough for a loss.
+    std::vector<PerfSample> three{sample(60, 60, 6), sample(80, 60, 4), sample(100, 60, 4), sample(120, 60, 4)};
+    const PerfManeuver measured = PerfAnalysis::measureManeuver(three, 90000, PerfManeuverType::tack, PerfTack::port,
+                                                                PerfTack::starboard, 60.0, 60.0);
+    EXPECT_EQ(measured.lossMeters, 21.0);
+    EXPECT_EQ(measured.lossSeconds, 14.0);
+
+    std::vector<PerfSample> two{sample(60, 60, 6), sample(80, 60, 4), sample(120, 60, 4)};
+    const PerfManeuver unmeasured = PerfAnalysis::measureManeuver(two, 90000, PerfManeuverType::tack, PerfTack::port,
+                                                                  PerfTack::starboard, 60.0, 60.0);
+    EXPECT_FALSE(unmeasured.lossMeters);
+    EXPECT_FALSE(unmeasured.lossSeconds);
+}
+
 } // namespace ManeuversTest

@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <optional>
+#include <utility>
 #include <ostream>
 #include <vector>
 
@@ -45,7 +48,11 @@ INSTANTIATE_TEST_SUITE_P(
                     PchipCase{"FlatSide", {0, 1, 2}, {1, 1, 3}, 1.5, 0.5 + 1.5 - 0.25},
                     PchipCase{"LocalMaximumAtTheKnot", {0, 1, 2}, {0, 2, 0}, 1, 2},
                     PchipCase{"LocalMaximumBeside", {0, 1, 2}, {0, 2, 0}, 0.5, 0.25 + 1},
-                    PchipCase{"UnevenSpacing", {0, 1, 3}, {0, 1, 2}, 3, 2}),
+                    PchipCase{"UnevenSpacing", {0, 1, 3}, {0, 1, 2}, 3, 2},
+                    // xs 0, 1, 3 and ys 0, 2, 3: secants 2 and 1/2 over widths 1 and 2, so the middle
+                    // slope is 3 × 3 / (4 / (1/2) + 5 / 2) = 6/7; the ends take their secants.
+                    PchipCase{"UnevenSpacingFirstSegment", {0, 1, 3}, {0, 2, 3}, 0.5, 8.0 / 7},
+                    PchipCase{"UnevenSpacingSecondSegment", {0, 1, 3}, {0, 2, 3}, 2, 145.0 / 56}),
     testing::PrintToStringParamName());
 
 TEST(PerfPchip, NeverOvershootsALocalMaximum)
@@ -169,6 +176,39 @@ TEST(PerfPolarTargets, KeepTheFirstCandidateOnATieAndLeaveNinetyDegreesOut)
     EXPECT_EQ(targets.up->angle, 40);
     EXPECT_EQ(targets.down->angle, 100);
     EXPECT_DOUBLE_EQ(targets.down->vmg, std::fabs(std::cos(100 * M_PI / 180) * 5));
+}
+
+TEST(PerfPolarTargets, ATrueTieBetweenTwoAnglesKeepsTheEarlierOne)
+{
+    // Two angles, 60.25° and 60.5°: the candidates are 60.25, 60.5 (the polar's) and 60.5 again
+    // (the half degrees). The speed at 60.5° is picked so that both VMGs are the same double,
+    // on this machine's cosine, so the tie is real: the first candidate, 60.25°, is the target.
+    volatile double first = 60.25;
+    volatile double second = 60.5;
+    const double cosFirst = std::cos(first * std::numbers::pi / 180);
+    const double cosSecond = std::cos(second * std::numbers::pi / 180);
+    std::optional<std::pair<double, double>> tie;
+    for (double a = 4; !tie && a < 4.001; a = std::nextafter(a, 5.0)) {
+        const double vmg = std::fabs(cosFirst * a);
+        const double near = vmg / std::fabs(cosSecond);
+        for (const double towards : {0.0, 10.0}) {
+            double b = near;
+            for (int step = 0; step < 4 && !tie; ++step, b = std::nextafter(b, towards)) {
+                if (std::fabs(cosSecond * b) == vmg)
+                    tie = std::pair{a, b};
+            }
+        }
+    }
+    ASSERT_TRUE(tie) << "no pair of speeds with the same VMG";
+    PerfPolar polar;
+    polar.tws = {6, 10};
+    polar.twa = {60.25, 60.5};
+    polar.speeds = {{tie->first, tie->second}, {tie->first, tie->second}};
+    const PolarTargets targets = PerfMath::polarTargets(polar, 6);
+    ASSERT_TRUE(targets.up);
+    EXPECT_EQ(targets.up->angle, 60.25);
+    EXPECT_EQ(targets.up->speed, tie->first);
+    EXPECT_FALSE(targets.down) << "no angle beyond 90°";
 }
 
 TEST(PerfPolarTargets, OneTableAtManyWindsGivesEachWindsTargets)

@@ -4,6 +4,7 @@
 
 #include "Core/NetworkMonitor.h"
 #include "Design/RtFormNumbers.h"
+#include "Design/Theme.h"
 #include "Performance/PerfFmt.h"
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfPolarModel.h"
@@ -18,6 +19,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtQuick/QQuickItem>
+#include <QtTest/QTest>
 
 #include <cmath>
 
@@ -210,13 +212,19 @@ TEST_F(PerfPolarModelTest, StartsOnTheDemoReadingsWithTheDefaultSelection)
 
 TEST_F(PerfPolarModelTest, TheSelectedPointTellsItsGapAndGoesBackToTheOriginal)
 {
-    const PerfPolar &reference = store.workspace().reference;
-    const double original = reference.speeds[3][7];
-    ASSERT_GT(original, 0);
+    // The original polar holds 6.4 kn at the selected point.
+    PerfWorkspace next = store.workspace();
+    next.reference.speeds[3][7] = 6.4;
+    next.polar.speeds[3][7] = 6.4;
+    store.change(next);
+    const double original = 6.4;
     EXPECT_FALSE(model.canRevertPoint());
     EXPECT_EQ(model.pointGapText(), u"0,0 %"_s);
-    EXPECT_TRUE(model.commitCell(3, 7, RtFormNumbers::text(original * 1.05, 0.01)));
-    EXPECT_EQ(model.pointGapText(), PerfFmt::n((store.workspace().polar.speeds[3][7] / original - 1) * 100, 1) + u" %"_s);
+    EXPECT_EQ(model.pointReferenceText(), u"6,40 kn"_s);
+    EXPECT_TRUE(model.commitCell(3, 7, u"6,72"_s)); // 6.72 / 6.4 = 1.05
+    EXPECT_EQ(model.pointGapText(), u"5,0 %"_s);
+    EXPECT_TRUE(model.commitCell(3, 7, u"6,56"_s)); // 6.56 / 6.4 = 1.025
+    EXPECT_EQ(model.pointGapText(), u"2,5 %"_s);
     EXPECT_TRUE(model.canRevertPoint());
     model.revertPoint();
     EXPECT_EQ(store.workspace().polar.speeds[3][7], original);
@@ -232,22 +240,104 @@ TEST_F(PerfPolarModelTest, TheSelectedPointTellsItsGapAndGoesBackToTheOriginal)
     EXPECT_EQ(model.pointTargetsTitle(), u"Cibles à "_s + PerfMath::js(store.workspace().polar.tws[0]) + u" kn"_s);
 }
 
+TEST_F(PerfPolarModelTest, TheTargetsOfTheSelectedWindAreUpwindThenDownwind)
+{
+    // A flat 5 kn from 40° to 100°: upwind the best VMG is at 40° (5 × cos 40° = 3.83 kn), downwind
+    // at 100° (5 × |cos 100°| = 0.87 kn).
+    PerfWorkspace next = store.workspace();
+    next.polar.tws = {6, 10};
+    next.polar.twa = {40, 100};
+    next.polar.speeds = {{5, 5}, {5, 5}};
+    next.reference = next.polar;
+    next.sailchart.cells = {{{}, {}}, {{}, {}}};
+    store.change(next);
+    model.setWind(0);
+    EXPECT_EQ(model.pointTargetsTitle(), u"Cibles à 6 kn"_s);
+    EXPECT_EQ(model.pointUpwindText(), u"40° · 5,00 kn · VMG 3,83"_s);
+    EXPECT_EQ(model.pointDownwindText(), u"100° · 5,00 kn · VMG 0,87"_s);
+}
+
+struct ProposalLineCase
+{
+    const char *name;
+    bool ready;
+    std::vector<QString> days;
+    QString expected;
+};
+
+void PrintTo(const ProposalLineCase &c, std::ostream *os) { *os << c.name; }
+
+class PerfProposalLine : public testing::TestWithParam<ProposalLineCase>
+{
+};
+
+TEST_P(PerfProposalLine, SaysOnHowManyOutingsItStands)
+{
+    PolarProposal proposal;
+    proposal.proposed = 7.35;
+    proposal.observed = 7.4;
+    proposal.ready = GetParam().ready;
+    proposal.days = GetParam().days;
+    EXPECT_EQ(PerfPolarModel::proposalLine(proposal), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PerfProposalLine,
+    testing::Values(ProposalLineCase{"ConfirmedOnTwoOutings", true, {u"2026-05-09"_s, u"2026-05-16"_s},
+                                     u"Correction proposée : 7,35 kn · votre bateau a tenu 7,40 kn · confirmé sur 2 sorties"_s},
+                    ProposalLineCase{"ConfirmedOnOne", true, {u"2026-05-09"_s},
+                                     u"Correction proposée : 7,35 kn · votre bateau a tenu 7,40 kn · confirmé sur 1 sortie"_s},
+                    ProposalLineCase{"NotYetReady", false, {u"2026-05-09"_s, u"2026-05-16"_s},
+                                     u"Correction proposée : 7,35 kn · votre bateau a tenu 7,40 kn · à confirmer"_s}),
+    [](const testing::TestParamInfo<ProposalLineCase> &info) { return std::string(info.param.name); });
+
+TEST_F(PerfPolarModelTest, ARowOfZerosIsToldAndGoesWithItsSpeeds)
+{
+    EXPECT_EQ(model.zeroRowsNotice(), QString());
+    PerfWorkspace next = store.workspace();
+    for (std::vector<double> &row : next.polar.speeds)
+        row[0] = 0;
+    store.change(next);
+    const QString first = PerfMath::js(store.workspace().polar.twa[0]) + u"°"_s;
+    EXPECT_EQ(model.zeroRowsNotice(), u"La ligne "_s + first
+                                          + u" ne contient que des vitesses nulles : les cibles proches de cet angle sont sous-estimées. Saisissez ses vitesses."_s);
+    for (std::vector<double> &row : next.polar.speeds)
+        row.back() = 0;
+    store.change(next);
+    const QString last = PerfMath::js(store.workspace().polar.twa.back()) + u"°"_s;
+    EXPECT_EQ(model.zeroRowsNotice(), u"Les lignes "_s + first + u", "_s + last
+                                          + u" ne contiennent que des vitesses nulles : les cibles proches de ces angles sont sous-estimées. Saisissez leurs vitesses."_s);
+    // One speed typed in the row is enough: it is no longer a row of zeros.
+    EXPECT_TRUE(model.commitCell(2, 0, u"4,2"_s));
+    EXPECT_EQ(model.zeroRowsNotice(), u"La ligne "_s + last
+                                          + u" ne contient que des vitesses nulles : les cibles proches de cet angle sont sous-estimées. Saisissez ses vitesses."_s);
+}
+
 TEST_F(PerfPolarModelTest, ACommittedCellIsStoredAndSelectedARefusedOneChangesNothing)
 {
     const size_t before = store.undoCount();
+    const int far = model.cellRevision(0, 0);
+    const int typed = model.cellRevision(2, 5);
     EXPECT_TRUE(model.commitCell(2, 5, u"7,5"_s));
     EXPECT_EQ(store.workspace().polar.speeds[2][5], 7.5);
+    EXPECT_NE(model.cellRevision(2, 5), typed) << "the typed cell is read again";
+    EXPECT_EQ(model.cellRevision(0, 0), far) << "a cell far from it is left as it was";
     EXPECT_EQ(model.wi(), 2);
     EXPECT_EQ(model.ai(), 5);
     EXPECT_EQ(store.undoCount(), before + 1);
     EXPECT_EQ(model.speedText(2, 5), u"7,50"_s);
 
-    for (const QString &typed : {u"abc"_s, u"61"_s, u""_s, u"-0,5"_s}) {
+    EXPECT_EQ(model.cellRefusal(), QString());
+    for (const QString &typed : {u"abc"_s, u"61"_s, u""_s, u"-0,5"_s, u"1e9"_s}) {
         EXPECT_FALSE(model.commitCell(0, 0, typed)) << typed.toStdString();
         EXPECT_EQ(model.wi(), 2);
         EXPECT_EQ(store.undoCount(), before + 1);
+        EXPECT_EQ(model.cellRefusal(), u"Vitesse refusée : saisissez un nombre de 0 à 60 nœuds, par exemple 6,5."_s)
+            << typed.toStdString();
     }
     EXPECT_FALSE(model.commitCell(99, 0, u"5"_s)) << "outside the grid";
+    EXPECT_TRUE(model.commitCell(2, 5, u"7,25"_s));
+    EXPECT_EQ(model.cellRefusal(), QString()) << "a stored speed clears the refusal";
 }
 
 TEST_F(PerfPolarModelTest, TheScaleChangesTheWholeGridInOneStepAndGoesBackToOneHundred)
@@ -284,6 +374,12 @@ TEST_F(PerfPolarModelTest, ApplyingAProposalStoresItAndTellsTheChange)
                                       + PerfFmt::n(proposal.current, 2)
                                       + u" → 7,35 kn. Graphique, table et cibles mis à jour. Enregistrez pour conserver cette version."_s);
     EXPECT_FALSE(store.noticeError());
+    // undone, the notice no longer says it is applied; redone, nothing claims it either
+    store.undo();
+    EXPECT_EQ(store.noticeText(), QString());
+    EXPECT_EQ(store.workspace().polar.speeds[1][2], proposal.current);
+    store.redo();
+    EXPECT_EQ(store.workspace().polar.speeds[1][2], 7.35);
     // the same speed again changes nothing but tells it again
     store.setNotice(std::nullopt);
     const size_t steps = store.undoCount();
@@ -372,6 +468,10 @@ TEST_F(PerfPolarModelTest, ImportsResetTheSelectionARefusedOneKeepsIt)
     EXPECT_FALSE(TestAsync::await(model.importFile(binary)));
     EXPECT_TRUE(store.noticeError());
     EXPECT_EQ(model.wind(), 1);
+    // told beside the import's button as well as at the top of the page
+    EXPECT_FALSE(model.importNotice().isEmpty());
+    EXPECT_EQ(model.importNotice(), store.noticeText());
+    EXPECT_TRUE(model.importNoticeError());
 
     const QString grid = temporary.filePath(u"grille.pol"_s);
     ASSERT_TRUE(AtomicFile::write(grid, PerfMath::exportPolar(gridPolar(40, 40, 6.5)).toUtf8()));
@@ -380,6 +480,10 @@ TEST_F(PerfPolarModelTest, ImportsResetTheSelectionARefusedOneKeepsIt)
     EXPECT_EQ(model.angle(), 7);
     EXPECT_EQ(model.twsCount(), 40);
     EXPECT_EQ(model.twaLabels().size(), 40);
+    EXPECT_EQ(model.importNotice(), PerfWorkspaceStore::kImportedText);
+    EXPECT_FALSE(model.importNoticeError());
+    store.setNotice(std::nullopt);
+    EXPECT_EQ(model.importNotice(), QString()) << "closed at the top, gone beside the button too";
 }
 
 TEST_F(PerfPolarModelTest, EditsAreRefusedWhileTheStoreSaves)
@@ -458,6 +562,10 @@ TEST_P(PerfPolarViewTest, ShowsTheEditorInItsThreeModes)
     ASSERT_TRUE(editor && aside);
     EXPECT_GT(aside->x(), editor->x()) << "wide: the selected point beside the editor";
     EXPECT_EQ(aside->width(), 320);
+    // the plot takes the card's room: in an editor some 800 points wide its radius passes 280
+    const QQuickItem *plotItem = m_scene.item(u"polarPlot"_s);
+    ASSERT_TRUE(plotItem);
+    EXPECT_GT(PerfPolarGeometry::frame(plotItem->size(), store.workspace().polar, {}).radius, 280) << plotItem->width();
     m_scene.screenshot(u"performance"_s, u"polar-curves"_s);
 
     auto *polar = m_scene.item(u"polarColumns"_s)->parentItem()->property("polar").value<PerfPolarModel *>();
@@ -495,6 +603,116 @@ TEST_P(PerfPolarViewTest, ShowsTheEditorInItsThreeModes)
     m_scene.settle();
     EXPECT_EQ(m_scene.text(u"auditScore"_s), QString::number(polar->auditScore()));
     m_scene.screenshot(u"performance"_s, u"polar-audit"_s);
+    m_scene.close();
+}
+
+TEST_P(PerfPolarViewTest, TheTableShowsATypedSpeedTheSelectionAndAWholeGridInTheirCells)
+{
+    PerformanceScreenModel screen(services);
+    QSignalSpy attached(&screen, &PerformanceScreenModel::attached);
+    screen.start();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return attached.count() > 0; }));
+    settle();
+    ASSERT_TRUE(m_scene.open(kPolarScene, {1200, 1800}, {{u"screen"_s, QVariant::fromValue(&screen)}}));
+    m_scene.settle();
+    auto *polar = m_scene.item(u"polarColumns"_s)->parentItem()->property("polar").value<PerfPolarModel *>();
+    ASSERT_TRUE(polar);
+    polar->setView(u"table"_s);
+    m_scene.settle();
+
+    const auto field = [&](int w, int a) { return m_scene.item(u"cell_%1_%2"_s.arg(w).arg(a)); };
+    const auto shown = [&](int w, int a) {
+        QQuickItem *input = m_scene.item(u"cellInput"_s, field(w, a));
+        return input ? input->property("text").toString() : u"(no field)"_s;
+    };
+    const auto framed = [&](int w, int a) {
+        const auto *border = field(w, a)->property("border").value<QObject *>();
+        return border->property("width").toInt() == 1 && border->property("color").value<QColor>() == Theme::shared().palette().brand;
+    };
+    const auto stored = [&](int w, int a) { return RtFormNumbers::text(store.workspace().polar.speeds[size_t(w)][size_t(a)], 0.01); };
+    const int firstW = polar->wi();
+    const int firstA = polar->ai();
+    ASSERT_TRUE(field(firstW, firstA) && field(2, 5) && field(0, 0));
+    ASSERT_NE(std::pair(firstW, firstA), std::pair(2, 5));
+    EXPECT_TRUE(framed(firstW, firstA)) << "the selected cell is framed";
+    EXPECT_FALSE(framed(2, 5));
+
+    // typed like a user: the field, its text replaced, Return, then Tab to the next field (the
+    // field being typed in keeps its text)
+    QQuickItem *input = m_scene.item(u"cellInput"_s, field(2, 5));
+    input->forceActiveFocus();
+    QTest::keyClick(m_scene.window(), Qt::Key_A, Qt::ControlModifier);
+    for (const char key : std::string("7,5"))
+        QTest::keyClick(m_scene.window(), key);
+    QTest::keyClick(m_scene.window(), Qt::Key_Return);
+    QTest::keyClick(m_scene.window(), Qt::Key_Tab);
+    m_scene.settle();
+    const QQuickItem *next = m_scene.window()->activeFocusItem();
+    ASSERT_TRUE(next && next != input);
+    EXPECT_EQ(store.workspace().polar.speeds[2][5], 7.5);
+    EXPECT_EQ(shown(2, 5), u"7,50"_s);
+    EXPECT_TRUE(framed(2, 5)) << "the typed cell is the selected one";
+    EXPECT_FALSE(framed(firstW, firstA)) << "the cell selected before lets its frame go";
+    EXPECT_EQ(shown(0, 0), stored(0, 0));
+
+    // a change of every speed reaches every cell, and so does its undo
+    const QString before = shown(0, 0);
+    polar->setScale(110);
+    polar->applyScale();
+    m_scene.settle();
+    EXPECT_NE(shown(0, 0), before);
+    EXPECT_EQ(shown(2, 5), u"8,25"_s) << "7,5 × 1,1";
+    const int lastW = polar->twsCount() - 1;
+    const int lastA = polar->twaCount() - 1;
+    for (const auto &[w, a] : {std::pair(0, 0), std::pair(firstW, firstA), std::pair(lastW, lastA)}) {
+        if (m_scene.item(u"cellInput"_s, field(w, a)) != next) {
+            EXPECT_EQ(shown(w, a), stored(w, a)) << w << " " << a;
+        }
+    }
+    screen.undo();
+    m_scene.settle();
+    EXPECT_EQ(shown(0, 0), before);
+    EXPECT_EQ(shown(2, 5), u"7,50"_s);
+    EXPECT_TRUE(framed(2, 5));
+    // the proposals, hidden while the review of each change ran, come back to their cells
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !polar->reviewing(); }));
+    m_scene.settle();
+    ASSERT_FALSE(polar->shownProposals().empty()) << "the stand-in server's readings propose cells";
+    for (const PolarProposal &proposal : polar->shownProposals()) {
+        const QQuickItem *button = m_scene.item(u"proposal_%1_%2"_s.arg(proposal.wi).arg(proposal.ai));
+        ASSERT_TRUE(button);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_EQ(button->property("text").toString(), polar->proposalText(proposal.wi, proposal.ai));
+    }
+    m_scene.screenshot(u"performance"_s, u"polar-table-typed"_s);
+
+    // the targets, made once their group is unfolded, follow a speed typed while it is open
+    QQuickItem *targets = m_scene.item(u"polarTargets"_s);
+    ASSERT_TRUE(targets);
+    const auto targetTexts = [&] {
+        QStringList texts;
+        for (const QQuickItem *text : m_scene.item(u"targetsGrid"_s, targets)->childItems()) {
+            if (text->property("text").isValid())
+                texts << text->property("text").toString();
+        }
+        return texts;
+    };
+    const auto expectedTexts = [&] {
+        QStringList texts{u"TWS"_s, u"Près · angle"_s, u"vitesse"_s, u"VMG"_s, u"Portant · angle"_s, u"vitesse"_s, u"VMG"_s};
+        for (const QVariant &row : polar->targetRows())
+            texts << row.toStringList();
+        return texts;
+    };
+    targets->setProperty("expanded", true);
+    m_scene.settle();
+    EXPECT_EQ(targetTexts().size(), 7 * (polar->twsCount() + 1));
+    EXPECT_EQ(targetTexts(), expectedTexts());
+    const QStringList open = targetTexts();
+    polar->setScale(120);
+    polar->applyScale();
+    m_scene.settle();
+    EXPECT_NE(targetTexts(), open);
+    EXPECT_EQ(targetTexts(), expectedTexts());
     m_scene.close();
 }
 

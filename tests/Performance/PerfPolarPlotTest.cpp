@@ -132,6 +132,33 @@ TEST(PerfPolarPlotTest, DrawsTheCurrentCurveAndAPortReadingAtItsAbsoluteAngle)
     EXPECT_FALSE(colourNear(image, f.point(-120, 6), blended, 1));
 }
 
+TEST(PerfPolarPlotTest, AReadingTakesTheColourOfItsNearestWindTheLowerOnATie)
+{
+    // Winds 6, 10 and 14 kn: 8 kn is halfway (6 kn's colour), 13 kn nearer 14, 2 kn below the
+    // axis the first, 30 kn above it the last. Each reading alone on its own picture.
+    struct Row
+    {
+        const char *name;
+        double wind;
+        int colour;
+    };
+    const Row rows[] = {{"halfway: the lower", 8, 0}, {"nearer the upper", 13, 2}, {"below the axis", 2, 0},
+                        {"above the axis", 30, 2}, {"on a wind", 10, 1}};
+    for (const Row &row : rows) {
+        PerfPolarPlotInput input;
+        input.polar = plotPolar(10);
+        input.wi = 1;
+        input.ai = 0;
+        input.compare = false;
+        input.observations = {{110, 4, row.wind, u"used"_s, false}};
+        const QImage image = painted(input);
+        const PerfPolarGeometry::Frame f = PerfPolarGeometry::frame({600, 380}, input.polar, input.observations);
+        const QColor wind = PerfFmt::shown(PerfMath::windColors[row.colour]);
+        const QColor blended = QColor::fromRgbF(wind.redF() * 0.55, wind.greenF() * 0.55, wind.blueF() * 0.55);
+        EXPECT_TRUE(colourNear(image, f.point(110, 4), blended, 1)) << row.name;
+    }
+}
+
 TEST(PerfPolarPlotTest, ABrokenPolarDrawsNoCurveAndAProposalOffTheGridNothing)
 {
     PerfPolarPlotInput input;

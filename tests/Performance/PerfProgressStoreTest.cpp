@@ -406,6 +406,37 @@ TEST_F(PerfProgressStoreTest, TheLiveCopyKeepsOnlyTheMinutesNoShownRecordCovers)
     EXPECT_EQ(covered[0].id, u"day"_s);
 }
 
+TEST_F(PerfProgressStoreTest, TheLiveSessionKeepsItsReadingsHoweverManyCallersLoadIt)
+{
+    // Forty minutes under way, 240 readings: the session view and the progress tab both load them.
+    const double liveStart = double(kProgressNow) - 2'400'000;
+    replies[double(kProgressNow) - PerfSessionsStore::kLiveWindowMs] = progressReadings(liveStart);
+    TestAsync::await(sessions.attach(u"boat-1"_s, false));
+    const auto live = std::find_if(sessions.progressSessions().begin(), sessions.progressSessions().end(),
+                                   [](const PerfSessionItem &i) { return i.kind == PerfSessionKind::live; });
+    ASSERT_NE(live, sessions.progressSessions().end());
+    const PerfSessionItem item = *live;
+
+    const std::vector<PerfPoint> first = TestAsync::await(sessions.loadPoints(item));
+    ASSERT_EQ(first.size(), 240U);
+    runToEnd({item}, polar);
+    ASSERT_TRUE(store.live());
+    const PerfProgressEntry before = *store.live();
+    EXPECT_EQ(before.seconds, 2390.0);
+
+    const std::vector<PerfPoint> second = TestAsync::await(sessions.loadPoints(item));
+    ASSERT_EQ(second.size(), 240U);
+    EXPECT_EQ(second.front().t, liveStart);
+    EXPECT_EQ(second.back().t, liveStart + 2'390'000);
+    runToEnd({item}, polar);
+    ASSERT_TRUE(store.live());
+    EXPECT_EQ(store.live()->seconds, before.seconds);
+    EXPECT_EQ(store.live()->distanceNm, before.distanceNm);
+    EXPECT_EQ(store.live()->pct, before.pct);
+    EXPECT_EQ(store.live()->cells.size(), before.cells.size());
+    EXPECT_EQ(TestAsync::await(sessions.loadPoints(item)).size(), 240U);
+}
+
 struct ProgressFileCase
 {
     std::string name;

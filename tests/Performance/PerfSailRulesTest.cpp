@@ -267,6 +267,36 @@ TEST_F(PerfSailsModelTest, TheSeededWardrobeIsPaintedOneUndoStepATap)
     EXPECT_TRUE(model.erase()) << "the tool is left as it was";
 }
 
+TEST_F(PerfSailsModelTest, ATapThatChangesNoCellStillCommitsAndAChipTapPaintsAgain)
+{
+    const PerfSailChart seeded = store.workspace().sailchart;
+    ASSERT_GE(seeded.sails.size(), 2u);
+    const QString first = seeded.sails[0].id;
+    // a cell already holding the brush alone: the tap changes no cell, yet it is one step
+    model.setBrush(first);
+    model.band(0, 2);
+    ASSERT_EQ(store.workspace().sailchart.cells[0][2], std::vector<QString>{first});
+    const size_t undo = store.undoCount();
+    model.band(0, 2);
+    EXPECT_EQ(store.undoCount(), undo + 1);
+    EXPECT_EQ(store.workspace().sailchart.cells[0][2], std::vector<QString>{first});
+    EXPECT_EQ(store.workspace().sailchart.source, u"Sailchart personnalisé"_s);
+    // a position beyond the stored cells changes none, and commits too
+    model.band(99, 99);
+    EXPECT_EQ(store.undoCount(), undo + 2);
+
+    // "Effacer" with "Ajouter en alternative": a chip tap takes the tool back to "Peindre" and
+    // leaves the alternatives on
+    model.setErase(true);
+    model.setAlternate(true);
+    model.pickSail(seeded.sails[1].id);
+    EXPECT_FALSE(model.erase());
+    EXPECT_TRUE(model.alternate());
+    EXPECT_EQ(model.brush(), seeded.sails[1].id);
+    model.band(0, 2);
+    EXPECT_EQ(store.workspace().sailchart.cells[0][2], (std::vector<QString>{first, seeded.sails[1].id}));
+}
+
 TEST_F(PerfSailsModelTest, PresetsImportsAndExportsReplaceOrOfferTheWholeChart)
 {
     model.choosePreset(u"race"_s);

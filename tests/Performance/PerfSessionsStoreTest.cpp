@@ -225,6 +225,20 @@ TEST_F(PerfSessionsServerTest, SeededLogbookListsNavigationsDaysAndTheLiveItem)
     ASSERT_NE(navigation, sessions.end());
     EXPECT_TRUE(navigation->id.startsWith(u"nav-"_s));
     EXPECT_FALSE(navigation->isLive);
+    // Today's sailed day runs on to the newest reading: its times say so and it claims no
+    // distance of the logbook's, which covers less.
+    const auto today = std::find_if(sessions.begin(), sessions.end(), [](const PerfSessionItem &item) {
+        return item.kind == PerfSessionKind::day && item.isLive;
+    });
+    ASSERT_NE(today, sessions.end());
+    EXPECT_EQ(today->end, live.end);
+    EXPECT_EQ(today->subtitle, u"Sortie · "_s + PerfSessionsStore::timeRange(today->start, live.end));
+    EXPECT_FALSE(today->distanceNm);
+    EXPECT_NE(PerfSessionsStore::trackKey(u"v"_s, *today), PerfSessionsStore::trackKey(u"v"_s, [&] {
+        PerfSessionItem later = *today;
+        later.end += 60'000;
+        return later;
+    }())) << "a minute later it is loaded again";
     // The progress list: the live item, then sailed days alone, never marked.
     const std::vector<PerfSessionItem> &progress = store.progressSessions();
     ASSERT_FALSE(progress.empty());

@@ -126,7 +126,7 @@ TEST_P(PerfViewsTest, ChartsShowTheDemoSession)
     m_scene.screenshot(u"performance"_s, u"charts-focus"_s);
 }
 
-TEST_P(PerfViewsTest, TablesSortByTheirHeadersAndFocusOnADoubleClick)
+TEST_P(PerfViewsTest, TablesSortByTheirHeadersAndFocusOnAClick)
 {
     ASSERT_GE(demoAnalysis().legs.size(), 3u);
     QQuickItem *root = m_scene.open(kTablesScene, {1560, 380}, {{u"session"_s, QVariant::fromValue(&session)}});
@@ -141,13 +141,17 @@ TEST_P(PerfViewsTest, TablesSortByTheirHeadersAndFocusOnADoubleClick)
     m_scene.click(durationHeader);
     EXPECT_FALSE(sorted->ascending());
 
-    // the first row shown is now the longest leg: a double click focuses on it
+    // the first row shown is now the longest leg: a click focuses on it and marks its row
     QQuickItem *rows = m_scene.item(u"perfTableRows"_s);
     ASSERT_TRUE(rows);
+    EXPECT_FALSE(m_scene.item(u"pickedMark"_s));
     const QPoint firstRow = rows->mapToScene({100, 14}).toPoint();
-    QTest::mouseDClick(m_scene.window(), Qt::LeftButton, {}, firstRow);
+    QTest::mouseClick(m_scene.window(), Qt::LeftButton, {}, firstRow);
     TestAsync::spin();
     ASSERT_TRUE(session.focus());
+    QQuickItem *mark = m_scene.item(u"pickedMark"_s);
+    ASSERT_TRUE(mark);
+    EXPECT_NEAR(mark->mapToScene({0, 14}).y(), firstRow.y(), 1) << "the picked row is marked";
     double longest = 0;
     for (const PerfLeg &leg : demoAnalysis().legs)
         longest = std::max(longest, leg.seconds);
@@ -156,6 +160,16 @@ TEST_P(PerfViewsTest, TablesSortByTheirHeadersAndFocusOnADoubleClick)
     ASSERT_NE(picked, demoAnalysis().legs.end());
     EXPECT_EQ(picked->seconds, longest);
     m_scene.screenshot(u"performance"_s, u"tables"_s);
+
+    // a double click is one pick, not a pick and its release; a click again releases it
+    session.clearFocus();
+    QTest::mouseDClick(m_scene.window(), Qt::LeftButton, {}, firstRow);
+    TestAsync::spin();
+    EXPECT_TRUE(session.focus());
+    QTest::mouseClick(m_scene.window(), Qt::LeftButton, {}, firstRow);
+    TestAsync::spin();
+    EXPECT_FALSE(session.focus());
+    EXPECT_FALSE(m_scene.item(u"pickedMark"_s));
 }
 
 TEST_P(PerfViewsTest, CompactRowsKeepTheSessionsOrderAndPick)

@@ -56,14 +56,20 @@ inline std::optional<PerfStored> readDraft(const QString &path)
     }
 }
 
-/** Lets the file thread finish what it was asked, and its results come back. */
+/**
+ * Lets the file thread finish what it was asked, and its results come back. A draft write that
+ * waited for the one before it is handed over when that one's result comes back: a few rounds
+ * see it written too.
+ */
 inline void perfSettle(OfflineStore &offline)
 {
-    TestAsync::await([](OfflineStore &store) -> QCoro::Task<> {
-        QFuture<int> done = store.onFileThread([] { return 0; });
-        co_await done;
-    }(offline));
-    TestAsync::spin();
+    for (int round = 0; round < 3; ++round) {
+        TestAsync::await([](OfflineStore &store) -> QCoro::Task<> {
+            QFuture<int> done = store.onFileThread([] { return 0; });
+            co_await done;
+        }(offline));
+        TestAsync::spin();
+    }
 }
 
 /** The store over the stand-in server with the demo account signed in, in virtual time. */

@@ -19,6 +19,9 @@
 
 #include <sys/stat.h>
 
+#include <condition_variable>
+#include <mutex>
+
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
@@ -292,6 +295,83 @@ TEST_F(PerfStoreServerTest, ADraftThatCannotBeWrittenTellsAndKeepsTheWorkspace)
     EXPECT_EQ(store.noticeText(), PerfWorkspaceStore::kStorageText);
     EXPECT_TRUE(store.noticeError());
     EXPECT_EQ(store.workspace().polar.speeds[0][1], 3.3);
+}
+
+TEST_F(PerfStoreServerTest, QuickEditsWriteTheOneUnderWayThenOnlyTheLatest)
+{
+    attach(std::nullopt, u"demo"_s);
+    // The first write waits on the file thread until released; fifty edits come meanwhile.
+    std::mutex lock;
+    std::condition_variable released;
+    bool open = false;
+    QStringList written; // the polar name of each write, in the order they reach the disk
+    const PerfWorkspaceStore::FileWriter gated = [&](const QString &path, const QByteArray &bytes, AtomicFile::WriteError *error) {
+        std::unique_lock held(lock);
+        released.wait(held, [&] { return open; });
+        written << JSONDecode::record<PerfStored>(bytes).workspace.polar.name;
+        return AtomicFile::write(path, bytes, error);
+    };
+    store.setFileWriter(gated);
+    QSignalSpy ended(&store, &PerfWorkspaceStore::draftWritten);
+    for (int step = 1; step <= 50; ++step) {
+        PerfWorkspace next = store.workspace();
+        next.polar.name = u"Pas "_s + QString::number(step);
+        store.change(std::move(next));
+    }
+    {
+        const std::lock_guard held(lock);
+        open = true;
+    }
+    released.notify_all();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return ended.size() == 2; }));
+    settle();
+    EXPECT_EQ(ended.size(), 2);
+    EXPECT_EQ(written, (QStringList{u"Pas 1"_s, u"Pas 50"_s}));
+    const std::optional<PerfStored> onDisk = readDraft(store.draftPath());
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->workspace.polar.name, u"Pas 50"_s);
+
+    // Attaching again while writes wait reads the latest edit back.
+    {
+        const std::lock_guard held(lock);
+        open = false;
+    }
+    store.editSpeed(0, 1, 3.1);
+    store.editSpeed(0, 1, 3.2);
+    store.editSpeed(0, 1, 3.3);
+    {
+        const std::lock_guard held(lock);
+        open = true;
+    }
+    released.notify_all();
+    attach(std::nullopt, u"autre"_s);
+    attach(std::nullopt, u"demo"_s);
+    EXPECT_EQ(store.workspace().polar.speeds[0][1], 3.3);
+
+    // A write waiting when its store goes is handed to the file thread, not dropped.
+    QString path;
+    {
+        PerfWorkspaceStore leaving{client, time.clock(), folder(),
+                                   [this](std::function<void()> work) { return offline.onFileThread(std::move(work)); }};
+        TestAsync::await(leaving.attach(std::nullopt, u"demo"_s));
+        {
+            const std::lock_guard held(lock);
+            open = false;
+        }
+        leaving.setFileWriter(gated);
+        leaving.editSpeed(0, 2, 4.1);
+        leaving.editSpeed(0, 2, 4.2);
+        path = leaving.draftPath();
+    }
+    {
+        const std::lock_guard held(lock);
+        open = true;
+    }
+    released.notify_all();
+    settle();
+    const std::optional<PerfStored> left = readDraft(path);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->workspace.polar.speeds[0][2], 4.2);
 }
 
 // ---- Sign-out ----

@@ -33,7 +33,7 @@ PLCard {
                     required property var modelData
                     width: parent.parent.width * modelData.fraction
                     height: 10
-                    color: modelData.color
+                    color: Theme.palette.ownColor(modelData.hex)
                 }
             }
         }
@@ -52,13 +52,13 @@ PLCard {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "circle.fill"
                         size: 9
-                        color: modelData.color
+                        color: Theme.palette.ownColor(modelData.hex)
                     }
                     Text {
                         text: modelData.label
                         textFormat: Text.PlainText
                         font: Theme.ui(12, Font.Normal)
-                        color: modelData.color
+                        color: Theme.palette.ownColor(modelData.hex)
                     }
                 }
                 Text {

@@ -13,8 +13,10 @@ PLCard {
     property int tone: PLTone.Neutral
     property string hint
 
+    // a card made taller than its content (a row of tiles of one height) keeps it at the top
     PLStatTile {
         objectName: "kpiTile"
+        Layout.alignment: Qt.AlignTop
         label: root.label
         value: root.value
         unit: root.unit
@@ -23,6 +25,8 @@ PLCard {
     Text {
         objectName: "kpiHint"
         Layout.fillWidth: true
+        Layout.fillHeight: true
+        verticalAlignment: Text.AlignTop
         visible: root.hint.length > 0
         text: root.hint
         textFormat: Text.PlainText

@@ -46,6 +46,7 @@ Item {
             { title: "VMG %", role: "vmgText", width: 70 },
             { title: "Perdu", role: "lostText", width: 90 }
         ]
+        isPicked: row => root.session.hasFocus && row.start === root.session.focusStart
         onPicked: sourceRow => root.session.pickLeg(legs.idAt(sourceRow))
     }
 

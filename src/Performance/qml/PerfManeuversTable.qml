@@ -43,6 +43,7 @@ Item {
             { title: "Relance", role: "recoveryText", width: 90 },
             { title: "Perte", role: "lossText", width: 130 }
         ]
+        isPicked: row => row.selected
         onPicked: sourceRow => root.session.pickManeuver(maneuvers.idAt(sourceRow))
     }
 

@@ -54,6 +54,16 @@ ColumnLayout {
             }
         }
         Text {
+            objectName: "pointRefusal"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: root.polar.cellRefusal
+            textFormat: Text.PlainText
+            font: Theme.ui(12, Font.Medium)
+            color: Theme.palette.danger
+            wrapMode: Text.WordWrap
+        }
+        Text {
             objectName: "pointProposal"
             Layout.fillWidth: true
             visible: text !== ""
@@ -97,19 +107,88 @@ ColumnLayout {
     PLCard {
         objectName: "pointTargets"
         title: root.polar.pointTargetsTitle
-        PLRow {
-            objectName: "pointUpwind"
+        // the two targets in one column of labels and one of figures, the figures at one size:
+        // the largest at which the longer of them fits
+        Item {
+            id: targets
             Layout.fillWidth: true
-            label: "Au près"
-            fitValue: true
-            value: root.polar.pointUpwindText
-        }
-        PLRow {
-            objectName: "pointDownwind"
-            Layout.fillWidth: true
-            label: "Au portant"
-            fitValue: true
-            value: root.polar.pointDownwindText
+            implicitHeight: targetRows.implicitHeight
+            readonly property real labelWidth: Math.max(upLabel.implicitWidth, downLabel.implicitWidth)
+            readonly property real valueRoom: width - labelWidth - 10
+            readonly property real widest: Math.max(1, upMetrics.advanceWidth, downMetrics.advanceWidth)
+            readonly property int valueSize: Math.max(10, Math.min(15, Math.floor(15 * valueRoom / widest)))
+            TextMetrics {
+                id: upMetrics
+                font: Theme.mono(15, Font.Medium)
+                text: root.polar.pointUpwindText
+            }
+            TextMetrics {
+                id: downMetrics
+                font: Theme.mono(15, Font.Medium)
+                text: root.polar.pointDownwindText
+            }
+            Column {
+                id: targetRows
+                width: parent.width
+                RowLayout {
+                    objectName: "pointUpwind"
+                    width: parent.width
+                    spacing: 10
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: upLabel.text + " " + upValue.text
+                    Text {
+                        id: upLabel
+                        Layout.preferredWidth: targets.labelWidth
+                        Layout.minimumHeight: 28
+                        verticalAlignment: Text.AlignVCenter
+                        text: "Au près"
+                        textFormat: Text.PlainText
+                        font: Theme.ui(15, Font.Normal)
+                        color: Theme.palette.inkMuted
+                    }
+                    Text {
+                        id: upValue
+                        objectName: "rowValue"
+                        Layout.fillWidth: true
+                        text: root.polar.pointUpwindText
+                        textFormat: Text.PlainText
+                        font: Theme.mono(targets.valueSize, Font.Medium)
+                        color: Theme.palette.ink
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignRight
+                    }
+                }
+                RowLayout {
+                    objectName: "pointDownwind"
+                    width: parent.width
+                    spacing: 10
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: downLabel.text + " " + downValue.text
+                    Text {
+                        id: downLabel
+                        Layout.preferredWidth: targets.labelWidth
+                        Layout.minimumHeight: 28
+                        verticalAlignment: Text.AlignVCenter
+                        text: "Au portant"
+                        textFormat: Text.PlainText
+                        font: Theme.ui(15, Font.Normal)
+                        color: Theme.palette.inkMuted
+                    }
+                    Text {
+                        id: downValue
+                        objectName: "rowValue"
+                        Layout.fillWidth: true
+                        text: root.polar.pointDownwindText
+                        textFormat: Text.PlainText
+                        font: Theme.mono(targets.valueSize, Font.Medium)
+                        color: Theme.palette.ink
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignRight
+                    }
+                }
+            }
         }
     }
     PLCard {

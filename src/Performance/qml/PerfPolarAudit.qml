@@ -12,6 +12,13 @@ ColumnLayout {
 
     spacing: 8
 
+    PLBanner {
+        objectName: "auditZeroRows"
+        visible: root.polar.zeroRowsNotice !== ""
+        tone: PLTone.Warn
+        systemImage: "exclamationmark.triangle"
+        message: root.polar.zeroRowsNotice
+    }
     RowLayout {
         Layout.fillWidth: true
         spacing: 12

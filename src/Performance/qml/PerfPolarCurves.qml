@@ -80,7 +80,9 @@ ColumnLayout {
     PerfPolarPlot {
         objectName: "polarPlot"
         Layout.fillWidth: true
-        Layout.preferredHeight: 380
+        // the half plot is as tall as twice its radius: in a wide card it grows with the card,
+        // to a height that still leaves room for its caption on a laptop's screen
+        Layout.preferredHeight: Math.min(640, Math.max(380, width * 0.9))
         polar: root.polar
         // one element for a screen reader: the angle steps with its adjustments
         Accessible.role: Accessible.Slider

@@ -211,6 +211,10 @@ PLCard {
             spacing: 8
             clip: true
             boundsBehavior: Flickable.StopAtBounds
+            // a list that shows all its rows leaves the wheel to the page
+            interactive: contentHeight > height + 1
+            // rows that grow as their texts wrap keep the first one whole at the top
+            onContentHeightChanged: if (!moving && contentY <= originY + 1) positionViewAtBeginning()
             reuseItems: true
             ScrollBar.vertical: ScrollBar {}
             delegate: RowLayout {
@@ -281,6 +285,10 @@ PLCard {
             spacing: 8
             clip: true
             boundsBehavior: Flickable.StopAtBounds
+            // a list that shows all its rows leaves the wheel to the page
+            interactive: contentHeight > height + 1
+            // rows that grow as their texts wrap keep the first one whole at the top
+            onContentHeightChanged: if (!moving && contentY <= originY + 1) positionViewAtBeginning()
             reuseItems: true
             ScrollBar.vertical: ScrollBar {}
             delegate: Rectangle {

@@ -123,6 +123,14 @@ PerfFoldGroup {
             onClicked: root.polar.showVersions = !root.polar.showVersions
         }
     }
+    PLBanner {
+        objectName: "importNotice"
+        visible: root.polar.importNotice !== ""
+        tone: root.polar.importNoticeError ? PLTone.Warn : PLTone.Ok
+        systemImage: root.polar.importNoticeError ? "exclamationmark.circle" : "checkmark"
+        message: root.polar.importNotice
+    }
+
     ColumnLayout {
         objectName: "polarVersions"
         Layout.fillWidth: true

@@ -14,6 +14,23 @@ ColumnLayout {
 
     spacing: 8
 
+    Text {
+        objectName: "cellRefusal"
+        Layout.fillWidth: true
+        visible: root.polar.cellRefusal !== ""
+        text: root.polar.cellRefusal
+        textFormat: Text.PlainText
+        font: Theme.ui(12, Font.Medium)
+        color: Theme.palette.danger
+        wrapMode: Text.WordWrap
+    }
+    PLBanner {
+        objectName: "zeroRowsNotice"
+        visible: root.polar.zeroRowsNotice !== ""
+        tone: PLTone.Warn
+        systemImage: "exclamationmark.triangle"
+        message: root.polar.zeroRowsNotice
+    }
     RowLayout {
         Layout.fillWidth: true
         spacing: 6

@@ -9,7 +9,8 @@ PerfFoldGroup {
 
     required property PerfPolarModel polar
     readonly property var headers: ["TWS", "Près · angle", "vitesse", "VMG", "Portant · angle", "vitesse", "VMG"]
-    readonly property var rows: polar.targetRows
+    // made only while unfolded: folded, a change of the polar reads no target
+    readonly property var rows: expanded ? polar.targetRows : []
 
     objectName: "polarTargets"
     title: "Cibles de cette polaire · fiche et comparaison en navigation"

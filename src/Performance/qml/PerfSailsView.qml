@@ -55,7 +55,7 @@ Item {
                 wrapMode: Text.WordWrap
             }
             Caption {
-                text: "Choisissez une voile puis touchez une case pour l’appliquer. Touchez l’entête d’une ligne ou d’une colonne pour la peindre entière."
+                text: "Choisissez une voile puis cliquez sur une case pour l’appliquer. Cliquez sur l’entête d’une ligne ou d’une colonne pour la peindre entière."
             }
             Flickable {
                 objectName: "sailStrip"
@@ -303,11 +303,11 @@ Item {
                                         textFormat: Text.PlainText
                                         font: Theme.mono(10, Font.Medium)
                                         // white on the sail's colour, dark where that colour is too light to read it;
-                                        // at night the palette's darkest or brightest red
+                                        // at night every sail's colour is a mid red, which only the canvas reads on
                                         readonly property bool light: sailCell.colors.length > 0
-                                                                      && Qt.color(sailCell.colors[0]).hslLightness > (Theme.name === "nightRed" ? 0.5 : 0.62)
+                                                                      && Qt.color(sailCell.colors[0]).hslLightness > 0.62
                                         color: sailCell.colors.length === 0 ? Theme.palette.inkMuted
-                                             : Theme.name === "nightRed" ? (light ? Theme.palette.canvas : Theme.palette.ink)
+                                             : Theme.name === "nightRed" ? Theme.palette.canvas
                                              : light ? "#111827" : "white"
                                         horizontalAlignment: Text.AlignHCenter
                                         verticalAlignment: Text.AlignVCenter

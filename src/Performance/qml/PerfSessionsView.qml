@@ -212,11 +212,22 @@ Item {
                     color: Theme.palette.inkMuted
                 }
                 PLSecondaryButtonStyle {
+                    id: headerPolar
                     objectName: "headerPolar"
                     Layout.fillWidth: false
+                    implicitHeight: 30
+                    padding: 4
+                    font: Theme.ui(12, Font.Medium)
                     text: root.model.polarLabel
                     systemImage: "safari"
                     onClicked: root.openPolar()
+                    // a button without a frame: only its focus ring shows around it
+                    background: Item {
+                        implicitHeight: 30
+                        PLFocusRing {
+                            target: headerPolar
+                        }
+                    }
                 }
                 Text {
                     visible: root.model.demo

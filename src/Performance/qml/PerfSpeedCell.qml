@@ -13,12 +13,17 @@ Item {
     required property PerfPolarModel polar
     required property int w
     required property int a
-    readonly property bool selected: polar.wi === w && polar.ai === a
-    readonly property bool issue: polar.cellIssue(w, a, polar.gridRevision)
+    // this cell's own signals: a speed typed, a proposal or the selection moving elsewhere leaves
+    // this cell as it is
+    readonly property PerfPolarCell cell: polar.cellAt(w, a, polar.twaCount)
+    readonly property bool selected: cell ? cell.selected : false
+    readonly property int revision: cell ? cell.revision : -1
+    readonly property bool issue: polar.cellIssue(w, a, revision)
     property bool showProposal: true
-    property string label: polar.cellLabel(w, a, polar.gridRevision)
-    readonly property string proposal: showProposal ? polar.proposalText(w, a, polar.reviewRevision) : ""
-    readonly property string stored: polar.speedText(w, a, polar.gridRevision)
+    property string label: polar.cellLabel(w, a, revision)
+    readonly property int proposalRevision: cell ? cell.proposalRevision : -1
+    readonly property string proposal: showProposal ? polar.proposalText(w, a, proposalRevision) : ""
+    readonly property string stored: polar.speedText(w, a, revision)
 
     function commit() {
         if (!root.polar.commitCell(root.w, root.a, input.text))

@@ -5,9 +5,9 @@ import PelorinLink.Design
 import PelorinLink.Performance
 
 // A sortable table of a performance model: a header of column titles, those with a sort key
-// clickable (again to reverse), over rows in the sort's order. A row is picked by a double
-// click or Return; the table keeps no selection of its own. Columns are
-// { title, role, width, sortKey, colorRole }.
+// clickable (again to reverse), over rows in the sort's order. A row is picked by a click
+// or Return; the row under the pointer is lit, and the row the host says is picked (`isPicked`,
+// a function of a row's model) stands out. Columns are { title, role, width, sortKey, colorRole }.
 Item {
     id: root
 
@@ -20,6 +20,9 @@ Item {
     // the columns' widths are for the widest table; a narrower one shrinks them alike
     readonly property real naturalWidth: columns.reduce((sum, column) => sum + column.width, 0)
     readonly property real widthScale: width > 0 && naturalWidth > width ? width / naturalWidth : 1
+
+    /** Whether a row (its model) is the one picked; none when unset. */
+    property var isPicked: null
 
     signal picked(int sourceRow)
 
@@ -93,7 +96,10 @@ Item {
             required property int index
             width: list.width
             height: root.rowHeight
-            color: ListView.isCurrentItem && list.activeFocus ? Theme.palette.panelAlt : "transparent"
+            readonly property bool chosen: root.isPicked ? root.isPicked(rowItem.model) : false
+            color: chosen ? Qt.alpha(Theme.palette.brand, 0.14)
+                 : rowArea.containsMouse || (ListView.isCurrentItem && list.activeFocus) ? Theme.palette.panelAlt
+                 : "transparent"
             Row {
                 anchors.verticalCenter: parent.verticalCenter
                 Repeater {
@@ -117,10 +123,24 @@ Item {
                 color: Theme.palette.line
                 opacity: 0.5
             }
+            Rectangle {
+                objectName: "pickedMark"
+                visible: rowItem.chosen
+                width: 3
+                height: parent.height
+                color: Theme.palette.brand
+            }
             MouseArea {
+                id: rowArea
                 anchors.fill: parent
-                onClicked: list.currentIndex = rowItem.index
-                onDoubleClicked: root.picked(root.sorted.sourceRow(rowItem.index))
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: {
+                    list.currentIndex = rowItem.index
+                    root.picked(root.sorted.sourceRow(rowItem.index))
+                }
+                // the second click of a double click is not a second pick, which would release it
+                onDoubleClicked: {}
             }
         }
     }

@@ -42,6 +42,7 @@
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QLocale>
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -433,6 +434,9 @@ QCoro::Task<> run(APIClient &client, QString email, QString password, SaveReques
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // as the program: French day names and formats unless the system already writes French
+    if (QLocale::system().language() != QLocale::French)
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     QCommandLineParser parser;
     parser.addHelpOption();
     AccountToolOptions::add(parser);
