@@ -3,6 +3,7 @@
 // keeping an amount it cannot read (or a refused save) on its own row; an invoice opened in its
 // sheet and its attachment in the preview; the shopping list's ticks, quick add, quick ticks on
 // several rows, and the free item's sheet.
+#include "MaintMoneyTesting.h"
 #include "Maintenance/MaintScreenModel.h"
 
 #include "Core/APIClient.h"
@@ -106,13 +107,13 @@ protected:
         }
         return nullptr;
     }
-    double budgetLine(MaintExpenseFamily family)
+    std::optional<MaintMoney> budgetLine(MaintExpenseFamily family)
     {
         for (const MaintBudgetLine &line : m_store.data().budgetLines) {
             if (line.year == kMaintBudgetViewYear && line.family == family)
                 return line.amount;
         }
-        return -1;
+        return std::nullopt;
     }
 
     TestAsync::VirtualTime m_time{kMaintBudgetViewNow};
@@ -142,8 +143,8 @@ TEST_P(MaintBudgetViewTest, TheYearShowsItsPieEnvelopesAndEveryInvoice)
     addInvoice(u"Chantier Naval"_s, u"2040-03-02"_s, MaintCategory::hull, MaintExpenseFamily::maintenance, 300);
     addInvoice(u"Moteurs Bretons"_s, u"2040-04-10"_s, MaintCategory::engine, MaintExpenseFamily::maintenance, 900);
     addInvoice(u"Capitainerie"_s, u"2039-12-31"_s, MaintCategory::other, MaintExpenseFamily::port, 5000);
-    ASSERT_TRUE(TestAsync::await(m_store.saveBudget(kMaintBudgetViewYear, 1000)));
-    ASSERT_TRUE(TestAsync::await(m_store.saveBudgetLine(kMaintBudgetViewYear, MaintExpenseFamily::maintenance, 400)));
+    ASSERT_TRUE(TestAsync::await(m_store.saveBudget(kMaintBudgetViewYear, 1000'00_ct)));
+    ASSERT_TRUE(TestAsync::await(m_store.saveBudgetLine(kMaintBudgetViewYear, MaintExpenseFamily::maintenance, 400'00_ct)));
     waitIdle();
 
     // Engine first (largest), then hull; last year's invoice is listed but not counted.
@@ -198,7 +199,7 @@ TEST_P(MaintBudgetViewTest, TheBudgetSheetSavesOneRowAtATimeAndKeepsErrorsOnThei
     EXPECT_EQ(form->familyError(MaintExpenseFamily::port), MaintStore::kBudgetAmountText);
     EXPECT_EQ(m_scene.text(u"familyRowError"_s, portRow), MaintStore::kBudgetAmountText);
     EXPECT_FALSE(m_store.busy());
-    EXPECT_EQ(budgetLine(MaintExpenseFamily::port), -1);
+    EXPECT_EQ(budgetLine(MaintExpenseFamily::port), std::nullopt);
     m_scene.screenshot(u"maintenance"_s, u"budget-sheet"_s);
 
     // A decimal comma saves; the other rows keep their texts and their error.
@@ -207,7 +208,7 @@ TEST_P(MaintBudgetViewTest, TheBudgetSheetSavesOneRowAtATimeAndKeepsErrorsOnThei
     waitIdle();
     bool saved = false;
     for (const MaintBudget &b : m_store.data().budgets)
-        saved = saved || (b.year == kMaintBudgetViewYear && b.amount == 1200.5);
+        saved = saved || (b.year == kMaintBudgetViewYear && b.amount == 1200'50_ct);
     EXPECT_TRUE(saved);
     EXPECT_EQ(form->budgetError(), QString());
     EXPECT_EQ(form->familyError(MaintExpenseFamily::port), MaintStore::kBudgetAmountText);
@@ -227,8 +228,8 @@ TEST_P(MaintBudgetViewTest, TheBudgetSheetSavesOneRowAtATimeAndKeepsErrorsOnThei
                                                   && !form->rows().at(4).toMap().value(u"saving"_s).toBool(); }));
     EXPECT_NE(form->familyError(MaintExpenseFamily::taxes), QString());
     EXPECT_EQ(form->familyError(MaintExpenseFamily::optimization), QString());
-    EXPECT_EQ(budgetLine(MaintExpenseFamily::optimization), 800);
-    EXPECT_EQ(budgetLine(MaintExpenseFamily::taxes), -1);
+    EXPECT_EQ(budgetLine(MaintExpenseFamily::optimization), 800'00_ct);
+    EXPECT_EQ(budgetLine(MaintExpenseFamily::taxes), std::nullopt);
     EXPECT_EQ(form->error(), QString());
 
     // "Terminer" closes; the budget tab shows what was saved.

@@ -250,6 +250,14 @@ Rectangle {
                     systemImage: "wifi.slash"
                     message: root.screen.offlineBanner
                 }
+                PLBanner {
+                    objectName: "maintSkippedNotice"
+                    Layout.fillWidth: true
+                    visible: root.screen.skippedNotice !== ""
+                    tone: PLTone.Warn
+                    systemImage: "exclamationmark.triangle"
+                    message: root.screen.skippedNotice
+                }
                 RowLayout {
                     objectName: "maintErrorRow"
                     Layout.fillWidth: true
