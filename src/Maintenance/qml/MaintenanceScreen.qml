@@ -113,11 +113,28 @@ Rectangle {
         }
     }
 
+    // Records of the log that did not read, told above every section.
+    PLBanner {
+        id: skippedBanner
+        objectName: "maintSkippedNotice"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: toolbar.bottom
+        anchors.topMargin: visible ? 8 : 0
+        anchors.leftMargin: root.margin
+        anchors.rightMargin: root.margin
+        height: visible ? implicitHeight : 0
+        visible: root.screen.hasVessel && root.screen.skippedNotice !== ""
+        tone: PLTone.Warn
+        systemImage: "exclamationmark.triangle"
+        message: root.screen.skippedNotice
+    }
+
     Item {
         id: body
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: toolbar.bottom
+        anchors.top: skippedBanner.bottom
         anchors.bottom: parent.bottom
 
         Loader {
@@ -180,6 +197,9 @@ Rectangle {
                          : root.screen.tickets.wide ? ticketRow : ticketCard
                 model = tab === "logbook" ? root.screen.log : tab === "tickets" ? root.screen.tickets
                       : tab === "budget" ? root.screen.budget.invoices : root.screen.shopping
+                // No current row: a current row takes the keys of the list's scope, so each
+                // change of the rows would draw them away from the search in the header.
+                currentIndex = -1
             }
             Component.onCompleted: showSection()
             Connections {
@@ -250,14 +270,7 @@ Rectangle {
                     systemImage: "wifi.slash"
                     message: root.screen.offlineBanner
                 }
-                PLBanner {
-                    objectName: "maintSkippedNotice"
-                    Layout.fillWidth: true
-                    visible: root.screen.skippedNotice !== ""
-                    tone: PLTone.Warn
-                    systemImage: "exclamationmark.triangle"
-                    message: root.screen.skippedNotice
-                }
+
                 RowLayout {
                     objectName: "maintErrorRow"
                     Layout.fillWidth: true
@@ -477,8 +490,18 @@ Rectangle {
                     return
                 }
                 formLoader.setSource(page, { form: root.screen.form })
-                open()
+                if (sheet.opened)
+                    sheet.focusForm()
+                else
+                    open()
             }
+            // the first keys typed land in the sheet's first box
+            function focusForm() {
+                const form = formLoader.item as MaintSheetChrome
+                if (form)
+                    form.focusFirst()
+            }
+            onOpened: sheet.focusForm()
             Component.onCompleted: show()
             Connections {
                 target: root.screen
