@@ -708,7 +708,7 @@ QCoro::Task<bool> MaintStore::saveTicket(std::optional<QString> editing, MaintFi
         }
         co_return Step{std::move(mirror), std::nullopt};
     };
-    QCoro::Task<bool> writing = perform(u"Impossible d'enregistrer le ticket."_s, true, chain, std::move(body));
+    QCoro::Task<bool> writing = perform(u"Impossible d’enregistrer le ticket."_s, true, chain, std::move(body));
     co_return co_await std::move(writing);
 }
 

@@ -496,6 +496,38 @@ TEST_P(WindowKeysTest, AboveTheWidthLimitTheModuleBarShowsEveryTitleWholeAndKeep
             << qPrintable(titles[i]->property("text").toString()) << " moved when the selection changed";
 }
 
+// Where every title does not fit, the bar shows the selected module's title alone, whole and
+// inside the room between the brand and the trailing controls, never the last titles cut off.
+TEST_P(WindowKeysTest, BelowTheRoomForEveryTitleTheSelectedModulesTitleShowsWhole)
+{
+    signIn();
+    click(item(u"module_maintenance"_s));
+    ASSERT_EQ(AppRouter::shared().module(), AppModule::Case::Maintenance);
+    for (const int width : {660, 900, 1100}) {
+        SCOPED_TRACE(width);
+        m_window->resize(width, 800);
+        TestAsync::spin();
+        QQuickItem *bar = item(u"moduleBar"_s);
+        ASSERT_NE(bar, nullptr);
+        const QRectF room =
+            bar->parentItem()->mapRectToScene(QRectF(0, 0, bar->parentItem()->width(), bar->parentItem()->height()));
+        int shown = 0;
+        forEachItem(bar, [&](QQuickItem *each) {
+            if (each->objectName() != u"moduleTitle"_s || !each->isVisible())
+                return;
+            ++shown;
+            const QString text = each->property("text").toString();
+            EXPECT_EQ(text, u"Entretien"_s) << "only the selected module's title";
+            EXPECT_FALSE(each->property("truncated").toBool()) << qPrintable(text);
+            EXPECT_GE(each->width(), each->implicitWidth()) << qPrintable(text);
+            const QRectF drawn = each->mapRectToScene(QRectF(0, 0, each->width(), each->height()));
+            EXPECT_GE(drawn.left(), room.left()) << qPrintable(text);
+            EXPECT_LE(drawn.right(), room.right()) << qPrintable(text) << " is clipped";
+        });
+        EXPECT_EQ(shown, 1);
+    }
+}
+
 // The vessel's name beside the brand: whole when there is room, cut only after a readable
 // start, and gone rather than a lone ellipsis when the module bar leaves too little.
 TEST_P(WindowKeysTest, TheVesselNameShowsReadablyOrNotAtAll)

@@ -422,4 +422,41 @@ TEST_P(MaintBudgetViewTest, TheQuickAddCardAndTheFreeItemSheet)
     EXPECT_FALSE(item(added.id).has_value());
 }
 
+// Scrolled down the shopping list, the crew saves an item and meets a failure: the list stays
+// where it was, and the message shows in the window rather than above the list's top.
+TEST_P(MaintBudgetViewTest, AScrolledListKeepsItsPlaceAndShowsWhatWentWrong)
+{
+    m_screen->setTab(u"shopping"_s);
+    ASSERT_TRUE(open(QSize(1100, 500)));
+    loadDemo();
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(TestAsync::await(m_store.addShoppingItem(u"Manille "_s + QString::number(i), {}, {}, std::nullopt)));
+    m_scene.settle();
+    QQuickItem *list = m_scene.item(u"maintList"_s);
+    ASSERT_TRUE(list);
+    // The crew flicks to the end of the list.
+    const double end = list->property("originY").toDouble() + list->property("contentHeight").toDouble()
+                     - list->height();
+    list->setProperty("contentY", end);
+    QMetaObject::invokeMethod(list, "movementEnded");
+    m_scene.settle();
+    const double scrolled = list->property("contentY").toDouble();
+    ASSERT_GT(scrolled, list->property("originY").toDouble() + 100);
+
+    MaintShoppingItem last = m_store.data().shoppingItems.back();
+    TestAsync::await(m_store.updateShoppingItem(last, {{u"note"_s, JSONValue(u"Inox"_s)}}));
+    m_scene.settle();
+    EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), scrolled) << "the saved item does not send the list to its top";
+
+    m_store.setError(u"Pièce jointe introuvable."_s);
+    m_scene.settle();
+    QQuickItem *error = m_scene.item(u"maintErrorRow"_s);
+    ASSERT_TRUE(error);
+    const QRectF shown = error->mapRectToScene(QRectF(0, 0, error->width(), error->height()));
+    EXPECT_GE(shown.top(), 0);
+    EXPECT_LE(shown.bottom(), 500);
+    EXPECT_LE(shown.bottom(), list->mapToScene(QPointF(0, 0)).y()) << "above the list, not scrolled away with it";
+    m_scene.screenshot(u"maintenance"_s, u"shopping-scrolled-error"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, MaintBudgetViewTest, TestQuick::kThemes, TestQuick::themeName);

@@ -382,9 +382,9 @@ TEST_F(MaintScriptedTest, TheWriteFrameTellsEachFailureInFrench)
     };
     const FrameCase cases[] = {
         {ScriptedReply::json(400, "{\"error\":\"Titre manquant.\"}"), u"Titre manquant."_s},
-        {ScriptedReply::json(403, "{}"), u"Impossible d'enregistrer le ticket."_s},
-        {ScriptedReply::json(404, "{}"), u"Impossible d'enregistrer le ticket."_s},
-        {ScriptedReply::json(201, "{\"ticket\":{}}"), u"Impossible d'enregistrer le ticket."_s},
+        {ScriptedReply::json(403, "{}"), u"Impossible d’enregistrer le ticket."_s},
+        {ScriptedReply::json(404, "{}"), u"Impossible d’enregistrer le ticket."_s},
+        {ScriptedReply::json(201, "{\"ticket\":{}}"), u"Impossible d’enregistrer le ticket."_s},
         {ScriptedReply::close(), u"Aucune connexion réseau."_s},
     };
     for (const FrameCase &c : cases) {
