@@ -230,9 +230,9 @@ MaintSnapshot maintScreenBenchMoney()
         invoice.documentUrl = i % 4 ? QString() : u"/api/v1/account/maintenance/documents/d"_s;
         log.invoices.push_back(invoice);
     }
-    log.budgets.push_back({year, 25'000, 0});
+    log.budgets.push_back({year, MaintMoney::fromCents(25'000'00), 0});
     for (int f = 0; f < 6; ++f)
-        log.budgetLines.push_back({year, MaintExpenseFamily(f), 3000, 0});
+        log.budgetLines.push_back({year, MaintExpenseFamily(f), MaintMoney::fromCents(3000'00), 0});
     for (int i = 0; i < 1000; ++i) {
         MaintShoppingItem item;
         item.id = u"s-"_s + QString::number(i);
