@@ -14,6 +14,7 @@
 #include "Maintenance/MaintStore.h"
 #include "Maintenance/MaintTicketsModel.h"
 #include "Support/DevServer.h"
+#include "Support/QuickItems.h"
 #include "Support/TestAsync.h"
 #include "Support/ThemedScene.h"
 
@@ -34,39 +35,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qint64 kMaintKeysNow = 1'767'225'600'000; // 2026-01-01 00:00 UTC
-
-/** Whether the item is an entry box (Design's, or a type made of it). */
-bool maintIsBox(const QQuickItem *item)
-{
-    for (const QMetaObject *type = item->metaObject(); type; type = type->superClass()) {
-        if (QByteArray(type->className()).startsWith("ZoneTextField"))
-            return true;
-    }
-    return false;
-}
-
-/** The entry box an item belongs to (itself, or the box whose input it is), or nullptr. */
-QQuickItem *maintBoxOf(QQuickItem *item)
-{
-    for (QQuickItem *at = item; at; at = at->parentItem()) {
-        if (maintIsBox(at))
-            return at;
-    }
-    return nullptr;
-}
-
-/** Every visible entry box under `root`. */
-void maintBoxesUnder(QQuickItem *root, std::vector<QQuickItem *> &boxes)
-{
-    if (!root->isVisible())
-        return;
-    if (maintIsBox(root)) {
-        boxes.push_back(root);
-        return;
-    }
-    for (QQuickItem *child : root->childItems())
-        maintBoxesUnder(child, boxes);
-}
 
 class MaintKeyboardViewTest : public ::testing::TestWithParam<TestQuick::ThemeCase>
 {
@@ -100,8 +68,7 @@ protected:
     /** The objectName of the entry box holding the keys, or "" when none does. */
     QString focusedBox() const
     {
-        QQuickItem *box = maintBoxOf(focused());
-        return box ? box->objectName() : QString();
+        return TestQuick::KeyWalk(m_scene.window()).focusedBox();
     }
     void key(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -111,16 +78,7 @@ protected:
     /** Types `text` key by key, as the keyboard sends it (accents included). */
     void type(const QString &text)
     {
-        for (const QChar c : text) {
-            const int code = c == u' ' ? Qt::Key_Space
-                           : c.isDigit() || (c.unicode() < 128 && c.isLetter()) ? int(c.toUpper().unicode())
-                           : c == u',' ? Qt::Key_Comma
-                                       : Qt::Key_unknown;
-            QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(c));
-            QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, QString(c));
-            QGuiApplication::sendEvent(m_scene.window(), &press);
-            QGuiApplication::sendEvent(m_scene.window(), &release);
-        }
+        TestQuick::KeyWalk(m_scene.window()).type(text);
         TestAsync::spin();
     }
     /** Presses Tab (or Shift+Tab) until the box `name` holds the keys; false after `most` presses. */
@@ -157,12 +115,9 @@ protected:
     {
         QQuickItem *sheet = m_scene.item(u"maintSheetForm"_s);
         ASSERT_TRUE(sheet);
-        std::vector<QQuickItem *> boxes;
-        maintBoxesUnder(sheet, boxes);
+        const QSet<QString> boxes = TestQuick::KeyWalk::boxesUnder(sheet);
         ASSERT_FALSE(boxes.empty());
-        std::set<QString> shown;
-        for (QQuickItem *box : boxes)
-            shown.insert(box->objectName());
+        const std::set<QString> shown(boxes.begin(), boxes.end());
         const std::vector<QString> forward = round(true);
         const std::vector<QString> backward = round(false);
         EXPECT_EQ(std::set<QString>(forward.begin(), forward.end()), shown);
