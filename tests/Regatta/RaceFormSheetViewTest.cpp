@@ -173,8 +173,7 @@ TEST_P(RaceFormSheetViewTest, ANewRaceIsEnteredAndCreatedWithTheKeyboardAlone)
 {
     openForm(std::nullopt);
     TestQuick::KeyWalk keys(scene.window());
-    scene.click(scene.item(u"formName"_s));
-    ASSERT_EQ(keys.focusedBox(), u"formName"_s);
+    ASSERT_EQ(keys.focusedBox(), u"formName"_s) << "the name takes the first keys";
     keys.type(u"Régate des Pertuis"_s);
     ASSERT_TRUE(keys.tabTo(u"formNotice"_s));
     keys.type(u"VHF 72"_s);
