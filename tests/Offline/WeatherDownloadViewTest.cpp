@@ -425,8 +425,7 @@ TEST_P(WeatherDownloadViewTest, APresetIsNamedAndSavedWithTheKeyboardAlone)
     ASSERT_TRUE(view->presetEditor());
     ASSERT_TRUE(visible(u"presetEditorCard"_s));
     TestQuick::KeyWalk keys(scene.window());
-    press(u"presetName"_s);
-    ASSERT_EQ(keys.focusedBox(), u"presetName"_s);
+    ASSERT_EQ(keys.focusedBox(), u"presetName"_s) << "the name takes the first keys";
     keys.type(u"Vent - 3 jours"_s);
     scene.settle(50);
     EXPECT_EQ(view->presetEditor()->name(), u"Vent - 3 jours"_s);
