@@ -83,6 +83,7 @@ protected:
     {
         ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
         AuthStore::shared().resetForTests(); // the splash shows until a restore, as at start
+        m_module = AppRouter::shared().module().id();
         MapEngine::services().setPageCall([](QString, JSONValue) -> QCoro::Task<JSONValue> {
             co_return JSONValue(JSONValue::Object{});
         });
@@ -99,6 +100,8 @@ protected:
     }
     void TearDown() override
     {
+        // the shared router back on the module it was on, whatever the case chose or where it stopped
+        AppRouter::shared().setModuleId(m_module);
         if (AuthStore::shared().hasUser())
             TestAsync::await(AuthStore::shared().logout());
         ThemeStore::shared().setPreference(Preference::System);
@@ -199,6 +202,7 @@ protected:
     DevServer server;
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;
+    QString m_module;
 };
 
 } // namespace
@@ -318,7 +322,6 @@ TEST_P(WindowStyleTest, TheCanvasIsTheWindowsClearWithNoFullWindowFillOverIt)
                 << each->width() << " x " << each->height() << " with " << qPrintable(fill.name());
         });
     }
-    ShellController::shared().selectModule(u"navigation"_s);
 }
 
 TEST_P(WindowStyleTest, TheSettingsWindowDrawsOnlyOurControlsAndItsModuleSwitchesReachTheBar)
@@ -370,7 +373,6 @@ TEST_P(WindowStyleTest, TheSettingsWindowDrawsOnlyOurControlsAndItsModuleSwitche
     press(u"openOfflineCentre"_s);
     EXPECT_EQ(ShellController::shared().moduleId(), u"offline"_s) << "the main window shows the offline centre";
     settings->close();
-    ShellController::shared().selectModule(u"navigation"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, WindowStyleTest,
