@@ -1,7 +1,7 @@
 // The account pane in the settings window, signed in against the stand-in server: renaming a
 // vessel shows in the store at once after a save, the sheets open over the window with their
 // checks, the identity page is pushed and saved (and filled and saved by the keyboard alone in
-// each theme), the JSON export goes through the save panel.
+// each theme, as the password change is), the JSON export goes through the save panel.
 // Writes the screenshots per theme.
 
 #include "Account/AuthStore.h"
@@ -311,6 +311,40 @@ TEST_P(AccountKeysViewTest, TheIdentityIsFilledAndSavedWithTheKeyboardAlone)
     EXPECT_EQ(stored.flag, u"France"_s);
     EXPECT_EQ(stored.vesselType, u"Sloop"_s);
     EXPECT_EQ(stored.lengthM, u"11,2"_s);
+}
+
+TEST_P(AccountKeysViewTest, ThePasswordIsChangedWithTheKeyboardAlone)
+{
+    ASSERT_NE(openAccount(), nullptr);
+    press(QStringLiteral("editPassword"));
+    ASSERT_NE(scene.item(QStringLiteral("securityEditorSheet")), nullptr);
+    scene.settle();
+    TestQuick::KeyWalk keys(scene.window());
+    EXPECT_EQ(keys.focusedBox(), u"currentPasswordField"_s) << "the current password takes the first keys";
+    keys.type(server.demoPassword());
+    keys.key(Qt::Key_Tab);
+    EXPECT_EQ(keys.focusedBox(), u"newPasswordField"_s);
+    keys.type(u"Nouveau-passe-1"_s);
+    keys.key(Qt::Key_Tab);
+    EXPECT_EQ(keys.focusedBox(), u"confirmPasswordField"_s);
+    keys.type(u"Nouveau-passe-1"_s);
+    const std::vector<QString> order{u"currentPasswordField"_s, u"newPasswordField"_s, u"confirmPasswordField"_s};
+    const QSet<QString> sheet = TestQuick::KeyWalk::boxesUnder(scene.item(QStringLiteral("securityEditorSheet")));
+    // the rounds start on the save button, past the last box
+    ASSERT_TRUE(keys.tabToItem(QStringLiteral("securitySave")));
+    for (const bool forward : {true, false}) {
+        const auto [met, back] = keys.round(forward, 400);
+        EXPECT_TRUE(back);
+        std::vector<QString> inSheet;
+        std::copy_if(met.begin(), met.end(), std::back_inserter(inSheet), [&](const QString &box) { return sheet.contains(box); });
+        EXPECT_EQ(inSheet, forward ? order : std::vector<QString>(order.rbegin(), order.rend()));
+    }
+    ASSERT_TRUE(keys.tabToItem(QStringLiteral("securitySave")));
+    keys.key(Qt::Key_Space);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return scene.item(QStringLiteral("securityEditorSheet")) == nullptr; }))
+        << qPrintable(scene.text(QStringLiteral("securityError")));
+    TestAsync::await(AuthStore::shared().logout());
+    EXPECT_TRUE(TestAsync::await(AuthStore::shared().login(server.demoEmail(), u"Nouveau-passe-1"_s)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, AccountKeysViewTest, TestQuick::kThemes, TestQuick::themeName);
