@@ -1,7 +1,7 @@
 // The account pane in the settings window, signed in against the stand-in server: renaming a
 // vessel shows in the store at once after a save, the sheets open over the window with their
 // checks, the identity page is pushed and saved (and filled and saved by the keyboard alone in
-// each theme, as the password change is), the JSON export goes through the save panel.
+// each theme, as the password change and the account's deletion are), the JSON export goes through the save panel.
 // Writes the screenshots per theme.
 
 #include "Account/AuthStore.h"
@@ -345,6 +345,33 @@ TEST_P(AccountKeysViewTest, ThePasswordIsChangedWithTheKeyboardAlone)
         << qPrintable(scene.text(QStringLiteral("securityError")));
     TestAsync::await(AuthStore::shared().logout());
     EXPECT_TRUE(TestAsync::await(AuthStore::shared().login(server.demoEmail(), u"Nouveau-passe-1"_s)));
+}
+
+TEST_P(AccountKeysViewTest, TheAccountIsDeletedWithTheKeyboardAlone)
+{
+    ASSERT_NE(openAccount(), nullptr);
+    press(QStringLiteral("deleteAccount"));
+    ASSERT_NE(scene.item(QStringLiteral("deleteAccountSheet")), nullptr);
+    scene.settle();
+    TestQuick::KeyWalk keys(scene.window());
+    EXPECT_EQ(keys.focusedBox(), u"deletePasswordField"_s) << "the password takes the first keys";
+    keys.type(server.demoPassword());
+    keys.key(Qt::Key_Tab);
+    EXPECT_EQ(keys.focusedBox(), u"deleteWordField"_s);
+    keys.type(u"SUPPRIMER"_s);
+    const QSet<QString> boxes{u"deletePasswordField"_s, u"deleteWordField"_s};
+    EXPECT_EQ(TestQuick::KeyWalk::boxesUnder(scene.item(QStringLiteral("deleteAccountSheet"))), boxes);
+    for (const bool forward : {true, false}) {
+        const auto [met, back] = keys.round(forward, 400);
+        EXPECT_TRUE(back);
+        EXPECT_TRUE(QSet<QString>(met.begin(), met.end()).contains(boxes));
+    }
+    ASSERT_TRUE(keys.tabToItem(QStringLiteral("deleteConfirm")));
+    keys.key(Qt::Key_Space);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !AuthStore::shared().hasUser(); }))
+        << qPrintable(scene.text(QStringLiteral("deleteError")));
+    EXPECT_FALSE(TestAsync::await(AuthStore::shared().login(server.demoEmail(), server.demoPassword())))
+        << "the account is gone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, AccountKeysViewTest, TestQuick::kThemes, TestQuick::themeName);
