@@ -119,7 +119,7 @@ void BM_BudgetTabFigures(benchmark::State &state)
             benchmark::DoNotOptimize(MaintBudgetRules::familyTile(family));
         std::vector<double> values;
         for (const MaintLogic::CategoryValue &entry : f.byCategory)
-            values.push_back(entry.value);
+            values.push_back(entry.value.euros());
         benchmark::DoNotOptimize(MaintBudgetRules::pieSectors(values, 90));
     }
     state.counters["invoices"] = double(snapshot.invoices.size());

@@ -33,7 +33,7 @@ MaintTicket maintFormsBenchTicket()
     ticket.description = u"Tout le matériel de l’hiver."_s;
     ticket.dueDate = u"2026-04-30"_s;
     ticket.estimatedHours = 120;
-    ticket.estimatedCost = 8400;
+    ticket.estimatedCost = MaintMoney::fromCents(8400 * 100);
     for (int i = 0; i < 500; ++i)
         ticket.requiredItems.push_back({u"item-"_s + QString::number(i), u"Article n° "_s + QString::number(i + 1),
                                         i % 3 == 0, u"https://shop.example/article/"_s + QString::number(i)});

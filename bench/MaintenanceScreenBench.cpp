@@ -79,7 +79,7 @@ MaintSnapshot maintScreenBenchLog()
         event.performedAt = 1'767'225'600'000.0 - double(i) * 86'400'000.0;
         event.engineHours = i % 2 ? std::optional<double>(1000 + i * 0.5) : std::nullopt;
         event.laborHours = 1.25;
-        event.cost = 120.5 + i;
+        event.cost = MaintMoney::fromCents(12050 + qint64(i) * 100);
         event.notes = i % 3 ? u"Notes de l’intervention, sur deux lignes au plus."_s : QString();
         log.events.push_back(event);
     }
@@ -174,7 +174,7 @@ MaintSnapshot maintScreenBenchTickets()
         ticket.status = MaintStatus(i % 3);
         ticket.dueDate = i % 4 ? std::optional<QString>(u"2026-0"_s + QString::number(1 + i % 9) + u"-15"_s) : std::nullopt;
         ticket.estimatedHours = double(i % 7);
-        ticket.estimatedCost = double(i % 13) * 50;
+        ticket.estimatedCost = MaintMoney::fromCents(qint64(i % 13) * 5000);
         log.tickets.push_back(ticket);
     }
     return log;
@@ -225,14 +225,14 @@ MaintSnapshot maintScreenBenchMoney()
         invoice.invoiceDate = QString::number(year - i % 20) + u"-0"_s + QString::number(1 + i % 9) + u"-12"_s;
         invoice.category = MaintCategory(i % 10);
         invoice.family = MaintExpenseFamily(i % 6);
-        invoice.amount = 40.5 + i % 700;
+        invoice.amount = MaintMoney::fromCents(4050 + qint64(i % 700) * 100);
         invoice.notes = i % 3 ? u"Pièces et main-d’œuvre."_s : QString();
         invoice.documentUrl = i % 4 ? QString() : u"/api/v1/account/maintenance/documents/d"_s;
         log.invoices.push_back(invoice);
     }
-    log.budgets.push_back({year, 25'000, 0});
+    log.budgets.push_back({year, MaintMoney::fromCents(25'000'00), 0});
     for (int f = 0; f < 6; ++f)
-        log.budgetLines.push_back({year, MaintExpenseFamily(f), 3000, 0});
+        log.budgetLines.push_back({year, MaintExpenseFamily(f), MaintMoney::fromCents(3000'00), 0});
     for (int i = 0; i < 1000; ++i) {
         MaintShoppingItem item;
         item.id = u"s-"_s + QString::number(i);

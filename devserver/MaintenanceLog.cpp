@@ -5,6 +5,7 @@
 #include "devserver/HttpError.h"
 #include "devserver/Text.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <ctime>
@@ -20,9 +21,10 @@ enum class FieldType {
     Text,          // a string, possibly empty
     Title,         // a string with something showable in it
     OptionalText,  // a string, or null to clear it
-    Amount,        // a number from 0
-    OptionalAmount,
-    Time,          // epoch milliseconds, from 0
+    Money,         // euros, from 0 to what a boat can cost
+    Hours,         // hours of work or of an engine, from 0 to a century of running
+    OptionalHours,
+    Time,          // epoch milliseconds, from 0 to the end of year 9999
     OptionalTime,
     Flag,
     Category,
@@ -38,6 +40,8 @@ struct FieldSpec
 {
     const char *key;
     FieldType type;
+    /** The field's name as the client's form shows it, for the refusals. */
+    const char *label;
 };
 
 /** What the server keeps of one kind of record: its fields, the ones a creation needs, its defaults. */
@@ -75,36 +79,57 @@ const KindSpec &spec(Kind kind)
 {
     static const KindSpec kTicket{
         "ticket", "mt-", "Ticket introuvable.",
-        {{"title", FieldType::Title}, {"description", FieldType::Text}, {"category", FieldType::Category},
-         {"priority", FieldType::Priority}, {"status", FieldType::Status}, {"dueDate", FieldType::OptionalDay},
-         {"dueEngineHours", FieldType::OptionalAmount}, {"estimatedHours", FieldType::Amount},
-         {"actualHours", FieldType::Amount}, {"estimatedCost", FieldType::Amount},
-         {"requiredItems", FieldType::Items}, {"completedAt", FieldType::OptionalTime}},
+        {{"title", FieldType::Title, "Titre"},
+         {"description", FieldType::Text, "Description"},
+         {"category", FieldType::Category, "Catégorie"},
+         {"priority", FieldType::Priority, "Importance"},
+         {"status", FieldType::Status, "Statut"},
+         {"dueDate", FieldType::OptionalDay, "Date d’échéance"},
+         {"dueEngineHours", FieldType::OptionalHours, "Heures moteur"},
+         {"estimatedHours", FieldType::Hours, "Effort estimé (h)"},
+         {"actualHours", FieldType::Hours, "Temps réel passé"},
+         {"estimatedCost", FieldType::Money, "Coût estimé (€)"},
+         {"requiredItems", FieldType::Items, "Matériel nécessaire"},
+         {"completedAt", FieldType::OptionalTime, "Date de fin"}},
         {"title"},
         {{"description", ""}, {"category", "other"}, {"priority", "normal"}, {"status", "backlog"},
          {"estimatedHours", 0}, {"actualHours", 0}, {"estimatedCost", 0}, {"requiredItems", Json::Value::array()}},
         true};
     static const KindSpec kEvent{
         "event", "me-", "Intervention introuvable.",
-        {{"ticketId", FieldType::OptionalText}, {"title", FieldType::Title}, {"category", FieldType::Category},
-         {"performedAt", FieldType::Time}, {"engineHours", FieldType::OptionalAmount},
-         {"laborHours", FieldType::Amount}, {"cost", FieldType::Amount}, {"notes", FieldType::Text}},
+        {{"ticketId", FieldType::OptionalText, "Ticket lié"},
+         {"title", FieldType::Title, "Titre"},
+         {"category", FieldType::Category, "Catégorie"},
+         {"performedAt", FieldType::Time, "Date"},
+         {"engineHours", FieldType::OptionalHours, "Compteur moteur"},
+         {"laborHours", FieldType::Hours, "Temps passé (h)"},
+         {"cost", FieldType::Money, "Coût (€)"},
+         {"notes", FieldType::Text, "Notes"}},
         {"title", "performedAt"},
         {{"category", "other"}, {"laborHours", 0}, {"cost", 0}, {"notes", ""}},
         false};
     static const KindSpec kInvoice{
         "invoice", "mi-", "Facture introuvable.",
-        {{"ticketId", FieldType::OptionalText}, {"eventId", FieldType::OptionalText}, {"vendor", FieldType::Title},
-         {"invoiceNumber", FieldType::Text}, {"invoiceDate", FieldType::Day}, {"category", FieldType::Category},
-         {"amount", FieldType::Amount}, {"family", FieldType::Family}, {"documentUrl", FieldType::Text},
-         {"notes", FieldType::Text}},
+        {{"ticketId", FieldType::OptionalText, "Ticket lié"},
+         {"eventId", FieldType::OptionalText, "Intervention liée"},
+         {"vendor", FieldType::Title, "Fournisseur"},
+         {"invoiceNumber", FieldType::Text, "Numéro de facture"},
+         {"invoiceDate", FieldType::Day, "Date"},
+         {"category", FieldType::Category, "Domaine technique"},
+         {"amount", FieldType::Money, "Montant TTC (€)"},
+         {"family", FieldType::Family, "Famille de dépense"},
+         {"documentUrl", FieldType::Text, "Fichier de la facture"},
+         {"notes", FieldType::Text, "Commentaire"}},
         {"vendor", "invoiceDate", "amount"},
         {{"invoiceNumber", ""}, {"category", "other"}, {"family", "other"}, {"documentUrl", ""}, {"notes", ""}},
         false};
     static const KindSpec kShopping{
         "shopping", "ms-", "Article introuvable.",
-        {{"ticketId", FieldType::OptionalText}, {"name", FieldType::Title}, {"note", FieldType::Text},
-         {"acquired", FieldType::Flag}, {"purchaseUrl", FieldType::Text}},
+        {{"ticketId", FieldType::OptionalText, "Attribuer à un ticket"},
+         {"name", FieldType::Title, "Article"},
+         {"note", FieldType::Text, "Note"},
+         {"acquired", FieldType::Flag, "Acheté"},
+         {"purchaseUrl", FieldType::Text, "Lien d’achat"}},
         {"name"},
         {{"note", ""}, {"acquired", false}, {"purchaseUrl", ""}},
         true};
@@ -121,51 +146,34 @@ const KindSpec &spec(Kind kind)
     return kShopping;
 }
 
-[[noreturn]] void refuseField(const char *key)
-{
-    throw HttpError::badRequest(std::string("Champ « ") + key + " » invalide.");
-}
-
-std::string checkedText(const char *key, const Json::Value &value)
+std::string checkedText(const char *label, const Json::Value &value)
 {
     if (!value.is_string())
-        refuseField(key);
+        MaintenanceLog::refuseField(label);
     std::string text = value.get<std::string>();
     if (text.size() > kTextLimit)
-        throw HttpError::badRequest(std::string("Champ « ") + key + " » trop long.");
+        throw HttpError::badRequest(std::string("Champ « ") + label + " » trop long.");
     return text;
 }
 
-bool isDay(const std::string &text)
+Json::Value checkedItems(const char *label, const Json::Value &value)
 {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
-        return false;
-    for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-    }
-    const int month = std::stoi(text.substr(5, 2));
-    const int day = std::stoi(text.substr(8, 2));
-    return text.substr(0, 4) != "0000" && month >= 1 && month <= 12 && day >= 1 && day <= 31;
-}
-
-Json::Value checkedItems(const Json::Value &value)
-{
+    using MaintenanceLog::refuseField;
     if (!value.is_array() || value.size() > kItemLimit)
-        refuseField("requiredItems");
+        refuseField(label);
     Json::Value items = Json::Value::array();
     for (const Json::Value &item : value) {
         if (!item.is_object())
-            refuseField("requiredItems");
+            refuseField(label);
         const auto member = [&item](const char *key) { return item.contains(key) ? item[key] : Json::Value(nullptr); };
         Json::Value kept = Json::Value::object();
-        kept["id"] = member("id").is_null() ? "item-" + Crypto::randomHex(6) : checkedText("requiredItems", member("id"));
-        kept["name"] = member("name").is_null() ? std::string() : checkedText("requiredItems", member("name"));
+        kept["id"] = member("id").is_null() ? "item-" + Crypto::randomHex(6) : checkedText(label, member("id"));
+        kept["name"] = member("name").is_null() ? std::string() : checkedText(label, member("name"));
         if (!member("acquired").is_null() && !member("acquired").is_boolean())
-            refuseField("requiredItems");
+            refuseField(label);
         kept["acquired"] = member("acquired").is_boolean() && member("acquired").get<bool>();
         kept["purchaseUrl"] =
-            member("purchaseUrl").is_null() ? std::string() : checkedText("requiredItems", member("purchaseUrl"));
+            member("purchaseUrl").is_null() ? std::string() : checkedText(label, member("purchaseUrl"));
         items.push_back(std::move(kept));
     }
     return items;
@@ -174,8 +182,9 @@ Json::Value checkedItems(const Json::Value &value)
 /** The value to keep for one field, or null to leave an optional field out. */
 Json::Value checkedField(const FieldSpec &field, const Json::Value &value)
 {
-    const char *key = field.key;
-    const bool optional = field.type == FieldType::OptionalText || field.type == FieldType::OptionalAmount
+    using MaintenanceLog::refuseField;
+    const char *key = field.label;
+    const bool optional = field.type == FieldType::OptionalText || field.type == FieldType::OptionalHours
         || field.type == FieldType::OptionalTime || field.type == FieldType::OptionalDay;
     if (value.is_null()) {
         if (!optional)
@@ -192,15 +201,23 @@ Json::Value checkedField(const FieldSpec &field, const Json::Value &value)
             throw HttpError::badRequest(std::string("Champ « ") + key + " » vide.");
         return text;
     }
-    case FieldType::Amount:
-    case FieldType::OptionalAmount:
+    case FieldType::Money:
+    case FieldType::Hours:
+    case FieldType::OptionalHours:
     case FieldType::Time:
-    case FieldType::OptionalTime:
+    case FieldType::OptionalTime: {
         if (!value.is_number() || !std::isfinite(value.get<double>()))
             refuseField(key);
-        if (value.get<double>() < 0)
+        const double number = value.get<double>();
+        if (number < 0)
             throw HttpError::badRequest(std::string("Champ « ") + key + " » : un nombre positif ou nul est attendu.");
+        const double most = field.type == FieldType::Money ? MaintenanceLog::kMaxEuros
+            : field.type == FieldType::Time || field.type == FieldType::OptionalTime ? MaintenanceLog::kMaxTimeMs
+                                                                                       : MaintenanceLog::kMaxHours;
+        if (number > most)
+            throw HttpError::badRequest(std::string("Champ « ") + key + " » : valeur hors des limites.");
         return value;
+    }
     case FieldType::Flag:
         if (!value.is_boolean())
             refuseField(key);
@@ -221,12 +238,12 @@ Json::Value checkedField(const FieldSpec &field, const Json::Value &value)
     case FieldType::Day:
     case FieldType::OptionalDay: {
         const std::string day = checkedText(key, value);
-        if (!isDay(day))
+        if (!MaintenanceLog::isDay(day))
             refuseField(key);
         return day;
     }
     case FieldType::Items:
-        return checkedItems(value);
+        return checkedItems(key, value);
     }
     refuseField(key);
 }
@@ -251,12 +268,74 @@ std::string kindWord(Kind kind)
 
 } // namespace
 
+void MaintenanceLog::refuseField(const char *label)
+{
+    throw HttpError::badRequest(std::string("Champ « ") + label + " » invalide.");
+}
+
+bool MaintenanceLog::isDay(const std::string &text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    }
+    const int year = std::stoi(text.substr(0, 4));
+    const int month = std::stoi(text.substr(5, 2));
+    const int day = std::stoi(text.substr(8, 2));
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return day <= kDays[std::size_t(month - 1)] + (month == 2 && leap ? 1 : 0);
+}
+
+void MaintenanceLog::checkLinks(Database &db, Kind kind, const Json::Value &record, const Json::Value &fields)
+{
+    const std::string vesselId = record["vesselId"].get<std::string>();
+    const auto owned = [&](const char *key, Kind target) {
+        if (!fields.contains(key) || !record.contains(key) || !record[key].is_string())
+            return true;
+        return db.queryOne("SELECT 1 FROM maintenance_records WHERE id = ? AND vessel_id = ? AND kind = ?",
+                           {record[key].get<std::string>(), vesselId, kindWord(target)})
+            .has_value();
+    };
+    const KindSpec &k = spec(kind);
+    const auto label = [&](const char *key) {
+        return std::find_if(k.fields.begin(), k.fields.end(),
+                            [key](const FieldSpec &f) { return std::string_view(f.key) == key; })
+            ->label;
+    };
+    if (kind != Kind::Ticket && !owned("ticketId", Kind::Ticket))
+        refuseField(label("ticketId"));
+    if (kind == Kind::Invoice && !owned("eventId", Kind::Event))
+        refuseField(label("eventId"));
+    if (kind == Kind::Invoice && fields.contains("documentUrl")) {
+        // A document is this vessel's own upload, named by the address the upload gave; or none.
+        const std::string url = record["documentUrl"].get<std::string>();
+        const std::string prefix = "/api/v1/account/maintenance/documents/";
+        const std::string suffix = "?vesselId=" + vesselId;
+        bool known = url.empty();
+        if (!known && url.starts_with(prefix) && url.ends_with(suffix) && url.size() > prefix.size() + suffix.size()) {
+            const std::string id = url.substr(prefix.size(), url.size() - prefix.size() - suffix.size());
+            known = db.queryOne("SELECT 1 FROM maintenance_documents WHERE id = ? AND vessel_id = ?", {id, vesselId})
+                        .has_value();
+        }
+        if (!known)
+            refuseField(label("documentUrl"));
+    }
+}
+
 Json::Value MaintenanceLog::created(Kind kind, const Json::Value &fields, const std::string &vesselId, std::int64_t nowMs)
 {
     const KindSpec &k = spec(kind);
     for (const char *key : k.needed) {
-        if (!fields.contains(key) || fields[key].is_null())
-            throw HttpError::badRequest(std::string("Champ « ") + key + " » manquant.");
+        if (!fields.contains(key) || fields[key].is_null()) {
+            const auto field = std::find_if(k.fields.begin(), k.fields.end(),
+                                            [key](const FieldSpec &f) { return std::string_view(f.key) == key; });
+            throw HttpError::badRequest(std::string("Champ « ") + field->label + " » manquant.");
+        }
     }
     Json::Value record = k.defaults;
     record["id"] = k.idPrefix + Crypto::randomHex(8);

@@ -12,7 +12,7 @@ class Database;
  * ("events"), invoices and free shopping items kept as the JSON the client reads, annual
  * budgets and envelopes per expense family, and invoice documents (PDF, JPEG or PNG) whose
  * bytes live in the media store. Times are epoch milliseconds, days "yyyy-MM-dd", money
- * euros. Refusals are HttpErrors with French texts.
+ * euros. Refusals are HttpErrors with French texts naming the fields as the client's forms do.
  */
 namespace MaintenanceLog {
 
@@ -21,6 +21,22 @@ enum class Kind { Ticket, Event, Invoice, Shopping };
 
 /** The largest document taken, in bytes (12 MiB). */
 inline constexpr std::int64_t kDocumentLimit = 12 * 1024 * 1024;
+/** The most an amount may be: what a boat, or a year of its upkeep, can cost, in euros. */
+inline constexpr double kMaxEuros = 1e9;
+/** The most hours a count may hold: a century of an engine running day and night. */
+inline constexpr double kMaxHours = 1e6;
+/** The last millisecond of year 9999, the latest time a record may name. */
+inline constexpr double kMaxTimeMs = 253'402'300'799'999;
+
+/** Throws the 400 "Champ « label » invalide.". */
+[[noreturn]] void refuseField(const char *label);
+/** Whether a text is a day of the calendar, "yyyy-MM-dd" from year 1: "2025-02-31" and "2023-02-29" are not. */
+[[nodiscard]] bool isDay(const std::string &text);
+/**
+ * Refuses (a 400 naming the field) a record whose ticket, intervention or document, among the
+ * `fields` just sent, is not one of the record's own vessel.
+ */
+void checkLinks(Database &db, Kind kind, const Json::Value &record, const Json::Value &fields);
 
 /**
  * A new record of `kind` from the client's fields: defaults for what is left out, the server's

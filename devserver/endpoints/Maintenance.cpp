@@ -68,6 +68,7 @@ void registerRecords(Server &server, Kind kind, const std::string &collection)
     server.http().Post(path, [&server, kind](const httplib::Request &request, httplib::Response &response) {
         const auto [body, vesselId] = ownedBody(server, request);
         const Json::Value record = MaintenanceLog::created(kind, body, vesselId, Database::nowMs());
+        MaintenanceLog::checkLinks(server.db(), kind, record, body);
         MaintenanceLog::insert(server.db(), kind, record);
         Server::sendJson(response, {{replyKey(kind), record}}, 201);
     });
@@ -80,6 +81,7 @@ void registerRecords(Server &server, Kind kind, const std::string &collection)
         const Json::Value record = server.db().transaction([&] {
             Json::Value next = MaintenanceLog::changed(kind, MaintenanceLog::find(server.db(), kind, vesselId, id), body,
                                                        Database::nowMs());
+            MaintenanceLog::checkLinks(server.db(), kind, next, body);
             MaintenanceLog::update(server.db(), next);
             return next;
         });
@@ -102,11 +104,13 @@ std::int64_t budgetYear(const std::string &text)
     return year;
 }
 
-/** The budget body's amount: a number from 0; a 400 otherwise. */
+/** The budget body's amount: a number from 0 to what a boat can cost; a 400 otherwise. */
 double budgetAmount(const Json::Value &body)
 {
     if (!body.contains("amount") || !body["amount"].is_number() || body["amount"].get<double>() < 0)
         throw HttpError::badRequest("Le budget doit être un montant positif ou nul.");
+    if (!(body["amount"].get<double>() <= MaintenanceLog::kMaxEuros))
+        throw HttpError::badRequest("Budget hors des limites.");
     return body["amount"].get<double>();
 }
 

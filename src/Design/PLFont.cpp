@@ -15,6 +15,15 @@ constexpr std::array kDejaVuFiles{"/usr/share/fonts/truetype/dejavu/DejaVuSans.t
                                   "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
                                   "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"};
 constexpr auto kSymbolFamily = u"Material Icons";
+constexpr auto kFallbackFile = "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf";
+
+/** `family`, then the face of the glyphs it lacks. */
+QFont withFallback(QStringView family)
+{
+    QFont font;
+    font.setFamilies({family.toString(), QString::fromUtf16(PLFont::kFallbackFamily)});
+    return font;
+}
 
 QString &loadedSymbolFamily()
 {
@@ -64,10 +73,12 @@ void PLFont::loadFonts()
     loadFamily(kDisplayFamily, kInterFiles);
     loadFamily(kUIFamily, kDejaVuFiles);
     loadFamily(kMonoFamily, kDejaVuFiles);
+    loadFamily(kFallbackFamily, std::array{kFallbackFile});
     if (qGuiApp) {
         QFont standard = QGuiApplication::font();
-        if (standard.family() != QString::fromUtf16(kUIFamily)) {
-            standard.setFamilies({QString::fromUtf16(kUIFamily)});
+        const QStringList families{QString::fromUtf16(kUIFamily), QString::fromUtf16(kFallbackFamily)};
+        if (standard.families() != families) {
+            standard.setFamilies(families);
             QGuiApplication::setFont(standard);
         }
     }
@@ -95,17 +106,17 @@ QFont::Weight PLFont::capped(QFont::Weight weight)
 
 QFont PLFont::ui(qreal size, QFont::Weight weight)
 {
-    return sized(QFont(QString::fromUtf16(kUIFamily)), size, capped(weight));
+    return sized(withFallback(kUIFamily), size, capped(weight));
 }
 
 QFont PLFont::mono(qreal size, QFont::Weight weight)
 {
-    return sized(QFont(QString::fromUtf16(kMonoFamily)), size, capped(weight));
+    return sized(withFallback(kMonoFamily), size, capped(weight));
 }
 
 QFont PLFont::display(qreal size, QFont::Weight weight)
 {
-    return sized(QFont(QString::fromUtf16(kDisplayFamily)), size, displayFace(weight));
+    return sized(withFallback(kDisplayFamily), size, displayFace(weight));
 }
 
 QFont PLFont::body() { return ui(15, QFont::Normal); }

@@ -17,6 +17,11 @@ inline constexpr auto kDisplayFamily = u"Inter";
 inline constexpr auto kUIFamily = u"DejaVu Sans";
 /** Family of the figures' face: fixed width, so columns of figures line up. */
 inline constexpr auto kMonoFamily = u"DejaVu Sans Mono";
+/**
+ * The face of the glyphs the three lack, emoji and pictographs above all (Debian fonts-symbola):
+ * named after each face, so a crew's "Moteur 🔧" draws its emoji rather than an empty box.
+ */
+inline constexpr auto kFallbackFamily = u"Symbola";
 /** The symbol font's file (Debian fonts-material-design-icons-iconfont). */
 inline constexpr auto kSymbolFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 

@@ -164,18 +164,18 @@ QCoro::Task<> MaintAPI::deleteShoppingItem(APIClient &api, QString vesselId, QSt
     co_await maintDelete(api, maintPath(u"shopping-items", itemId), std::move(vesselId));
 }
 
-QCoro::Task<MaintBudget> MaintAPI::putBudget(APIClient &api, QString vesselId, int year, double amount)
+QCoro::Task<MaintBudget> MaintAPI::putBudget(APIClient &api, QString vesselId, int year, MaintMoney amount)
 {
-    JSONValue body = JSONValue::object({{"vesselId", vesselId}, {"amount", amount}});
+    JSONValue body = JSONValue::object({{"vesselId", vesselId}, {"amount", amount.euros()}});
     co_return co_await maintSend<MaintBudget, kBudgetKey>(api, QByteArrayLiteral("PUT"),
                                                           kMaintRoot + u"/budgets/"_s + QString::number(year),
                                                           std::move(body));
 }
 
 QCoro::Task<MaintBudgetLine> MaintAPI::putBudgetLine(APIClient &api, QString vesselId, int year,
-                                                     MaintExpenseFamily family, double amount)
+                                                     MaintExpenseFamily family, MaintMoney amount)
 {
-    JSONValue body = JSONValue::object({{"vesselId", vesselId}, {"amount", amount}});
+    JSONValue body = JSONValue::object({{"vesselId", vesselId}, {"amount", amount.euros()}});
     QString path = kMaintRoot + u"/budgets/"_s + QString::number(year) + u'/' + MaintVocabulary::rawValue(family);
     co_return co_await maintSend<MaintBudgetLine, kBudgetLineKey>(api, QByteArrayLiteral("PUT"), std::move(path),
                                                                   std::move(body));

@@ -60,10 +60,10 @@ inline const QString kDocumentMissingText = QStringLiteral("Pièce jointe introu
 [[nodiscard]] QCoro::Task<> deleteShoppingItem(APIClient &api, QString vesselId, QString itemId);
 
 /** PUT "account/maintenance/budgets/<year>" with {vesselId, amount}. */
-[[nodiscard]] QCoro::Task<MaintBudget> putBudget(APIClient &api, QString vesselId, int year, double amount);
+[[nodiscard]] QCoro::Task<MaintBudget> putBudget(APIClient &api, QString vesselId, int year, MaintMoney amount);
 /** PUT "account/maintenance/budgets/<year>/<family word>" with {vesselId, amount}. */
 [[nodiscard]] QCoro::Task<MaintBudgetLine> putBudgetLine(APIClient &api, QString vesselId, int year,
-                                                         MaintExpenseFamily family, double amount);
+                                                         MaintExpenseFamily family, MaintMoney amount);
 
 /** "maintenance-documents" in the user's cache folder. */
 [[nodiscard]] QString documentFolder();

@@ -19,17 +19,17 @@ using namespace Qt::StringLiterals;
 MaintBudgetRules::Summary MaintBudgetRules::summary(const MaintLogic::Financials &f, int year)
 {
     Summary s;
-    const bool hasBudget = f.budget > 0;
+    const bool hasBudget = f.budget > MaintMoney();
     s.title = u"Budget global "_s + QString::number(year);
     s.spent = MaintFormat::euro(f.spent);
     s.budgetLine = u"dépensés sur "_s + (hasBudget ? MaintFormat::euro(f.budget) : u"un budget à définir"_s);
-    s.progress = hasBudget ? std::clamp(f.spent / f.budget, 0.0, 1.0) : 0;
+    s.progress = hasBudget ? std::clamp(double(f.spent.cents) / double(f.budget.cents), 0.0, 1.0) : 0;
     if (!std::isfinite(s.progress))
         s.progress = 0;
     s.overBudget = hasBudget && f.spent > f.budget;
     s.firstLabel = hasBudget ? u"Reste disponible"_s : u"Budget annuel"_s;
     s.firstValue = hasBudget ? MaintFormat::euro(f.remaining) : u"À définir"_s;
-    s.firstDanger = f.remaining < 0;
+    s.firstDanger = f.remaining < MaintMoney();
     s.forecast = MaintFormat::euro(f.forecast);
     return s;
 }
@@ -38,17 +38,17 @@ MaintBudgetRules::FamilyTile MaintBudgetRules::familyTile(const MaintLogic::Fami
 {
     FamilyTile tile;
     tile.family = value.family;
-    const bool hasEnvelope = value.budget > 0;
+    const bool hasEnvelope = value.budget > MaintMoney();
     tile.spent = MaintFormat::euro(value.spent);
     tile.budgetLine = hasEnvelope ? u"sur "_s + MaintFormat::euro(value.budget) : u"Budget non défini"_s;
     tile.over = hasEnvelope && value.spent > value.budget;
     if (hasEnvelope) {
-        const double share = std::round(value.spent * 100 / value.budget);
+        const double share = std::round(double(value.spent.cents) * 100 / double(value.budget.cents));
         if (!std::isfinite(share) || share > kMaxShownShare)
             tile.share = u"> "_s + MaintFormat::number(kMaxShownShare, 0) + u" %"_s;
         else
             tile.share = QString::number(static_cast<qint64>(share)) + u" %"_s;
-        tile.progress = std::clamp(value.spent / value.budget, 0.0, 1.0);
+        tile.progress = std::clamp(double(value.spent.cents) / double(value.budget.cents), 0.0, 1.0);
         if (!std::isfinite(tile.progress))
             tile.progress = 0;
     } else {
@@ -291,7 +291,7 @@ QVariantList MaintBudgetModel::pieValues() const
 {
     QVariantList list;
     for (const MaintLogic::CategoryValue &entry : m_financials.byCategory)
-        list.append(entry.value);
+        list.append(entry.value.euros());
     return list;
 }
 
@@ -341,7 +341,7 @@ MaintBudgetSettingsFormModel::MaintBudgetSettingsFormModel(MaintStore &store, in
     : MaintFormModel(store, false, {u"Budget & prévisions"_s, u"Terminer"_s, {}, {}}, parent)
     , m_year(year)
 {
-    const auto text = [](double amount) { return amount > 0 ? MaintFormat::field(amount) : QString(); };
+    const auto text = [](MaintMoney amount) { return amount > MaintMoney() ? MaintFormat::field(amount.euros()) : QString(); };
     m_budget.text = text(financials.budget);
     for (const MaintLogic::FamilyValue &value : financials.byFamily) {
         Row &row = m_rows[static_cast<size_t>(value.family)];
@@ -396,14 +396,14 @@ void MaintBudgetSettingsFormModel::setFamilyText(const QString &family, const QS
         assign(m_rows[static_cast<size_t>(*value)].text, text);
 }
 
-std::optional<double> MaintBudgetSettingsFormModel::amount(const QString &text)
+std::optional<MaintMoney> MaintBudgetSettingsFormModel::amount(const QString &text)
 {
     if (text.isEmpty())
-        return 0.0;
+        return MaintMoney();
     const std::optional<double> value = MaintFormat::parse(text);
     if (!value || *value < 0)
         return std::nullopt;
-    return value;
+    return MaintMoney::fromEuros(*value);
 }
 
 void MaintBudgetSettingsFormModel::saveBudget()
@@ -420,7 +420,7 @@ void MaintBudgetSettingsFormModel::saveFamily(const QString &family)
 void MaintBudgetSettingsFormModel::saveRow(int index)
 {
     Row &row = rowAt(index);
-    const std::optional<double> value = amount(row.text);
+    const std::optional<MaintMoney> value = amount(row.text);
     if (!value) {
         // Never sent, never saved as 0: the row says what it needs.
         row.error = MaintStore::kBudgetAmountText;

@@ -252,9 +252,10 @@ public:
 
     /**
      * The amount a field's text saves: 0 for an empty text, the number typed (comma or point,
-     * blanks around it) when it is finite and not negative; none otherwise (blanks alone too).
+     * blanks around it) to the cent when it is an amount and not negative; none otherwise (blanks
+     * alone too).
      */
-    [[nodiscard]] static std::optional<double> amount(const QString &text);
+    [[nodiscard]] static std::optional<MaintMoney> amount(const QString &text);
 
 private:
     /** One saved amount: its text, its own error, the saves of it still running. */
@@ -263,7 +264,7 @@ private:
         QString text;
         QString error;
         int saving = 0;
-        double spent = 0;
+        MaintMoney spent;
     };
     /** Checks and saves one row; the refusal or the store's failure text lands on the row. */
     void saveRow(int index);

@@ -49,6 +49,21 @@ public:
         }
         return field.state == NumberField::State::number ? JSONValue(field.value) : whenEmpty;
     }
+    /** The field's amount in euros, kept to the cent: 0 when it is empty. */
+    JSONValue readMoney(const QString &text, const QString &label)
+    {
+        const NumberField field = readNumber(text);
+        if (field.state == NumberField::State::empty)
+            return 0.0;
+        const std::optional<MaintMoney> money =
+            field.state == NumberField::State::number ? MaintMoney::fromEuros(field.value) : std::nullopt;
+        if (!money) {
+            if (m_error.isEmpty())
+                m_error = unreadableNumberText(label);
+            return 0.0;
+        }
+        return money->euros();
+    }
     [[nodiscard]] const QString &error() const { return m_error; }
 
 private:
@@ -128,7 +143,7 @@ TicketState openTicket(const std::optional<MaintTicket> &editing, QDate today)
     }
     state.dueEngineHours = MaintFormat::field(t.dueEngineHours);
     state.estimatedHours = MaintFormat::field(t.estimatedHours);
-    state.estimatedCost = MaintFormat::field(t.estimatedCost);
+    state.estimatedCost = MaintFormat::field(t.estimatedCost.euros());
     state.requiredItems = t.requiredItems;
     return state;
 }
@@ -165,7 +180,7 @@ Outcome ticketFields(const TicketState &state)
     NumberReader numbers;
     const JSONValue engineHours = numbers.read(state.dueEngineHours, u"Heures moteur"_s, nullptr);
     const JSONValue hours = numbers.read(state.estimatedHours, u"Effort estimé (h)"_s, 0.0);
-    const JSONValue cost = numbers.read(state.estimatedCost, u"Coût estimé (€)"_s, 0.0);
+    const JSONValue cost = numbers.readMoney(state.estimatedCost, u"Coût estimé (€)"_s);
     if (!numbers.error().isEmpty())
         return {std::nullopt, numbers.error()};
 
@@ -212,7 +227,7 @@ EventState openEvent(const std::optional<MaintEvent> &editing, const std::option
     state.ticketId = e.ticketId.value_or(ticket ? ticket->id : QString());
     state.engineHours = MaintFormat::field(e.engineHours);
     state.laborHours = MaintFormat::field(e.laborHours);
-    state.cost = MaintFormat::field(e.cost);
+    state.cost = MaintFormat::field(e.cost.euros());
     state.completeTicket = false;
     state.notes = e.notes;
     return state;
@@ -235,7 +250,7 @@ Outcome eventFields(const EventState &state)
     NumberReader numbers;
     const JSONValue engineHours = numbers.read(state.engineHours, u"Compteur moteur"_s, nullptr);
     const JSONValue labor = numbers.read(state.laborHours, u"Temps passé (h)"_s, 0.0);
-    const JSONValue cost = numbers.read(state.cost, u"Coût (€)"_s, 0.0);
+    const JSONValue cost = numbers.readMoney(state.cost, u"Coût (€)"_s);
     if (!numbers.error().isEmpty())
         return {std::nullopt, numbers.error()};
     MaintFields fields{
@@ -266,7 +281,7 @@ InvoiceState openInvoice(const std::optional<MaintInvoice> &editing, QDate today
         state.invoiceDate = day;
     state.category = i.category;
     state.family = i.family;
-    state.amount = MaintFormat::field(i.amount);
+    state.amount = MaintFormat::field(i.amount.euros());
     state.ticketId = i.ticketId.value_or(QString());
     state.eventId = i.eventId.value_or(QString());
     state.notes = i.notes;
@@ -278,7 +293,9 @@ Outcome invoiceFields(const InvoiceState &state)
 {
     const QString vendor = trimBlanks(state.vendor);
     const NumberField amount = readNumber(state.amount);
-    if (vendor.isEmpty() || amount.state != NumberField::State::number || !(amount.value > 0))
+    const std::optional<MaintMoney> money =
+        amount.state == NumberField::State::number ? MaintMoney::fromEuros(amount.value) : std::nullopt;
+    if (vendor.isEmpty() || !money || !(*money > MaintMoney()))
         return {std::nullopt, kInvoiceText};
     if (state.file && state.file->size > kDocumentLimit)
         return {std::nullopt, kTooLargeText};
@@ -288,7 +305,7 @@ Outcome invoiceFields(const InvoiceState &state)
         {u"invoiceDate"_s, dayText(state.invoiceDate)},
         {u"category"_s, MaintVocabulary::rawValue(state.category)},
         {u"family"_s, MaintVocabulary::rawValue(state.family)},
-        {u"amount"_s, amount.value},
+        {u"amount"_s, money->euros()},
         {u"ticketId"_s, idOrNull(state.ticketId)},
         {u"eventId"_s, idOrNull(state.eventId)},
         {u"documentUrl"_s, state.documentUrl},

@@ -107,6 +107,24 @@ QString MaintFormat::euro(double value, const QLocale &locale)
     return maintCurrency(maintRoundedHalfEven(value, decimals), decimals, locale);
 }
 
+QString MaintFormat::euro(MaintMoney amount, const QLocale &locale)
+{
+    if (amount.cents < 100'000)
+        return maintCurrency(amount.euros(), 2, locale);
+    qint64 whole = amount.cents / 100;
+    const qint64 rest = amount.cents % 100;
+    if (rest > 50 || (rest == 50 && whole % 2 == 1))
+        ++whole;
+    return maintCurrency(double(whole), 0, locale);
+}
+
+QString MaintFormat::euroWhole(MaintMoney amount, const QLocale &locale)
+{
+    const qint64 magnitude = amount.cents < 0 ? -amount.cents : amount.cents;
+    const qint64 whole = (magnitude + 50) / 100;
+    return maintCurrency(double(amount.cents < 0 ? -whole : whole), 0, locale);
+}
+
 QString MaintFormat::euroWhole(double value, const QLocale &locale)
 {
     if (!std::isfinite(value))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Maintenance/MaintMoney.h"
+
 #include <QtCore/QLocale>
 #include <QtCore/QString>
 
@@ -18,8 +20,12 @@ namespace MaintFormat {
  * value is not finite.
  */
 [[nodiscard]] QString euro(double value, const QLocale &locale = QLocale());
+/** An amount as `euro` writes it, rounded on its exact cents: 5 698,50 € reads "5 698 €", 5 699,50 € "5 700 €". */
+[[nodiscard]] QString euro(MaintMoney amount, const QLocale &locale = QLocale());
 /** Whole euros, halves away from zero: "3 €" for 2.5, "-3 €" for −2.5. */
 [[nodiscard]] QString euroWhole(double value, const QLocale &locale = QLocale());
+/** An amount in whole euros, halves away from zero on its exact cents. */
+[[nodiscard]] QString euroWhole(MaintMoney amount, const QLocale &locale = QLocale());
 /** A decimal number with at most `digits` decimals (halves to even), trailing zeros dropped, grouped as the locale groups. */
 [[nodiscard]] QString number(double value, int digits, const QLocale &locale = QLocale());
 /**

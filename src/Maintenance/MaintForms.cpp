@@ -222,6 +222,7 @@ MaintFormModel::MaintFormModel(MaintStore &store, bool editing, const Titles &ti
 {
     connect(&store, &MaintStore::busyChanged, this, &MaintFormModel::busyChanged);
     connect(&store, &MaintStore::errorChanged, this, [this] {
+        m_storeErrorSeen = true;
         if (m_localError.isEmpty())
             Q_EMIT errorChanged();
     });
@@ -234,7 +235,9 @@ bool MaintFormModel::busy() const
 
 QString MaintFormModel::error() const
 {
-    return m_localError.isEmpty() ? m_store.error() : m_localError;
+    if (!m_localError.isEmpty())
+        return m_localError;
+    return m_storeErrorSeen ? m_store.error() : QString();
 }
 
 void MaintFormModel::setLocalError(const QString &text)
@@ -511,8 +514,10 @@ void MaintInvoiceFormModel::takeFile(const QString &path)
         m_ownPool = std::make_unique<QThreadPool>();
     MaintDocumentFile::read(path, m_pool ? *m_pool : *m_ownPool, this, [this](MaintDocumentFile::Read read) {
         m_reading = false;
-        if (read.document)
+        if (read.document) {
             m_state.file = std::move(read.document);
+            m_upload.reset();
+        }
         setLocalError(read.error);
         Q_EMIT stateChanged();
         Q_EMIT fileTaken();
@@ -524,6 +529,7 @@ void MaintInvoiceFormModel::removeFile()
     if (!m_state.file || busy())
         return;
     m_state.file.reset();
+    m_upload.reset();
     Q_EMIT stateChanged();
 }
 
@@ -542,8 +548,11 @@ void MaintInvoiceFormModel::save()
     if (!outcome.fields)
         return;
     std::optional<MaintStore::Document> document;
-    if (m_state.file)
-        document = MaintStore::Document{m_state.file->data, m_state.file->contentType};
+    if (m_state.file) {
+        if (!m_upload)
+            m_upload = std::make_shared<MaintStore::Upload>();
+        document = MaintStore::Document{m_state.file->data, m_state.file->contentType, m_upload};
+    }
     std::optional<QString> id = m_editing ? std::optional(m_editing->id) : std::nullopt;
     Async::spawn(runSave(store().saveInvoice(std::move(id), std::move(*outcome.fields), std::move(document))));
 }

@@ -3,6 +3,7 @@
 #include "Design/FileDialogs.h"
 #include "Maintenance/MaintFormRules.h"
 #include "Maintenance/MaintRecords.h"
+#include "Maintenance/MaintStore.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QAbstractListModel>
@@ -16,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-class MaintStore;
+
 
 /**
  * What the maintenance views look up: the vocabularies as {key, label, symbol, colorHex} lists
@@ -162,6 +163,8 @@ private:
     QString m_sheetTitle;
     QString m_saveTitle;
     QString m_localError;
+    /** The store's message shows only once it changed while the sheet is open: a sheet opens clean. */
+    bool m_storeErrorSeen = false;
 };
 
 /** The ticket form: a new ticket or the edit of one, with its material list. */
@@ -367,6 +370,8 @@ Q_SIGNALS:
 private:
     std::optional<MaintInvoice> m_editing;
     MaintFormRules::InvoiceState m_state;
+    /** The picked file's upload, kept across refused saves so that a retry sends it no second time. */
+    std::shared_ptr<MaintStore::Upload> m_upload;
     FileDialogs::OpenOne m_fileDialog = FileDialogs::openOne;
     /** The form's own reader, so a pick never waits behind other work of the global pool. */
     std::unique_ptr<QThreadPool> m_ownPool;

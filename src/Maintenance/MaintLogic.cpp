@@ -47,7 +47,7 @@ int maintCompare(const MaintTicket &a, const MaintTicket &b, MaintTicketSort sor
     case MaintTicketSort::effort:
         return maintSign(a.estimatedHours - b.estimatedHours);
     case MaintTicketSort::budget:
-        return maintSign(a.estimatedCost - b.estimatedCost);
+        return maintSign(double((a.estimatedCost - b.estimatedCost).cents));
     case MaintTicketSort::updated:
         return maintSign(a.updatedAt - b.updatedAt);
     }
@@ -190,10 +190,10 @@ MaintLogic::Financials MaintLogic::financials(const MaintSnapshot &snapshot, int
 {
     Financials money;
     QSet<QString> covered;
-    QHash<QString, double> byTicket;
-    std::array<double, 10> categories{};
-    std::array<double, 6> families{};
-    double invoicesTotal = 0;
+    QHash<QString, MaintMoney> byTicket;
+    std::array<MaintMoney, 10> categories{};
+    std::array<MaintMoney, 6> families{};
+    MaintMoney invoicesTotal;
     for (const MaintInvoice &invoice : snapshot.invoices) {
         if (maintInvoiceYear(invoice) != year)
             continue;
@@ -209,7 +209,7 @@ MaintLogic::Financials MaintLogic::financials(const MaintSnapshot &snapshot, int
     // The year's bounds once, in local time: comparing times is far cheaper than a conversion per intervention.
     const std::optional<qint64> start = maintStartMs(QDate(year, 1, 1));
     const std::optional<qint64> end = maintStartMs(QDate(year + 1, 1, 1));
-    double eventsTotal = 0;
+    MaintMoney eventsTotal;
     if (start && end) {
         for (const MaintEvent &event : snapshot.events) {
             if (!(event.performedAt >= double(*start) && event.performedAt < double(*end)) || covered.contains(event.id))
@@ -226,24 +226,24 @@ MaintLogic::Financials MaintLogic::financials(const MaintSnapshot &snapshot, int
             break;
         }
     }
-    double openNeed = 0;
+    MaintMoney openNeed;
     for (const MaintTicket &ticket : snapshot.tickets) {
         if (ticket.status == MaintStatus::done)
             continue;
-        const double need = ticket.estimatedCost - byTicket.value(ticket.id, 0.0);
-        if (need > 0)
+        const MaintMoney need = ticket.estimatedCost - byTicket.value(ticket.id);
+        if (need > MaintMoney())
             openNeed += need;
     }
     money.remaining = money.budget - money.spent;
-    money.forecast = money.spent + (std::isnan(openNeed) ? 0 : openNeed);
+    money.forecast = money.spent + openNeed;
     for (MaintCategory category : MaintVocabulary::allCases<MaintCategory>()) {
-        if (const double value = categories[std::size_t(category)]; value > 0)
+        if (const MaintMoney value = categories[std::size_t(category)]; value > MaintMoney())
             money.byCategory.push_back({category, value});
     }
     std::stable_sort(money.byCategory.begin(), money.byCategory.end(),
                      [](const CategoryValue &a, const CategoryValue &b) { return a.value > b.value; });
     for (MaintExpenseFamily family : MaintVocabulary::allCases<MaintExpenseFamily>()) {
-        double budget = 0;
+        MaintMoney budget;
         for (const MaintBudgetLine &line : snapshot.budgetLines) {
             if (line.year == year && line.family == family) {
                 budget = line.amount;
@@ -255,9 +255,9 @@ MaintLogic::Financials MaintLogic::financials(const MaintSnapshot &snapshot, int
     return money;
 }
 
-double MaintLogic::invoiced(const MaintTicket &ticket, const std::vector<MaintInvoice> &invoices)
+MaintMoney MaintLogic::invoiced(const MaintTicket &ticket, const std::vector<MaintInvoice> &invoices)
 {
-    double total = 0;
+    MaintMoney total;
     for (const MaintInvoice &invoice : invoices) {
         if (invoice.ticketId == ticket.id)
             total += invoice.amount;
@@ -285,17 +285,17 @@ double MaintLogic::remainingHours(const MaintSnapshot &snapshot)
     return hours;
 }
 
-double MaintLogic::requiredBudget(const MaintSnapshot &snapshot)
+MaintMoney MaintLogic::requiredBudget(const MaintSnapshot &snapshot)
 {
-    QHash<QString, double> byTicket;
+    QHash<QString, MaintMoney> byTicket;
     for (const MaintInvoice &invoice : snapshot.invoices) {
         if (invoice.ticketId)
             byTicket[*invoice.ticketId] += invoice.amount;
     }
-    double need = 0;
+    MaintMoney need;
     for (const MaintTicket &ticket : snapshot.tickets) {
-        const double left = ticket.estimatedCost - byTicket.value(ticket.id, 0.0);
-        if (ticket.status != MaintStatus::done && left > 0)
+        const MaintMoney left = ticket.estimatedCost - byTicket.value(ticket.id);
+        if (ticket.status != MaintStatus::done && left > MaintMoney())
             need += left;
     }
     return need;

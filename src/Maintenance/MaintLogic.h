@@ -49,7 +49,7 @@ private:
 struct CategoryValue
 {
     MaintCategory category = MaintCategory::other;
-    double value = 0;
+    MaintMoney value;
     friend bool operator==(const CategoryValue &, const CategoryValue &) = default;
 };
 
@@ -57,22 +57,22 @@ struct CategoryValue
 struct FamilyValue
 {
     MaintExpenseFamily family = MaintExpenseFamily::other;
-    double budget = 0;
-    double spent = 0;
+    MaintMoney budget;
+    MaintMoney spent;
     friend bool operator==(const FamilyValue &, const FamilyValue &) = default;
 };
 
-/** The money of one calendar year, in euros. */
+/** The money of one calendar year, in cents: exact sums, so spending equal to the budget leaves exactly 0. */
 struct Financials
 {
     /** The year's invoices plus the year's interventions that no invoice of the year covers. */
-    double spent = 0;
+    MaintMoney spent;
     /** The year's budget, 0 when none is set. */
-    double budget = 0;
+    MaintMoney budget;
     /** budget − spent: negative once the budget is exceeded. */
-    double remaining = 0;
+    MaintMoney remaining;
     /** spent plus what the open tickets are still expected to cost. */
-    double forecast = 0;
+    MaintMoney forecast;
     /** The year's invoices in the snapshot's order. */
     std::vector<MaintInvoice> invoices;
     /** Categories with a positive total, largest first (equal totals in declaration order). */
@@ -104,13 +104,13 @@ struct Financials
 /** The money of `year`: invoices by the year of their invoiceDate, interventions by the local year of performedAt. */
 [[nodiscard]] Financials financials(const MaintSnapshot &snapshot, int year);
 /** The sum of the invoices paying for the ticket, of every year given; 0 when none. */
-[[nodiscard]] double invoiced(const MaintTicket &ticket, const std::vector<MaintInvoice> &invoices);
+[[nodiscard]] MaintMoney invoiced(const MaintTicket &ticket, const std::vector<MaintInvoice> &invoices);
 /** The share of done tickets as a whole percentage (halves away from zero); 0 without tickets. */
 [[nodiscard]] int completion(const MaintSnapshot &snapshot);
 /** Hours still open: over the tickets not done, estimated minus actual hours where positive. */
 [[nodiscard]] double remainingHours(const MaintSnapshot &snapshot);
-/** Euros still needed: over the tickets not done, estimated cost minus their invoices of every year where positive. */
-[[nodiscard]] double requiredBudget(const MaintSnapshot &snapshot);
+/** Money still needed: over the tickets not done, estimated cost minus their invoices of every year where positive. */
+[[nodiscard]] MaintMoney requiredBudget(const MaintSnapshot &snapshot);
 
 /**
  * The local midnight starting the day a text names: its first ten characters split at "-",

@@ -97,7 +97,7 @@ MaintTicket MaintTicket::decode(const JSONDecode::Object &o)
     t.dueEngineHours = o.optional<double>("dueEngineHours");
     t.estimatedHours = o.required<double>("estimatedHours");
     t.actualHours = o.required<double>("actualHours");
-    t.estimatedCost = o.required<double>("estimatedCost");
+    t.estimatedCost = o.required<MaintMoney>("estimatedCost");
     std::vector<MaintItemRead> items = o.required<std::vector<MaintItemRead>>("requiredItems");
     t.requiredItems.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -124,7 +124,7 @@ JSONValue MaintTicket::toJSON() const
                                {"dueEngineHours", dueEngineHours},
                                {"estimatedHours", estimatedHours},
                                {"actualHours", actualHours},
-                               {"estimatedCost", estimatedCost},
+                               {"estimatedCost", estimatedCost.euros()},
                                {"requiredItems", maintArray(requiredItems)},
                                {"createdAt", createdAt},
                                {"updatedAt", updatedAt},
@@ -142,7 +142,7 @@ MaintEvent MaintEvent::decode(const JSONDecode::Object &o)
     e.performedAt = o.required<double>("performedAt");
     e.engineHours = o.optional<double>("engineHours");
     e.laborHours = o.required<double>("laborHours");
-    e.cost = o.required<double>("cost");
+    e.cost = o.required<MaintMoney>("cost");
     e.notes = o.required<QString>("notes");
     e.createdAt = o.required<double>("createdAt");
     return e;
@@ -158,7 +158,7 @@ JSONValue MaintEvent::toJSON() const
                                {"performedAt", performedAt},
                                {"engineHours", engineHours},
                                {"laborHours", laborHours},
-                               {"cost", cost},
+                               {"cost", cost.euros()},
                                {"notes", notes},
                                {"createdAt", createdAt}});
 }
@@ -174,7 +174,7 @@ MaintInvoice MaintInvoice::decode(const JSONDecode::Object &o)
     i.invoiceNumber = o.required<QString>("invoiceNumber");
     i.invoiceDate = o.required<QString>("invoiceDate");
     i.category = o.required<MaintCategory>("category");
-    i.amount = o.required<double>("amount");
+    i.amount = o.required<MaintMoney>("amount");
     i.family = o.required<MaintExpenseFamily>("family");
     i.documentUrl = o.required<QString>("documentUrl");
     i.notes = o.required<QString>("notes");
@@ -192,7 +192,7 @@ JSONValue MaintInvoice::toJSON() const
                                {"invoiceNumber", invoiceNumber},
                                {"invoiceDate", invoiceDate},
                                {"category", MaintVocabulary::rawValue(category)},
-                               {"amount", amount},
+                               {"amount", amount.euros()},
                                {"family", MaintVocabulary::rawValue(family)},
                                {"documentUrl", documentUrl},
                                {"notes", notes},
@@ -229,17 +229,17 @@ JSONValue MaintShoppingItem::toJSON() const
 
 MaintBudget MaintBudget::decode(const JSONDecode::Object &o)
 {
-    return {o.required<qint64>("year"), o.required<double>("amount"), o.required<double>("updatedAt")};
+    return {o.required<qint64>("year"), o.required<MaintMoney>("amount"), o.required<double>("updatedAt")};
 }
 
 JSONValue MaintBudget::toJSON() const
 {
-    return JSONEncode::object({{"year", year}, {"amount", amount}, {"updatedAt", updatedAt}});
+    return JSONEncode::object({{"year", year}, {"amount", amount.euros()}, {"updatedAt", updatedAt}});
 }
 
 MaintBudgetLine MaintBudgetLine::decode(const JSONDecode::Object &o)
 {
-    return {o.required<qint64>("year"), o.required<MaintExpenseFamily>("family"), o.required<double>("amount"),
+    return {o.required<qint64>("year"), o.required<MaintExpenseFamily>("family"), o.required<MaintMoney>("amount"),
             o.required<double>("updatedAt")};
 }
 
@@ -247,7 +247,7 @@ JSONValue MaintBudgetLine::toJSON() const
 {
     return JSONEncode::object({{"year", year},
                                {"family", MaintVocabulary::rawValue(family)},
-                               {"amount", amount},
+                               {"amount", amount.euros()},
                                {"updatedAt", updatedAt}});
 }
 

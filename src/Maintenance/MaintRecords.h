@@ -2,6 +2,7 @@
 
 #include "Core/JSONDecode.h"
 #include "Core/JSONValue.h"
+#include "Maintenance/MaintMoney.h"
 #include "Maintenance/MaintVocabulary.h"
 
 #include <QtCore/QString>
@@ -11,8 +12,8 @@
 
 /**
  * The maintenance log's records as the server sends them and the cache keeps them. Times are
- * epoch milliseconds held as numbers; days are "yyyy-MM-dd" texts; money is in euros; work in
- * hours. Decoding is strict: a required member must be present, not null and of its JSON type,
+ * epoch milliseconds held as numbers; days are "yyyy-MM-dd" texts; money is in cents (euros on
+ * the wire); work in hours. Decoding is strict: a required member must be present, not null and of its JSON type,
  * an optional one is absent when missing or null, and a value of the wrong type fails the record.
  * Encoding leaves absent optionals out. Records compare field by field.
  */
@@ -45,7 +46,7 @@ struct MaintTicket
     std::optional<double> dueEngineHours;
     double estimatedHours = 0;
     double actualHours = 0;
-    double estimatedCost = 0;
+    MaintMoney estimatedCost;
     /**
      * Read leniently per item; an item that is not an object fails the ticket. An item without
      * a readable id gets "<ticket id>-item-<position from 1>", the same at every decode.
@@ -71,7 +72,7 @@ struct MaintEvent
     double performedAt = 0;
     std::optional<double> engineHours;
     double laborHours = 0;
-    double cost = 0;
+    MaintMoney cost;
     QString notes;
     double createdAt = 0;
 
@@ -91,7 +92,7 @@ struct MaintInvoice
     QString invoiceNumber;
     QString invoiceDate;
     MaintCategory category = MaintCategory::other;
-    double amount = 0;
+    MaintMoney amount;
     MaintExpenseFamily family = MaintExpenseFamily::other;
     QString documentUrl;
     QString notes;
@@ -124,7 +125,7 @@ struct MaintShoppingItem
 struct MaintBudget
 {
     qint64 year = 0;
-    double amount = 0;
+    MaintMoney amount;
     double updatedAt = 0;
 
     static MaintBudget decode(const JSONDecode::Object &o);
@@ -137,7 +138,7 @@ struct MaintBudgetLine
 {
     qint64 year = 0;
     MaintExpenseFamily family = MaintExpenseFamily::other;
-    double amount = 0;
+    MaintMoney amount;
     double updatedAt = 0;
 
     static MaintBudgetLine decode(const JSONDecode::Object &o);

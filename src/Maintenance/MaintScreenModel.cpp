@@ -223,6 +223,11 @@ QString MaintScreenModel::offlineBanner() const
         .value_or(QString());
 }
 
+QString MaintScreenModel::skippedNotice() const
+{
+    return MaintScreenRules::skippedNotice(m_services.store.data().skipped);
+}
+
 bool MaintScreenModel::showsErrorRow() const
 {
     return MaintScreenRules::showsErrorRow(m_services.store.error(), m_sheet.has_value());

@@ -126,6 +126,8 @@ class MaintScreenModel : public QObject
     Q_PROPERTY(bool showsPlaceholder READ showsPlaceholder NOTIFY stateChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
     Q_PROPERTY(QString offlineBanner READ offlineBanner NOTIFY stateChanged)
+    /** How many records of the log did not read and are not shown; empty when all did. */
+    Q_PROPERTY(QString skippedNotice READ skippedNotice NOTIFY stateChanged)
     Q_PROPERTY(bool showsErrorRow READ showsErrorRow NOTIFY stateChanged)
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)
     Q_PROPERTY(bool openingDocument READ openingDocument NOTIFY stateChanged)
@@ -179,6 +181,7 @@ public:
     [[nodiscard]] bool showsPlaceholder() const;
     [[nodiscard]] bool isLoading() const;
     [[nodiscard]] QString offlineBanner() const;
+    [[nodiscard]] QString skippedNotice() const;
     [[nodiscard]] bool showsErrorRow() const;
     [[nodiscard]] QString error() const;
     [[nodiscard]] bool openingDocument() const { return m_downloads.opening(); }

@@ -158,10 +158,20 @@ std::optional<QString> offlineBanner(bool isOnline, bool isStale, const QDateTim
 {
     if (isOnline && !isStale)
         return std::nullopt;
+    // Nothing is queued: a change is sent at once or refused, so the banner says it needs the network.
     if (!cachedAt.isValid())
-        return u"Hors ligne : les modifications reprendront avec le réseau."_s;
+        return u"Hors ligne : toute modification demande une connexion réseau."_s;
     return u"Hors ligne : données enregistrées "_s + Fmt::relative(cachedAt.toMSecsSinceEpoch())
-           + u". Les modifications reprendront avec le réseau."_s;
+           + u". Toute modification demande une connexion réseau."_s;
+}
+
+QString skippedNotice(std::size_t skipped)
+{
+    if (skipped == 0)
+        return {};
+    if (skipped == 1)
+        return u"1 enregistrement illisible reçu du serveur n’est pas affiché."_s;
+    return QString::number(skipped) + u" enregistrements illisibles reçus du serveur ne sont pas affichés."_s;
 }
 
 bool showsErrorRow(const QString &error, bool sheetOpen)

@@ -79,6 +79,8 @@ constexpr double kJournalCardMinWidth = 340;
 
 /** The offline banner's text: none while online with fresh data. */
 [[nodiscard]] std::optional<QString> offlineBanner(bool isOnline, bool isStale, const QDateTime &cachedAt);
+/** The notice of the records of the log left out because they did not read; empty when none was. */
+[[nodiscard]] QString skippedNotice(std::size_t skipped);
 /** The error row shows the store's message unless a sheet is open (the sheet shows it). */
 [[nodiscard]] bool showsErrorRow(const QString &error, bool sheetOpen);
 

@@ -190,7 +190,7 @@ void maintWrite(JSONWriter &w, const MaintTicket &t)
     maintMember(w, u"dueEngineHours", t.dueEngineHours);
     maintMember(w, u"estimatedHours", t.estimatedHours);
     maintMember(w, u"actualHours", t.actualHours);
-    maintMember(w, u"estimatedCost", t.estimatedCost);
+    maintMember(w, u"estimatedCost", t.estimatedCost.euros());
     w.key(u"requiredItems");
     w.beginArray();
     for (const MaintRequiredItem &item : t.requiredItems)
@@ -213,7 +213,7 @@ void maintWrite(JSONWriter &w, const MaintEvent &e)
     maintMember(w, u"performedAt", e.performedAt);
     maintMember(w, u"engineHours", e.engineHours);
     maintMember(w, u"laborHours", e.laborHours);
-    maintMember(w, u"cost", e.cost);
+    maintMember(w, u"cost", e.cost.euros());
     maintMember(w, u"notes", e.notes);
     maintMember(w, u"createdAt", e.createdAt);
     w.endObject();
@@ -230,7 +230,7 @@ void maintWrite(JSONWriter &w, const MaintInvoice &i)
     maintMember(w, u"invoiceNumber", i.invoiceNumber);
     maintMember(w, u"invoiceDate", i.invoiceDate);
     maintMember(w, u"category", MaintVocabulary::rawValue(i.category));
-    maintMember(w, u"amount", i.amount);
+    maintMember(w, u"amount", i.amount.euros());
     maintMember(w, u"family", MaintVocabulary::rawValue(i.family));
     maintMember(w, u"documentUrl", i.documentUrl);
     maintMember(w, u"notes", i.notes);
@@ -258,7 +258,7 @@ void maintWrite(JSONWriter &w, const MaintBudget &b)
     w.beginObject();
     w.key(u"year");
     w.integer(b.year);
-    maintMember(w, u"amount", b.amount);
+    maintMember(w, u"amount", b.amount.euros());
     maintMember(w, u"updatedAt", b.updatedAt);
     w.endObject();
 }
@@ -269,7 +269,7 @@ void maintWrite(JSONWriter &w, const MaintBudgetLine &l)
     w.key(u"year");
     w.integer(l.year);
     maintMember(w, u"family", MaintVocabulary::rawValue(l.family));
-    maintMember(w, u"amount", l.amount);
+    maintMember(w, u"amount", l.amount.euros());
     maintMember(w, u"updatedAt", l.updatedAt);
     w.endObject();
 }
@@ -708,7 +708,7 @@ QCoro::Task<bool> MaintStore::saveTicket(std::optional<QString> editing, MaintFi
         }
         co_return Step{std::move(mirror), std::nullopt};
     };
-    QCoro::Task<bool> writing = perform(u"Impossible d'enregistrer le ticket."_s, true, chain, std::move(body));
+    QCoro::Task<bool> writing = perform(u"Impossible d’enregistrer le ticket."_s, true, chain, std::move(body));
     co_return co_await std::move(writing);
 }
 
@@ -852,7 +852,14 @@ QCoro::Task<bool> MaintStore::saveInvoice(std::optional<QString> editing, MaintF
     Body body = [this, editing, input, file](QString vesselId) -> QCoro::Task<Step> {
         MaintFields fields = input;
         if (file) {
-            const QString url = co_await MaintAPI::uploadDocument(m_api, vesselId, file->data, file->contentType);
+            QString url;
+            if (file->uploaded && file->uploaded->vesselId == vesselId && !file->uploaded->url.isEmpty()) {
+                url = file->uploaded->url;
+            } else {
+                url = co_await MaintAPI::uploadDocument(m_api, vesselId, file->data, file->contentType);
+                if (file->uploaded)
+                    *file->uploaded = Upload{vesselId, url};
+            }
             fields.insert_or_assign(u"documentUrl"_s, JSONValue(url));
         }
         if (editing) {
@@ -917,9 +924,9 @@ QCoro::Task<> MaintStore::deleteShoppingItem(QString itemId)
     co_await std::move(writing);
 }
 
-QCoro::Task<bool> MaintStore::saveBudget(int year, double amount)
+QCoro::Task<bool> MaintStore::saveBudget(int year, MaintMoney amount)
 {
-    if (!std::isfinite(amount) || amount < 0) {
+    if (amount < MaintMoney() || amount.cents > MaintMoney::kMaxCents) {
         setError(kBudgetAmountText);
         co_return false;
     }
@@ -935,9 +942,9 @@ QCoro::Task<bool> MaintStore::saveBudget(int year, double amount)
     co_return co_await std::move(writing);
 }
 
-QCoro::Task<bool> MaintStore::saveBudgetLine(int year, MaintExpenseFamily family, double amount)
+QCoro::Task<bool> MaintStore::saveBudgetLine(int year, MaintExpenseFamily family, MaintMoney amount)
 {
-    if (!std::isfinite(amount) || amount < 0) {
+    if (amount < MaintMoney() || amount.cents > MaintMoney::kMaxCents) {
         setError(kBudgetAmountText);
         co_return false;
     }

@@ -101,11 +101,22 @@ public:
     QCoro::Task<> setRequiredItem(MaintTicket ticket, MaintRequiredItem item, bool acquired);
 
     // Interventions, invoices, shopping items, budgets.
-    /** An invoice's attached document: its bytes and media type. */
+    /** Where a document went once uploaded: the vessel and the address the server gave. */
+    struct Upload
+    {
+        QString vesselId;
+        QString url;
+    };
+    /**
+     * An invoice's attached document: its bytes and media type, and where the upload of these
+     * bytes is kept. A save refused after the upload fills `uploaded`; a retry with the same
+     * holder names that document again instead of sending the bytes a second time.
+     */
     struct Document
     {
         QByteArray data;
         QString contentType;
+        std::shared_ptr<Upload> uploaded;
     };
     QCoro::Task<bool> saveEvent(std::optional<QString> editing, MaintFields input, bool completeTicket);
     QCoro::Task<> deleteEvent(QString eventId);
@@ -114,8 +125,8 @@ public:
     QCoro::Task<bool> addShoppingItem(QString name, QString note, QString purchaseUrl, std::optional<QString> ticketId);
     QCoro::Task<> updateShoppingItem(MaintShoppingItem item, MaintFields fields);
     QCoro::Task<> deleteShoppingItem(QString itemId);
-    QCoro::Task<bool> saveBudget(int year, double amount);
-    QCoro::Task<bool> saveBudgetLine(int year, MaintExpenseFamily family, double amount);
+    QCoro::Task<bool> saveBudget(int year, MaintMoney amount);
+    QCoro::Task<bool> saveBudgetLine(int year, MaintExpenseFamily family, MaintMoney amount);
 
 Q_SIGNALS:
     void vesselIdChanged();

@@ -126,12 +126,13 @@ QVariant MaintTicketListModel::data(const QModelIndex &index, int role) const
     case BudgetTextRole:
         return MaintFormat::euroWhole(t.estimatedCost);
     case SpentTextRole: {
-        const double value = spent();
-        return value > 0 ? QString(MaintFormat::euro(value) + u" engagé") : QString();
+        const MaintMoney value = spent();
+        return value > MaintMoney() ? QString(MaintFormat::euro(value) + u" engagé") : QString();
     }
     case CardMoneyTextRole: {
-        const double value = spent();
-        return value > 0 ? QString(MaintFormat::euro(value) + u" engagé") : QString(MaintFormat::euroWhole(t.estimatedCost) + u" estimé");
+        const MaintMoney value = spent();
+        return value > MaintMoney() ? QString(MaintFormat::euro(value) + u" engagé")
+                                    : QString(MaintFormat::euroWhole(t.estimatedCost) + u" estimé");
     }
     case ItemsTextRole: {
         if (t.requiredItems.empty())
@@ -348,7 +349,7 @@ QVariantMap MaintTicketListModel::inlineStart() const
         const std::optional<QDateTime> day = t->dueDate ? MaintLogic::parseDay(*t->dueDate) : std::nullopt;
         return {{u"day"_s, MaintLogic::dayString(day.value_or(m_clock.now()))}, {u"title"_s, t->title}};
     }
-    const double amount = m_inline->second == u"effort" ? t->estimatedHours : t->estimatedCost;
+    const double amount = m_inline->second == u"effort" ? t->estimatedHours : t->estimatedCost.euros();
     return {{u"text"_s, amount > 0 ? MaintFormat::field(amount) : QString()}, {u"title"_s, t->title}};
 }
 
@@ -386,10 +387,19 @@ QString MaintTicketListModel::commitNumber(const QString &text)
             return kUnreadableText;
         value = *read;
     }
+    if (!effort) {
+        // An amount is kept to the cent, as every amount of the log is.
+        const std::optional<MaintMoney> cost = MaintMoney::fromEuros(value);
+        if (!cost)
+            return kUnreadableText;
+        setInline(std::nullopt);
+        if (*cost != t->estimatedCost)
+            update(*t, QStringLiteral("estimatedCost"), cost->euros());
+        return {};
+    }
     setInline(std::nullopt);
-    const double current = effort ? t->estimatedHours : t->estimatedCost;
-    if (value != current)
-        update(*t, effort ? QStringLiteral("estimatedHours") : QStringLiteral("estimatedCost"), value);
+    if (value != t->estimatedHours)
+        update(*t, QStringLiteral("estimatedHours"), value);
     return {};
 }
 

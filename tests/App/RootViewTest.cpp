@@ -4,6 +4,7 @@
 // expiry notice greets the next sign-in, and the screenshots of the main screens.
 
 #include "Account/AuthStore.h"
+#include "App/AppRouter.h"
 #include "App/ShellController.h"
 #include "Auth/AccountState.h"
 #include "Auth/AuthFlow.h"
@@ -54,6 +55,7 @@ protected:
     {
         ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
         AuthStore::shared().resetForTests(); // the splash shows until a restore, as at start
+        m_module = AppRouter::shared().module().id();
         // Sign-out tells the hidden map page to forget its offline data; here the page is a stand-in.
         MapEngine::services().setPageCall([](QString, JSONValue) -> QCoro::Task<JSONValue> {
             co_return JSONValue(JSONValue::Object{});
@@ -74,7 +76,9 @@ protected:
     }
     void TearDown() override
     {
-        // The next test starts signed out, with none of this session's requests still running.
+        // The next test starts signed out, on the module it found, with none of this session's
+        // requests still running.
+        AppRouter::shared().setModuleId(m_module);
         if (AuthStore::shared().hasUser())
             TestAsync::await(AuthStore::shared().logout());
         m_window.reset();
@@ -132,6 +136,7 @@ protected:
     DevServer server;
     QQmlEngine m_engine;
     std::unique_ptr<QQuickWindow> m_window;
+    QString m_module;
 };
 
 } // namespace
@@ -155,7 +160,6 @@ TEST_F(RootViewTest, SigningInWithTheDemoAccountShowsTheShell)
 // module shows and is there again, the same page, when navigation comes back.
 TEST_F(RootViewTest, TheNavigationMapPageStaysLoadedWhileAnotherModuleShows)
 {
-    ShellController::shared().selectModule(u"navigation"_s); // whatever an earlier case left
     restoreSignedOut();
     type(u"emailField"_s, server.demoEmail());
     type(u"passwordField"_s, server.demoPassword());

@@ -83,6 +83,7 @@ protected:
     {
         ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
         AuthStore::shared().resetForTests(); // the splash shows until a restore, as at start
+        m_module = AppRouter::shared().module().id();
         MapEngine::services().setPageCall([](QString, JSONValue) -> QCoro::Task<JSONValue> {
             co_return JSONValue(JSONValue::Object{});
         });
@@ -99,6 +100,8 @@ protected:
     }
     void TearDown() override
     {
+        // the shared router back on the module it was on, whatever the case chose or where it stopped
+        AppRouter::shared().setModuleId(m_module);
         if (AuthStore::shared().hasUser())
             TestAsync::await(AuthStore::shared().logout());
         ThemeStore::shared().setPreference(Preference::System);
@@ -199,6 +202,7 @@ protected:
     DevServer server;
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;
+    QString m_module;
 };
 
 } // namespace
@@ -318,7 +322,6 @@ TEST_P(WindowStyleTest, TheCanvasIsTheWindowsClearWithNoFullWindowFillOverIt)
                 << each->width() << " x " << each->height() << " with " << qPrintable(fill.name());
         });
     }
-    ShellController::shared().selectModule(u"navigation"_s);
 }
 
 TEST_P(WindowStyleTest, TheSettingsWindowDrawsOnlyOurControlsAndItsModuleSwitchesReachTheBar)
@@ -370,7 +373,6 @@ TEST_P(WindowStyleTest, TheSettingsWindowDrawsOnlyOurControlsAndItsModuleSwitche
     press(u"openOfflineCentre"_s);
     EXPECT_EQ(ShellController::shared().moduleId(), u"offline"_s) << "the main window shows the offline centre";
     settings->close();
-    ShellController::shared().selectModule(u"navigation"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, WindowStyleTest,
@@ -494,6 +496,38 @@ TEST_P(WindowKeysTest, AboveTheWidthLimitTheModuleBarShowsEveryTitleWholeAndKeep
     for (qsizetype i = 0; i < titles.size(); ++i)
         EXPECT_DOUBLE_EQ(titles[i]->mapToScene(QPointF()).x(), before[i])
             << qPrintable(titles[i]->property("text").toString()) << " moved when the selection changed";
+}
+
+// Where every title does not fit, the bar shows the selected module's title alone, whole and
+// inside the room between the brand and the trailing controls, never the last titles cut off.
+TEST_P(WindowKeysTest, BelowTheRoomForEveryTitleTheSelectedModulesTitleShowsWhole)
+{
+    signIn();
+    click(item(u"module_maintenance"_s));
+    ASSERT_EQ(AppRouter::shared().module(), AppModule::Case::Maintenance);
+    for (const int width : {660, 900, 1100}) {
+        SCOPED_TRACE(width);
+        m_window->resize(width, 800);
+        TestAsync::spin();
+        QQuickItem *bar = item(u"moduleBar"_s);
+        ASSERT_NE(bar, nullptr);
+        const QRectF room =
+            bar->parentItem()->mapRectToScene(QRectF(0, 0, bar->parentItem()->width(), bar->parentItem()->height()));
+        int shown = 0;
+        forEachItem(bar, [&](QQuickItem *each) {
+            if (each->objectName() != u"moduleTitle"_s || !each->isVisible())
+                return;
+            ++shown;
+            const QString text = each->property("text").toString();
+            EXPECT_EQ(text, u"Entretien"_s) << "only the selected module's title";
+            EXPECT_FALSE(each->property("truncated").toBool()) << qPrintable(text);
+            EXPECT_GE(each->width(), each->implicitWidth()) << qPrintable(text);
+            const QRectF drawn = each->mapRectToScene(QRectF(0, 0, each->width(), each->height()));
+            EXPECT_GE(drawn.left(), room.left()) << qPrintable(text);
+            EXPECT_LE(drawn.right(), room.right()) << qPrintable(text) << " is clipped";
+        });
+        EXPECT_EQ(shown, 1);
+    }
 }
 
 // The vessel's name beside the brand: whole when there is room, cut only after a readable

@@ -803,6 +803,70 @@ INSTANTIATE_TEST_SUITE_P(Keys, SegmentedKeyTest,
                                            SegmentKeyCase{"Escape", Qt::Key_Escape}),
                          [](const auto &info) { return info.param.name; });
 
+// The entry box in the Tab chain: Tab and Shift+Tab go through one-line boxes and text areas
+// alike (a text area hands Tab on rather than typing it), the keys typed land in the box that
+// has them, and the page holding a box scrolls to show it when Tab reaches it.
+TEST_F(DesignViewTest, EntryBoxesAreInTheTabChainAndShowWhenTheyTakeTheKeys)
+{
+    QQuickItem *root = show(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import PelorinLink.Design
+        Flickable {
+            width: 300; height: 200
+            contentHeight: column.height
+            property string note
+            Column {
+                id: column
+                width: 300
+                spacing: 10
+                ZoneTextField { objectName: "name"; width: 280; onEdited: t => text = t }
+                ZoneTextField { objectName: "note"; width: 280; multiline: true; onEdited: t => parent.parent.parent.note = t }
+                Button { objectName: "button"; text: "Ok" }
+                Item { width: 1; height: 300 }
+                ZoneTextField { objectName: "far"; width: 280; onEdited: t => text = t }
+            }
+        }
+    )");
+    ASSERT_NE(root, nullptr);
+    m_window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    const auto box = [&] {
+        for (QQuickItem *at = m_window->activeFocusItem(); at; at = at->parentItem()) {
+            if (!at->objectName().isEmpty())
+                return at->objectName();
+        }
+        return QString();
+    };
+    QMetaObject::invokeMethod(child(u"name"_s), "focusInput");
+    EXPECT_EQ(box(), u"name"_s);
+    const auto type = [&](const char *text) {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(m_window.get(), *c);
+    };
+    type("Cap");
+    EXPECT_EQ(child(u"name"_s)->property("text").toString(), u"Cap"_s);
+    QTest::keyClick(m_window.get(), Qt::Key_Tab);
+    EXPECT_EQ(box(), u"note"_s);
+    type("a b");
+    QTest::keyClick(m_window.get(), Qt::Key_Tab);
+    EXPECT_EQ(root->property("note").toString(), u"a b"_s) << "no tab typed";
+    EXPECT_EQ(box(), u"button"_s);
+    EXPECT_DOUBLE_EQ(root->property("contentY").toDouble(), 0);
+    QTest::keyClick(m_window.get(), Qt::Key_Tab);
+    EXPECT_EQ(box(), u"far"_s);
+    QQuickItem *far = child(u"far"_s);
+    const double top = far->mapToItem(root, QPointF(0, 0)).y();
+    EXPECT_GE(top, 0) << "scrolled into view";
+    EXPECT_LE(top + far->height(), root->height());
+    QTest::keyClick(m_window.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(box(), u"button"_s);
+    QTest::keyClick(m_window.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(box(), u"note"_s);
+    QTest::keyClick(m_window.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(box(), u"name"_s) << "Shift+Tab leaves a text area too";
+}
+
 class ConfirmDialogTest : public DesignViewTest
 {
 protected:

@@ -66,6 +66,18 @@ TEST(PLFontTest, InterfaceAndFiguresUseTheirOwnFacesAndTheDefaultFontToo)
     EXPECT_EQ(QFontInfo(QGuiApplication::font()).family(), QStringLiteral("DejaVu Sans"));
 }
 
+// An emoji of a crew's title is drawn from the fall-back face named after each face, not left to
+// whatever fontconfig offers (an empty box where it offers nothing).
+TEST(PLFontTest, EachFaceNamesTheFaceOfTheGlyphsItLacks)
+{
+    PLFont::loadFonts();
+    const QStringList fallback{QStringLiteral("Symbola")};
+    EXPECT_EQ(PLFont::ui(13, QFont::Normal).families(), QStringList{QStringLiteral("DejaVu Sans")} + fallback);
+    EXPECT_EQ(PLFont::mono(13, QFont::Normal).families(), QStringList{QStringLiteral("DejaVu Sans Mono")} + fallback);
+    EXPECT_EQ(PLFont::display(17, QFont::DemiBold).families(), QStringList{QStringLiteral("Inter")} + fallback);
+    EXPECT_EQ(QGuiApplication::font().families(), QStringList{QStringLiteral("DejaVu Sans")} + fallback);
+}
+
 TEST(PLFontTest, DisplayFaceIsInterAndLoaded)
 {
     PLFont::loadFonts();

@@ -1,7 +1,7 @@
 // The export sheet over a journal of the devserver: voyage texts cut to their limits in
 // user-perceived characters, the crew up to 24 members, the identity shown and edited, the
 // export's busy state, status, error and result with its file and fingerprint; then the view,
-// offscreen in the three themes.
+// offscreen in the three themes, the voyage typed and the PDF made there by the keyboard alone.
 
 #include "Logbook/LogbookExportSheetModel.h"
 #include "Logbook/LogbookJournalModel.h"
@@ -13,6 +13,7 @@
 #include "Shared/PreferencesStore.h"
 
 #include "Support/ScriptedHttpServer.h"
+#include "Support/QuickItems.h"
 #include "Support/ThemedScene.h"
 
 #include <QtCore/QBuffer>
@@ -22,6 +23,9 @@
 #include <QtCore/QRegularExpression>
 #include <QtGui/QAccessible>
 #include <QtGui/QImage>
+
+#include <algorithm>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -340,6 +344,48 @@ TEST_P(LogbookExportSheetViewTest, ShowsTheIdentityTheCrewAndTheResult)
     while (sheet->canAddCrew())
         sheet->addCrewMember();
     EXPECT_FALSE(scene.item(u"logbookExportAddCrew"_s));
+    scene.close();
+}
+
+TEST_P(LogbookExportSheetViewTest, TheVoyageIsTypedAndThePDFMadeWithTheKeyboardAlone)
+{
+    open();
+    scene.setUp(GetParam().preference);
+    ASSERT_TRUE(scene.open(QUrl(u"qrc:/PelorinLink/Logbook/qml/LogbookExportSheet.qml"_s), QSize(600, 1300),
+                           {{u"model"_s, QVariant::fromValue(sheet.get())}}));
+    TestQuick::KeyWalk keys(scene.window());
+    scene.click(scene.item(u"logbookExportDeparture"_s));
+    ASSERT_EQ(keys.focusedBox(), u"logbookExportDeparture"_s);
+    keys.key(Qt::Key_A, Qt::ControlModifier);
+    keys.type(u"Lorient"_s);
+    keys.key(Qt::Key_Tab);
+    EXPECT_EQ(keys.focusedBox(), u"logbookExportDestination"_s);
+    keys.key(Qt::Key_A, Qt::ControlModifier);
+    keys.type(u"Port-Tudy"_s);
+    keys.key(Qt::Key_Tab);
+    EXPECT_EQ(keys.focusedBox(), u"logbookExportSkipper"_s);
+    keys.key(Qt::Key_A, Qt::ControlModifier);
+    keys.type(u"Anne"_s);
+    ASSERT_TRUE(keys.tabTo(u"logbookExportNotes"_s));
+    keys.type(u"Mer belle"_s);
+    const std::vector<QString> voyage{u"logbookExportDeparture"_s, u"logbookExportDestination"_s,
+                                      u"logbookExportSkipper"_s, u"logbookExportNotes"_s};
+    const QSet<QString> named(voyage.begin(), voyage.end());
+    ASSERT_TRUE(keys.tabToItem(u"logbookExportGenerate"_s));
+    for (const bool forward : {true, false}) {
+        const auto [met, back] = keys.round(forward, 400);
+        EXPECT_TRUE(back);
+        std::vector<QString> inVoyage;
+        std::copy_if(met.begin(), met.end(), std::back_inserter(inVoyage), [&](const QString &box) { return named.contains(box); });
+        EXPECT_EQ(inVoyage, forward ? voyage : std::vector<QString>(voyage.rbegin(), voyage.rend()));
+    }
+    EXPECT_EQ(sheet->departurePort(), u"Lorient"_s);
+    EXPECT_EQ(sheet->destination(), u"Port-Tudy"_s);
+    EXPECT_EQ(sheet->skipper(), u"Anne"_s);
+    ASSERT_TRUE(keys.tabToItem(u"logbookExportGenerate"_s));
+    keys.key(Qt::Key_Space);
+    ASSERT_TRUE(TestAsync::spinUntil([this] { return !sheet->busy(); }));
+    EXPECT_EQ(scene.text(u"logbookExportStatus"_s), u"PDF prêt."_s);
     scene.close();
 }
 

@@ -1,7 +1,8 @@
 // The logbook screen offscreen against the devserver, in the three themes: the first attach
 // showing the cached lists and then loading, an outing opened and left without a reload, another
 // vessel, offline with and without a saved time, the failed load and "Réessayer", a navigation
-// window created over two days, edited and deleted through the cards, and a refused save's
+// window created over two days, edited and deleted through the cards, one entered and saved by the
+// keyboard alone, and a refused save's
 // message in the editor; made again, the thumbnails drawn at the visit before.
 #include "Logbook/LogbookScreenModel.h"
 
@@ -12,6 +13,7 @@
 #include "Logbook/LogbookStore.h"
 #include "Shared/PreferencesStore.h"
 
+#include "Support/QuickItems.h"
 #include "Support/TestAsync.h"
 #include "Support/ThemedScene.h"
 
@@ -316,6 +318,38 @@ TEST_P(LogbookScreenViewTest, AWindowOverTwoDaysIsCreatedEditedAndDeleted)
     ASSERT_TRUE(TestAsync::spinUntil([&] { return store->navigations().empty(); }));
     scene.settle();
     EXPECT_TRUE(scene.item(u"logbookCreateFirst"_s));
+}
+
+TEST_P(LogbookScreenViewTest, AWindowIsEnteredAndSavedWithTheKeyboardAlone)
+{
+    ASSERT_TRUE(show(*store, {1280, 900}));
+    screen->setVesselIdText(s.vessel());
+    awaitLoaded(*store);
+    screen->setMode(u"navigations"_s);
+    scene.settle();
+    TestQuick::KeyWalk keys(scene.window());
+    keys.key(Qt::Key_N, Qt::ControlModifier);
+    scene.settle();
+    ASSERT_NE(screen->editor(), nullptr);
+    EXPECT_EQ(keys.focusedBox(), u"logbookEditorName"_s) << "the name takes the first keys";
+    keys.key(Qt::Key_A, Qt::ControlModifier); // the proposed name, replaced
+    keys.type(u"Houat - Groix"_s);
+    EXPECT_EQ(screen->editor()->name(), u"Houat - Groix"_s);
+    keys.key(Qt::Key_Tab);
+    EXPECT_EQ(keys.focused()->objectName(), u"logbookEditorStart"_s);
+    keys.key(Qt::Key_Tab);
+    EXPECT_EQ(keys.focused()->objectName(), u"logbookEditorEnd"_s);
+    for (const bool forward : {true, false}) {
+        const auto [met, back] = keys.round(forward);
+        EXPECT_TRUE(back) << "the round stays in the sheet and comes back";
+        EXPECT_EQ(met, std::vector<QString>{u"logbookEditorName"_s});
+    }
+    ASSERT_TRUE(keys.tabToItem(u"logbookEditorConfirm"_s, 10));
+    keys.key(Qt::Key_Space);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return screen->editor() == nullptr; }));
+    awaitLoaded(*store);
+    ASSERT_EQ(store->navigations().size(), 1u);
+    EXPECT_EQ(store->navigations().front().name, u"Houat - Groix"_s);
 }
 
 TEST_P(LogbookScreenViewTest, MadeAgainItLaysTheThumbnailsDrawnAtTheVisitBefore)

@@ -2,6 +2,7 @@
 // change and deletion, the budgets, the documents both ways, and the refusals (no session,
 // another owner's vessel, unknown ids, ids that would leave their path, oversized or false
 // documents, a server that does not answer).
+#include "MaintMoneyTesting.h"
 #include "Maintenance/MaintAPI.h"
 #include "Maintenance/MaintLogic.h"
 
@@ -130,7 +131,7 @@ TEST_F(MaintServerTest, TheDemoVesselHasABelievableLog)
               << MaintLogic::remainingHours(log) << " h left), " << log.events.size() << " interventions, "
               << log.invoices.size() << " invoices, " << log.shoppingItems.size() << " shopping items; " << year
               << ": spent " << money.spent << " EUR of " << money.budget << ", forecast " << money.forecast << std::endl;
-    EXPECT_GT(money.spent, 0);
+    EXPECT_GT(money.spent, 0_ct);
     EXPECT_LT(money.spent, money.budget);
 
     // The invoice with a document: its PDF comes down into the private folder.
@@ -165,7 +166,7 @@ TEST_F(MaintServerTest, RecordsAreCreatedChangedAndDeleted)
     EXPECT_EQ(ticket.vesselId, emptyVessel) << "the vessel passed wins over the fields' own";
     EXPECT_EQ(ticket.category, MaintCategory::engine);
     EXPECT_EQ(ticket.status, MaintStatus::backlog);
-    EXPECT_EQ(ticket.estimatedCost, 180.5);
+    EXPECT_EQ(ticket.estimatedCost, 180'50_ct);
     EXPECT_EQ(ticket.dueDate, u"9999-12-31"_s);
     ASSERT_EQ(ticket.requiredItems.size(), 1u);
     EXPECT_FALSE(ticket.requiredItems[0].id.isEmpty());
@@ -192,7 +193,7 @@ TEST_F(MaintServerTest, RecordsAreCreatedChangedAndDeleted)
          {u"documentUrl"_s, url}, {u"family"_s, u"maintenance"_s}}));
     EXPECT_EQ(invoice.documentUrl, url);
     EXPECT_EQ(TestAsync::await(MaintAPI::patchInvoice(*owner, emptyVessel, invoice.id, {{u"amount"_s, 42.5}})).amount,
-              42.5);
+              42'50_ct);
 
     const MaintShoppingItem item = TestAsync::await(
         MaintAPI::createShoppingItem(*owner, emptyVessel, {{u"name"_s, u"Gants"_s}, {u"ticketId"_s, JSONValue()}}));
@@ -200,13 +201,13 @@ TEST_F(MaintServerTest, RecordsAreCreatedChangedAndDeleted)
     EXPECT_TRUE(
         TestAsync::await(MaintAPI::patchShoppingItem(*owner, emptyVessel, item.id, {{u"acquired"_s, true}})).acquired);
 
-    const MaintBudget budget = TestAsync::await(MaintAPI::putBudget(*owner, emptyVessel, 2024, 1500.5));
+    const MaintBudget budget = TestAsync::await(MaintAPI::putBudget(*owner, emptyVessel, 2024, 1500'50_ct));
     EXPECT_EQ(budget.year, 2024);
-    EXPECT_EQ(budget.amount, 1500.5);
+    EXPECT_EQ(budget.amount, 1500'50_ct);
     const MaintBudgetLine line =
-        TestAsync::await(MaintAPI::putBudgetLine(*owner, emptyVessel, 2024, MaintExpenseFamily::insurance, 480));
+        TestAsync::await(MaintAPI::putBudgetLine(*owner, emptyVessel, 2024, MaintExpenseFamily::insurance, 480'00_ct));
     EXPECT_EQ(line.family, MaintExpenseFamily::insurance);
-    (void)TestAsync::await(MaintAPI::putBudget(*owner, emptyVessel, 2024, 1600));
+    (void)TestAsync::await(MaintAPI::putBudget(*owner, emptyVessel, 2024, 1600'00_ct));
 
     MaintSnapshot log = TestAsync::await(MaintAPI::fetch(*owner, emptyVessel));
     EXPECT_EQ(log.tickets, std::vector<MaintTicket>{undated});
@@ -214,7 +215,7 @@ TEST_F(MaintServerTest, RecordsAreCreatedChangedAndDeleted)
     EXPECT_EQ(log.invoices.size(), 1u);
     EXPECT_EQ(log.shoppingItems.size(), 1u);
     ASSERT_EQ(log.budgets.size(), 1u) << "a second PUT replaces the year's budget";
-    EXPECT_EQ(log.budgets[0].amount, 1600);
+    EXPECT_EQ(log.budgets[0].amount, 1600'00_ct);
     EXPECT_EQ(log.budgetLines, std::vector<MaintBudgetLine>{line});
 
     TestAsync::await(MaintAPI::deleteTicket(*owner, emptyVessel, ticket.id));
@@ -248,9 +249,9 @@ TEST_F(MaintServerTest, EveryCallNeedsTheSessionAndTheVesselsOwner)
         [](APIClient &api, const QString &v) { return maintOutcome(MaintAPI::createShoppingItem(api, v, {})); },
         [](APIClient &api, const QString &v) { return maintOutcome(MaintAPI::patchShoppingItem(api, v, u"ms-1"_s, {})); },
         [](APIClient &api, const QString &v) { return maintOutcome(MaintAPI::deleteShoppingItem(api, v, u"ms-1"_s)); },
-        [](APIClient &api, const QString &v) { return maintOutcome(MaintAPI::putBudget(api, v, 2025, 1)); },
+        [](APIClient &api, const QString &v) { return maintOutcome(MaintAPI::putBudget(api, v, 2025, 1'00_ct)); },
         [](APIClient &api, const QString &v) {
-            return maintOutcome(MaintAPI::putBudgetLine(api, v, 2025, MaintExpenseFamily::port, 1));
+            return maintOutcome(MaintAPI::putBudgetLine(api, v, 2025, MaintExpenseFamily::port, 1'00_ct));
         },
     };
     for (std::size_t i = 0; i < calls.size(); ++i)
@@ -275,6 +276,8 @@ TEST_F(MaintServerTest, UnknownIdsAndIdsThatWouldLeaveTheirPath)
     EXPECT_EQ(maintOutcome(MaintAPI::patchTicket(*owner, emptyVessel, u"%2F"_s, {})), missing);
     EXPECT_EQ(maintOutcome(MaintAPI::patchTicket(*owner, demoVessel, ticket.id, {})), missing)
         << "a record of another vessel of the same owner";
+    EXPECT_EQ(maintOutcome(MaintAPI::deleteTicket(*owner, demoVessel, ticket.id)), missing)
+        << "nor deleted through another vessel";
     EXPECT_EQ(maintOutcome(MaintAPI::patchEvent(*owner, emptyVessel, ticket.id, {})),
               maintFailure(APIError::Kind::Server, 404, u"Intervention introuvable."_s))
         << "a ticket is no intervention";
@@ -293,19 +296,135 @@ TEST_F(MaintServerTest, TheServerChecksWhatItKeeps)
 {
     const auto refused = [](const QString &text) { return maintFailure(APIError::Kind::Server, 400, text); };
     EXPECT_EQ(maintOutcome(MaintAPI::createTicket(*owner, emptyVessel, {{u"title"_s, u"  "_s}})),
-              refused(u"Champ « title » vide."_s));
+              refused(u"Champ « Titre » vide."_s));
     EXPECT_EQ(maintOutcome(MaintAPI::createTicket(*owner, emptyVessel, {{u"title"_s, u"x"_s}, {u"estimatedCost"_s, -1}})),
-              refused(u"Champ « estimatedCost » : un nombre positif ou nul est attendu."_s));
+              refused(u"Champ « Coût estimé (€) » : un nombre positif ou nul est attendu."_s));
     EXPECT_EQ(maintOutcome(MaintAPI::createTicket(*owner, emptyVessel, {{u"title"_s, u"x"_s}, {u"status"_s, u"fini"_s}})),
-              refused(u"Champ « status » invalide."_s));
+              refused(u"Champ « Statut » invalide."_s));
     EXPECT_EQ(maintOutcome(MaintAPI::createInvoice(*owner, emptyVessel,
                                                    {{u"vendor"_s, u"x"_s}, {u"invoiceDate"_s, u"5 mars"_s}, {u"amount"_s, 1}})),
-              refused(u"Champ « invoiceDate » invalide."_s));
-    EXPECT_EQ(maintOutcome(MaintAPI::putBudget(*owner, emptyVessel, 2025, -5)),
+              refused(u"Champ « Date » invalide."_s));
+    EXPECT_EQ(maintOutcome(MaintAPI::createInvoice(*owner, emptyVessel, {{u"vendor"_s, u" "_s}})),
+              refused(u"Champ « Date » manquant."_s));
+    EXPECT_EQ(maintOutcome(MaintAPI::createInvoice(*owner, emptyVessel,
+                                                   {{u"vendor"_s, u" "_s}, {u"invoiceDate"_s, u"2025-03-05"_s}, {u"amount"_s, 1}})),
+              refused(u"Champ « Fournisseur » vide."_s))
+        << "the field named as the form names it";
+    EXPECT_EQ(maintOutcome(MaintAPI::putBudget(*owner, emptyVessel, 2025, MaintMoney::fromCents(-500))),
               refused(u"Le budget doit être un montant positif ou nul."_s));
-    EXPECT_EQ(maintOutcome(MaintAPI::putBudget(*owner, emptyVessel, 2025, std::nan(""))),
-              maintFailure(APIError::Kind::Transport, 0, u"Requête impossible à encoder."_s));
-    EXPECT_EQ(maintOutcome(MaintAPI::putBudget(*owner, emptyVessel, 9999, 1)), u"ok"_s);
+    EXPECT_EQ(maintOutcome(MaintAPI::putBudget(*owner, emptyVessel, 9999, 1'00_ct)), u"ok"_s);
+}
+
+TEST_F(MaintServerTest, DaysAreDaysOfTheCalendarAndValuesWhatABoatCostsOrRuns)
+{
+    const auto refused = [](const QString &text) { return maintFailure(APIError::Kind::Server, 400, text); };
+    struct Case
+    {
+        const char *name;
+        MaintFields fields;
+        QString outcome; ///< empty: accepted
+    };
+    const QString badDue = refused(u"Champ « Date d’échéance » invalide."_s);
+    const Case cases[] = {
+        {"the 31st of February", {{u"dueDate"_s, u"2025-02-31"_s}}, badDue},
+        {"the 30th of February", {{u"dueDate"_s, u"2024-02-30"_s}}, badDue},
+        {"the 29th of February of a common year", {{u"dueDate"_s, u"2023-02-29"_s}}, badDue},
+        {"a century is no leap year", {{u"dueDate"_s, u"1900-02-29"_s}}, badDue},
+        {"the 29th of February of a leap year", {{u"dueDate"_s, u"2024-02-29"_s}}, {}},
+        {"every fourth century is", {{u"dueDate"_s, u"2000-02-29"_s}}, {}},
+        {"the 31st of April", {{u"dueDate"_s, u"2025-04-31"_s}}, badDue},
+        {"the 31st of December", {{u"dueDate"_s, u"2025-12-31"_s}}, {}},
+        {"a thirteenth month", {{u"dueDate"_s, u"2025-13-01"_s}}, badDue},
+        {"a month 0", {{u"dueDate"_s, u"2025-00-10"_s}}, badDue},
+        {"a day 0", {{u"dueDate"_s, u"2025-01-00"_s}}, badDue},
+        {"a cost no boat has", {{u"estimatedCost"_s, 1e308}}, refused(u"Champ « Coût estimé (€) » : valeur hors des limites."_s)},
+        {"a billion euros", {{u"estimatedCost"_s, 1e9}}, {}},
+        {"a euro more", {{u"estimatedCost"_s, 1e9 + 1}}, refused(u"Champ « Coût estimé (€) » : valeur hors des limites."_s)},
+        {"hours no engine runs", {{u"estimatedHours"_s, 1e300}}, refused(u"Champ « Effort estimé (h) » : valeur hors des limites."_s)},
+        {"engine hours no engine runs", {{u"dueEngineHours"_s, 1e7}}, refused(u"Champ « Heures moteur » : valeur hors des limites."_s)},
+        {"a century of running", {{u"dueEngineHours"_s, 876'000}}, {}},
+        {"a time past the year 9999", {{u"completedAt"_s, 1e300}}, refused(u"Champ « Date de fin » : valeur hors des limites."_s)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MaintFields fields = c.fields;
+        fields.insert_or_assign(u"title"_s, JSONValue(u"Carénage"_s));
+        const QString outcome = maintOutcome(MaintAPI::createTicket(*owner, emptyVessel, fields));
+        EXPECT_EQ(outcome, c.outcome.isEmpty() ? u"ok"_s : c.outcome);
+    }
+    const MaintTicket ticket = TestAsync::await(MaintAPI::createTicket(*owner, emptyVessel, {{u"title"_s, u"x"_s}}));
+    EXPECT_EQ(maintOutcome(MaintAPI::patchTicket(*owner, emptyVessel, ticket.id, {{u"dueDate"_s, u"2025-02-31"_s}})), badDue)
+        << "a change is checked as a creation is";
+    EXPECT_EQ(maintOutcome(MaintAPI::createEvent(*owner, emptyVessel,
+                                                 {{u"title"_s, u"x"_s}, {u"performedAt"_s, 1.75e12}, {u"laborHours"_s, 1e300}})),
+              refused(u"Champ « Temps passé (h) » : valeur hors des limites."_s));
+    EXPECT_EQ(maintOutcome(MaintAPI::createInvoice(*owner, emptyVessel,
+                                                   {{u"vendor"_s, u"x"_s}, {u"invoiceDate"_s, u"2025-02-29"_s}, {u"amount"_s, 1}})),
+              refused(u"Champ « Date » invalide."_s));
+    EXPECT_EQ(maintOutcome(MaintAPI::createInvoice(*owner, emptyVessel,
+                                                   {{u"vendor"_s, u"x"_s}, {u"invoiceDate"_s, u"2025-03-05"_s}, {u"amount"_s, 1e308}})),
+              refused(u"Champ « Montant TTC (€) » : valeur hors des limites."_s));
+    EXPECT_EQ(maintOutcome(MaintAPI::putBudget(*owner, emptyVessel, 2025, MaintMoney::fromCents(MaintMoney::kMaxCents))),
+              u"ok"_s);
+    EXPECT_EQ(TestAsync::await(MaintAPI::fetch(*owner, emptyVessel)).skipped, 0u) << "all it kept reads back";
+}
+
+TEST_F(MaintServerTest, ARecordLinksOnlyToItsOwnVesselsRecordsAndDocuments)
+{
+    const auto refused = [](const QString &text) { return maintFailure(APIError::Kind::Server, 400, text); };
+    // The owner's other vessel, and a stranger's: their ticket, intervention and document.
+    const MaintSnapshot demo = TestAsync::await(MaintAPI::fetch(*owner, demoVessel));
+    ASSERT_FALSE(demo.tickets.empty());
+    ASSERT_FALSE(demo.events.empty());
+    const QString otherTicket = demo.tickets.front().id;
+    const QString otherEvent = demo.events.front().id;
+    const QString otherDocument = TestAsync::await(MaintAPI::uploadDocument(*owner, demoVessel, maintPdf(), u"application/pdf"_s));
+    const QString strangerDocument =
+        TestAsync::await(MaintAPI::uploadDocument(*stranger, strangerVessel, maintPdf(), u"application/pdf"_s));
+    const MaintTicket ticket = TestAsync::await(MaintAPI::createTicket(*owner, emptyVessel, {{u"title"_s, u"x"_s}}));
+    const MaintEvent event = TestAsync::await(
+        MaintAPI::createEvent(*owner, emptyVessel, {{u"title"_s, u"x"_s}, {u"performedAt"_s, 1.75e12}, {u"ticketId"_s, ticket.id}}));
+    const QString document = TestAsync::await(MaintAPI::uploadDocument(*owner, emptyVessel, maintPdf(), u"application/pdf"_s));
+    const MaintFields invoice{{u"vendor"_s, u"Garage"_s}, {u"invoiceDate"_s, u"2025-03-05"_s}, {u"amount"_s, 40}};
+    const auto with = [&](const QString &key, const QString &value) {
+        MaintFields fields = invoice;
+        fields.insert_or_assign(key, JSONValue(value));
+        return fields;
+    };
+
+    const QString badTicket = refused(u"Champ « Ticket lié » invalide."_s);
+    const QString badEvent = refused(u"Champ « Intervention liée » invalide."_s);
+    const QString badDocument = refused(u"Champ « Fichier de la facture » invalide."_s);
+    EXPECT_EQ(maintOutcome(MaintAPI::createEvent(*owner, emptyVessel,
+                                                 {{u"title"_s, u"x"_s}, {u"performedAt"_s, 1.75e12}, {u"ticketId"_s, otherTicket}})),
+              badTicket);
+    EXPECT_EQ(maintOutcome(MaintAPI::patchEvent(*owner, emptyVessel, event.id, {{u"ticketId"_s, otherTicket}})), badTicket);
+    EXPECT_EQ(maintOutcome(MaintAPI::createShoppingItem(*owner, emptyVessel, {{u"name"_s, u"x"_s}, {u"ticketId"_s, otherTicket}})),
+              refused(u"Champ « Attribuer à un ticket » invalide."_s));
+    EXPECT_EQ(maintOutcome(MaintAPI::createInvoice(*owner, emptyVessel, with(u"ticketId"_s, otherTicket))), badTicket);
+    EXPECT_EQ(maintOutcome(MaintAPI::createInvoice(*owner, emptyVessel, with(u"eventId"_s, otherEvent))), badEvent);
+    EXPECT_EQ(maintOutcome(MaintAPI::createInvoice(*owner, emptyVessel, with(u"eventId"_s, ticket.id))), badEvent)
+        << "a ticket is no intervention";
+    for (const QString &url : QStringList{otherDocument, strangerDocument, u"https://ailleurs.example/facture.pdf"_s,
+                               u"/api/v1/account/maintenance/documents/md-0000?vesselId="_s + emptyVessel,
+                               QString(otherDocument).replace(demoVessel, emptyVessel)}) {
+        SCOPED_TRACE(url.toStdString());
+        EXPECT_EQ(maintOutcome(MaintAPI::createInvoice(*owner, emptyVessel, with(u"documentUrl"_s, url))), badDocument);
+    }
+    EXPECT_TRUE(TestAsync::await(MaintAPI::fetch(*owner, emptyVessel)).invoices.empty()) << "nothing kept";
+
+    // The vessel's own links are taken, and a later change is checked too.
+    MaintFields own = with(u"documentUrl"_s, document);
+    own.insert_or_assign(u"ticketId"_s, JSONValue(ticket.id));
+    own.insert_or_assign(u"eventId"_s, JSONValue(event.id));
+    const MaintInvoice saved = TestAsync::await(MaintAPI::createInvoice(*owner, emptyVessel, own));
+    EXPECT_EQ(saved.documentUrl, document);
+    EXPECT_EQ(maintOutcome(MaintAPI::patchInvoice(*owner, emptyVessel, saved.id, {{u"documentUrl"_s, otherDocument}})),
+              badDocument);
+    EXPECT_EQ(maintOutcome(MaintAPI::patchInvoice(*owner, emptyVessel, saved.id, {{u"amount"_s, 41}})), u"ok"_s)
+        << "links not sent again are not checked again";
+    EXPECT_EQ(maintOutcome(MaintAPI::patchInvoice(*owner, emptyVessel, saved.id, {{u"ticketId"_s, JSONValue()}})), u"ok"_s)
+        << "a link cleared";
 }
 
 TEST_F(MaintServerTest, DocumentsAreTypedByTheirBytesAndBounded)

@@ -1,6 +1,7 @@
 // The budget tab's figures (summary, family tiles), the pie's sectors and colours checked
 // against hand computations and against the pixels it paints in each theme, the budget sheet's
 // reading of amounts, and the shopping list's composition.
+#include "MaintMoneyTesting.h"
 #include "Maintenance/MaintBudget.h"
 #include "Maintenance/MaintFormat.h"
 #include "Maintenance/MaintShopping.h"
@@ -20,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-MaintLogic::Financials budgetMoney(double spent, double budget, double forecast = 0)
+MaintLogic::Financials budgetMoney(MaintMoney spent, MaintMoney budget, MaintMoney forecast = {})
 {
     MaintLogic::Financials f;
     f.spent = spent;
@@ -33,7 +34,7 @@ MaintLogic::Financials budgetMoney(double spent, double budget, double forecast 
 struct SummaryCase
 {
     std::string name;
-    double spent, budget;
+    MaintMoney spent, budget;
     QString budgetLine;
     double progress;
     bool over;
@@ -46,20 +47,21 @@ struct SummaryCase
 
 TEST(MaintBudgetSummaryTest, TheSummaryOfAYear)
 {
-    const QString onBudget = u"dépensés sur "_s + MaintFormat::euro(1000);
+    const QString onBudget = u"dépensés sur "_s + MaintFormat::euro(1000'00_ct);
     const std::vector<SummaryCase> cases{
-        {"no budget, nothing spent", 0, 0, u"dépensés sur un budget à définir"_s, 0, false, u"Budget annuel"_s,
+        {"no budget, nothing spent", 0_ct, 0_ct, u"dépensés sur un budget à définir"_s, 0, false, u"Budget annuel"_s,
          u"À définir"_s, false},
-        {"no budget, some spending", 250, 0, u"dépensés sur un budget à définir"_s, 0, false, u"Budget annuel"_s,
+        {"no budget, some spending", 250'00_ct, 0_ct, u"dépensés sur un budget à définir"_s, 0, false, u"Budget annuel"_s,
          u"À définir"_s, true},
-        {"under budget", 250, 1000, onBudget, 0.25, false, u"Reste disponible"_s, {}, false},
-        {"exactly the budget", 1000, 1000, onBudget, 1, false, u"Reste disponible"_s, {}, false},
-        {"over budget", 1500, 1000, onBudget, 1, true, u"Reste disponible"_s, {}, true},
-        {"a refund in the log", -50, 1000, onBudget, 0, false, u"Reste disponible"_s, {}, false},
+        {"under budget", 250'00_ct, 1000'00_ct, onBudget, 0.25, false, u"Reste disponible"_s, {}, false},
+        {"exactly the budget", 1000'00_ct, 1000'00_ct, onBudget, 1, false, u"Reste disponible"_s, {}, false},
+        {"a cent over", 1000'01_ct, 1000'00_ct, onBudget, 1, true, u"Reste disponible"_s, {}, true},
+        {"over budget", 1500'00_ct, 1000'00_ct, onBudget, 1, true, u"Reste disponible"_s, {}, true},
+        {"a refund in the log", MaintMoney::fromCents(-50'00), 1000'00_ct, onBudget, 0, false, u"Reste disponible"_s, {}, false},
     };
     for (const SummaryCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const MaintBudgetRules::Summary s = MaintBudgetRules::summary(budgetMoney(c.spent, c.budget, 4321), 2026);
+        const MaintBudgetRules::Summary s = MaintBudgetRules::summary(budgetMoney(c.spent, c.budget, 4321'00_ct), 2026);
         EXPECT_EQ(s.title, u"Budget global 2026"_s);
         EXPECT_EQ(s.spent, MaintFormat::euro(c.spent));
         EXPECT_EQ(s.budgetLine, c.budgetLine);
@@ -68,7 +70,7 @@ TEST(MaintBudgetSummaryTest, TheSummaryOfAYear)
         EXPECT_EQ(s.firstLabel, c.firstLabel);
         EXPECT_EQ(s.firstValue, c.firstValue.isEmpty() ? MaintFormat::euro(c.budget - c.spent) : c.firstValue);
         EXPECT_EQ(s.firstDanger, c.firstDanger);
-        EXPECT_EQ(s.forecast, MaintFormat::euro(4321));
+        EXPECT_EQ(s.forecast, MaintFormat::euro(4321'00_ct));
     }
 }
 
@@ -77,21 +79,21 @@ TEST(MaintBudgetSummaryTest, FamilyTilesAgainstTheirEnvelopes)
     struct Case
     {
         std::string name;
-        double budget, spent;
+        MaintMoney budget, spent;
         QString share;
         QString budgetLine; ///< empty: "sur " and the envelope
         double progress;
         bool over;
     };
     const std::vector<Case> cases{
-        {"no envelope, nothing spent", 0, 0, u"À définir"_s, u"Budget non défini"_s, 0, false},
-        {"no envelope, some spending", 0, 80, u"À définir"_s, u"Budget non défini"_s, 0, false},
-        {"under", 1200, 504, u"42 %"_s, {}, 0.42, false},
-        {"half rounds away", 200, 1, u"1 %"_s, {}, 0.005, false},
-        {"exactly", 300, 300, u"100 %"_s, {}, 1, false},
-        {"three times", 100, 300, u"300 %"_s, {}, 1, true},
-        {"a tiny envelope", 1e-9, 5000, u"> "_s + MaintFormat::number(999999, 0) + u" %"_s, {}, 1, true},
-        {"refunds only", 100, -20, u"-20 %"_s, {}, 0, false},
+        {"no envelope, nothing spent", 0_ct, 0_ct, u"À définir"_s, u"Budget non défini"_s, 0, false},
+        {"no envelope, some spending", 0_ct, 80'00_ct, u"À définir"_s, u"Budget non défini"_s, 0, false},
+        {"under", 1200'00_ct, 504'00_ct, u"42 %"_s, {}, 0.42, false},
+        {"half rounds away", 200'00_ct, 1'00_ct, u"1 %"_s, {}, 0.005, false},
+        {"exactly", 300'00_ct, 300'00_ct, u"100 %"_s, {}, 1, false},
+        {"three times", 100'00_ct, 300'00_ct, u"300 %"_s, {}, 1, true},
+        {"a tiny envelope", 1_ct, 50000'00_ct, u"> "_s + MaintFormat::number(999999, 0) + u" %"_s, {}, 1, true},
+        {"refunds only", 100'00_ct, MaintMoney::fromCents(-20'00), u"-20 %"_s, {}, 0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,12 +208,23 @@ TEST(MaintBudgetSettingsTest, AmountsAreReadOrRefusedNeverZeroedByMistake)
     struct Case
     {
         QString text;
-        std::optional<double> amount;
+        std::optional<MaintMoney> amount;
     };
     const std::vector<Case> cases{
-        {u""_s, 0.0},           {u"6500"_s, 6500.0},  {u"1200,50"_s, 1200.5}, {u"  1200\t"_s, 1200.0},
-        {u"0"_s, 0.0},          {u"   "_s, std::nullopt}, {u"1 200"_s, std::nullopt}, {u"douze"_s, std::nullopt},
-        {u"-5"_s, std::nullopt}, {u"1e400"_s, std::nullopt}, {u"nan"_s, std::nullopt},
+        {u""_s, 0_ct},
+        {u"6500"_s, 6500'00_ct},
+        {u"1200,50"_s, 1200'50_ct},
+        {u"  1200\t"_s, 1200'00_ct},
+        {u"0"_s, 0_ct},
+        {u"0,125"_s, 12_ct},
+        {u"0,135"_s, 14_ct},
+        {u"   "_s, std::nullopt},
+        {u"1 200"_s, std::nullopt},
+        {u"douze"_s, std::nullopt},
+        {u"-5"_s, std::nullopt},
+        {u"1e400"_s, std::nullopt},
+        {u"1e308"_s, std::nullopt},
+        {u"nan"_s, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());

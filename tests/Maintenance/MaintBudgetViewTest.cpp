@@ -3,6 +3,7 @@
 // keeping an amount it cannot read (or a refused save) on its own row; an invoice opened in its
 // sheet and its attachment in the preview; the shopping list's ticks, quick add, quick ticks on
 // several rows, and the free item's sheet.
+#include "MaintMoneyTesting.h"
 #include "Maintenance/MaintScreenModel.h"
 
 #include "Core/APIClient.h"
@@ -106,13 +107,13 @@ protected:
         }
         return nullptr;
     }
-    double budgetLine(MaintExpenseFamily family)
+    std::optional<MaintMoney> budgetLine(MaintExpenseFamily family)
     {
         for (const MaintBudgetLine &line : m_store.data().budgetLines) {
             if (line.year == kMaintBudgetViewYear && line.family == family)
                 return line.amount;
         }
-        return -1;
+        return std::nullopt;
     }
 
     TestAsync::VirtualTime m_time{kMaintBudgetViewNow};
@@ -142,8 +143,8 @@ TEST_P(MaintBudgetViewTest, TheYearShowsItsPieEnvelopesAndEveryInvoice)
     addInvoice(u"Chantier Naval"_s, u"2040-03-02"_s, MaintCategory::hull, MaintExpenseFamily::maintenance, 300);
     addInvoice(u"Moteurs Bretons"_s, u"2040-04-10"_s, MaintCategory::engine, MaintExpenseFamily::maintenance, 900);
     addInvoice(u"Capitainerie"_s, u"2039-12-31"_s, MaintCategory::other, MaintExpenseFamily::port, 5000);
-    ASSERT_TRUE(TestAsync::await(m_store.saveBudget(kMaintBudgetViewYear, 1000)));
-    ASSERT_TRUE(TestAsync::await(m_store.saveBudgetLine(kMaintBudgetViewYear, MaintExpenseFamily::maintenance, 400)));
+    ASSERT_TRUE(TestAsync::await(m_store.saveBudget(kMaintBudgetViewYear, 1000'00_ct)));
+    ASSERT_TRUE(TestAsync::await(m_store.saveBudgetLine(kMaintBudgetViewYear, MaintExpenseFamily::maintenance, 400'00_ct)));
     waitIdle();
 
     // Engine first (largest), then hull; last year's invoice is listed but not counted.
@@ -198,7 +199,7 @@ TEST_P(MaintBudgetViewTest, TheBudgetSheetSavesOneRowAtATimeAndKeepsErrorsOnThei
     EXPECT_EQ(form->familyError(MaintExpenseFamily::port), MaintStore::kBudgetAmountText);
     EXPECT_EQ(m_scene.text(u"familyRowError"_s, portRow), MaintStore::kBudgetAmountText);
     EXPECT_FALSE(m_store.busy());
-    EXPECT_EQ(budgetLine(MaintExpenseFamily::port), -1);
+    EXPECT_EQ(budgetLine(MaintExpenseFamily::port), std::nullopt);
     m_scene.screenshot(u"maintenance"_s, u"budget-sheet"_s);
 
     // A decimal comma saves; the other rows keep their texts and their error.
@@ -207,7 +208,7 @@ TEST_P(MaintBudgetViewTest, TheBudgetSheetSavesOneRowAtATimeAndKeepsErrorsOnThei
     waitIdle();
     bool saved = false;
     for (const MaintBudget &b : m_store.data().budgets)
-        saved = saved || (b.year == kMaintBudgetViewYear && b.amount == 1200.5);
+        saved = saved || (b.year == kMaintBudgetViewYear && b.amount == 1200'50_ct);
     EXPECT_TRUE(saved);
     EXPECT_EQ(form->budgetError(), QString());
     EXPECT_EQ(form->familyError(MaintExpenseFamily::port), MaintStore::kBudgetAmountText);
@@ -227,8 +228,8 @@ TEST_P(MaintBudgetViewTest, TheBudgetSheetSavesOneRowAtATimeAndKeepsErrorsOnThei
                                                   && !form->rows().at(4).toMap().value(u"saving"_s).toBool(); }));
     EXPECT_NE(form->familyError(MaintExpenseFamily::taxes), QString());
     EXPECT_EQ(form->familyError(MaintExpenseFamily::optimization), QString());
-    EXPECT_EQ(budgetLine(MaintExpenseFamily::optimization), 800);
-    EXPECT_EQ(budgetLine(MaintExpenseFamily::taxes), -1);
+    EXPECT_EQ(budgetLine(MaintExpenseFamily::optimization), 800'00_ct);
+    EXPECT_EQ(budgetLine(MaintExpenseFamily::taxes), std::nullopt);
     EXPECT_EQ(form->error(), QString());
 
     // "Terminer" closes; the budget tab shows what was saved.
@@ -419,6 +420,43 @@ TEST_P(MaintBudgetViewTest, TheQuickAddCardAndTheFreeItemSheet)
     shopping.remove(row->property("index").toInt());
     waitIdle();
     EXPECT_FALSE(item(added.id).has_value());
+}
+
+// Scrolled down the shopping list, the crew saves an item and meets a failure: the list stays
+// where it was, and the message shows in the window rather than above the list's top.
+TEST_P(MaintBudgetViewTest, AScrolledListKeepsItsPlaceAndShowsWhatWentWrong)
+{
+    m_screen->setTab(u"shopping"_s);
+    ASSERT_TRUE(open(QSize(1100, 500)));
+    loadDemo();
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(TestAsync::await(m_store.addShoppingItem(u"Manille "_s + QString::number(i), {}, {}, std::nullopt)));
+    m_scene.settle();
+    QQuickItem *list = m_scene.item(u"maintList"_s);
+    ASSERT_TRUE(list);
+    // The crew flicks to the end of the list.
+    const double end = list->property("originY").toDouble() + list->property("contentHeight").toDouble()
+                     - list->height();
+    list->setProperty("contentY", end);
+    QMetaObject::invokeMethod(list, "movementEnded");
+    m_scene.settle();
+    const double scrolled = list->property("contentY").toDouble();
+    ASSERT_GT(scrolled, list->property("originY").toDouble() + 100);
+
+    MaintShoppingItem last = m_store.data().shoppingItems.back();
+    TestAsync::await(m_store.updateShoppingItem(last, {{u"note"_s, JSONValue(u"Inox"_s)}}));
+    m_scene.settle();
+    EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), scrolled) << "the saved item does not send the list to its top";
+
+    m_store.setError(u"Pièce jointe introuvable."_s);
+    m_scene.settle();
+    QQuickItem *error = m_scene.item(u"maintErrorRow"_s);
+    ASSERT_TRUE(error);
+    const QRectF shown = error->mapRectToScene(QRectF(0, 0, error->width(), error->height()));
+    EXPECT_GE(shown.top(), 0);
+    EXPECT_LE(shown.bottom(), 500);
+    EXPECT_LE(shown.bottom(), list->mapToScene(QPointF(0, 0)).y()) << "above the list, not scrolled away with it";
+    m_scene.screenshot(u"maintenance"_s, u"shopping-scrolled-error"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MaintBudgetViewTest, TestQuick::kThemes, TestQuick::themeName);

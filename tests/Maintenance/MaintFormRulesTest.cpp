@@ -2,6 +2,7 @@
 // refused by name), the dictionaries of the ticket, intervention and invoice saves, the opening
 // states, the web links the link button offers, the category tints, and the invoice document
 // told by its first bytes and measured before it is read.
+#include "MaintMoneyTesting.h"
 #include "Maintenance/MaintDocumentFile.h"
 #include "Maintenance/MaintFormRules.h"
 
@@ -100,7 +101,11 @@ TEST(MaintFormRules, TicketFieldsTurnTextsIntoValuesOrStopWithTheFieldsName)
     const Case cases[] = {
         {"decimal comma and point", u"620"_s, u"2,5"_s, u"185.40"_s, "620", "2.5", "185.4", {}},
         {"empty fields", u""_s, u""_s, u""_s, "null", "0", "0", {}},
-        {"huge amount", u""_s, u""_s, u"1e15"_s, "null", "0", "1000000000000000", {}},
+        {"a cost to the cent, halves to even", u""_s, u""_s, u"185,405"_s, "null", "0", "185.4", {}},
+        {"a digit after the half rounds up", u""_s, u""_s, u"185,4051"_s, "null", "0", "185.41", {}},
+        {"the largest amount", u""_s, u""_s, u"1e9"_s, "null", "0", "1000000000", {}},
+        {"an amount no boat costs", u""_s, u""_s, u"1e15"_s, nullptr, nullptr, nullptr,
+         u"« Coût estimé (€) » n’est pas un nombre lisible (ex. 12,5)."_s},
         {"letters in the effort", u""_s, u"trois"_s, u""_s, nullptr, nullptr, nullptr,
          u"« Effort estimé (h) » n’est pas un nombre lisible (ex. 12,5)."_s},
         {"two commas in the engine hours", u"1,2,3"_s, u""_s, u""_s, nullptr, nullptr, nullptr,
@@ -136,7 +141,7 @@ TEST(MaintFormRules, TheDueDateIsADayKeptWhenUnreadableUntilTheCrewDecides)
     ticket.id = u"t1"_s;
     ticket.title = u"Antifouling"_s;
     ticket.estimatedHours = 8;
-    ticket.estimatedCost = 412.5;
+    ticket.estimatedCost = 412'50_ct;
     ticket.dueEngineHours = 1200;
 
     struct Case
@@ -208,7 +213,7 @@ TEST(MaintFormRules, AnInterventionOpensThreeWaysAndIsStoredAtNoon)
     event.category = MaintCategory::engine;
     event.performedAt = double(QDate(2026, 2, 3).startOfDay().addSecs(15 * 3600).toMSecsSinceEpoch());
     event.laborHours = 1.5;
-    event.cost = 42;
+    event.cost = 42'00_ct;
     event.notes = u"<b>pas du HTML</b>"_s;
 
     struct Case
@@ -270,7 +275,9 @@ TEST(MaintFormRules, AnInvoiceNeedsASupplierAndAPositiveAmountThenASmallEnoughFi
     };
     const Case cases[] = {
         {"supplier trimmed, decimal comma", u"  Voilerie du port \t"_s, u"120,50"_s, -1, {}},
-        {"huge amount", u"Chantier"_s, u"1e15"_s, -1, {}},
+        {"an amount no boat costs", u"Chantier"_s, u"1e15"_s, -1, kInvoiceText},
+        {"half a cent rounds to nothing", u"Chantier"_s, u"0,005"_s, -1, kInvoiceText},
+        {"a cent and a half rounds to two", u"Chantier"_s, u"0,015"_s, -1, {}},
         {"spaces as supplier", u"   "_s, u"10"_s, -1, kInvoiceText},
         {"empty amount", u"Chantier"_s, u""_s, -1, kInvoiceText},
         {"zero", u"Chantier"_s, u"0"_s, -1, kInvoiceText},
@@ -303,7 +310,7 @@ TEST(MaintFormRules, AnInvoiceNeedsASupplierAndAPositiveAmountThenASmallEnoughFi
     invoice.id = u"i1"_s;
     invoice.vendor = u"Shipchandler"_s;
     invoice.invoiceDate = u"2025-11-30"_s;
-    invoice.amount = 150;
+    invoice.amount = 150'00_ct;
     invoice.documentUrl = u"/api/v1/account/maintenance/documents/d1"_s;
     invoice.ticketId = u"t1"_s;
     const InvoiceState opened = openInvoice(invoice, kFormToday);

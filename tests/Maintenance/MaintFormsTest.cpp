@@ -2,6 +2,7 @@
 // a refused number that sends nothing, the deletion asked of the screen with the record as it
 // was opened, an intervention closing its ticket, an invoice with a real PDF and a real PNG
 // uploaded, a renamed text file refused, and a file that vanished before it was read.
+#include "MaintMoneyTesting.h"
 #include "Maintenance/MaintForms.h"
 
 #include "Core/APIClient.h"
@@ -114,7 +115,7 @@ TEST_F(MaintFormsTest, ATicketIsCreatedThenEditedWithItsMaterial)
     EXPECT_TRUE(edited.error().isEmpty());
     EXPECT_EQ(qsizetype(store.data().tickets.size()), before);
     EXPECT_TRUE(store.data().tickets.front().requiredItems[0].acquired);
-    EXPECT_EQ(store.data().tickets.front().estimatedCost, 185);
+    EXPECT_EQ(store.data().tickets.front().estimatedCost, 185'00_ct);
 
     // The deletion goes to the screen, after the sheet closed, with the ticket as opened.
     MaintTicketFormModel deleting(store, store.data().tickets.front(), kMaintFormsToday);
@@ -201,11 +202,11 @@ TEST_F(MaintFormsTest, AnInvoiceUploadsARealPdfOrPngAndRefusesARenamedText)
         EXPECT_TRUE(form.error().isEmpty());
         EXPECT_TRUE(form.hasFile());
         form.setVendor(u"Voilerie du port"_s);
-        form.setAmount(u"1e15"_s);
+        form.setAmount(u"1234567,89"_s);
         ASSERT_TRUE(saveAndWait(form, [&] { form.save(); }));
         const MaintInvoice saved = store.data().invoices.front();
         EXPECT_EQ(saved.vendor, u"Voilerie du port"_s);
-        EXPECT_EQ(saved.amount, 1e15);
+        EXPECT_EQ(saved.amount, 1234567'89_ct);
         EXPECT_FALSE(saved.documentUrl.isEmpty());
 
         MaintInvoiceFormModel edit(store, saved, kMaintFormsToday);
@@ -233,6 +234,41 @@ TEST_F(MaintFormsTest, AnInvoiceUploadsARealPdfOrPngAndRefusesARenamedText)
     EXPECT_EQ(form.error(), MaintFormRules::kUnreadableFileText); // until the next save or pick
     form.save();
     EXPECT_EQ(form.error(), MaintFormRules::kInvoiceText);
+}
+
+// An invoice refused after its document went up: the retry names the same document, and the
+// bytes are not sent again (a second upload would meet the server's failure below).
+TEST_F(MaintFormsTest, ARefusedInvoiceKeepsItsUploadForTheRetry)
+{
+    QTemporaryDir files;
+    const QString png = files.filePath(u"scan.png"_s);
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(png));
+    const std::size_t invoices = store.data().invoices.size();
+
+    MaintInvoiceFormModel form(store, std::nullopt, kMaintFormsToday);
+    takeAndWait(form, png);
+    form.setVendor(u"Voilerie du port"_s);
+    form.setAmount(u"120"_s);
+    server.addFault(DevServerFault(u"/api/v1/account/maintenance/invoices"_s).method(u"POST"_s).status(400).count(1));
+    EXPECT_FALSE(saveAndWait(form, [&] { form.save(); }));
+    EXPECT_FALSE(form.error().isEmpty());
+    EXPECT_EQ(store.data().invoices.size(), invoices);
+
+    server.addFault(DevServerFault(u"/api/v1/account/maintenance/documents"_s).method(u"POST"_s).status(400).count(1));
+    ASSERT_TRUE(saveAndWait(form, [&] { form.save(); }));
+    ASSERT_EQ(store.data().invoices.size(), invoices + 1);
+    const QString url = store.data().invoices.front().documentUrl;
+    EXPECT_TRUE(url.startsWith(u"/api/v1/account/maintenance/documents/md-"_s)) << url.toStdString();
+
+    // Another file picked is another document: it goes up (and meets the failure still waiting).
+    MaintInvoiceFormModel next(store, std::nullopt, kMaintFormsToday);
+    takeAndWait(next, png);
+    next.setVendor(u"Voilerie du port"_s);
+    next.setAmount(u"80"_s);
+    EXPECT_FALSE(saveAndWait(next, [&] { next.save(); }));
+    EXPECT_EQ(store.data().invoices.size(), invoices + 1);
 }
 
 TEST_F(MaintFormsTest, AFileThatVanishesOrGrowsAfterThePickIsSentAsItWasRead)

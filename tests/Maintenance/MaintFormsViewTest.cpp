@@ -3,6 +3,7 @@
 // deletion asked of the screen, an intervention from a ticket with its closing switch, an
 // invoice with a real PDF uploaded and a renamed text refused in the error row, crew texts
 // drawn as plain text, the chip and category tints, and a screenshot of each sheet.
+#include "MaintMoneyTesting.h"
 #include "Maintenance/MaintForms.h"
 
 #include "Core/APIClient.h"
@@ -152,7 +153,7 @@ TEST_P(MaintFormsViewTest, TheTicketSheetEditsItsMaterialAndSavesWithReturn)
     EXPECT_EQ(closed.size(), 1);
     const MaintTicket saved = m_store.data().tickets.front();
     EXPECT_EQ(saved.title, u"<b>Vidange</b> &amp; filtres"_s);
-    EXPECT_EQ(saved.estimatedCost, 185.5);
+    EXPECT_EQ(saved.estimatedCost, 185'50_ct);
     EXPECT_TRUE(saved.requiredItems.at(0).acquired);
 
     QSignalSpy deletion(&form, &MaintFormModel::deleteRequested);
@@ -251,7 +252,7 @@ TEST_P(MaintFormsViewTest, TheInvoiceSheetUploadsAPdfAndRefusesARenamedText)
     ASSERT_TRUE(waitForSave(finished));
     const MaintInvoice saved = m_store.data().invoices.front();
     EXPECT_EQ(saved.vendor, u"Chantier du Ter"_s);
-    EXPECT_EQ(saved.amount, 412.5);
+    EXPECT_EQ(saved.amount, 412'50_ct);
     EXPECT_FALSE(saved.documentUrl.isEmpty());
     EXPECT_FALSE(m_scene.item(u"errorRow"_s));
 }

@@ -1,6 +1,7 @@
 // What the maintenance views compute: the ticket table's rows, the days left (across the changes
 // of summer time in Europe/Paris, the tests' zone, and year ends), the money of a year and the
 // whole-log figures.
+#include "MaintMoneyTesting.h"
 #include "Maintenance/MaintLogic.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ double logicMs(int y, int m, int d, int h = 12)
 }
 
 MaintTicket logicTicket(const QString &id, const QString &title, MaintStatus status, MaintPriority priority,
-                        MaintCategory category, std::optional<QString> due, double hours, double cost)
+                        MaintCategory category, std::optional<QString> due, double hours, qint64 cost)
 {
     MaintTicket t;
     t.id = id;
@@ -36,7 +37,7 @@ MaintTicket logicTicket(const QString &id, const QString &title, MaintStatus sta
     t.category = category;
     t.dueDate = std::move(due);
     t.estimatedHours = hours;
-    t.estimatedCost = cost;
+    t.estimatedCost = MaintMoney::fromCents(cost * 100);
     return t;
 }
 
@@ -180,7 +181,7 @@ TEST(MaintDayTest, DaysAreReadFromTheirFirstTenCharacters)
 
 namespace {
 
-MaintInvoice logicInvoice(const QString &id, const QString &date, MaintCategory category, double amount,
+MaintInvoice logicInvoice(const QString &id, const QString &date, MaintCategory category, qint64 amount,
                           MaintExpenseFamily family, std::optional<QString> ticket = {},
                           std::optional<QString> event = {})
 {
@@ -188,20 +189,20 @@ MaintInvoice logicInvoice(const QString &id, const QString &date, MaintCategory 
     i.id = id;
     i.invoiceDate = date;
     i.category = category;
-    i.amount = amount;
+    i.amount = MaintMoney::fromCents(amount * 100);
     i.family = family;
     i.ticketId = std::move(ticket);
     i.eventId = std::move(event);
     return i;
 }
 
-MaintEvent logicEvent(const QString &id, double performedAt, MaintCategory category, double cost)
+MaintEvent logicEvent(const QString &id, double performedAt, MaintCategory category, qint64 cost)
 {
     MaintEvent e;
     e.id = id;
     e.performedAt = performedAt;
     e.category = category;
-    e.cost = cost;
+    e.cost = MaintMoney::fromCents(cost * 100);
     return e;
 }
 
@@ -226,8 +227,8 @@ MaintSnapshot logicLog()
                 logicEvent(u"e3"_s, double(logicLocal(2024, 12, 31, 23, 30).toMSecsSinceEpoch()), MaintCategory::hull, 500),
                 logicEvent(u"e4"_s, double(logicLocal(2026, 1, 1).toMSecsSinceEpoch()), MaintCategory::hull, 600),
                 logicEvent(u"e5"_s, double(logicLocal(2025, 12, 31, 23, 59, 59).toMSecsSinceEpoch()), MaintCategory::sails, 7)};
-    s.budgets = {{2024, 5, 0}, {2025, 300, 0}, {2025, 999, 0}};
-    s.budgetLines = {{2025, MaintExpenseFamily::port, 60, 0}, {2024, MaintExpenseFamily::insurance, 70, 0}};
+    s.budgets = {{2024, 5_eur, 0}, {2025, 300_eur, 0}, {2025, 999_eur, 0}};
+    s.budgetLines = {{2025, MaintExpenseFamily::port, 60_eur, 0}, {2024, MaintExpenseFamily::insurance, 70_eur, 0}};
     return s;
 }
 
@@ -237,37 +238,37 @@ TEST(MaintFinancialsTest, TheMoneyOfAYear)
 {
     const MaintLogic::Financials money = MaintLogic::financials(logicLog(), 2025);
     // Invoices A, B, E; interventions e2 (its invoice is of 2024) and e5 (the year's last second).
-    EXPECT_DOUBLE_EQ(money.spent, 100 + 50 + 30 + 20 + 7);
-    EXPECT_DOUBLE_EQ(money.budget, 300) << "the first budget of the year";
-    EXPECT_DOUBLE_EQ(money.remaining, 300 - 207.0);
+    EXPECT_EQ(money.spent, 207_eur);
+    EXPECT_EQ(money.budget, 300_eur) << "the first budget of the year";
+    EXPECT_EQ(money.remaining, 93_eur);
     // Open tickets: t1 150 − 100, t3 20 (its invoice is of 2024), t4 10 − 30 counted as 0.
-    EXPECT_DOUBLE_EQ(money.forecast, 207 + 50 + 20);
+    EXPECT_EQ(money.forecast, 277_eur);
     QString ids;
     for (const MaintInvoice &invoice : money.invoices)
         ids += invoice.id;
     EXPECT_EQ(ids, u"ABE"_s);
     EXPECT_EQ(money.byCategory, (std::vector<MaintLogic::CategoryValue>{
-                                    {MaintCategory::engine, 120}, {MaintCategory::sails, 57}, {MaintCategory::hull, 30}}));
-    EXPECT_EQ(money.byFamily, (std::vector<MaintLogic::FamilyValue>{{MaintExpenseFamily::port, 60, 50},
-                                                                    {MaintExpenseFamily::insurance, 0, 30},
-                                                                    {MaintExpenseFamily::maintenance, 0, 127},
-                                                                    {MaintExpenseFamily::taxes, 0, 0},
-                                                                    {MaintExpenseFamily::optimization, 0, 0},
-                                                                    {MaintExpenseFamily::other, 0, 0}}));
+                                    {MaintCategory::engine, 120_eur}, {MaintCategory::sails, 57_eur}, {MaintCategory::hull, 30_eur}}));
+    EXPECT_EQ(money.byFamily, (std::vector<MaintLogic::FamilyValue>{{MaintExpenseFamily::port, 60_eur, 50_eur},
+                                                                    {MaintExpenseFamily::insurance, 0_eur, 30_eur},
+                                                                    {MaintExpenseFamily::maintenance, 0_eur, 127_eur},
+                                                                    {MaintExpenseFamily::taxes, 0_eur, 0_eur},
+                                                                    {MaintExpenseFamily::optimization, 0_eur, 0_eur},
+                                                                    {MaintExpenseFamily::other, 0_eur, 0_eur}}));
 }
 
 TEST(MaintFinancialsTest, AYearWithNothingHasSixEmptyEnvelopes)
 {
     const MaintLogic::Financials money = MaintLogic::financials(logicLog(), 2030);
-    EXPECT_EQ(money.spent, 0);
-    EXPECT_EQ(money.budget, 0);
+    EXPECT_EQ(money.spent, 0_eur);
+    EXPECT_EQ(money.budget, 0_eur);
     EXPECT_TRUE(money.byCategory.empty());
     ASSERT_EQ(money.byFamily.size(), 6u);
     for (const MaintLogic::FamilyValue &family : money.byFamily)
-        EXPECT_EQ(family.spent + family.budget, 0);
-    EXPECT_DOUBLE_EQ(MaintLogic::financials(logicLog(), 2024).spent, 1000 + 500);
+        EXPECT_EQ(family.spent + family.budget, 0_eur);
+    EXPECT_EQ(MaintLogic::financials(logicLog(), 2024).spent, 1500_eur);
     const MaintLogic::Financials far = MaintLogic::financials(logicLog(), 9999);
-    EXPECT_EQ(far.spent, 0);
+    EXPECT_EQ(far.spent, 0_eur);
 }
 
 TEST(MaintFinancialsTest, EqualCategoriesKeepTheirOrder)
@@ -277,19 +278,19 @@ TEST(MaintFinancialsTest, EqualCategoriesKeepTheirOrder)
                   logicInvoice(u"2"_s, u"2025-01-01"_s, MaintCategory::engine, 10, MaintExpenseFamily::other),
                   logicInvoice(u"3"_s, u"2025-01-01"_s, MaintCategory::hull, -4, MaintExpenseFamily::other)};
     const MaintLogic::Financials money = MaintLogic::financials(s, 2025);
-    EXPECT_EQ(money.byCategory, (std::vector<MaintLogic::CategoryValue>{{MaintCategory::engine, 10},
-                                                                        {MaintCategory::safety, 10}}));
-    EXPECT_DOUBLE_EQ(money.spent, 16) << "a credit note lowers the spending";
+    EXPECT_EQ(money.byCategory, (std::vector<MaintLogic::CategoryValue>{{MaintCategory::engine, 10_eur},
+                                                                        {MaintCategory::safety, 10_eur}}));
+    EXPECT_EQ(money.spent, 16_eur) << "a credit note lowers the spending";
 }
 
 TEST(MaintFinancialsTest, WholeLogFigures)
 {
     const MaintSnapshot log = logicLog();
-    EXPECT_DOUBLE_EQ(MaintLogic::invoiced(log.tickets[0], log.invoices), 100);
-    EXPECT_DOUBLE_EQ(MaintLogic::invoiced(log.tickets[2], log.invoices), 1000) << "every year";
-    EXPECT_DOUBLE_EQ(MaintLogic::invoiced(log.tickets[1], log.invoices), 0);
+    EXPECT_EQ(MaintLogic::invoiced(log.tickets[0], log.invoices), 100_eur);
+    EXPECT_EQ(MaintLogic::invoiced(log.tickets[2], log.invoices), 1000_eur) << "every year";
+    EXPECT_EQ(MaintLogic::invoiced(log.tickets[1], log.invoices), 0_eur);
     EXPECT_DOUBLE_EQ(MaintLogic::remainingHours(log), 3 + 1) << "t4 has spent more than estimated: 0";
-    EXPECT_DOUBLE_EQ(MaintLogic::requiredBudget(log), 50) << "t3 is paid by last year's invoice";
+    EXPECT_EQ(MaintLogic::requiredBudget(log), 50_eur) << "t3 is paid by last year's invoice";
     EXPECT_EQ(MaintLogic::completion(log), 25);
 
     struct CompletionRow

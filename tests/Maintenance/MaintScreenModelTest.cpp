@@ -161,9 +161,14 @@ TEST_F(MaintScreenModelTest, SheetsAndTheirForms)
     EXPECT_NE(qobject_cast<MaintTicketFormModel *>(screen.form()), nullptr);
     store.setError(u"Échec"_s);
     EXPECT_FALSE(screen.showsErrorRow()); // the sheet shows it
+    EXPECT_EQ(qobject_cast<MaintFormModel *>(screen.form())->error(), u"Échec"_s) << "what went wrong meanwhile";
     screen.newInvoice(); // replaces the sheet
     EXPECT_EQ(screen.sheetId(), u"invoice-new"_s);
-    EXPECT_NE(qobject_cast<MaintInvoiceFormModel *>(screen.form()), nullptr);
+    auto *invoice = qobject_cast<MaintInvoiceFormModel *>(screen.form());
+    ASSERT_NE(invoice, nullptr);
+    EXPECT_EQ(invoice->error(), QString()) << "a sheet opens clean of an earlier sheet's failure";
+    store.setError(u"Aucune connexion réseau."_s);
+    EXPECT_EQ(invoice->error(), u"Aucune connexion réseau."_s);
     screen.closeSheet();
     EXPECT_TRUE(screen.showsErrorRow());
     screen.dismissError();
@@ -185,6 +190,28 @@ TEST_F(MaintScreenModelTest, SheetsAndTheirForms)
     screen.setVesselId(u"autre"_s);
     EXPECT_TRUE(screen.sheetKind().isEmpty());
     EXPECT_EQ(screen.form(), nullptr);
+}
+
+TEST_F(MaintScreenModelTest, RecordsThatDoNotReadAreToldWithTheirCount)
+{
+    MaintScreenModel screen(services());
+    loadDemo(screen);
+    EXPECT_EQ(screen.skippedNotice(), QString());
+    // Two records of the server's log damaged: the others show, and the notice counts the two.
+    const std::size_t tickets = store.data().tickets.size();
+    QString text = QString::fromUtf8(store.data().toJSON().data());
+    qsizetype at = 0;
+    for (int damaged = 0; damaged < 2; ++damaged) {
+        at = text.indexOf(u"\"estimatedCost\":"_s, at);
+        ASSERT_GE(at, 0);
+        text.insert(at + 16, u"\"beaucoup\",\"ancien\":"_s);
+        at += 16;
+    }
+    server.addFault(DevServerFault(u"/api/v1/account/maintenance"_s).method(u"GET"_s).status(200).body(text).count(1));
+    TestAsync::await(store.load(user.vessels.at(0).id));
+    EXPECT_EQ(store.data().skipped, 2u);
+    EXPECT_EQ(store.data().tickets.size(), tickets - 2);
+    EXPECT_EQ(screen.skippedNotice(), u"2 enregistrements illisibles reçus du serveur ne sont pas affichés."_s);
 }
 
 TEST_F(MaintScreenModelTest, DeletionsGoThroughTheConfirmation)

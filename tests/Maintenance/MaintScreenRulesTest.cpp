@@ -1,6 +1,7 @@
 // The maintenance screen's rules: the section's stored text, the sheets' identities, the
 // deletions' confirmations, the banners, where an attachment link goes and which of several
 // downloads shows.
+#include "MaintMoneyTesting.h"
 #include "Maintenance/MaintScreenRules.h"
 
 #include "Core/Clock.h"
@@ -88,7 +89,7 @@ TEST(MaintScreenRules, DeletionConfirmations)
     MaintDeletion invoice{MaintDeletion::Kind::invoice, {}, {}, {}, u"v"_s};
     invoice.invoice.id = u"i1"_s;
     invoice.invoice.vendor = u"Voilerie"_s;
-    invoice.invoice.amount = 1234.5;
+    invoice.invoice.amount = 1234'50_ct;
     const struct
     {
         MaintDeletion deletion;
@@ -109,8 +110,10 @@ TEST(MaintScreenRules, OfflineBannerAndErrorRow)
 {
     TestAsync::VirtualTime time;
     const QDateTime fiveMinutesAgo = QDateTime::fromMSecsSinceEpoch(time.clock().epochMs() - 5 * 60'000, Qt::UTC);
-    const QString noCache = u"Hors ligne : les modifications reprendront avec le réseau."_s;
-    const QString cached = u"Hors ligne : données enregistrées il y a 5 min. Les modifications reprendront avec le réseau."_s;
+    // Nothing waits for the network: the banner says a change needs it.
+    const QString noCache = u"Hors ligne : toute modification demande une connexion réseau."_s;
+    const QString cached =
+        u"Hors ligne : données enregistrées il y a 5 min. Toute modification demande une connexion réseau."_s;
     const struct
     {
         bool online, stale;
@@ -124,6 +127,11 @@ TEST(MaintScreenRules, OfflineBannerAndErrorRow)
     };
     for (const auto &c : cases)
         EXPECT_EQ(MaintScreenRules::offlineBanner(c.online, c.stale, c.cachedAt), c.banner);
+
+    EXPECT_EQ(MaintScreenRules::skippedNotice(0), QString());
+    EXPECT_EQ(MaintScreenRules::skippedNotice(1), u"1 enregistrement illisible reçu du serveur n’est pas affiché."_s);
+    EXPECT_EQ(MaintScreenRules::skippedNotice(17),
+              u"17 enregistrements illisibles reçus du serveur ne sont pas affichés."_s);
 
     EXPECT_TRUE(MaintScreenRules::showsErrorRow(u"Échec"_s, false));
     EXPECT_FALSE(MaintScreenRules::showsErrorRow(u"Échec"_s, true));

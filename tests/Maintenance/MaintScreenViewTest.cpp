@@ -4,6 +4,8 @@
 // a screenshot of each state.
 #include "Maintenance/MaintScreenModel.h"
 
+#include "Maintenance/MaintForms.h"
+
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
 #include "Core/NetworkMonitor.h"
@@ -130,7 +132,45 @@ TEST_P(MaintScreenViewTest, TheStaleBannerShowsOnceTheServerIsGone)
     QQuickItem *list = m_scene.item(u"maintList"_s);
     ASSERT_TRUE(list);
     EXPECT_GT(list->property("count").toInt(), 0); // the cached log stays
+    EXPECT_TRUE(banner->property("message").toString().endsWith(u"Toute modification demande une connexion réseau."_s))
+        << "nothing waits for the network: the banner says so";
     m_scene.screenshot(u"maintenance"_s, u"screen-stale"_s);
+
+    // A ticket refused for want of the network: the sheet stays open with what was typed.
+    const std::size_t tickets = m_store.data().tickets.size();
+    m_screen->newTicket();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return m_scene.item(u"ticketTitle"_s) != nullptr; }));
+    m_scene.settle();
+    auto *form = qobject_cast<MaintFormModel *>(m_screen->form());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->error(), QString()) << "the sheet opens clean of the failed refresh";
+    form->setProperty("title", u"Vérifier l’hélice"_s);
+    m_scene.click(m_scene.item(u"sheetSave"_s));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !m_store.busy(); }));
+    m_scene.settle();
+    EXPECT_EQ(m_screen->sheetKind(), u"ticket"_s);
+    EXPECT_EQ(form->error(), u"Aucune connexion réseau."_s);
+    EXPECT_EQ(m_scene.item(u"ticketTitle"_s)->property("text").toString(), u"Vérifier l’hélice"_s);
+    EXPECT_EQ(m_store.data().tickets.size(), tickets);
+}
+
+TEST_P(MaintScreenViewTest, RecordsThatDoNotReadAreToldAboveTheSections)
+{
+    ASSERT_TRUE(open());
+    loadDemo();
+    EXPECT_FALSE(m_scene.item(u"maintSkippedNotice"_s));
+    QString text = QString::fromUtf8(m_store.data().toJSON().data());
+    const qsizetype at = text.indexOf(u"\"estimatedCost\":"_s);
+    ASSERT_GE(at, 0);
+    text.insert(at + 16, u"\"beaucoup\",\"ancien\":"_s);
+    m_server.addFault(DevServerFault(u"/api/v1/account/maintenance"_s).method(u"GET"_s).status(200).body(text).count(1));
+    m_screen->refresh();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !m_store.isLoading(); }));
+    m_scene.settle();
+    QQuickItem *notice = m_scene.item(u"maintSkippedNotice"_s);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->property("message").toString(), u"1 enregistrement illisible reçu du serveur n’est pas affiché."_s);
+    m_scene.screenshot(u"maintenance"_s, u"screen-skipped"_s);
 }
 
 TEST_P(MaintScreenViewTest, TheJournalLaysItsCardsInAsManyColumnsAsTheWidthHolds)

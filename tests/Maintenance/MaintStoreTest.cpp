@@ -3,6 +3,7 @@
 // that must not replace the log, the write frame's texts, each operation's mirroring, the
 // re-read after a ticket is done, a vessel switch in the middle of a request, the busy count,
 // ticks of one ticket's material in order, and cache writes that fail.
+#include "MaintMoneyTesting.h"
 #include "Maintenance/MaintStore.h"
 
 #include "Core/APIClient.h"
@@ -381,9 +382,9 @@ TEST_F(MaintScriptedTest, TheWriteFrameTellsEachFailureInFrench)
     };
     const FrameCase cases[] = {
         {ScriptedReply::json(400, "{\"error\":\"Titre manquant.\"}"), u"Titre manquant."_s},
-        {ScriptedReply::json(403, "{}"), u"Impossible d'enregistrer le ticket."_s},
-        {ScriptedReply::json(404, "{}"), u"Impossible d'enregistrer le ticket."_s},
-        {ScriptedReply::json(201, "{\"ticket\":{}}"), u"Impossible d'enregistrer le ticket."_s},
+        {ScriptedReply::json(403, "{}"), u"Impossible d’enregistrer le ticket."_s},
+        {ScriptedReply::json(404, "{}"), u"Impossible d’enregistrer le ticket."_s},
+        {ScriptedReply::json(201, "{\"ticket\":{}}"), u"Impossible d’enregistrer le ticket."_s},
         {ScriptedReply::close(), u"Aucune connexion réseau."_s},
     };
     for (const FrameCase &c : cases) {
@@ -398,7 +399,7 @@ TEST_F(MaintScriptedTest, TheWriteFrameTellsEachFailureInFrench)
     }
     // The budgets check their amount before anything else.
     const std::size_t sent = server.requests().size();
-    for (double amount : {std::nan(""), std::numeric_limits<double>::infinity(), -1.0}) {
+    for (MaintMoney amount : {MaintMoney::fromCents(-1), MaintMoney::fromCents(MaintMoney::kMaxCents + 1)}) {
         EXPECT_FALSE(TestAsync::await(store.saveBudget(2026, amount)));
         EXPECT_EQ(store.error(), MaintStore::kBudgetAmountText);
     }
@@ -480,15 +481,15 @@ TEST_F(MaintServerStoreTest, EachOperationMirrorsTheServersReply)
     TestAsync::await(store.deleteShoppingItem(item.id));
     EXPECT_NE(store.data().shoppingItems.front().id, item.id);
 
-    // Budgets: the year's row replaced and put first; -0 is a valid amount.
+    // Budgets: the year's row replaced and put first; 0 is a valid amount.
     const int year = int(before.budgets.front().year);
-    ASSERT_TRUE(TestAsync::await(store.saveBudget(year, -0.0)));
+    ASSERT_TRUE(TestAsync::await(store.saveBudget(year, 0_ct)));
     EXPECT_EQ(store.data().budgets.size(), before.budgets.size());
-    EXPECT_EQ(store.data().budgets.front().amount, 0.0);
-    ASSERT_TRUE(TestAsync::await(store.saveBudgetLine(year, MaintExpenseFamily::port, 1234.0)));
+    EXPECT_EQ(store.data().budgets.front().amount, 0_ct);
+    ASSERT_TRUE(TestAsync::await(store.saveBudgetLine(year, MaintExpenseFamily::port, 1234'00_ct)));
     EXPECT_EQ(store.data().budgetLines.size(), before.budgetLines.size());
     EXPECT_EQ(store.data().budgetLines.front().family, MaintExpenseFamily::port);
-    EXPECT_EQ(store.data().budgetLines.front().amount, 1234.0);
+    EXPECT_EQ(store.data().budgetLines.front().amount, 1234'00_ct);
 
     // An invoice with its document: the upload's address goes into it.
     QByteArray pdf = "%PDF-1.4\n";
@@ -498,7 +499,7 @@ TEST_F(MaintServerStoreTest, EachOperationMirrorsTheServersReply)
         {{u"vendor"_s, JSONValue(u"Voilerie du port"_s)}, {u"amount"_s, JSONValue(120.0)},
          {u"invoiceDate"_s, JSONValue(u"2026-01-01"_s)}, {u"documentUrl"_s, JSONValue(u""_s)},
          {u"category"_s, JSONValue(u"sails"_s)}, {u"family"_s, JSONValue(u"maintenance"_s)}},
-        MaintStore::Document{pdf, u"application/pdf"_s})));
+        MaintStore::Document{pdf, u"application/pdf"_s, {}})));
     const MaintInvoice invoice = store.data().invoices.front();
     EXPECT_EQ(invoice.vendor, u"Voilerie du port"_s);
     EXPECT_FALSE(invoice.documentUrl.isEmpty());
@@ -652,7 +653,7 @@ TEST_F(MaintScriptedTest, InterventionsAndInvoicesSendWhatTheirKindNeeds)
 
     const qsizetype before = server.requests().size();
     EXPECT_TRUE(TestAsync::await(store.saveInvoice(std::nullopt, {{u"documentUrl"_s, JSONValue(u""_s)}},
-                                                   MaintStore::Document{"%PDF-1.4", u"application/pdf"_s})));
+                                                   MaintStore::Document{"%PDF-1.4", u"application/pdf"_s, {}})));
     ASSERT_EQ(server.requests().size(), before + 2);
     EXPECT_TRUE(server.requests()[before].target.contains("/documents"));
     EXPECT_EQ(QJsonDocument::fromJson(server.requests()[before + 1].body).object().value(u"documentUrl"_s),
@@ -706,6 +707,6 @@ TEST_F(MaintServerStoreTest, TheCacheTextDecodesAsTheRecordsOwnEncoding)
     const QByteArray text = MaintStore::encodeCache(log);
     EXPECT_EQ(JSONDecode::record<MaintSnapshot>(text), log);
     EXPECT_EQ(JSONDecode::decode<JSONValue>(text), log.toJSON());
-    log.tickets.front().estimatedCost = std::numeric_limits<double>::infinity();
+    log.tickets.front().estimatedHours = std::numeric_limits<double>::infinity();
     EXPECT_TRUE(MaintStore::encodeCache(log).isEmpty()); // never a file that would read as "null"
 }

@@ -1,6 +1,7 @@
 // The tickets tab's model over a cached log (the server unreachable): the texts of rows and
 // cards as a table, the counts and chips, the inline editor's start and its refusals, and a
 // save that fails reported by the store while the ticket stays as it was.
+#include "MaintMoneyTesting.h"
 #include "Maintenance/MaintTicketsModel.h"
 
 #include "Core/APIClient.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr qint64 kMaintTicketsModelNow = 1'767'268'800'000; // 2026-01-01 12:00 UTC
 
-MaintTicket modelTicket(const QString &id, MaintStatus status, std::optional<QString> due, double hours, double cost)
+MaintTicket modelTicket(const QString &id, MaintStatus status, std::optional<QString> due, double hours, qint64 cost)
 {
     MaintTicket t;
     t.id = id;
@@ -31,7 +32,7 @@ MaintTicket modelTicket(const QString &id, MaintStatus status, std::optional<QSt
     t.status = status;
     t.dueDate = std::move(due);
     t.estimatedHours = hours;
-    t.estimatedCost = cost;
+    t.estimatedCost = MaintMoney::fromCents(cost * 100);
     return t;
 }
 
@@ -97,7 +98,7 @@ TEST_F(MaintTicketsModelTest, RowsAndCardsShowTheirFacts)
     invoice.vesselId = u"v1"_s;
     invoice.ticketId = u"a"_s;
     invoice.invoiceDate = u"2025-12-15"_s;
-    invoice.amount = 120.5;
+    invoice.amount = 120'50_ct;
     log.invoices = {invoice};
     load(log);
     m_model.setFilter(u"all"_s);

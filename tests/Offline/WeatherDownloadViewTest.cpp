@@ -1,7 +1,7 @@
 // The offline weather download screen offscreen in the three themes, over the real map page and
 // the devserver: a zone set up by its bounds, the models chosen on their rows, a bundle saved, a
-// preset applied, the download, the stored weather card with its end, and its deletion; at 699
-// and 700 of width, the two layouts.
+// preset applied, one named and saved by the keyboard alone, the download, the stored weather
+// card with its end, and its deletion; at 699 and 700 of width, the two layouts.
 
 #include "OfflinePageFixture.h"
 
@@ -16,6 +16,7 @@
 #include "Engine/OfflineStore.h"
 
 #include "Support/DevServer.h"
+#include "Support/QuickItems.h"
 #include "Support/ThemedScene.h"
 
 
@@ -411,6 +412,38 @@ TEST_P(WeatherDownloadViewTest, PresetsAppliedSwitchedOffCreatedEditedAndDeleted
     EXPECT_EQ(weather->presetId(), QString());
     scene.settle(50);
     EXPECT_EQ(names(), (QStringList{u"Prochaines 24 h"_s, u"Côtier · 3 jours"_s, QString(60, u'é')}));
+}
+
+TEST_P(WeatherDownloadViewTest, APresetIsNamedAndSavedWithTheKeyboardAlone)
+{
+    ASSERT_TRUE(scene.open(QByteArray(kWeatherScene), QSize(724, 1400), {{u"model"_s, QVariant::fromValue(view.get())}}));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->settings().has_value() && weather->catalog().has_value(); }, 60s));
+    view->setTab(2);
+    ASSERT_TRUE(visible(u"weatherPresetsCard"_s));
+    const std::size_t before = weather->library().presets.size();
+    press(u"weatherNewPreset"_s);
+    ASSERT_TRUE(view->presetEditor());
+    ASSERT_TRUE(visible(u"presetEditorCard"_s));
+    TestQuick::KeyWalk keys(scene.window());
+    ASSERT_EQ(keys.focusedBox(), u"presetName"_s) << "the name takes the first keys";
+    keys.type(u"Vent - 3 jours"_s);
+    scene.settle(50);
+    EXPECT_EQ(view->presetEditor()->name(), u"Vent - 3 jours"_s);
+    keys.key(Qt::Key_Tab);
+    EXPECT_EQ(keys.focused()->objectName(), u"presetKeepAll"_s);
+    const QSet<QString> card = TestQuick::KeyWalk::boxesUnder(part(u"presetEditorCard"_s));
+    EXPECT_EQ(card, QSet<QString>{u"presetName"_s});
+    ASSERT_TRUE(keys.tabTo(u"presetName"_s));
+    for (const bool forward : {true, false}) {
+        const auto [met, back] = keys.round(forward, 400);
+        EXPECT_TRUE(back);
+        EXPECT_NE(std::find(met.begin(), met.end(), u"presetName"_s), met.end());
+    }
+    ASSERT_TRUE(keys.tabToItem(u"presetSave"_s, 100));
+    keys.key(Qt::Key_Space);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !view->presetEditor() && weather->isSettled(); }));
+    ASSERT_EQ(weather->library().presets.size(), before + 1);
+    EXPECT_EQ(weather->library().presets.back().name, u"Vent - 3 jours"_s);
 }
 
 TEST_P(WeatherDownloadViewTest, PresetsAndTheirEditorAtBothWidths)

@@ -8,6 +8,7 @@
 #include "Core/Clock.h"
 
 #include "RaceScreenHarness.h"
+#include "Support/QuickItems.h"
 #include "Support/ThemedScene.h"
 
 #include <QtCore/QDateTime>
@@ -166,6 +167,57 @@ TEST_P(RaceFormSheetViewTest, ANewRaceIsCreatedOnceNamedAndDrawn)
     EXPECT_EQ(created.regatta.course.marks[0].name, u"Bouée 1"_s);
     EXPECT_EQ(created.regatta.course.marks[1].lat, 47.72);
     EXPECT_TRUE(created.regatta.course.finishUsesStart);
+}
+
+TEST_P(RaceFormSheetViewTest, ANewRaceIsEnteredAndCreatedWithTheKeyboardAlone)
+{
+    openForm(std::nullopt);
+    TestQuick::KeyWalk keys(scene.window());
+    ASSERT_EQ(keys.focusedBox(), u"formName"_s) << "the name takes the first keys";
+    keys.type(u"Régate des Pertuis"_s);
+    ASSERT_TRUE(keys.tabTo(u"formNotice"_s));
+    keys.type(u"VHF 72"_s);
+    for (const auto &[box, typed] : {std::pair{u"startA-lat"_s, u"47,80"_s}, {u"startA-lng"_s, u"-3,94"_s},
+                                     {u"startB-lat"_s, u"47.80"_s}, {u"startB-lng"_s, u"-3.93"_s}}) {
+        ASSERT_TRUE(keys.tabTo(box)) << box.toStdString();
+        keys.type(typed);
+    }
+    ASSERT_TRUE(keys.tabToItem(u"addMarkButton"_s));
+    keys.key(Qt::Key_Space);
+    CourseEditor &editor = *form->courseEditor();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return editor.markCount() == 1; }));
+    scene.settle();
+    ASSERT_TRUE(keys.tabTo(u"markName1"_s));
+    keys.key(Qt::Key_A, Qt::ControlModifier);
+    keys.type(u"Les Moutons"_s);
+    ASSERT_TRUE(keys.tabTo(u"markLat1"_s));
+    keys.key(Qt::Key_A, Qt::ControlModifier);
+    keys.type(u"47,72"_s);
+    keys.key(Qt::Key_Tab);
+    EXPECT_EQ(keys.focusedBox(), u"markLng1"_s);
+    scene.screenshot(u"regatta"_s, u"form-by-keyboard"_s);
+
+    // every box in a round of Tab, and of Shift+Tab
+    const QSet<QString> boxes = TestQuick::KeyWalk::boxesUnder(scene.item(u"regattaFormSheet"_s));
+    const auto [forward, forwardBack] = keys.round(true);
+    EXPECT_TRUE(forwardBack) << "Tab comes back round";
+    EXPECT_EQ(QSet<QString>(forward.begin(), forward.end()), boxes);
+    const auto [backward, backwardBack] = keys.round(false);
+    EXPECT_TRUE(backwardBack) << "Shift+Tab comes back round";
+    EXPECT_EQ(QSet<QString>(backward.begin(), backward.end()), boxes);
+
+    ASSERT_TRUE(keys.tabToItem(u"formSubmitButton"_s));
+    keys.key(Qt::Key_Space);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return dismissed == 1; }, 10s)) << qPrintable(regattas->errorText());
+    ASSERT_TRUE(regattas->selected());
+    EXPECT_EQ(regattas->selected()->name, u"Régate des Pertuis"_s);
+    const RaceState created = followedState();
+    EXPECT_EQ(created.regatta.notice, u"VHF 72"_s);
+    EXPECT_EQ(created.regatta.course.startLine.a.lat, 47.80);
+    EXPECT_EQ(created.regatta.course.startLine.b.lng, -3.93);
+    ASSERT_EQ(created.regatta.course.marks.size(), 1U);
+    EXPECT_EQ(created.regatta.course.marks[0].name, u"Les Moutons"_s);
+    EXPECT_EQ(created.regatta.course.marks[0].lat, 47.72);
 }
 
 TEST_P(RaceFormSheetViewTest, TheOwnerSavesWithoutAnEndAndClosesTheRace)

@@ -1,6 +1,6 @@
 // The regatta module's screens in each theme over the devserver's seeded races, their maps
 // page-less engines: the join code's rules and the rows' captions as tables; the list (its
-// entries, the error, copying a code), the join sheet, opening a race; the race screen's cards,
+// entries, the error, copying a code), the join sheet (by the pointer, and by the keyboard alone), opening a race; the race screen's cards,
 // its toolbar per role (owner, member), its sheets, the leave confirmation, and which changes
 // of the store redraw the map.
 #include "Regatta/UI/RegattaScreenModel.h"
@@ -12,6 +12,7 @@
 #include "Regatta/RaceMath.h"
 
 #include "RaceScreenHarness.h"
+#include "Support/QuickItems.h"
 #include "Support/ThemedScene.h"
 
 #include <QtCore/QJsonArray>
@@ -202,6 +203,30 @@ TEST_P(RegattaScreenTest, TheJoinSheetTakesSixCharactersAndOpensTheRace)
     join.setCode(code.toLower().insert(3, u" - "_s));
     EXPECT_EQ(join.code(), code);
     join.join();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return model->sheet().isEmpty(); }, 10s)) << qPrintable(regattas->errorText());
+    ASSERT_TRUE(model->race()) << "the joined race shows";
+    EXPECT_EQ(regattas->selected()->code, code);
+}
+
+TEST_P(RegattaScreenTest, TheJoinSheetIsFilledAndSentWithTheKeyboardAlone)
+{
+    model->setShown(true);
+    open();
+    const QString code = server->callTestHook(u"regattas"_s, {{u"members"_s, QJsonArray{}}}).value(u"code"_s).toString();
+    scene.click(scene.item(u"regattaJoinButton"_s));
+    ASSERT_EQ(model->sheet(), u"join"_s);
+    scene.settle();
+    TestQuick::KeyWalk keys(scene.window());
+    EXPECT_EQ(keys.focusedBox(), u"joinCode"_s) << "the code takes the first keys";
+    // Tab and Shift+Tab leave the box and come back to it
+    for (const bool forward : {true, false}) {
+        const auto [met, back] = keys.round(forward);
+        EXPECT_TRUE(back);
+        EXPECT_EQ(met, std::vector<QString>{u"joinCode"_s});
+    }
+    keys.type(code.toLower().insert(3, u" - "_s));
+    EXPECT_EQ(model->join()->code(), code);
+    keys.key(Qt::Key_Return);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return model->sheet().isEmpty(); }, 10s)) << qPrintable(regattas->errorText());
     ASSERT_TRUE(model->race()) << "the joined race shows";
     EXPECT_EQ(regattas->selected()->code, code);

@@ -1,6 +1,7 @@
 // The account pane in the settings window, signed in against the stand-in server: renaming a
 // vessel shows in the store at once after a save, the sheets open over the window with their
-// checks, the identity page is pushed and saved, the JSON export goes through the save panel.
+// checks, the identity page is pushed and saved (and filled and saved by the keyboard alone in
+// each theme, as the password change and the account's deletion are), the JSON export goes through the save panel.
 // Writes the screenshots per theme.
 
 #include "Account/AuthStore.h"
@@ -11,6 +12,7 @@
 #include "Shared/PreferencesStore.h"
 
 #include "Support/DevServer.h"
+#include "Support/QuickItems.h"
 #include "Support/TestAsync.h"
 #include "Support/ThemedScene.h"
 
@@ -22,6 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -46,8 +51,9 @@ protected:
         ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
         TestAsync::await(AuthStore::shared().restore());
         ASSERT_TRUE(TestAsync::await(AuthStore::shared().login(server.demoEmail(), server.demoPassword())));
-        scene.setUp(ThemeStore::Preference::Light);
+        scene.setUp(theme());
     }
+    [[nodiscard]] virtual ThemeStore::Preference theme() const { return ThemeStore::Preference::Light; }
     void TearDown() override
     {
         scene.tearDown();
@@ -256,3 +262,116 @@ TEST_P(AccountScreenshotTest, PaneSheetsAndIdentityPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, AccountScreenshotTest, TestQuick::kThemes, TestQuick::themeName);
+
+namespace {
+
+class AccountKeysViewTest : public AccountViewTest, public ::testing::WithParamInterface<TestQuick::ThemeCase>
+{
+protected:
+    [[nodiscard]] ThemeStore::Preference theme() const override { return GetParam().preference; }
+};
+
+} // namespace
+
+TEST_P(AccountKeysViewTest, TheIdentityIsFilledAndSavedWithTheKeyboardAlone)
+{
+    ASSERT_NE(openAccount(), nullptr);
+    press(QStringLiteral("identityLink_0"));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return scene.item(QStringLiteral("identityField_0")) != nullptr; }));
+    scene.settle();
+    TestQuick::KeyWalk keys(scene.window());
+    press(QStringLiteral("identityField_0"));
+    ASSERT_EQ(keys.focusedBox(), QStringLiteral("identityField_0"));
+    const QStringList typed = {u"LR 123456"_s, u"FGH 42"_s, u"La Rochelle"_s, u"France"_s, u"Sloop"_s, u"11,2"_s};
+    for (int i = 0; i < typed.size(); ++i) {
+        EXPECT_EQ(keys.focusedBox(), u"identityField_%1"_s.arg(i));
+        keys.key(Qt::Key_A, Qt::ControlModifier);
+        keys.type(typed[i]);
+        keys.key(Qt::Key_Tab);
+    }
+    // a round each way meets the six boxes in order
+    std::vector<QString> order;
+    for (int i = 0; i < typed.size(); ++i)
+        order.push_back(u"identityField_%1"_s.arg(i));
+    const QSet<QString> form = TestQuick::KeyWalk::boxesUnder(scene.item(QStringLiteral("vesselIdentityForm")));
+    for (const bool forward : {true, false}) {
+        const auto [met, back] = keys.round(forward, 400);
+        EXPECT_TRUE(back);
+        std::vector<QString> inForm;
+        std::copy_if(met.begin(), met.end(), std::back_inserter(inForm), [&](const QString &box) { return form.contains(box); });
+        EXPECT_EQ(inForm, forward ? order : std::vector<QString>(order.rbegin(), order.rend()));
+    }
+    ASSERT_TRUE(keys.tabToItem(QStringLiteral("identitySave")));
+    keys.key(Qt::Key_Space);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return scene.text(QStringLiteral("identityFeedback")).startsWith(u"Identité"); }));
+    const VesselIdentity stored = TestAsync::await(APIClient::shared().vesselIdentity(AuthStore::shared().user()->vessels[0].id));
+    EXPECT_EQ(stored.registration, u"LR 123456"_s);
+    EXPECT_EQ(stored.callSign, u"FGH 42"_s);
+    EXPECT_EQ(stored.homePort, u"La Rochelle"_s);
+    EXPECT_EQ(stored.flag, u"France"_s);
+    EXPECT_EQ(stored.vesselType, u"Sloop"_s);
+    EXPECT_EQ(stored.lengthM, u"11,2"_s);
+}
+
+TEST_P(AccountKeysViewTest, ThePasswordIsChangedWithTheKeyboardAlone)
+{
+    ASSERT_NE(openAccount(), nullptr);
+    press(QStringLiteral("editPassword"));
+    ASSERT_NE(scene.item(QStringLiteral("securityEditorSheet")), nullptr);
+    scene.settle();
+    TestQuick::KeyWalk keys(scene.window());
+    EXPECT_EQ(keys.focusedBox(), u"currentPasswordField"_s) << "the current password takes the first keys";
+    keys.type(server.demoPassword());
+    keys.key(Qt::Key_Tab);
+    EXPECT_EQ(keys.focusedBox(), u"newPasswordField"_s);
+    keys.type(u"Nouveau-passe-1"_s);
+    keys.key(Qt::Key_Tab);
+    EXPECT_EQ(keys.focusedBox(), u"confirmPasswordField"_s);
+    keys.type(u"Nouveau-passe-1"_s);
+    const std::vector<QString> order{u"currentPasswordField"_s, u"newPasswordField"_s, u"confirmPasswordField"_s};
+    const QSet<QString> sheet = TestQuick::KeyWalk::boxesUnder(scene.item(QStringLiteral("securityEditorSheet")));
+    // the rounds start on the save button, past the last box
+    ASSERT_TRUE(keys.tabToItem(QStringLiteral("securitySave")));
+    for (const bool forward : {true, false}) {
+        const auto [met, back] = keys.round(forward, 400);
+        EXPECT_TRUE(back);
+        std::vector<QString> inSheet;
+        std::copy_if(met.begin(), met.end(), std::back_inserter(inSheet), [&](const QString &box) { return sheet.contains(box); });
+        EXPECT_EQ(inSheet, forward ? order : std::vector<QString>(order.rbegin(), order.rend()));
+    }
+    ASSERT_TRUE(keys.tabToItem(QStringLiteral("securitySave")));
+    keys.key(Qt::Key_Space);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return scene.item(QStringLiteral("securityEditorSheet")) == nullptr; }))
+        << qPrintable(scene.text(QStringLiteral("securityError")));
+    TestAsync::await(AuthStore::shared().logout());
+    EXPECT_TRUE(TestAsync::await(AuthStore::shared().login(server.demoEmail(), u"Nouveau-passe-1"_s)));
+}
+
+TEST_P(AccountKeysViewTest, TheAccountIsDeletedWithTheKeyboardAlone)
+{
+    ASSERT_NE(openAccount(), nullptr);
+    press(QStringLiteral("deleteAccount"));
+    ASSERT_NE(scene.item(QStringLiteral("deleteAccountSheet")), nullptr);
+    scene.settle();
+    TestQuick::KeyWalk keys(scene.window());
+    EXPECT_EQ(keys.focusedBox(), u"deletePasswordField"_s) << "the password takes the first keys";
+    keys.type(server.demoPassword());
+    keys.key(Qt::Key_Tab);
+    EXPECT_EQ(keys.focusedBox(), u"deleteWordField"_s);
+    keys.type(u"SUPPRIMER"_s);
+    const QSet<QString> boxes{u"deletePasswordField"_s, u"deleteWordField"_s};
+    EXPECT_EQ(TestQuick::KeyWalk::boxesUnder(scene.item(QStringLiteral("deleteAccountSheet"))), boxes);
+    for (const bool forward : {true, false}) {
+        const auto [met, back] = keys.round(forward, 400);
+        EXPECT_TRUE(back);
+        EXPECT_TRUE(QSet<QString>(met.begin(), met.end()).contains(boxes));
+    }
+    ASSERT_TRUE(keys.tabToItem(QStringLiteral("deleteConfirm")));
+    keys.key(Qt::Key_Space);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !AuthStore::shared().hasUser(); }))
+        << qPrintable(scene.text(QStringLiteral("deleteError")));
+    EXPECT_FALSE(TestAsync::await(AuthStore::shared().login(server.demoEmail(), server.demoPassword())))
+        << "the account is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, AccountKeysViewTest, TestQuick::kThemes, TestQuick::themeName);

@@ -1,9 +1,11 @@
 // The vessel panes of the settings window, signed in against the stand-in server at the
 // window's smallest size: the public link made, copied and revoked behind its confirmation;
-// the tracker's fields applied held to their ranges; the MMSI field's filter and check.
+// the tracker's fields applied held to their ranges; the MMSI field's filter and check; the AIS
+// settings and the tracker typed and saved by the keyboard alone in each theme.
 // Writes the screenshots per theme.
 
 #include "Account/AuthStore.h"
+#include "Core/APIClient.h"
 #include "Core/AppConfig.h"
 #include "Design/ThemeStore.h"
 #include "Settings/AISSourceSettingsModel.h"
@@ -12,6 +14,7 @@
 #include "Shared/PreferencesStore.h"
 
 #include "Support/DevServer.h"
+#include "Support/QuickItems.h"
 #include "Support/TestAsync.h"
 #include "Support/ThemedScene.h"
 
@@ -227,3 +230,69 @@ TEST_P(VesselSettingsScreenshotTest, EachVesselPane)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, VesselSettingsScreenshotTest, TestQuick::kThemes, TestQuick::themeName);
+
+namespace {
+
+class VesselKeysViewTest : public VesselSettingsViewTest, public ::testing::WithParamInterface<TestQuick::ThemeCase>
+{
+protected:
+    [[nodiscard]] ThemeStore::Preference preference() const override { return GetParam().preference; }
+};
+
+} // namespace
+
+TEST_P(VesselKeysViewTest, TheAISSettingsAreTypedAndSavedWithTheKeyboardAlone)
+{
+    auto *ais = modelOf<AISSourceSettingsModel>(openPane(u"ais"_s, u"aisSourceSettings"_s));
+    ASSERT_NE(ais, nullptr);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !ais->loading(); }));
+    TestQuick::KeyWalk keys(scene.window());
+    press(u"aisMmsi"_s);
+    ASSERT_EQ(keys.focusedBox(), u"aisMmsi"_s);
+    keys.key(Qt::Key_A, Qt::ControlModifier);
+    keys.type(u"227 006 760"_s);
+    ASSERT_TRUE(keys.tabTo(u"aisFreshness"_s));
+    keys.key(Qt::Key_A, Qt::ControlModifier);
+    keys.type(u"120"_s);
+    const QSet<QString> boxes{u"aisMmsi"_s, u"aisFreshness"_s};
+    EXPECT_EQ(TestQuick::KeyWalk::boxesUnder(scene.item(u"aisSourceSettings"_s)), boxes);
+    for (const bool forward : {true, false}) {
+        const auto [met, back] = keys.round(forward, 400);
+        EXPECT_TRUE(back);
+        EXPECT_TRUE(QSet<QString>(met.begin(), met.end()).contains(boxes));
+    }
+    ASSERT_TRUE(keys.tabToItem(u"aisSave"_s));
+    keys.key(Qt::Key_Space);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !ais->saving(); }));
+    EXPECT_EQ(scene.text(u"aisMessage"_s), u"Configuration AIS enregistrée."_s);
+    const VesselPositionConfig stored =
+        TestAsync::await(APIClient::shared().positionConfig(AuthStore::shared().user()->vessels[0].id));
+    EXPECT_EQ(stored.mmsi, std::optional(u"227006760"_s));
+    EXPECT_EQ(stored.fallbackAgeSec, 120);
+}
+
+TEST_P(VesselKeysViewTest, TheTrackerIsSetAndAppliedWithTheKeyboardAlone)
+{
+    auto *tracker = modelOf<TrackerSettingsModel>(openPane(u"device"_s, u"trackerSettings"_s));
+    ASSERT_NE(tracker, nullptr);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !tracker->loading(); }));
+    TestQuick::KeyWalk keys(scene.window());
+    press(u"trackerField_sendIntervalSec"_s);
+    ASSERT_EQ(keys.focusedBox(), u"trackerField_sendIntervalSec"_s);
+    keys.key(Qt::Key_A, Qt::ControlModifier);
+    keys.type(u"600"_s);
+    const QSet<QString> boxes = TestQuick::KeyWalk::boxesUnder(scene.item(u"trackerSettings"_s));
+    EXPECT_TRUE(boxes.contains(u"trackerField_sendIntervalSec"_s));
+    for (const bool forward : {true, false}) {
+        const auto [met, back] = keys.round(forward, 400);
+        EXPECT_TRUE(back);
+        EXPECT_TRUE(QSet<QString>(met.begin(), met.end()).contains(boxes)) << "every box of the pane in the chain";
+    }
+    ASSERT_TRUE(keys.tabToItem(u"trackerApply"_s, 200));
+    keys.key(Qt::Key_Space);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !tracker->saving() && scene.item(u"trackerApplied"_s); }));
+    ASSERT_TRUE(tracker->config());
+    EXPECT_EQ(tracker->config()->sendIntervalSec, 600.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, VesselKeysViewTest, TestQuick::kThemes, TestQuick::themeName);

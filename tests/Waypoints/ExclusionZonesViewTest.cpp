@@ -1,11 +1,12 @@
 // The exclusion zones panel offscreen in the three themes, in one scene each: its list with a
 // hidden list and a hidden zone, drawing a new zone in the draft editor and saving it, and the
-// rename alert. Screenshots go to the build folder for a person to check.
+// rename alert; a zone named, described and saved by the keyboard alone. Screenshots go to the build folder for a person to check.
 #include "NavLayerFixture.h"
 
 #include "Design/PLPalette.h"
 #include "Waypoints/ExclusionZonesModel.h"
 
+#include "Support/QuickItems.h"
 #include "Support/ThemedScene.h"
 
 #include <QtCore/QScopeGuard>
@@ -161,6 +162,45 @@ TEST_P(ExclusionZonesViewTest, ListEditorAndRenameInTheThemesColours)
 
     m_scene.close();
     EXPECT_EQ(layer->panelsOpen(), 0);
+}
+
+TEST_P(ExclusionZonesViewTest, AZoneIsNamedDescribedAndSavedWithTheKeyboardAlone)
+{
+    ExclusionZonesModel model(*store, *layer);
+    model.setStandalone(true);
+    const auto closeWindow = qScopeGuard([this] { m_scene.close(); });
+    ASSERT_NE(m_scene.open(QUrl(u"qrc:/PelorinLink/Waypoints/qml/ExclusionZonesView.qml"_s), QSize(360, 640),
+                           {{u"model"_s, QVariant::fromValue(&model)}}),
+              nullptr);
+    click(item(u"zoneNew"_s));
+    for (const ZonePoint &corner : std::vector<ZonePoint>{{47.0, -3.0}, {47.1, -3.0}, {47.1, -3.2}})
+        layer->addZonePoint(corner.lat, corner.lng);
+    m_scene.settle();
+    TestQuick::KeyWalk keys(m_scene.window());
+    click(item(u"zoneNameField"_s));
+    ASSERT_EQ(keys.focusedBox(), u"zoneNameField"_s);
+    keys.type(u"Mouillage interdit"_s);
+    ASSERT_TRUE(keys.tabTo(u"zoneCommentField"_s, true, 10));
+    // Return in the comment starts a line: it saves nothing
+    keys.type(u"Fonds dangereux"_s);
+    keys.key(Qt::Key_Return);
+    keys.type(u"roches"_s);
+    ASSERT_TRUE(layer->zoneDraft()) << "Return in the comment saved the zone";
+    EXPECT_EQ(layer->zoneDraft()->comment, u"Fonds dangereux\nroches"_s);
+    const QSet<QString> boxes{u"zoneNameField"_s, u"zoneCommentField"_s};
+    EXPECT_EQ(TestQuick::KeyWalk::boxesUnder(m_scene.window()->contentItem()), boxes);
+    for (const bool forward : {true, false}) {
+        const auto [met, back] = keys.round(forward);
+        EXPECT_TRUE(back);
+        EXPECT_EQ(QSet<QString>(met.begin(), met.end()), boxes);
+    }
+    ASSERT_TRUE(keys.tabToItem(u"zoneSave"_s, 10));
+    keys.key(Qt::Key_Space);
+    TestAsync::spin();
+    EXPECT_FALSE(layer->zoneDraft());
+    ASSERT_EQ(store->library().zones->size(), 1u);
+    EXPECT_EQ(store->library().zones->back().name, u"Mouillage interdit"_s);
+    EXPECT_EQ(store->library().zones->back().comment, u"Fonds dangereux\nroches"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ExclusionZonesViewTest, TestQuick::kThemes, TestQuick::themeName);

@@ -1,13 +1,14 @@
 // The waypoint library panel offscreen in the three themes: the empty library, many lists with
 // hidden, active and unusual names, a search, the import message, the plans tab with and
-// without plans, the rename alert, and the waypoint editor in place of the lists. Screenshots
-// go to the build folder for a person to check.
+// without plans, the rename alert (and a list renamed by the keyboard alone), and the waypoint
+// editor in place of the lists. Screenshots go to the build folder for a person to check.
 #include "NavLayerFixture.h"
 
 #include "Design/PLPalette.h"
 #include "Waypoints/RoutingHandoff.h"
 #include "Waypoints/WaypointLibraryModel.h"
 
+#include "Support/QuickItems.h"
 #include "Support/ThemedScene.h"
 
 #include <QtCore/QPointer>
@@ -237,6 +238,30 @@ TEST_P(WaypointLibraryViewTest, PlansTabListsThePlans)
     EXPECT_EQ(text(u"waypointRenameTitle"_s), u"Renommer le plan"_s);
     m_scene.click(item(u"waypointRenameConfirm"_s));
     EXPECT_FALSE(model->renamingPlan());
+}
+
+TEST_P(WaypointLibraryViewTest, AListIsRenamedWithTheKeyboardAlone)
+{
+    store->updateLibrary([](WaypointLibrary &library) { library.lists.push_back({u"l1"_s, u"Mouillages"_s, true}); });
+    ASSERT_NE(open(), nullptr);
+    model->beginRenameList(u"l1"_s);
+    ASSERT_NE(item(u"waypointRenameField"_s), nullptr);
+    m_scene.settle();
+    TestQuick::KeyWalk keys(m_scene.window());
+    EXPECT_EQ(keys.focusedBox(), u"waypointRenameField"_s) << "the name takes the first keys";
+    keys.key(Qt::Key_A, Qt::ControlModifier);
+    keys.type(u"Escales"_s);
+    for (const bool forward : {true, false}) {
+        const auto [met, back] = keys.round(forward);
+        EXPECT_TRUE(back);
+        EXPECT_EQ(met, std::vector<QString>{u"waypointRenameField"_s}) << "the keys stay in the alert";
+    }
+    keys.key(Qt::Key_Return);
+    EXPECT_FALSE(model->renamingList());
+    const auto &lists = store->library().lists;
+    const auto renamed = std::find_if(lists.begin(), lists.end(), [](const WaypointList &list) { return list.id == u"l1"_s; });
+    ASSERT_NE(renamed, lists.end());
+    EXPECT_EQ(renamed->name, u"Escales"_s);
 }
 
 TEST_P(WaypointLibraryViewTest, NewListTypedAndSearchCleared)

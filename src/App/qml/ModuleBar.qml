@@ -8,15 +8,26 @@ import PelorinLink.App
 // The bar of main modules: one capsule per module, the one on screen in brand on a light
 // brand wash; titles show when wide, otherwise only the selected module's. The capsules sit in a
 // Row, not a RowLayout, as every row a Repeater rebuilds does (see docs/ARCHITECTURE.md).
+// `titledWidth` is the bar's width with every title, whatever `wide` is, for the toolbar to
+// tell whether they fit.
 Row {
     id: root
     objectName: "moduleBar"
 
     property bool wide: true
+    readonly property real titledWidth: {
+        let width = Math.max(0, capsules.count - 1) * root.spacing
+        for (let i = 0; i < capsules.count; ++i) {
+            const capsule = capsules.itemAt(i)
+            width += capsule ? capsule.titledWidth : 0
+        }
+        return width
+    }
 
     spacing: 2
 
     Repeater {
+        id: capsules
         model: Shell.mainModules
 
         delegate: T.Button {
@@ -24,9 +35,13 @@ Row {
 
             required property var modelData
             readonly property bool selected: Shell.moduleId === modelData.id
+            readonly property bool titled: root.wide || selected
 
             objectName: "module_" + modelData.id
-            implicitWidth: label.implicitWidth + 20
+            readonly property real titledWidth: symbol.implicitWidth + label.spacing + Math.ceil(selectedWidth.advanceWidth) + 20
+            // a capsule without its title keeps less room around its symbol, so that the
+            // selected module's title fits whole in a narrow window
+            implicitWidth: label.implicitWidth + (item.titled ? 20 : 12)
             implicitHeight: 28
             hoverEnabled: true
             Accessible.name: modelData.title
@@ -52,6 +67,7 @@ Row {
                     spacing: 6
 
                     PLSymbol {
+                        id: symbol
                         name: item.modelData.systemImage
                         size: 13
                         color: item.selected ? Theme.palette.brand : Theme.palette.ink
@@ -61,7 +77,7 @@ Row {
                         // As wide as the semibold title of the selected item, so that selecting
                         // an item moves none of them.
                         Layout.preferredWidth: Math.ceil(selectedWidth.advanceWidth)
-                        visible: root.wide || item.selected
+                        visible: item.titled
                         text: item.modelData.title
                         horizontalAlignment: Text.AlignHCenter
                         textFormat: Text.PlainText

@@ -3,7 +3,9 @@ import PelorinLink.Design
 
 // An entry box with a rounded border and a placeholder. One line, or with `multiline` a box
 // that grows from `minLines` to `maxLines` lines and then scrolls. `edited` reports each
-// change the user makes; Return in a one-line box emits `accepted()`.
+// change the user makes; Return in a one-line box emits `accepted()`. The box is in the Tab
+// chain (Tab and Shift+Tab leave a text area too, which would otherwise type a tab), and the
+// list or page it sits in scrolls to show it when it takes the keyboard.
 Rectangle {
     id: root
 
@@ -22,6 +24,28 @@ Rectangle {
 
     signal edited(string text)
     signal accepted()
+
+    /** Gives the keyboard to the box. */
+    function focusInput() {
+        root.input.forceActiveFocus(Qt.TabFocusReason)
+    }
+    /** Scrolls the nearest list or page holding the box so that all of it shows. */
+    function reveal() {
+        for (let view = root.parent; view; view = view.parent) {
+            if (!(view instanceof Flickable))
+                continue
+            const top = root.mapToItem(view.contentItem, 0, 0).y
+            const margin = 8
+            let y = view.contentY
+            if (top - margin < y)
+                y = top - margin
+            else if (top + root.height + margin > y + view.height)
+                y = top + root.height + margin - view.height
+            const lowest = view.originY + Math.max(0, view.contentHeight - view.height)
+            view.contentY = Math.max(view.originY, Math.min(y, lowest))
+            return
+        }
+    }
 
     implicitWidth: 200
     implicitHeight: root.multiline
@@ -50,10 +74,23 @@ Rectangle {
         color: Theme.palette.ink
         selectionColor: Theme.palette.brand
         selectedTextColor: Theme.palette.onBrand
+        activeFocusOnTab: !root.multiline
         Accessible.role: Accessible.EditableText
         Accessible.name: root.Accessible.name
         onTextEdited: root.edited(text)
         onAccepted: root.accepted()
+        onActiveFocusChanged: if (activeFocus) root.reveal()
+    }
+    // A press below a text area's last line still gives it the keyboard.
+    MouseArea {
+        anchors.fill: scroller
+        enabled: root.multiline
+        cursorShape: Qt.IBeamCursor
+        onPressed: mouse => {
+            area.forceActiveFocus(Qt.MouseFocusReason)
+            area.cursorPosition = area.length
+            mouse.accepted = true
+        }
     }
     Flickable {
         id: scroller
@@ -71,7 +108,6 @@ Rectangle {
         TextEdit {
             id: area
             width: scroller.width
-            height: Math.max(implicitHeight, scroller.height)
             text: root.text
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
@@ -79,8 +115,18 @@ Rectangle {
             color: Theme.palette.ink
             selectionColor: Theme.palette.brand
             selectedTextColor: Theme.palette.onBrand
+            activeFocusOnTab: root.multiline
             Accessible.role: Accessible.EditableText
             Accessible.name: root.Accessible.name
+            Keys.onTabPressed: event => area.leave(event, !(event.modifiers & Qt.ShiftModifier))
+            Keys.onBacktabPressed: event => area.leave(event, false)
+            onActiveFocusChanged: if (activeFocus) root.reveal()
+            function leave(event, forward) {
+                const next = area.nextItemInFocusChain(forward)
+                if (next && next !== area)
+                    next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                event.accepted = true
+            }
             onTextChanged: {
                 if (text !== root.text)
                     root.edited(text)

@@ -35,6 +35,12 @@ Popup {
         open()
     }
     Component.onCompleted: show()
+    // the first keys typed land in the name
+    onOpened: {
+        const editor = editorSheet.editorLoader.item as LogbookNavigationEditor
+        if (editor)
+            editor.focusFirst()
+    }
     Connections {
         target: editorSheet.screen
         function onEditorChanged() {

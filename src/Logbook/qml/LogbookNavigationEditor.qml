@@ -21,6 +21,11 @@ Rectangle {
     border.width: 1
     border.color: Theme.palette.line
 
+    /** Gives the keyboard to the name, the sheet's first box. */
+    function focusFirst() {
+        nameField.focusInput()
+    }
+
     component Caption: Text {
         Layout.fillWidth: true
         textFormat: Text.PlainText

@@ -12,6 +12,7 @@ MaintSheetChrome {
     id: sheet
 
     required property MaintBudgetSettingsFormModel form
+    firstField: budgetAmountField
 
     title: form.sheetTitle
     busy: form.busy
@@ -45,6 +46,7 @@ MaintSheetChrome {
                     Layout.fillWidth: true
                     spacing: 10
                     MaintNumberField {
+                        id: budgetAmountField
                         objectName: "budgetAmount"
                         Layout.fillWidth: true
                         Layout.maximumWidth: 100000

@@ -283,10 +283,16 @@ ColumnLayout {
                             y: 10
                             width: parent.width - 20
                             spacing: 6
-                            RowLayout {
+                            // the family and its share at the end of the line; the share goes
+                            // under a name it would otherwise cut short
+                            Flow {
+                                id: tileHead
                                 Layout.fillWidth: true
+                                spacing: 6
                                 Text {
-                                    Layout.fillWidth: true
+                                    id: familyName
+                                    objectName: "familyName"
+                                    width: Math.min(implicitWidth, tileHead.width)
                                     text: modelData.label
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
@@ -295,6 +301,13 @@ ColumnLayout {
                                 }
                                 Text {
                                     objectName: "familyShare"
+                                    readonly property bool besideName:
+                                        familyName.implicitWidth + tileHead.spacing + implicitWidth <= tileHead.width
+                                    width: besideName ? tileHead.width - familyName.width - tileHead.spacing
+                                                      : Math.min(implicitWidth, tileHead.width)
+                                    height: familyName.height
+                                    verticalAlignment: Text.AlignVCenter
+                                    horizontalAlignment: besideName ? Text.AlignRight : Text.AlignLeft
                                     text: modelData.share
                                     textFormat: Text.PlainText
                                     font: Theme.mono(12, Font.Medium)

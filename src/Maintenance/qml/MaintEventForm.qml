@@ -11,6 +11,7 @@ MaintSheetChrome {
     id: sheet
 
     required property MaintEventFormModel form
+    firstField: eventTitleField
 
     title: form.sheetTitle
     busy: form.busy
@@ -42,6 +43,7 @@ MaintSheetChrome {
                 MaintField {
                     label: "Titre"
                     ZoneTextField {
+                        id: eventTitleField
                         objectName: "eventTitle"
                         width: parent.width
                         Accessible.name: "Titre"

@@ -12,6 +12,7 @@ MaintSheetChrome {
     id: sheet
 
     required property MaintInvoiceFormModel form
+    firstField: invoiceVendorField
 
     title: form.sheetTitle
     busy: form.busy
@@ -64,6 +65,7 @@ MaintSheetChrome {
 
             MaintSection {
                 ZoneTextField {
+                    id: invoiceVendorField
                     objectName: "invoiceVendor"
                     Layout.fillWidth: true
                     placeholder: "Fournisseur ou chantier"

@@ -7,7 +7,8 @@ import PelorinLink.Design
 // "Annuler" and the confirm button (Return, unless a text area has the focus). While `busy`
 // the confirm button gives way to a spinner and "Annuler" is disabled; without `hasSave` only
 // "Annuler" shows, with `doneTitle` (when given) a closing button never disabled. The sheet is
-// 560 × 680 by default and never smaller than 520 × 560.
+// 560 × 680 by default and never smaller than 520 × 560. `firstField` has the keyboard
+// once the sheet is open.
 Rectangle {
     id: chrome
 
@@ -17,7 +18,22 @@ Rectangle {
     property string saveTitle: "Enregistrer"
     property bool hasSave: true
     property string doneTitle
+    /**
+     * The box that takes the keyboard when the sheet opens, so that the first keys typed land
+     * in it; without one, the first item of the Tab chain takes it.
+     */
+    property ZoneTextField firstField: null
     default property alias content: body.data
+
+    function focusFirst() {
+        if (chrome.firstField) {
+            chrome.firstField.focusInput()
+            return
+        }
+        const first = body.nextItemInFocusChain(true)
+        if (first)
+            first.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     signal cancelled()
     signal saved()

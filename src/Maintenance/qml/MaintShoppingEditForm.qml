@@ -12,6 +12,7 @@ MaintSheetChrome {
     id: sheet
 
     required property MaintShoppingEditFormModel form
+    firstField: itemNameField
 
     title: form.sheetTitle
     busy: form.busy
@@ -42,6 +43,7 @@ MaintSheetChrome {
                 MaintField {
                     label: "Article"
                     ZoneTextField {
+                        id: itemNameField
                         objectName: "itemName"
                         width: parent.width
                         placeholder: "Article"

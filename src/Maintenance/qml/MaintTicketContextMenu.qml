@@ -18,9 +18,14 @@ Menu {
 
     objectName: "ticketContextMenu"
 
-    MenuItem { objectName: "ctxEdit"; text: "Modifier"; onTriggered: menu.edit() }
-    MenuItem { objectName: "ctxAdvance"; text: menu.nextStatusText; onTriggered: menu.tickets.advance(menu.ticketId) }
-    MenuItem { text: "Consigner une intervention"; onTriggered: menu.log() }
+    MenuItem { objectName: "ctxEdit"; text: "Modifier"; icon.name: "pencil"; onTriggered: menu.edit() }
+    MenuItem {
+        objectName: "ctxAdvance"
+        text: menu.nextStatusText
+        icon.name: "arrow.right.circle"
+        onTriggered: menu.tickets.advance(menu.ticketId)
+    }
+    MenuItem { text: "Consigner une intervention"; icon.name: "clock.badge.checkmark"; onTriggered: menu.log() }
     Menu {
         id: priorities
         title: "Priorité"
@@ -38,5 +43,11 @@ Menu {
         }
     }
     MenuSeparator {}
-    MenuItem { objectName: "ctxDelete"; text: "Supprimer"; destructive: true; onTriggered: menu.remove() }
+    MenuItem {
+        objectName: "ctxDelete"
+        text: "Supprimer"
+        icon.name: "trash"
+        destructive: true
+        onTriggered: menu.remove()
+    }
 }

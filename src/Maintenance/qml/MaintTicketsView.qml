@@ -32,7 +32,8 @@ ColumnLayout {
         }
     }
 
-    // the indicators, as many a line as the width holds (at least 150 each)
+    // the indicators, as many a line as the width holds (at least 150 each, and wide enough
+    // for the longest caption inside the card's insets)
     Flow {
         id: tiles
         objectName: "ticketTiles"
@@ -40,8 +41,18 @@ ColumnLayout {
         spacing: 10
         Accessible.role: Accessible.Grouping
         Accessible.name: "Indicateurs des tickets"
-        readonly property int perLine: Math.max(1, Math.min(4, Math.floor((width + spacing) / (150 + spacing))))
+        readonly property real leastWidth: Math.max(150, Math.ceil(longestCaption.advanceWidth) + 2 * 14 + 2)
+        readonly property int perLine: Math.max(1, Math.min(4, Math.floor((width + spacing) / (leastWidth + spacing))))
         readonly property real tileWidth: (width - (perLine - 1) * spacing) / perLine
+        TextMetrics {
+            id: longestCaption
+            font.family: Theme.fonts.eyebrow.family
+            font.pixelSize: Theme.fonts.eyebrow.pixelSize
+            font.weight: Theme.fonts.eyebrow.weight
+            font.capitalization: Font.AllUppercase
+            font.letterSpacing: 0.55
+            text: "Nombre d’heures restantes"
+        }
         Tile { label: "Tickets ouverts"; value: root.tickets.openTickets; tone: PLTone.Neutral }
         Tile { label: "Travaux terminés"; value: root.tickets.completion; unit: "%"; tone: PLTone.Ok }
         Tile { label: "Nombre d’heures restantes"; value: root.tickets.remainingHours; unit: "h"; tone: PLTone.Neutral }

@@ -113,11 +113,61 @@ Rectangle {
         }
     }
 
+    // Records of the log that did not read, told above every section.
+    PLBanner {
+        id: skippedBanner
+        objectName: "maintSkippedNotice"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: toolbar.bottom
+        anchors.topMargin: visible ? 8 : 0
+        anchors.leftMargin: root.margin
+        anchors.rightMargin: root.margin
+        height: visible ? implicitHeight : 0
+        visible: root.screen.hasVessel && root.screen.skippedNotice !== ""
+        tone: PLTone.Warn
+        systemImage: "exclamationmark.triangle"
+        message: root.screen.skippedNotice
+    }
+
+    // What went wrong, above the sections rather than in the list's top parts: it shows
+    // wherever the list is scrolled to, beside the row whose attachment failed to open.
+    RowLayout {
+        id: errorRow
+        objectName: "maintErrorRow"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: skippedBanner.bottom
+        anchors.topMargin: visible ? 8 : 0
+        anchors.leftMargin: root.margin
+        anchors.rightMargin: root.margin
+        height: visible ? implicitHeight : 0
+        visible: root.screen.hasVessel && root.screen.showsErrorRow
+        PLBanner {
+            Layout.fillWidth: true
+            tone: PLTone.Danger
+            systemImage: "exclamationmark.triangle"
+            message: root.screen.error
+        }
+        ToolButton {
+            id: errorClose
+            objectName: "maintErrorClose"
+            Layout.alignment: Qt.AlignTop
+            Accessible.name: "Fermer le message"
+            contentItem: PLSymbol { name: "xmark"; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+            onClicked: root.screen.dismissError()
+            background: Rectangle {
+                radius: 6
+                color: errorClose.hovered ? Theme.palette.panelAlt : "transparent"
+            }
+        }
+    }
+
     Item {
         id: body
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: toolbar.bottom
+        anchors.top: errorRow.bottom
         anchors.bottom: parent.bottom
 
         Loader {
@@ -170,7 +220,11 @@ Rectangle {
             clip: true
             cacheBuffer: 400
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            ScrollBar.vertical: ScrollBar {
+                policy: ScrollBar.AsNeeded
+                // a drag of the bar moves the list as a flick does
+                onPressedChanged: if (!pressed) list.pinnedTop = list.contentY <= list.originY - list.topMargin + 1
+            }
             // The rows of the section shown: the model goes first, so that no delegate is
             // made of the other section's rows.
             function showSection() {
@@ -180,6 +234,9 @@ Rectangle {
                          : root.screen.tickets.wide ? ticketRow : ticketCard
                 model = tab === "logbook" ? root.screen.log : tab === "tickets" ? root.screen.tickets
                       : tab === "budget" ? root.screen.budget.invoices : root.screen.shopping
+                // No current row: a current row takes the keys of the list's scope, so each
+                // change of the rows would draw them away from the search in the header.
+                currentIndex = -1
             }
             Component.onCompleted: showSection()
             Connections {
@@ -190,6 +247,32 @@ Rectangle {
                     list.pinnedTop = true
                     Qt.callLater(() => list.contentY = list.originY - list.topMargin)
                 }
+            }
+            // The rows made again from a changed log (an item saved, a tick) keep the place the
+            // crew scrolled to, rather than the list going back to its top.
+            property real keptY: 0
+            property bool keptAtTop: true
+            Connections {
+                target: list.model
+                ignoreUnknownSignals: true
+                function onModelAboutToBeReset() {
+                    list.keptY = list.contentY
+                    list.keptAtTop = list.contentY <= list.originY - list.topMargin + 1
+                    list.pinnedTop = list.keptAtTop
+                }
+                // the view places its rows again after this: the place is set back once it did
+                function onModelReset() { placeKeeper.restart() }
+            }
+            Timer {
+                id: placeKeeper
+                interval: 0
+                onTriggered: list.keepPlace()
+            }
+            function keepPlace() {
+                if (list.keptAtTop)
+                    return
+                const lowest = list.originY + Math.max(0, list.contentHeight - list.height) + list.bottomMargin
+                list.contentY = Math.max(list.originY - list.topMargin, Math.min(list.keptY, lowest))
             }
             // At its top the list stays there while its top parts grow (the log coming in, a
             // section's cards): the header grows upwards, above the rows, otherwise.
@@ -250,28 +333,7 @@ Rectangle {
                     systemImage: "wifi.slash"
                     message: root.screen.offlineBanner
                 }
-                RowLayout {
-                    objectName: "maintErrorRow"
-                    Layout.fillWidth: true
-                    visible: root.screen.showsErrorRow
-                    PLBanner {
-                        Layout.fillWidth: true
-                        tone: PLTone.Danger
-                        systemImage: "exclamationmark.triangle"
-                        message: root.screen.error
-                    }
-                    ToolButton {
-                        objectName: "maintErrorClose"
-                        Layout.alignment: Qt.AlignTop
-                        Accessible.name: "Fermer le message"
-                        contentItem: PLSymbol { name: "xmark"; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
-                        onClicked: root.screen.dismissError()
-                        background: Rectangle {
-                            radius: 6
-                            color: parent.hovered ? Theme.palette.panelAlt : "transparent"
-                        }
-                    }
-                }
+
                 RowLayout {
                     objectName: "maintOpeningRow"
                     visible: root.screen.openingDocument
@@ -469,8 +531,18 @@ Rectangle {
                     return
                 }
                 formLoader.setSource(page, { form: root.screen.form })
-                open()
+                if (sheet.opened)
+                    sheet.focusForm()
+                else
+                    open()
             }
+            // the first keys typed land in the sheet's first box
+            function focusForm() {
+                const form = formLoader.item as MaintSheetChrome
+                if (form)
+                    form.focusFirst()
+            }
+            onOpened: sheet.focusForm()
             Component.onCompleted: show()
             Connections {
                 target: root.screen

@@ -60,7 +60,7 @@ MaintTicket formsToolTicket()
     ticket.dueEngineHours = 1250;
     ticket.estimatedHours = 3;
     ticket.actualHours = 1.5;
-    ticket.estimatedCost = 185;
+    ticket.estimatedCost = MaintMoney::fromCents(18500);
     ticket.requiredItems = {
         {u"i-1"_s, u"Filtre à huile"_s, false, u"https://shop.example/filtre-huile"_s},
         {u"i-2"_s, u"Huile 15W40 — 5 L"_s, true, {}},
@@ -80,7 +80,7 @@ MaintInvoice formsToolInvoice()
     invoice.invoiceDate = u"2026-02-14"_s;
     invoice.category = MaintCategory::engine;
     invoice.family = MaintExpenseFamily::maintenance;
-    invoice.amount = 412.5;
+    invoice.amount = MaintMoney::fromCents(41250);
     invoice.documentUrl = u"/api/v1/account/maintenance/documents/d-1"_s;
     invoice.notes = u"Main-d’œuvre comprise."_s;
     return invoice;

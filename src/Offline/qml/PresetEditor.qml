@@ -14,6 +14,11 @@ Item {
 
     objectName: "presetEditor"
     visible: shown
+    // the name takes the first keys typed, once the sheet shows
+    onVisibleChanged: {
+        if (root.visible)
+            nameBox.focusInput()
+    }
 
     component Heading: Text {
         Layout.fillWidth: true
@@ -86,6 +91,7 @@ Item {
                 }
 
                 ZoneTextField {
+                    id: nameBox
                     objectName: "presetName"
                     Layout.fillWidth: true
                     text: root.editor ? root.editor.name : ""

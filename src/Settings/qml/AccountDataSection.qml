@@ -73,6 +73,8 @@ SettingsFormSection {
         id: deleteSheet
         objectName: "deleteSheetPopup"
         modal: true
+        // the keyboard goes into the sheet, not to the page behind it
+        focus: true
         closePolicy: Popup.NoAutoClose
         parent: Overlay.overlay
         width: Math.max(440, Math.min(540, parent ? parent.width - 40 : 540))

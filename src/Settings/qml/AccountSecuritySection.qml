@@ -78,6 +78,8 @@ SettingsFormSection {
             sheet.open()
         }
         modal: true
+        // the keyboard goes into the sheet, not to the page behind it
+        focus: true
         closePolicy: Popup.NoAutoClose
         parent: Overlay.overlay
         width: Math.max(420, Math.min(520, parent ? parent.width - 40 : 520))

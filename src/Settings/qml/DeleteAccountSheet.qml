@@ -23,6 +23,8 @@ Rectangle {
     border.color: Theme.palette.line
     Accessible.role: Accessible.Dialog
     Accessible.name: "Supprimer mon compte"
+    // the first keys typed land in the password
+    Component.onCompleted: passwordEntry.focusInput()
 
     DeleteAccountModel {
         id: deletion
@@ -80,6 +82,7 @@ Rectangle {
         }
         SettingsFormSection {
             ZoneTextField {
+                id: passwordEntry
                 objectName: "deletePasswordField"
                 width: parent.width
                 placeholder: "Mot de passe"

@@ -25,6 +25,8 @@ Rectangle {
     border.color: Theme.palette.line
     Accessible.role: Accessible.Dialog
     Accessible.name: editor.title
+    // the first keys typed land in the sheet's first box
+    Component.onCompleted: (editor.kind === "email" ? emailEntry : currentEntry).focusInput()
 
     SecurityEditorModel {
         id: editor
@@ -75,6 +77,7 @@ Rectangle {
             footer: editor.footer
 
             Entry {
+                id: emailEntry
                 objectName: "newEmailField"
                 visible: editor.kind === "email"
                 placeholder: "Nouvelle adresse e-mail"
@@ -82,6 +85,7 @@ Rectangle {
                 onEdited: text => editor.email = text
             }
             Entry {
+                id: currentEntry
                 objectName: "currentPasswordField"
                 placeholder: "Mot de passe actuel"
                 echoMode: TextInput.Password

@@ -7,6 +7,8 @@ import PelorinLink.Design
 // several shows one mark), the text with its mnemonic underlined, and the shortcut at the
 // trailing end. `destructive` draws the text in the danger tone; a disabled line, used as a
 // heading, is muted. `exclusive` marks the line as one choice of a group for accessibility.
+// `icon.name`, a symbol name, puts that symbol before the text; the line of a submenu ends in
+// an arrow.
 T.MenuItem {
     id: control
 
@@ -20,7 +22,7 @@ T.MenuItem {
                              implicitContentHeight + topPadding + bottomPadding)
     verticalPadding: 5
     leftPadding: 30
-    rightPadding: 12
+    rightPadding: control.subMenu ? 28 : 12
     font: Theme.ui(13, Font.Normal)
     Accessible.checkable: exclusive || checkable
     Accessible.checked: checked
@@ -34,9 +36,27 @@ T.MenuItem {
         size: 12
         color: control.destructive ? Theme.palette.danger : Theme.palette.brand
     }
+    arrow: PLSymbol {
+        objectName: "menuSubmenuArrow"
+        x: control.width - width - 10
+        y: control.topPadding + (control.availableHeight - height) / 2
+        visible: control.subMenu
+        name: "chevron.right"
+        size: 11
+        color: Theme.palette.inkMuted
+    }
     contentItem: RowLayout {
         spacing: 24
 
+        PLSymbol {
+            objectName: "menuItemSymbol"
+            visible: control.icon.name.length > 0
+            Layout.rightMargin: -16
+            name: control.icon.name
+            size: 13
+            color: !control.enabled ? Theme.palette.inkMuted
+                 : control.destructive ? Theme.palette.danger : Theme.palette.ink
+        }
         Text {
             objectName: "menuItemText"
             Layout.fillWidth: true

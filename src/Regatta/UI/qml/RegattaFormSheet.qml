@@ -20,7 +20,11 @@ Rectangle {
     implicitWidth: 620
     implicitHeight: 640
     color: Theme.palette.canvas
-    Component.onCompleted: root.model.prefill()
+    Component.onCompleted: {
+        root.model.prefill()
+        // the first keys typed land in the name
+        nameField.focusInput()
+    }
 
     Connections {
         target: root.model
@@ -104,6 +108,7 @@ Rectangle {
                     Layout.fillWidth: true
 
                     ZoneTextField {
+                        id: nameField
                         objectName: "formName"
                         Layout.fillWidth: true
                         placeholder: "Ex. Régate des Pertuis"
