@@ -13,6 +13,7 @@
 #include "Kpis/KpiSettings.h"
 #include "Kpis/KpiSpecs.h"
 #include "Kpis/UiStateSync.h"
+#include "Navigation/NavTrace.h"
 #include "Navigation/WeatherFieldStyle.h"
 #include "Settings/IndicatorRules.h"
 #include "Settings/WeatherModelRules.h"
@@ -85,6 +86,27 @@ SettingsPanes *SettingsPanes::create(QQmlEngine *, QJSEngine *)
 bool SettingsPanes::boolValue(const QString &key, bool fallback) const
 {
     return Pref::boolean(m_services.preferences, key, fallback).get();
+}
+
+bool SettingsPanes::moduleEnabled(const QString &moduleId) const
+{
+    const std::optional<AppModule> module = AppModule::fromRawValue(moduleId);
+    return module && m_services.preferences.isModuleEnabled(*module);
+}
+
+double SettingsPanes::kpiWindowMinutes() const
+{
+    return KpiSettings::of(m_services.preferences).calculatedWindowMinutes;
+}
+
+double SettingsPanes::kpiTrendMinutes() const
+{
+    return KpiSettings::of(m_services.preferences).trendWindowMinutes;
+}
+
+QString SettingsPanes::traceDefaultColor()
+{
+    return QString::fromUtf16(NavTrace::kDefaultColor);
 }
 
 void SettingsPanes::setBool(const QString &key, bool value)

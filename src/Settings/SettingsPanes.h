@@ -52,6 +52,11 @@ class SettingsPanes : public QObject
     Q_PROPERTY(QVariantList gapStyles READ gapStyles CONSTANT)
     Q_PROPERTY(QVariantList traceDurations READ traceDurations CONSTANT)
     Q_PROPERTY(QVariantList indicatorRows READ indicatorRows NOTIFY preferencesChanged)
+    /** The KPI windows as the KPI engine reads them (KpiSettings), minutes. */
+    Q_PROPERTY(double kpiWindowMinutes READ kpiWindowMinutes NOTIFY preferencesChanged)
+    Q_PROPERTY(double kpiTrendMinutes READ kpiTrendMinutes NOTIFY preferencesChanged)
+    /** The trace's colour when none is chosen, as the map draws it. */
+    Q_PROPERTY(QString traceDefaultColor READ traceDefaultColor CONSTANT)
     Q_PROPERTY(QVariantList indicatorTargets READ indicatorTargets CONSTANT)
     Q_PROPERTY(QVariantList trendWindows READ trendWindows CONSTANT)
     Q_PROPERTY(QVariantList weatherStyles READ weatherStyles NOTIFY uiStateChanged)
@@ -98,6 +103,11 @@ public:
 
     /** Pref::boolean, string and number by key: the entry of that kind, else `fallback`. */
     [[nodiscard]] Q_INVOKABLE bool boolValue(const QString &key, bool fallback) const;
+    /** A module's switch as the sidebar reads it (PreferencesStore::isModuleEnabled). */
+    [[nodiscard]] Q_INVOKABLE bool moduleEnabled(const QString &moduleId) const;
+    [[nodiscard]] double kpiWindowMinutes() const;
+    [[nodiscard]] double kpiTrendMinutes() const;
+    [[nodiscard]] static QString traceDefaultColor();
     Q_INVOKABLE void setBool(const QString &key, bool value);
     [[nodiscard]] Q_INVOKABLE QString stringValue(const QString &key, const QString &fallback) const;
     Q_INVOKABLE void setString(const QString &key, const QString &value);

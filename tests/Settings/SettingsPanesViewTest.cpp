@@ -9,15 +9,19 @@
 #include "Core/ExternalLink.h"
 #include "Design/ColorDialog.h"
 #include "Design/ThemeStore.h"
+#include "Kpis/KpiSettings.h"
 #include "Kpis/UiStateSync.h"
+#include "Navigation/KpiBarSettings.h"
 #include "Settings/SettingsPanes.h"
 #include "Settings/WeatherModelRules.h"
 #include "Shared/PreferencesStore.h"
+#include "Shared/TelemetryStore.h"
 
 #include "Support/DevServer.h"
 #include "Support/TestAsync.h"
 #include "Support/ThemedScene.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QSignalSpy>
@@ -635,3 +639,54 @@ TEST_P(SettingsScreenshotTest, EachPaneAtTheSmallestWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, SettingsScreenshotTest, TestQuick::kThemes, TestQuick::themeName);
+
+namespace {
+
+/** The ids of the indicator pane's rows switched on. */
+QStringList shownRows(const SettingsPanes &panes)
+{
+    QStringList shown;
+    for (const QVariant &row : panes.indicatorRows()) {
+        const QVariantMap map = row.toMap();
+        if (map.value(u"shown"_qs).toBool())
+            shown.append(map.value(u"id"_qs).toString());
+    }
+    return shown;
+}
+
+} // namespace
+
+// A new account: the indicators pane, the map's column and the dashboard show the same
+// indicators, and switching one off and on again changes none of the others anywhere.
+TEST(SettingsIndicatorsTest, ANewAccountsIndicatorsAgreeAndOneSwitchTouchesNoOther)
+{
+    QTemporaryDir folder;
+    APIClient client;
+    PreferencesStore preferences(client, Clock::shared(), folder.filePath(u"prefs"_qs));
+    UiStateSync uiState({client, Clock::shared(), folder.filePath(u"ui"_qs)});
+    TelemetryStore telemetry;
+    SettingsPanes panes({preferences, ThemeStore::shared(), telemetry, uiState, folder.path()});
+
+    const QStringList pane = shownRows(panes);
+    QStringList bar = KpiBarSettings::barKeys(preferences);
+    QStringList dashboard = KpiSettings::of(preferences).dashboardKpis(true);
+    for (const char16_t *id : {u"hdop", u"alt", u"heading"}) {
+        const QString kpi = QString::fromUtf16(id);
+        EXPECT_FALSE(pane.contains(kpi)) << kpi.toStdString();
+        EXPECT_FALSE(bar.contains(kpi)) << kpi.toStdString();
+        EXPECT_FALSE(dashboard.contains(kpi)) << kpi.toStdString();
+    }
+    for (const QString &id : bar)
+        EXPECT_TRUE(pane.contains(id)) << "shown in the column, off in the pane: " << id.toStdString();
+    ASSERT_TRUE(pane.contains(u"sog"_qs));
+
+    panes.setIndicatorShown(u"sog"_qs, false);
+    EXPECT_FALSE(KpiBarSettings::barKeys(preferences).contains(u"sog"_qs));
+    QStringList without = pane;
+    without.removeAll(u"sog"_qs);
+    EXPECT_EQ(shownRows(panes), without);
+    panes.setIndicatorShown(u"sog"_qs, true);
+    EXPECT_EQ(shownRows(panes), pane);
+    EXPECT_EQ(KpiBarSettings::barKeys(preferences), bar);
+    EXPECT_EQ(KpiSettings::of(preferences).dashboardKpis(true), dashboard);
+}

@@ -13,7 +13,7 @@ ColumnLayout {
     id: root
     objectName: "mapTraceSettings"
 
-    readonly property string defaultColor: "#011632"
+    readonly property string defaultColor: SettingsPanes.traceDefaultColor
     // read again at each change of the preferences
     readonly property int revision: SettingsPanes.revision
     readonly property string colorText: revision >= 0 ? SettingsPanes.stringValue("traceColor", defaultColor) : ""
