@@ -305,15 +305,14 @@ double SettingsPanes::waypointRadius() const
 
 QString SettingsPanes::waypointRadiusText() const
 {
-    const double radius = waypointRadius();
-    return QLocale().toString(radius, 'f', std::round(radius) == radius ? 0 : 1) + u" NM"_qs;
+    return Fmt::formatNm(waypointRadius());
 }
 
 QVariantList SettingsPanes::waypointKinds()
 {
     return {
-        QVariantMap{{u"value"_qs, u"hard"_qs}, {u"label"_qs, u"Hard · passage exact"_qs}},
-        QVariantMap{{u"value"_qs, u"soft"_qs}, {u"label"_qs, u"Soft · zone de passage"_qs}},
+        QVariantMap{{u"value"_qs, u"hard"_qs}, {u"label"_qs, u"Passage exact · sur le point"_qs}},
+        QVariantMap{{u"value"_qs, u"soft"_qs}, {u"label"_qs, u"Zone de passage · autour du point"_qs}},
     };
 }
 

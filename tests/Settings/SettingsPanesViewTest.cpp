@@ -423,7 +423,8 @@ TEST_F(SettingsViewTest, TheWaypointsPaneRewritesTheWholeDocumentNormalised)
     ui.set(kWaypointsKey, uR"({"defaultKind":"SOFT","softRadiusNm":5})"_qs);
     TestAsync::spin();
     EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"waypointKind_hard"_qs)));
-    EXPECT_EQ(scene.text(u"rowValue"_qs, scene.item(u"softRadiusRow"_qs)), u"3 NM"_qs);
+    // written as routing writes a zone's radius
+    EXPECT_EQ(scene.text(u"rowValue"_qs, scene.item(u"softRadiusRow"_qs)), u"3,0 NM"_qs);
     for (const QString &unreadable : {uR"({"defaultKind":"soft"})"_qs, u"pas du JSON"_qs, uR"({"defaultKind":1,"softRadiusNm":1})"_qs}) {
         ui.set(kWaypointsKey, unreadable);
         TestAsync::spin();

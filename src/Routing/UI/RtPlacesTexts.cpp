@@ -150,7 +150,7 @@ bool isSoft(const RouteWaypoint &point)
 
 QString radiusText(const RouteWaypoint &point)
 {
-    return RoutingFormat::number(RoutingCatalog::waypointRadiusNm(point), 1) + QStringLiteral(" NM");
+    return Fmt::formatNm(RoutingCatalog::waypointRadiusNm(point));
 }
 
 double roundedRadius(double radiusNm)
