@@ -160,6 +160,34 @@ TEST_F(SettingsViewTest, TheSidebarListsTheGroupsAndSearchingThemeFindsAppearanc
     EXPECT_NE(scene.item(u"sectionRow_about"_qs), nullptr) << "only accents make no word: every section";
 }
 
+// At the window's smallest size the sidebar's end lies below its fold: a cue under the list
+// says so and reaches "À propos"; a long pane's cue has a strip of its own under the page.
+TEST_F(SettingsViewTest, ScrollCuesLeadBelowTheFoldAndCoverNoLabel)
+{
+    ASSERT_NE(openSettings(), nullptr);
+    const auto sceneRect = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    QQuickItem *list = scene.item(u"sidebarList"_qs);
+    QQuickItem *about = scene.item(u"sectionRow_about"_qs);
+    QQuickItem *cue = scene.item(u"sidebarScrollCue"_qs);
+    ASSERT_TRUE(list && about && cue);
+    (void)scene.window()->grabWindow();
+    EXPECT_GT(sceneRect(about).bottom(), sceneRect(list).bottom()) << "below the fold at this size";
+    EXPECT_GE(sceneRect(cue).top(), sceneRect(list).bottom()) << "the cue covers no row";
+    for (int i = 0; i < 5 && cue->isVisible(); ++i) {
+        scene.click(cue);
+        (void)scene.window()->grabWindow();
+    }
+    EXPECT_LE(sceneRect(about).bottom(), sceneRect(list).bottom() + 0.5) << "reached by the cue";
+
+    choose(u"indicators"_qs);
+    (void)scene.window()->grabWindow();
+    QQuickItem *detailCue = scene.item(u"detailScrollCue"_qs);
+    ASSERT_NE(detailCue, nullptr) << "the indicators pane is longer than the window";
+    QQuickItem *scroller = scene.item(u"detailTitle"_qs)->parentItem()->parentItem()->parentItem();
+    ASSERT_TRUE(scroller && scroller->inherits("QQuickFlickable"));
+    EXPECT_GE(sceneRect(detailCue).top(), sceneRect(scroller).bottom()) << "the cue covers no label";
+}
+
 TEST_F(SettingsViewTest, SignOutAsksFirstAndCancellingLeavesEverythingAsItWas)
 {
     openSettings();
