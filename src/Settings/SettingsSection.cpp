@@ -94,7 +94,7 @@ constexpr std::array<const char16_t *, SettingsSection::kCount> kPaneTexts{{
     u"La vue Navigation reste toujours accessible",
     u"Blocs affichés dans Séances · Afficher tous les blocs",
     u"Champs météo · Particules · Flèches · Barbules · Crêtes",
-    u"Modèles météo · Vent · Vagues · Courant · Réessayer",
+    u"Modèles météo · Météo · Vagues & houle · Courant · affichés sur · Réessayer",
     u"Ouvrir le centre hors ligne",
     u"Vecteurs de navigation · Caps affichés · Cap fond · COG · cap compas · Intervalles sans position · "
     u"Couleur de la trace · Couleur par défaut · Durée de la trace · Historique affiché",

@@ -13,6 +13,7 @@
 #include "Kpis/UiStateSync.h"
 #include "Navigation/KpiBarSettings.h"
 #include "Settings/SettingsPanes.h"
+#include "Settings/SettingsSection.h"
 #include "Settings/WeatherModelRules.h"
 #include "Shared/PreferencesStore.h"
 #include "Shared/TelemetryStore.h"
@@ -21,6 +22,7 @@
 #include "Support/TestAsync.h"
 #include "Support/ThemedScene.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -186,6 +188,27 @@ TEST_F(SettingsViewTest, ScrollCuesLeadBelowTheFoldAndCoverNoLabel)
     QQuickItem *scroller = scene.item(u"detailTitle"_qs)->parentItem()->parentItem()->parentItem();
     ASSERT_TRUE(scroller && scroller->inherits("QQuickFlickable"));
     EXPECT_GE(sceneRect(detailCue).top(), sceneRect(scroller).bottom()) << "the cue covers no label";
+}
+
+// What a pane shows is what the search finds it by: each header on each pane, typed into the
+// search, lists that pane's section.
+TEST_F(SettingsViewTest, EveryPanesHeadersFindTheirSection)
+{
+    ASSERT_NE(openSettings(), nullptr);
+    int checked = 0;
+    for (const SettingsSection section : SettingsSection::allCases()) {
+        choose(section.id());
+        TestAsync::spin();
+        for (QQuickItem *header : scene.items(u"sectionHeader"_qs)) {
+            // a count a header shows ("2 affichés sur 2") is no word to search by
+            const QString text = header->property("text").toString().remove(QRegularExpression(u"\\d+"_qs));
+            if (!header->isVisible() || text.isEmpty())
+                continue;
+            EXPECT_TRUE(section.matches(text)) << qPrintable(section.id() + u": « "_qs + text + u" »"_qs);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0) << "headers were read";
 }
 
 TEST_F(SettingsViewTest, SignOutAsksFirstAndCancellingLeavesEverythingAsItWas)
