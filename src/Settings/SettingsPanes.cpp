@@ -13,6 +13,7 @@
 #include "Kpis/KpiSettings.h"
 #include "Kpis/KpiSpecs.h"
 #include "Kpis/UiStateSync.h"
+#include "Navigation/NavTools.h"
 #include "Navigation/NavTrace.h"
 #include "Navigation/WeatherFieldStyle.h"
 #include "Settings/IndicatorRules.h"
@@ -107,6 +108,16 @@ double SettingsPanes::kpiTrendMinutes() const
 QString SettingsPanes::traceDefaultColor()
 {
     return QString::fromUtf16(NavTrace::kDefaultColor);
+}
+
+QString SettingsPanes::traceDefaultGapStyle()
+{
+    return QString::fromUtf16(NavTrace::kDefaultGapStyle);
+}
+
+QString SettingsPanes::defaultVectorSource()
+{
+    return QString::fromUtf16(NavTools::kDefaultVectorSource);
 }
 
 void SettingsPanes::setBool(const QString &key, bool value)

@@ -57,6 +57,9 @@ class SettingsPanes : public QObject
     Q_PROPERTY(double kpiTrendMinutes READ kpiTrendMinutes NOTIFY preferencesChanged)
     /** The trace's colour when none is chosen, as the map draws it. */
     Q_PROPERTY(QString traceDefaultColor READ traceDefaultColor CONSTANT)
+    /** The gap style and the vectors' headings when none is chosen, as the map reads them. */
+    Q_PROPERTY(QString traceDefaultGapStyle READ traceDefaultGapStyle CONSTANT)
+    Q_PROPERTY(QString defaultVectorSource READ defaultVectorSource CONSTANT)
     Q_PROPERTY(QVariantList indicatorTargets READ indicatorTargets CONSTANT)
     Q_PROPERTY(QVariantList trendWindows READ trendWindows CONSTANT)
     Q_PROPERTY(QVariantList weatherStyles READ weatherStyles NOTIFY uiStateChanged)
@@ -108,6 +111,8 @@ public:
     [[nodiscard]] double kpiWindowMinutes() const;
     [[nodiscard]] double kpiTrendMinutes() const;
     [[nodiscard]] static QString traceDefaultColor();
+    [[nodiscard]] static QString traceDefaultGapStyle();
+    [[nodiscard]] static QString defaultVectorSource();
     Q_INVOKABLE void setBool(const QString &key, bool value);
     [[nodiscard]] Q_INVOKABLE QString stringValue(const QString &key, const QString &fallback) const;
     Q_INVOKABLE void setString(const QString &key, const QString &value);

@@ -38,7 +38,7 @@ ColumnLayout {
             namePrefix: "vector"
             Accessible.name: "Caps affichés"
             options: SettingsPanes.vectorSources
-            selection: root.revision >= 0 ? SettingsPanes.stringValue("navigationVectorSource", "auto") : ""
+            selection: root.revision >= 0 ? SettingsPanes.stringValue("navigationVectorSource", SettingsPanes.defaultVectorSource) : ""
             onActivated: value => SettingsPanes.setString("navigationVectorSource", value)
         }
     }
@@ -51,7 +51,7 @@ ColumnLayout {
             width: parent.width
             Accessible.name: "Intervalles sans position"
             options: SettingsPanes.gapStyles
-            selection: root.revision >= 0 ? SettingsPanes.stringValue("traceGapStyle", "dashed") : ""
+            selection: root.revision >= 0 ? SettingsPanes.stringValue("traceGapStyle", SettingsPanes.traceDefaultGapStyle) : ""
             onActivated: value => SettingsPanes.setString("traceGapStyle", value)
         }
     }
