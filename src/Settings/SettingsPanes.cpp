@@ -23,6 +23,7 @@
 #include "Settings/Pref.h"
 #include "Settings/SettingsPaneRules.h"
 #include "Shared/PreferencesStore.h"
+#include "Shared/RouteWaypoint.h"
 #include "Shared/TelemetryStore.h"
 
 #include <QCoro/QCoroFuture>
@@ -322,8 +323,8 @@ QString SettingsPanes::waypointRadiusText() const
 QVariantList SettingsPanes::waypointKinds()
 {
     return {
-        QVariantMap{{u"value"_qs, u"hard"_qs}, {u"label"_qs, u"Passage exact · sur le point"_qs}},
-        QVariantMap{{u"value"_qs, u"soft"_qs}, {u"label"_qs, u"Zone de passage · autour du point"_qs}},
+        QVariantMap{{u"value"_qs, u"hard"_qs}, {u"label"_qs, PassageKindText::label(false)}},
+        QVariantMap{{u"value"_qs, u"soft"_qs}, {u"label"_qs, PassageKindText::label(true)}},
     };
 }
 
