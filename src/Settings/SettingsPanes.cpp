@@ -22,6 +22,7 @@
 #include "Core/APIClient.h"
 #include "Settings/Pref.h"
 #include "Settings/SettingsPaneRules.h"
+#include "Shared/AnchorPreferences.h"
 #include "Shared/PreferencesStore.h"
 #include "Shared/RouteWaypoint.h"
 #include "Shared/TelemetryStore.h"
@@ -139,6 +140,18 @@ void SettingsPanes::setString(const QString &key, const QString &value)
 double SettingsPanes::doubleValue(const QString &key, double fallback) const
 {
     return Pref::number(m_services.preferences, key, fallback).get();
+}
+
+double SettingsPanes::anchorGpsLostMin() const
+{
+    using namespace AnchorPreferences;
+    return doubleValue(QString::fromUtf16(kGpsLostKey), kGpsLostDefaultMin);
+}
+
+double SettingsPanes::anchorLogStepMin() const
+{
+    using namespace AnchorPreferences;
+    return doubleValue(QString::fromUtf16(kLogStepKey), kLogStepDefaultMin);
 }
 
 void SettingsPanes::setDouble(const QString &key, double value)

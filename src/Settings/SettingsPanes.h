@@ -66,6 +66,9 @@ class SettingsPanes : public QObject
     Q_PROPERTY(QString weatherModelsError READ weatherModelsError NOTIFY weatherModelsChanged)
     Q_PROPERTY(bool weatherModelsLoaded READ weatherModelsLoaded NOTIFY weatherModelsChanged)
     Q_PROPERTY(QVariantList weatherModelGroups READ weatherModelGroups NOTIFY weatherModelsChanged)
+    /** The anchor watch's delay without position and log step, in minutes: as stored, else the watch's defaults. */
+    Q_PROPERTY(double anchorGpsLostMin READ anchorGpsLostMin NOTIFY preferencesChanged)
+    Q_PROPERTY(double anchorLogStepMin READ anchorLogStepMin NOTIFY preferencesChanged)
     Q_PROPERTY(QVariantList gpsLostChoices READ gpsLostChoices CONSTANT)
     Q_PROPERTY(QVariantList logStepChoices READ logStepChoices CONSTANT)
 
@@ -240,6 +243,8 @@ public:
     /** True while `typed` holds an address that the commit would drop (invalid or past the third). */
     [[nodiscard]] Q_INVOKABLE static bool alertEmailsDropSome(const QString &typed);
     /** The position-loss delays, each {value, label}, in the picker's order. */
+    [[nodiscard]] double anchorGpsLostMin() const;
+    [[nodiscard]] double anchorLogStepMin() const;
     [[nodiscard]] static QVariantList gpsLostChoices();
     /** The anchor log steps, each {value, label}. */
     [[nodiscard]] static QVariantList logStepChoices();
