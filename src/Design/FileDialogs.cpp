@@ -9,9 +9,10 @@
 #include <QtGui/QIconEngine>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QRgb>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFileIconProvider>
-#include <QtWidgets/QToolButton>
+#include <QtWidgets/QAbstractButton>
 
 #include <memory>
 
@@ -39,16 +40,21 @@ public:
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
-        QImage image = m_icon.pixmap(size, mode, state).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage image = m_icon.pixmap(size, mode, state).toImage().convertToFormat(QImage::Format_ARGB32);
         if (image.isNull())
             return {};
-        QPainter painter(&image);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        QColor color = m_color;
-        if (mode == QIcon::Disabled)
-            color.setAlphaF(0.45f);
-        painter.fillRect(image.rect(), color);
-        painter.end();
+        // each pixel a shade of the one colour by its own lightness, so that the white arrow on
+        // a blue disc stays an arrow on a disc
+        const float dim = mode == QIcon::Disabled ? 0.45f : 1.0f;
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = line[x];
+                const float shade = dim * (0.35f + 0.65f * float(qGray(pixel)) / 255.0f);
+                line[x] = qRgba(qRound(float(m_color.red()) * shade), qRound(float(m_color.green()) * shade),
+                                qRound(float(m_color.blue()) * shade), qAlpha(pixel));
+            }
+        }
         return QPixmap::fromImage(std::move(image));
     }
 
@@ -166,7 +172,7 @@ void dress(QFileDialog *dialog, PLTheme theme)
         // the model is the panel's child made before this one, so it goes first
         auto *holder = new ProviderHolder(palette.ink, dialog);
         dialog->setIconProvider(&holder->provider);
-        for (QToolButton *button : dialog->findChildren<QToolButton *>())
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
             button->setIcon(tinted(button->icon(), palette.ink));
     }
     dialog->setPalette(widgetPalette(palette));

@@ -23,8 +23,9 @@ namespace FileDialogs {
 [[nodiscard]] QPalette widgetPalette(const PLPalette &palette);
 
 /**
- * `icon` in one colour: each pixel of its drawing takes `color`, its opacity kept, so a stock
- * icon keeps its shape. Drawn when shown (on the GUI thread), so it may be made on any thread.
+ * `icon` in shades of one colour: each pixel `color` darkened by its own lightness (from 35 %
+ * for black to the colour itself for white), its opacity kept, so a stock icon keeps its shape
+ * and its inner lines. Drawn when shown (on the GUI thread), so it may be made on any thread.
  */
 [[nodiscard]] QIcon tinted(const QIcon &icon, const QColor &color);
 
