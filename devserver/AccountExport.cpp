@@ -34,6 +34,20 @@ const std::vector<AccountExport::Section> &AccountExport::sections()
          "SELECT id, kind, body, created_ms, rowid FROM maintenance_records WHERE vessel_id = ? "
          "AND rowid > ? ORDER BY rowid LIMIT ?",
          {{"id", 't'}, {"kind", 't'}, {"record", 'j'}, {"createdAt", 'i'}}},
+        {"chatMessages",
+         "SELECT id, sender_id, sender_name, sender_role, body, media_id, created_ms, rowid FROM messages "
+         "WHERE vessel_id = ? AND rowid > ? ORDER BY rowid LIMIT ?",
+         {{"id", 't'}, {"senderId", 't'}, {"senderName", 't'}, {"senderRole", 't'}, {"body", 't'},
+          {"mediaId", 't'}, {"createdAt", 'i'}}},
+        {"anchorWatches",
+         "SELECT id, code, lat, lng, settings, evaluation, started_ms, ended_ms, rowid FROM anchor_watches "
+         "WHERE vessel_id = ? AND rowid > ? ORDER BY rowid LIMIT ?",
+         {{"id", 't'}, {"code", 't'}, {"lat", 'r'}, {"lng", 'r'}, {"settings", 'j'}, {"evaluation", 'j'},
+          {"startedAt", 'i'}, {"endedAt", 'i'}}},
+        {"anchorEvents",
+         "SELECT e.watch_id, e.ts, e.kind, e.detail, e.id FROM anchor_events e JOIN anchor_watches w "
+         "ON w.id = e.watch_id WHERE w.vessel_id = ? AND e.id > ? ORDER BY e.id LIMIT ?",
+         {{"watchId", 't'}, {"at", 'i'}, {"kind", 't'}, {"detail", 'j'}}},
     };
     return kSections;
 }
@@ -125,6 +139,17 @@ std::string AccountExport::header(Database &db)
                              {"json", parsed.is_discarded() ? Json::Value(row.text(1)) : parsed}});
     }
     head["syncDocuments"] = std::move(documents);
+    Json::Value routes = Json::Value::array();
+    for (const SqlRow &row : db.query("SELECT id, name, body, created_ms FROM saved_routes WHERE user_id = ? "
+                                      "ORDER BY created_ms, id",
+                                      {m_userId})) {
+        Json::Value parsed = Json::Value::parse(row.text(2), nullptr, false);
+        routes.push_back({{"id", row.text(0)},
+                          {"name", row.text(1)},
+                          {"route", parsed.is_discarded() ? Json::Value(row.text(2)) : parsed},
+                          {"createdAt", row.integer(3)}});
+    }
+    head["savedRoutes"] = std::move(routes);
     std::string text = Json::write(head);
     text.pop_back(); // the object goes on with the vessels
     return text + ",\"vessels\":[";

@@ -9,8 +9,9 @@
 
 /**
  * The account's own data as one JSON document, written a slice at a time: the user, the
- * preferences, the sync documents, then each owned vessel with its logbook (profile,
- * navigations, entries), moments and maintenance records. Tables are read in pages of
+ * preferences, the sync documents, the saved routes, then each owned vessel with its logbook
+ * (profile, navigations, entries), moments, maintenance records, chat messages and anchor
+ * watches with their events. Tables are read in pages of
  * kPageRows rows, so a large account is never held whole. Not thread-safe: one per reply.
  */
 class AccountExport

@@ -18,7 +18,7 @@ void registerAuthEndpoints(Server &server);
 /** GET /api/v1/account/vessels/{id}/device-key. */
 void registerAccountEndpoints(Server &server);
 
-/** GET /api/v1/weather/map/models: a synthetic catalogue for the map. */
+/** GET /api/v1/weather/map/models and /api/v1/weather/grid: the map page's own synthetic models. */
 void registerWeatherEndpoints(Server &server);
 
 /** POST /api/v1/ais-share?vessel={id}, authenticated by the vessel's "X-Device-Key". */

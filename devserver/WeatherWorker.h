@@ -9,9 +9,9 @@
 #include <string>
 
 /**
- * The one Node child that computes the weather grids with the map page's own model: started on
- * the first request, spoken to a line at a time over its pipes, one request at a time, each
- * within a time limit. A child that dies, answers out of turn, answers garbage or takes too long
+ * The one Node child that computes the weather grids and the model catalogue with the map
+ * page's own weather code: started on the first request, spoken to a line at a time over its
+ * pipes, one request at a time, each within a time limit. A child that dies, answers out of turn, answers garbage or takes too long
  * is killed and the request fails; the next one starts a new child. The child ends with this
  * object, and by itself when the server dies (its input closes). Thread-safe.
  */

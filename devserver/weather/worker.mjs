@@ -1,10 +1,10 @@
-// The devserver's weather grids, from the map page's own synthetic model (weather.mjs, the page's
+// The devserver's weather grids and model catalogue, from the map page's own synthetic model (weather.mjs, the page's
 // page/src/weather.js copied as it is). One request a line on standard input, one answer a line on
 // standard output, in order: `<id> OK <the grid's JSON>` or `<id> ERR <{"code","error"}>`, after a
 // first line `READY` once the module is loaded. The process ends when its input closes, that is
 // when the server ends, however it ends.
 import { createInterface } from 'node:readline';
-import { weatherGrid } from './weather.mjs';
+import { weatherCatalog, weatherGrid } from './weather.mjs';
 
 const numeric = ['south', 'west', 'north', 'east', 'time', 'rows', 'columns'];
 
@@ -30,9 +30,12 @@ function answer(line) {
     return '0 ERR ' + JSON.stringify({ code: 'BAD_REQUEST', error: 'Demande de grille météo illisible.' });
   }
   const id = Number.isInteger(request && request.id) ? request.id : 0;
+  const query = (request && request.query) || {};
   let reply;
   try {
-    reply = weatherGrid(argumentsOf((request && request.query) || {}));
+    // {"catalog": "models", "now": <ms>}: the page's catalogue of models at the server's clock
+    if (query.catalog === 'models') reply = { ok: true, value: weatherCatalog({}, Number(query.now)).value.catalog };
+    else reply = weatherGrid(argumentsOf(query));
   } catch (e) {
     reply = { ok: false, code: 'MODEL_FAILED', error: 'Le modèle météo a échoué.' };
   }

@@ -9,9 +9,10 @@ import windRamp from './wind-ramp.json';
 const paletteKeys = ['canvas', 'panel', 'panelAlt', 'line', 'lineStrong', 'ink', 'inkMuted', 'brand', 'onBrand',
   'ok', 'warn', 'danger', 'cyan', 'violet'];
 
+// A wind barb is one line of ink on the sea: dark on the light sea, light on the dark one.
 const dayLooks = {
-  light: { sea: '#a7c8de', land: '#efe9dc', coast: '#8a9aa6' },
-  dark: { sea: '#10222f', land: '#2a3138', coast: '#5b6a75' },
+  light: { sea: '#a7c8de', land: '#efe9dc', coast: '#8a9aa6', barb: '#1f2937' },
+  dark: { sea: '#10222f', land: '#2a3138', coast: '#5b6a75', barb: '#e5e7eb' },
 };
 
 export function rgbOf(color) {
@@ -112,7 +113,9 @@ export function pageStyle(theme, palette) {
     mobStroke: '#ffffff', mobStrokeWidth: null,
     label: '#1f2933', onMark: '#ffffff', halo: 'rgba(255, 255, 255, 0.92)',
     pinRim: '#ffffff', pinGlyph: '#ffffff', activeRing: 'rgba(255, 255, 255, 0.6)',
-    markFill: '#ffffff', markInk: '#0f172a', barb: '#1f2937', station: '#0b1726',
+    markFill: '#ffffff', markInk: '#0f172a', station: '#0b1726',
+    // in dark, the ink of the palette the program sent, as the panels beside the map write
+    barb: dark && validPalette(palette) ? palette.ink : base.barb,
     particles: 'rgba(255, 255, 255, 0.85)',
     ramps: {
       wind: windRamp.stops.map((stop) => [stop.kn, stop.day]),

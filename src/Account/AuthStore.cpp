@@ -109,6 +109,7 @@ QCoro::Task<bool> AuthStore::login(QString email, QString password)
     setIsWorking(true);
     setLastError(std::nullopt);
     setNotice(std::nullopt);
+    m_accountDeleted = false;
     co_return co_await openSession(m_services.client.login(std::move(email), std::move(password)));
 }
 

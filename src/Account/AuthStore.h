@@ -49,6 +49,7 @@ public:
     /** The user default listing the vessels whose device key this program put in the keychain. */
     static constexpr char16_t kDeviceKeyVesselsKey[] = u"pl.deviceKeyVessels";
     static constexpr char16_t kExpiredNotice[] = u"Votre session a expiré. Reconnectez-vous.";
+    static constexpr char16_t kDeletedNotice[] = u"Votre compte a été supprimé.";
     /** Longest wait for the hidden map page at sign-out; the secrets are cleared after it anyway. */
     static constexpr std::chrono::seconds kEngineWaitLimit{5};
 
@@ -222,6 +223,7 @@ private:
     std::optional<QString> m_deviceKey;
     std::optional<QString> m_deviceKeyError;
     bool m_isExpiring = false;
+    bool m_accountDeleted = false; // until the next sign-in: a late 401 is no expiry
     bool m_isSigningOut = false;
     /** restore() is waiting for the server's session check. */
     bool m_isCheckingSession = false;

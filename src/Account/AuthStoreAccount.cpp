@@ -94,8 +94,11 @@ QCoro::Task<> AuthStore::deleteAccount(QString password)
     co_await m_services.client.call("POST", QStringLiteral("account/delete"),
                                     body, {}, {},
                                     kDeletionTimeout);
-    if (self)
-        co_await forgetEverything();
+    if (!self)
+        co_return;
+    // The calls still on their way meet a session that is gone: their 401 is no expiry.
+    m_accountDeleted = true;
+    co_await forgetEverything();
 }
 
 QCoro::Task<QByteArray> AuthStore::exportTelemetryCSV(QString vesselId)

@@ -101,7 +101,8 @@ QCoro::Task<> AuthStore::expireSession()
     co_await logout();
     if (!self)
         co_return;
-    setNotice(QString::fromUtf16(kExpiredNotice));
+    if (!m_accountDeleted)
+        setNotice(QString::fromUtf16(kExpiredNotice));
     m_isExpiring = false;
 }
 
@@ -163,5 +164,7 @@ QCoro::Task<> AuthStore::forgetEverything()
     if (!failures.isEmpty()) {
         setNotice(QStringLiteral("Votre compte est supprimé, mais cet ordinateur n’a pas pu effacer ")
                   + failures.join(QStringLiteral(", ")) + QStringLiteral(". Effacez-les avant de confier cet ordinateur."));
+    } else {
+        setNotice(QString::fromUtf16(kDeletedNotice));
     }
 }

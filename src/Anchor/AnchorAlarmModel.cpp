@@ -90,6 +90,11 @@ bool AnchorAlarmModel::canSilence() const
     return m_watch->now() >= m_watch->silencedUntil();
 }
 
+bool AnchorAlarmModel::offersSilence() const
+{
+    return !m_watch->soundUnavailable();
+}
+
 QString AnchorAlarmModel::soundText() const
 {
     return m_watch->soundUnavailable() ? QString::fromUtf16(AnchorText::kSoundUnavailable) : QString();

@@ -27,6 +27,8 @@ class AnchorAlarmModel : public QObject
     Q_PROPERTY(bool showsReanchor READ showsReanchor NOTIFY changed)
     Q_PROPERTY(QString silenceLabel READ silenceLabel NOTIFY changed)
     Q_PROPERTY(bool canSilence READ canSilence NOTIFY changed)
+    /** A sound this computer cannot play is not offered to be silenced. */
+    Q_PROPERTY(bool offersSilence READ offersSilence NOTIFY changed)
     Q_PROPERTY(QString soundText READ soundText NOTIFY changed)
 
 public:
@@ -46,6 +48,7 @@ public:
     [[nodiscard]] bool showsReanchor() const;
     [[nodiscard]] QString silenceLabel() const;
     [[nodiscard]] bool canSilence() const;
+    [[nodiscard]] bool offersSilence() const;
     /** "Son indisponible" while the alarm or the warning should sound and cannot be heard; else empty. */
     [[nodiscard]] QString soundText() const;
 

@@ -3,6 +3,7 @@
 #include "Anchor/AnchorWatchRules.h"
 #include "Core/JSONDecode.h"
 #include "Core/JSONValue.h"
+#include "Shared/AnchorPreferences.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -29,9 +30,9 @@ struct AnchorWatchSettings
 {
     double radiusM = 20;
     double confirmFixes = 2;
-    double gpsLostMin = 10;
+    double gpsLostMin = AnchorPreferences::kGpsLostDefaultMin;
     std::optional<double> windAlarmKn;
-    double logStepMin = 30;
+    double logStepMin = AnchorPreferences::kLogStepDefaultMin;
     std::optional<QStringList> alertEmails;
     std::optional<bool> fastTracking;
     std::optional<double> chainM;

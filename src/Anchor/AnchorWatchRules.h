@@ -3,6 +3,7 @@
 #include "Core/JSONDecode.h"
 #include "Core/JSONValue.h"
 #include "Navigation/NavMath.h"
+#include "Shared/AnchorPreferences.h"
 
 #include <QtCore/QString>
 
@@ -39,9 +40,9 @@ struct AnchorRules
 {
     double radiusM = 20;
     int confirmFixes = 2;
-    double gpsLostMin = 10;
+    double gpsLostMin = AnchorPreferences::kGpsLostDefaultMin;
     std::optional<double> windAlarmKn;
-    double logStepMin = 30;
+    double logStepMin = AnchorPreferences::kLogStepDefaultMin;
 
     friend bool operator==(const AnchorRules &, const AnchorRules &) = default;
 };

@@ -5,6 +5,7 @@
 #include "Shared/TelemetryStore.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QGuiApplication>
 
 AppSession::AppSession(AuthStore &auth, TelemetryStore &telemetry, PreferencesStore &preferences, QObject *parent)
     : QObject(parent)
@@ -35,6 +36,13 @@ QCoro::Task<> AppSession::start()
             telemetry->reset();
             preferences->reset();
         });
+        // What another device changed shows when the window comes forward, not a poll later.
+        if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            connect(app, &QGuiApplication::applicationStateChanged, this, [preferences](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive && preferences->isLoaded())
+                    preferences->refresh();
+            });
+        }
     }
     if (!m_auth.selectedVessel())
         co_return;
@@ -45,6 +53,7 @@ QCoro::Task<> AppSession::start()
     co_await m_preferences.load();
     if (!self)
         co_return;
+    m_preferences.follow();
     // Read after the load: a hook registered meanwhile runs in this session too.
     const auto hooks = m_startHandlers;
     for (const StartHook &hook : hooks)

@@ -12,8 +12,9 @@ class TelemetryStore;
 
 /**
  * The work that runs each time a signed-in session begins for a vessel: the telemetry store
- * follows the vessel, the account preferences load, then every registered start hook runs
- * in registration order with the vessel id. Main thread only.
+ * follows the vessel, the account preferences load (and are fetched again while the session
+ * lasts, and when the window comes forward), then every registered start hook runs in
+ * registration order with the vessel id. Main thread only.
  */
 class AppSession : public QObject
 {

@@ -518,6 +518,16 @@ QString Fmt::minutes(std::optional<double> minutes)
     return rest == 0 ? u"%1 h"_s.arg(total / 60) : u"%1 h %2"_s.arg(total / 60).arg(rest, 2, 10, QLatin1Char('0'));
 }
 
+QString Fmt::withArticle(const QString &name, Article article)
+{
+    const QString first = foldDiacritics(name.left(1)).toLower();
+    // the h of a name is taken as mute: "l’Hermine"
+    const bool elides = !first.isEmpty() && QStringView(u"aeiouyh").contains(first.at(0));
+    if (article == Article::OfThe)
+        return elides ? u"de l’"_s + name : u"du "_s + name;
+    return elides ? u"l’"_s + name : u"le "_s + name;
+}
+
 QString Fmt::count(qint64 n, const QString &singular, const QString &plural)
 {
     return QString::number(n) + u' ' + (std::abs(n) < 2 ? singular : plural);

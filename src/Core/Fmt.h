@@ -101,6 +101,13 @@ inline const QString kKnots = QStringLiteral("kn");
  * (rounded to whole minutes, halves up); "—" when missing, negative or not finite.
  */
 [[nodiscard]] QString minutes(std::optional<double> minutes);
+/** How a name takes its article: alone ("le"), or after "de" ("du"). */
+enum class Article { The, OfThe };
+/**
+ * A masculine name with its article, elided only before a vowel or a mute h: "l’Iroise",
+ * "le Zav Aravori"; after "de", "de l’Iroise", "du Zav Aravori".
+ */
+[[nodiscard]] QString withArticle(const QString &name, Article article = Article::The);
 /** A count with its noun agreeing as French has it (0 and 1 singular): "1 virement", "8 virements". */
 [[nodiscard]] QString count(qint64 n, const QString &singular, const QString &plural);
 /** Degrees and decimal minutes with hemisphere letters: "46°09,600 N  001°09,000 W". */

@@ -443,7 +443,7 @@ DashboardPage DashboardScreenModel::editPage(const std::function<void(DashboardP
     const KpiSettings settings = m_engine ? m_engine->settings() : KpiSettings::defaults();
     DashboardPage edited = DashboardRules::materialize(current, settings, hasWaypointTarget());
     if (current.isAuto())
-        show(screenText("« %1 » est maintenant personnalisée : elle ne suit plus Réglages › Indicateurs.")
+        show(screenText("« %1 » est maintenant personnalisée : elle ne suit plus Réglages › Instruments & indicateurs.")
                  .arg(current.name));
     edit(edited);
     DashboardLayout next = m_layout;

@@ -6,7 +6,13 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
+#include <QtGui/QIconEngine>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QRgb>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QFileIconProvider>
+#include <QtWidgets/QAbstractButton>
 
 #include <memory>
 
@@ -14,11 +20,94 @@ namespace FileDialogs {
 
 namespace {
 
+/** Draws another icon's pixmaps in one colour, when they are asked for. */
+class TintEngine final : public QIconEngine
+{
+public:
+    TintEngine(QIcon icon, QColor color)
+        : m_icon(std::move(icon))
+        , m_color(std::move(color))
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap drawn = pixmap(rect.size() * ratio, mode, state);
+        drawn.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect.topLeft(), drawn);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QImage image = m_icon.pixmap(size, mode, state).toImage().convertToFormat(QImage::Format_ARGB32);
+        if (image.isNull())
+            return {};
+        // each pixel a shade of the one colour by its own lightness, so that the white arrow on
+        // a blue disc stays an arrow on a disc
+        const float dim = mode == QIcon::Disabled ? 0.45f : 1.0f;
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = line[x];
+                const float shade = dim * (0.35f + 0.65f * float(qGray(pixel)) / 255.0f);
+                line[x] = qRgba(qRound(float(m_color.red()) * shade), qRound(float(m_color.green()) * shade),
+                                qRound(float(m_color.blue()) * shade), qAlpha(pixel));
+            }
+        }
+        return QPixmap::fromImage(std::move(image));
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_icon.actualSize(size, mode, state);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_icon.availableSizes(mode, state);
+    }
+
+    QIconEngine *clone() const override { return new TintEngine(m_icon, m_color); }
+
+private:
+    QIcon m_icon;
+    QColor m_color;
+};
+
+/** The files' and folders' icons of the panel's model, in one colour. */
+class TintedIconProvider final : public QFileIconProvider
+{
+public:
+    explicit TintedIconProvider(QColor color)
+        : m_color(std::move(color))
+    {
+    }
+
+    QIcon icon(IconType type) const override { return tinted(QFileIconProvider::icon(type), m_color); }
+    QIcon icon(const QFileInfo &info) const override { return tinted(QFileIconProvider::icon(info), m_color); }
+
+private:
+    QColor m_color;
+};
+
+/** Holds a panel's icon provider for as long as the panel and its model live. */
+class ProviderHolder final : public QObject
+{
+public:
+    ProviderHolder(QColor color, QObject *parent)
+        : QObject(parent)
+        , provider(std::move(color))
+    {
+    }
+    TintedIconProvider provider;
+};
+
 /** Shows `dialog` without blocking and calls `done` once, with the chosen file or none. */
 void runFileDialog(QFileDialog *dialog, Done done)
 {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setPalette(widgetPalette(Theme::shared().palette()));
+    dress(dialog, Theme::shared().theme());
     dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Dossier :"));
     dialog->setLabelText(QFileDialog::FileName, QStringLiteral("Nom du fichier :"));
     dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Type :"));
@@ -65,6 +154,28 @@ QPalette widgetPalette(const PLPalette &p)
         palette.setColor(group, QPalette::Shadow, p.canvas);
     }
     return palette;
+}
+
+QIcon tinted(const QIcon &icon, const QColor &color)
+{
+    if (icon.isNull())
+        return icon;
+    return QIcon(new TintEngine(icon, color));
+}
+
+void dress(QFileDialog *dialog, PLTheme theme)
+{
+    const PLPalette palette = PLPalette::resolve(theme);
+    if (theme == PLTheme::NightRed) {
+        // a panel of the desktop would keep its own colours: night red takes Qt's, dressed below
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        // the model is the panel's child made before this one, so it goes first
+        auto *holder = new ProviderHolder(palette.ink, dialog);
+        dialog->setIconProvider(&holder->provider);
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+            button->setIcon(tinted(button->icon(), palette.ink));
+    }
+    dialog->setPalette(widgetPalette(palette));
 }
 
 void openOne(const QString &title, const QString &folder, const QStringList &filters, Done done)

@@ -2,12 +2,16 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtGui/QColor>
+#include <QtGui/QIcon>
 #include <QtGui/QPalette>
 
 #include <functional>
 #include <optional>
 
-struct PLPalette;
+#include "Design/PLPalette.h"
+
+class QFileDialog;
 
 /**
  * The program's file-open and file-save panels: Qt's own panel (the desktop offers no other
@@ -17,6 +21,20 @@ namespace FileDialogs {
 
 /** The widget colours of the panels in `palette`: its canvas, panels, ink, brand and lines. */
 [[nodiscard]] QPalette widgetPalette(const PLPalette &palette);
+
+/**
+ * `icon` in shades of one colour: each pixel `color` darkened by its own lightness (from 35 %
+ * for black to the colour itself for white), its opacity kept, so a stock icon keeps its shape
+ * and its inner lines. Drawn when shown (on the GUI thread), so it may be made on any thread.
+ */
+[[nodiscard]] QIcon tinted(const QIcon &icon, const QColor &color);
+
+/**
+ * Dresses a Qt file panel in `theme`: the widget colours of its palette, and in night red Qt's own
+ * panel with every icon (the tool buttons, the files and folders, the places) in the palette's ink.
+ * Call it before the panel is shown; the panel keeps what it needs.
+ */
+void dress(QFileDialog *dialog, PLTheme theme);
 
 /** Called once: the chosen file's path, or none when the panel was closed without a choice. */
 using Done = std::function<void(const std::optional<QString> &)>;

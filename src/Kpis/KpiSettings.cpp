@@ -86,9 +86,7 @@ KpiSettings KpiSettings::read(const PreferencesStore::Settings &settings)
     s.kpiOrder = kpiStrings(kpiSetting(settings, u"kpiOrder"));
     if (s.kpiOrder.isEmpty())
         s.kpiOrder = base.kpiOrder;
-    // A stored value that is no array hides nothing; only a missing key means the defaults.
-    const JSONValue *hidden = kpiSetting(settings, u"hiddenKpis");
-    s.hiddenKpis = hidden ? kpiStrings(hidden) : base.hiddenKpis;
+    s.hiddenKpis = readHidden(settings);
     s.calculatedWindowMinutes =
         std::max(kpiNumber(kpiSetting(settings, u"calculatedKpiWindowMinutes"), base.calculatedWindowMinutes), 1.0);
     s.trendWindowMinutes = std::max(kpiNumber(kpiSetting(settings, u"kpiTrendWindowMinutes"), base.trendWindowMinutes), 0.25);
@@ -96,6 +94,13 @@ KpiSettings KpiSettings::read(const PreferencesStore::Settings &settings)
     s.analyticsGraphsPerRow = kpiGraphsPerRow(kpiNumber(kpiSetting(settings, u"analyticsGraphsPerRow"), 2));
     s.analyticsMinTimeStep = std::max(kpiNumber(kpiSetting(settings, u"analyticsMinTimeStep"), base.analyticsMinTimeStep), 1.0);
     return s;
+}
+
+QStringList KpiSettings::readHidden(const PreferencesStore::Settings &settings)
+{
+    // A stored value that is no array hides nothing; only a missing key means the defaults.
+    const JSONValue *hidden = kpiSetting(settings, u"hiddenKpis");
+    return hidden ? kpiStrings(hidden) : defaults().hiddenKpis;
 }
 
 QString KpiSettings::colorHex(const QString &id, const std::optional<QString> &override) const

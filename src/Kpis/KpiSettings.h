@@ -38,6 +38,12 @@ struct KpiSettings
     [[nodiscard]] static const KpiSettings &defaults();
     /** The settings held in a preferences dictionary. */
     [[nodiscard]] static KpiSettings read(const PreferencesStore::Settings &settings);
+    /**
+     * "hiddenKpis" of a preferences dictionary: its text elements; the default hidden list when
+     * the key is missing; nothing hidden when it holds another value. Every reader of the key
+     * goes through it, so the map's column, the dashboard and the settings agree.
+     */
+    [[nodiscard]] static QStringList readHidden(const PreferencesStore::Settings &settings);
     /** The settings of the store's current preferences. */
     [[nodiscard]] static KpiSettings of(const PreferencesStore &store) { return read(store.settings()); }
 

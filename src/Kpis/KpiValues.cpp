@@ -273,14 +273,10 @@ void KpiHistoryColumns::update(const std::vector<KpiSample> &history, double bea
         double plain = 0, projected = 0;
         int used = 0;
         if (i > 0) {
-            const KpiSample &a = history[i - 1];
-            if (s.t - a.t <= 300'000 && a.lat && a.lon && s.lat && s.lon) {
-                if (const auto d = KpiMath::distanceNm(*a.lat, *a.lon, *s.lat, *s.lon)) {
-                    const auto theta = KpiMath::bearing(*a.lat, *a.lon, *s.lat, *s.lon);
-                    plain = *d;
-                    projected = *d * std::cos(qDegreesToRadians(Angle::difference(target, theta.value_or(0))));
-                    used = 1;
-                }
+            if (const auto leg = KpiValues::sailedLeg(history[i - 1], s)) {
+                plain = leg->nm;
+                projected = leg->madeGood(target);
+                used = 1;
             }
         }
         legPlain.push_back((i ? legPlain.back() : 0) + plain);
@@ -467,24 +463,29 @@ std::optional<double> KpiValues::routeDistance(std::span<const KpiSample> sample
         return std::nullopt;
     std::optional<double> total;
     for (size_t i = 1; i < samples.size(); ++i) {
-        const KpiSample &a = samples[i - 1];
-        const KpiSample &b = samples[i];
-        if (b.t - a.t > 300'000 || !a.lat || !a.lon || !b.lat || !b.lon)
-            continue;
-        auto d = KpiMath::distanceNm(*a.lat, *a.lon, *b.lat, *b.lon);
-        if (!d)
-            continue;
-        // a position that jumped (a replay starting its loop again, a switch to another source
-        // of the position) sailed nothing
-        if (NavMath::isJumpStep(*d, double(b.t - a.t) / 1000.0, kJumpFloorNm))
-            continue;
-        if (target) {
-            const auto theta = KpiMath::bearing(*a.lat, *a.lon, *b.lat, *b.lon);
-            *d *= std::cos(qDegreesToRadians(Angle::difference(*target, theta.value_or(0))));
-        }
-        total = total.value_or(0) + *d;
+        if (const auto leg = sailedLeg(samples[i - 1], samples[i]))
+            total = total.value_or(0) + (target ? leg->madeGood(*target) : leg->nm);
     }
     return kpiFinite(total);
+}
+
+std::optional<KpiValues::Leg> KpiValues::sailedLeg(const KpiSample &a, const KpiSample &b)
+{
+    if (b.t - a.t > 300'000 || !a.lat || !a.lon || !b.lat || !b.lon)
+        return std::nullopt;
+    const auto d = KpiMath::distanceNm(*a.lat, *a.lon, *b.lat, *b.lon);
+    if (!d)
+        return std::nullopt;
+    // a position that jumped (a replay starting its loop again, a switch to another source
+    // of the position) sailed nothing
+    if (NavMath::isJumpStep(*d, double(b.t - a.t) / 1000.0, kJumpFloorNm))
+        return std::nullopt;
+    return Leg{*d, KpiMath::bearing(*a.lat, *a.lon, *b.lat, *b.lon).value_or(0)};
+}
+
+double KpiValues::Leg::madeGood(double target) const
+{
+    return nm * std::cos(qDegreesToRadians(Angle::difference(target, bearing)));
 }
 
 std::optional<double> KpiValues::gpsQuality(const KpiSample &p, std::optional<bool> fix)

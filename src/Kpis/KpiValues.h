@@ -80,10 +80,23 @@ using SampleReader = std::function<std::optional<double>(const KpiSample &)>;
  * it, at more than NavMath::kJumpKnots, the position jumped.
  */
 inline constexpr double kJumpFloorNm = 0.1;
+/** One step between two samples that counts as sailed. */
+struct Leg
+{
+    double nm = 0;
+    /** Degrees true from the first sample to the second. */
+    double bearing = 0;
+    /** The part of the leg made good towards the bearing `target` (negative when away from it). */
+    [[nodiscard]] double madeGood(double target) const;
+};
 /**
- * Nautical miles sailed along the samples (legs over 300 s, without a position or where the
- * position jumped, NavMath::isJumpStep, dropped), or made good towards the bearing `target`;
- * none when no leg counted.
+ * The step from `a` to `b` as sailed; none over 300 s, without a position or where the
+ * position jumped (NavMath::isJumpStep). Every distance the KPIs add up goes through it.
+ */
+[[nodiscard]] std::optional<Leg> sailedLeg(const KpiSample &a, const KpiSample &b);
+/**
+ * Nautical miles sailed along the samples (the sailedLeg() steps), or made good towards the
+ * bearing `target`; none when no leg counted.
  */
 [[nodiscard]] std::optional<double> routeDistance(std::span<const KpiSample> samples, std::optional<double> target);
 /** A 0–100 score of the fix from the satellites and the HDOP; none with a fix known to be false. */

@@ -177,7 +177,9 @@ EmptyTexts emptyTexts(LogbookMode mode)
                                "calculés automatiquement."),
                 QStringLiteral("Créer ma première navigation")};
     return {QStringLiteral("Aucune journée enregistrée"),
-            QStringLiteral("Une journée apparaîtra ici dès que l’Zav Aravori ou AIS aura fourni des positions."), {}};
+            QStringLiteral("Une journée apparaîtra ici dès que ") + Fmt::withArticle(QStringLiteral("Zav Aravori"))
+                + QStringLiteral(" ou l’AIS aura fourni des positions."),
+            {}};
 }
 
 QString deleteMessage(const LogbookOuting &outing)

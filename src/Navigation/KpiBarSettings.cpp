@@ -1,6 +1,7 @@
 #include "Navigation/KpiBarSettings.h"
 
 #include "Kpis/KpiCatalog.h"
+#include "Kpis/KpiSettings.h"
 #include "Shared/PreferencesStore.h"
 
 namespace {
@@ -68,7 +69,7 @@ QMap<QString, QString> targets(const PreferencesStore &preferences)
 
 QStringList hidden(const PreferencesStore &preferences)
 {
-    return preferences.strings(kBarHiddenKey);
+    return KpiSettings::readHidden(preferences.settings());
 }
 
 QStringList order(const PreferencesStore &preferences)

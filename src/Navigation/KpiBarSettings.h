@@ -18,7 +18,7 @@ namespace KpiBarSettings {
 
 /** "kpiDisplayTargets" with its text entries only; empty when it is no object. */
 [[nodiscard]] QMap<QString, QString> targets(const PreferencesStore &preferences);
-/** "hiddenKpis" as stored. */
+/** "hiddenKpis" as the indicators settings and the dashboard read it (KpiSettings::readHidden). */
 [[nodiscard]] QStringList hidden(const PreferencesStore &preferences);
 /** "kpiOrder" as stored, with no default. */
 [[nodiscard]] QStringList order(const PreferencesStore &preferences);

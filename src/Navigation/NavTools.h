@@ -21,6 +21,8 @@
 namespace NavTools {
 
 inline constexpr int kToolsZ = 60;
+/** "navigationVectorSource" when the account has none: both headings. */
+inline constexpr char16_t kDefaultVectorSource[] = u"auto";
 inline constexpr int kMeasureZ = 80;
 /** The ray without a viewport, in NM. */
 inline constexpr double kDefaultRayNm = 50;

@@ -27,6 +27,8 @@ namespace NavTrace {
 inline constexpr int kZ = 20;
 inline constexpr char16_t kOverlay[] = u"nav-trace";
 inline constexpr char16_t kDefaultColor[] = u"#011632";
+/** "traceGapStyle" when the account has none: holes bridged by a dashed line. */
+inline constexpr char16_t kDefaultGapStyle[] = u"dashed";
 /**
  * The colour the track is drawn in: the stored "traceColor", except the default, which is the
  * theme's ink so that the track reads on every map; `theme` as the page names it ("light",

@@ -51,7 +51,8 @@ void NavigationModel::renderDynamic()
     NavTools::Dynamic input{boat, m_displayed, m_vectorMinutes, {}, m_showLaylines, std::nullopt, m_viewport,
                             m_mapSize.width()};
     if (m_vectorMinutes > 0)
-        input.vectorPreference = preferences().string(QStringLiteral("navigationVectorSource"), QStringLiteral("auto"));
+        input.vectorPreference = preferences().string(QStringLiteral("navigationVectorSource"),
+                                                      QString::fromUtf16(NavTools::kDefaultVectorSource));
     if (m_showLaylines)
         input.waypoint = laylinesMark();
     sendOverlay(QStringLiteral("nav-tools"), NavTools::kToolsZ, NavTools::dynamicFeatures(input));

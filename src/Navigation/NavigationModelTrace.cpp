@@ -133,7 +133,7 @@ void NavigationModel::renderTraceAddition()
     const PreferencesStore &settings = preferences();
     const QString color = NavTrace::color(
         settings.string(QStringLiteral("traceColor"), QString::fromUtf16(NavTrace::kDefaultColor)), m_theme);
-    const bool dashed = settings.string(QStringLiteral("traceGapStyle"), QStringLiteral("dashed")) != u"solid";
+    const bool dashed = settings.string(QStringLiteral("traceGapStyle"), QString::fromUtf16(NavTrace::kDefaultGapStyle)) != u"solid";
     NavTrace::Drawn after;
     const std::optional<std::vector<GeoFeature>> added = NavTrace::extension(m_trace, *m_traceDrawn, color, dashed, after);
     if (!added) {
@@ -156,7 +156,7 @@ void NavigationModel::traceStyleChanged()
     const PreferencesStore &settings = preferences();
     const QString color = NavTrace::color(
         settings.string(QStringLiteral("traceColor"), QString::fromUtf16(NavTrace::kDefaultColor)), m_theme);
-    const bool dashed = settings.string(QStringLiteral("traceGapStyle"), QStringLiteral("dashed")) != u"solid";
+    const bool dashed = settings.string(QStringLiteral("traceGapStyle"), QString::fromUtf16(NavTrace::kDefaultGapStyle)) != u"solid";
     if (color + (dashed ? u"|dashed"_qs : u"|solid"_qs) != m_traceStyle)
         renderTrace(true);
 }
@@ -173,7 +173,7 @@ void NavigationModel::renderTrace(bool force)
     const PreferencesStore &settings = preferences();
     const QString color = NavTrace::color(
         settings.string(QStringLiteral("traceColor"), QString::fromUtf16(NavTrace::kDefaultColor)), m_theme);
-    const bool dashed = settings.string(QStringLiteral("traceGapStyle"), QStringLiteral("dashed")) != u"solid";
+    const bool dashed = settings.string(QStringLiteral("traceGapStyle"), QString::fromUtf16(NavTrace::kDefaultGapStyle)) != u"solid";
     m_traceStyle = color + (dashed ? u"|dashed"_qs : u"|solid"_qs);
     sendOverlay(QString::fromUtf16(NavTrace::kOverlay), NavTrace::kZ, NavTrace::features(points, color, dashed));
     m_traceDrawn = m_replay ? std::nullopt : std::optional(NavTrace::drawn(points));

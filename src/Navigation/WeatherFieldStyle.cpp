@@ -8,11 +8,11 @@ namespace WeatherFieldStyle {
 const std::vector<Field> &fields()
 {
     static const std::vector<Field> all{
-        {u"wind"_qs, u"Vent"_qs, u"Vitesse et direction du vent"_qs, u"nœuds"_qs, u"wind"_qs},
-        {u"gust"_qs, u"Rafales"_qs, u"Intensité des rafales et direction du vent"_qs, u"nœuds"_qs, u"wind.snow"_qs},
-        {u"current"_qs, u"Courant"_qs, u"Vitesse et direction du courant marin"_qs, u"nœuds"_qs, u"location.north.line"_qs},
-        {u"swell"_qs, u"Houle"_qs, u"Hauteur et direction de la houle"_qs, u"mètres"_qs, u"water.waves"_qs},
-        {u"waves"_qs, u"Vagues"_qs, u"Hauteur et direction de la mer totale"_qs, u"mètres"_qs, u"water.waves"_qs},
+        {u"wind"_qs, u"Vent"_qs, u"Vitesse et direction du vent"_qs, u"kn"_qs, u"wind"_qs},
+        {u"gust"_qs, u"Rafales"_qs, u"Intensité des rafales et direction du vent"_qs, u"kn"_qs, u"wind.snow"_qs},
+        {u"current"_qs, u"Courant"_qs, u"Vitesse et direction du courant marin"_qs, u"kn"_qs, u"location.north.line"_qs},
+        {u"swell"_qs, u"Houle"_qs, u"Hauteur et direction de la houle"_qs, u"m"_qs, u"water.waves"_qs},
+        {u"waves"_qs, u"Vagues"_qs, u"Hauteur et direction de la mer totale"_qs, u"m"_qs, u"water.waves"_qs},
     };
     return all;
 }

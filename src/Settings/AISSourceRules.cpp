@@ -1,5 +1,7 @@
 #include "Settings/AISSourceRules.h"
 
+#include "Settings/TrackerRules.h"
+
 #include <QtCore/QVariantMap>
 
 #include <algorithm>
@@ -80,7 +82,7 @@ QVariantList AISSourceRules::options(const std::optional<VesselPositionConfig> &
                                   {QStringLiteral("label"), QString::fromUtf16(label)},
                                   {QStringLiteral("enabled"), isEnabled(config, name)}});
     };
-    option(u"tracker", u"Zav Aravori");
+    option(u"tracker", TrackerRules::kTrackerName);
     option(u"ais", u"AIS — meilleure position");
     option(u"pelyr", u"AIS — Pelyr");
     option(u"aisstream", u"AIS — AISStream");

@@ -13,6 +13,8 @@
 #include "Kpis/KpiSettings.h"
 #include "Kpis/KpiSpecs.h"
 #include "Kpis/UiStateSync.h"
+#include "Navigation/NavTools.h"
+#include "Navigation/NavTrace.h"
 #include "Navigation/WeatherFieldStyle.h"
 #include "Settings/IndicatorRules.h"
 #include "Settings/WeatherModelRules.h"
@@ -20,7 +22,9 @@
 #include "Core/APIClient.h"
 #include "Settings/Pref.h"
 #include "Settings/SettingsPaneRules.h"
+#include "Shared/AnchorPreferences.h"
 #include "Shared/PreferencesStore.h"
+#include "Shared/RouteWaypoint.h"
 #include "Shared/TelemetryStore.h"
 
 #include <QCoro/QCoroFuture>
@@ -87,6 +91,37 @@ bool SettingsPanes::boolValue(const QString &key, bool fallback) const
     return Pref::boolean(m_services.preferences, key, fallback).get();
 }
 
+bool SettingsPanes::moduleEnabled(const QString &moduleId) const
+{
+    const std::optional<AppModule> module = AppModule::fromRawValue(moduleId);
+    return module && m_services.preferences.isModuleEnabled(*module);
+}
+
+double SettingsPanes::kpiWindowMinutes() const
+{
+    return KpiSettings::of(m_services.preferences).calculatedWindowMinutes;
+}
+
+double SettingsPanes::kpiTrendMinutes() const
+{
+    return KpiSettings::of(m_services.preferences).trendWindowMinutes;
+}
+
+QString SettingsPanes::traceDefaultColor()
+{
+    return QString::fromUtf16(NavTrace::kDefaultColor);
+}
+
+QString SettingsPanes::traceDefaultGapStyle()
+{
+    return QString::fromUtf16(NavTrace::kDefaultGapStyle);
+}
+
+QString SettingsPanes::defaultVectorSource()
+{
+    return QString::fromUtf16(NavTools::kDefaultVectorSource);
+}
+
 void SettingsPanes::setBool(const QString &key, bool value)
 {
     Pref::boolean(m_services.preferences, key, value).set(value);
@@ -105,6 +140,18 @@ void SettingsPanes::setString(const QString &key, const QString &value)
 double SettingsPanes::doubleValue(const QString &key, double fallback) const
 {
     return Pref::number(m_services.preferences, key, fallback).get();
+}
+
+double SettingsPanes::anchorGpsLostMin() const
+{
+    using namespace AnchorPreferences;
+    return doubleValue(QString::fromUtf16(kGpsLostKey), kGpsLostDefaultMin);
+}
+
+double SettingsPanes::anchorLogStepMin() const
+{
+    using namespace AnchorPreferences;
+    return doubleValue(QString::fromUtf16(kLogStepKey), kLogStepDefaultMin);
 }
 
 void SettingsPanes::setDouble(const QString &key, double value)
@@ -283,15 +330,14 @@ double SettingsPanes::waypointRadius() const
 
 QString SettingsPanes::waypointRadiusText() const
 {
-    const double radius = waypointRadius();
-    return QLocale().toString(radius, 'f', std::round(radius) == radius ? 0 : 1) + u" NM"_qs;
+    return Fmt::formatNm(waypointRadius());
 }
 
 QVariantList SettingsPanes::waypointKinds()
 {
     return {
-        QVariantMap{{u"value"_qs, u"hard"_qs}, {u"label"_qs, u"Hard · passage exact"_qs}},
-        QVariantMap{{u"value"_qs, u"soft"_qs}, {u"label"_qs, u"Soft · zone de passage"_qs}},
+        QVariantMap{{u"value"_qs, u"hard"_qs}, {u"label"_qs, PassageKindText::label(false)}},
+        QVariantMap{{u"value"_qs, u"soft"_qs}, {u"label"_qs, PassageKindText::label(true)}},
     };
 }
 

@@ -52,12 +52,23 @@ class SettingsPanes : public QObject
     Q_PROPERTY(QVariantList gapStyles READ gapStyles CONSTANT)
     Q_PROPERTY(QVariantList traceDurations READ traceDurations CONSTANT)
     Q_PROPERTY(QVariantList indicatorRows READ indicatorRows NOTIFY preferencesChanged)
+    /** The KPI windows as the KPI engine reads them (KpiSettings), minutes. */
+    Q_PROPERTY(double kpiWindowMinutes READ kpiWindowMinutes NOTIFY preferencesChanged)
+    Q_PROPERTY(double kpiTrendMinutes READ kpiTrendMinutes NOTIFY preferencesChanged)
+    /** The trace's colour when none is chosen, as the map draws it. */
+    Q_PROPERTY(QString traceDefaultColor READ traceDefaultColor CONSTANT)
+    /** The gap style and the vectors' headings when none is chosen, as the map reads them. */
+    Q_PROPERTY(QString traceDefaultGapStyle READ traceDefaultGapStyle CONSTANT)
+    Q_PROPERTY(QString defaultVectorSource READ defaultVectorSource CONSTANT)
     Q_PROPERTY(QVariantList indicatorTargets READ indicatorTargets CONSTANT)
     Q_PROPERTY(QVariantList trendWindows READ trendWindows CONSTANT)
     Q_PROPERTY(QVariantList weatherStyles READ weatherStyles NOTIFY uiStateChanged)
     Q_PROPERTY(QString weatherModelsError READ weatherModelsError NOTIFY weatherModelsChanged)
     Q_PROPERTY(bool weatherModelsLoaded READ weatherModelsLoaded NOTIFY weatherModelsChanged)
     Q_PROPERTY(QVariantList weatherModelGroups READ weatherModelGroups NOTIFY weatherModelsChanged)
+    /** The anchor watch's delay without position and log step, in minutes: as stored, else the watch's defaults. */
+    Q_PROPERTY(double anchorGpsLostMin READ anchorGpsLostMin NOTIFY preferencesChanged)
+    Q_PROPERTY(double anchorLogStepMin READ anchorLogStepMin NOTIFY preferencesChanged)
     Q_PROPERTY(QVariantList gpsLostChoices READ gpsLostChoices CONSTANT)
     Q_PROPERTY(QVariantList logStepChoices READ logStepChoices CONSTANT)
 
@@ -98,6 +109,13 @@ public:
 
     /** Pref::boolean, string and number by key: the entry of that kind, else `fallback`. */
     [[nodiscard]] Q_INVOKABLE bool boolValue(const QString &key, bool fallback) const;
+    /** A module's switch as the sidebar reads it (PreferencesStore::isModuleEnabled). */
+    [[nodiscard]] Q_INVOKABLE bool moduleEnabled(const QString &moduleId) const;
+    [[nodiscard]] double kpiWindowMinutes() const;
+    [[nodiscard]] double kpiTrendMinutes() const;
+    [[nodiscard]] static QString traceDefaultColor();
+    [[nodiscard]] static QString traceDefaultGapStyle();
+    [[nodiscard]] static QString defaultVectorSource();
     Q_INVOKABLE void setBool(const QString &key, bool value);
     [[nodiscard]] Q_INVOKABLE QString stringValue(const QString &key, const QString &fallback) const;
     Q_INVOKABLE void setString(const QString &key, const QString &value);
@@ -225,6 +243,8 @@ public:
     /** True while `typed` holds an address that the commit would drop (invalid or past the third). */
     [[nodiscard]] Q_INVOKABLE static bool alertEmailsDropSome(const QString &typed);
     /** The position-loss delays, each {value, label}, in the picker's order. */
+    [[nodiscard]] double anchorGpsLostMin() const;
+    [[nodiscard]] double anchorLogStepMin() const;
     [[nodiscard]] static QVariantList gpsLostChoices();
     /** The anchor log steps, each {value, label}. */
     [[nodiscard]] static QVariantList logStepChoices();

@@ -1,6 +1,12 @@
 #include "Settings/SettingsSection.h"
 
 #include "Core/Fmt.h"
+#include "Kpis/KpiCatalog.h"
+#include "Navigation/WeatherFieldStyle.h"
+#include "Settings/SettingsPaneRules.h"
+#include "Shared/AppModule.h"
+
+#include <QtCore/QSet>
 
 namespace {
 
@@ -78,20 +84,90 @@ const SectionRow &rowOf(SettingsSection section)
     return kSectionRows[static_cast<size_t>(section.value())];
 }
 
+// What each pane shows of its own: its headers and the labels of its rows, so that a word
+// read on a pane finds it. In the order of SettingsSection::Case; the rows a pane lists from a
+// catalogue (modules, indicators, session blocks, weather fields) join them in paneTexts().
+constexpr std::array<const char16_t *, SettingsSection::kCount> kPaneTexts{{
+    u"Langue · Langue de l’interface · Thème de l’interface · Système · Clair · pour la journée · "
+    u"Sombre · une lumière plus douce · Rouge nuit · pour la navigation de nuit · Panneaux de la carte · "
+    u"Verre · translucide · Classique · fond plein, contraste maximal",
+    u"La vue Navigation reste toujours accessible",
+    u"Blocs affichés dans Séances · Afficher tous les blocs",
+    u"Champs météo · Particules · Flèches · Barbules · Crêtes",
+    u"Modèles météo · Météo · Vagues & houle · Courant · affichés sur · Réessayer",
+    u"Ouvrir le centre hors ligne",
+    u"Vecteurs de navigation · Caps affichés · Cap fond · COG · cap compas · Intervalles sans position · "
+    u"Couleur de la trace · Couleur par défaut · Durée de la trace · Historique affiché",
+    u"Points de passage du routage · Type par défaut · Passage exact · sur le point · Zone de passage · "
+    u"autour du point · Rayon de la zone par défaut",
+    u"Prévenir aussi par e-mail · Alarme « plus de position » après · Journal de veille : un relevé toutes les",
+    u"Mesures affichées · Emplacement · Barre et tableau de bord · Barre de navigation · Tableau de bord · "
+    u"Calcul des KPI · Fenêtre des KPI calculés · Tendance des KPI · Cap cible VMC",
+    u"Vent météo si le vent du bateau manque · Secours par le fichier météo",
+    u"Configuration du Zav Aravori · État · Échantillonnage GNSS · Fréquence d’envoi · Cache max (offline) · "
+    u"Mode GNSS · GPS · GLONASS · Galileo · BeiDou · Enregistrement · Numéro autorisé pour le secours SMS · "
+    u"Consommation data SIM · cellulaire 3G 4G · reçu · envoyé · Actualiser",
+    u"Source AIS · MMSI · Source de position · Fraîcheur tracker",
+    u"Informations personnelles · Prénom · Nom · Les bateaux de votre compte · Bateau actif · "
+    u"Identité du navire · Connexion & sécurité · Adresse e-mail · Modifier l’adresse e-mail · Mot de passe · "
+    u"Modifier le mot de passe · Identifiant du compte · Mes données · Exporter mes données · "
+    u"Supprimer mon compte · Se déconnecter",
+    u"Lien de suivi public · État · Créé le · Dernier accès · Copier le lien · Envoyer par e-mail · Révoquer",
+    u"Écrire au support · Politique de confidentialité · Conditions d’utilisation · liste d’attente",
+    u"Version · Moteur de carte · Serveur · Avertissement · Sources des données et licences",
+}};
+
+/** A pane's own texts with the rows it lists from a catalogue. */
+QString paneTexts(SettingsSection section)
+{
+    QStringList texts{QString::fromUtf16(kPaneTexts[static_cast<size_t>(section.value())])};
+    switch (section.value()) {
+    case SettingsSection::Case::Modules:
+        for (const AppModule module : AppModule::allCases()) {
+            if (module.settingsKey())
+                texts << module.title() << SettingsPaneRules::moduleDescription(module);
+        }
+        break;
+    case SettingsSection::Case::Sessions:
+        for (const SettingsPaneRules::SessionBlock &block : SettingsPaneRules::sessionBlocks())
+            texts << block.label << block.detail;
+        break;
+    case SettingsSection::Case::Weather:
+        for (const WeatherFieldStyle::Field &field : WeatherFieldStyle::fields())
+            texts << field.label << field.detail;
+        break;
+    case SettingsSection::Case::Indicators:
+        for (const KpiDefinition &kpi : KpiCatalog::all())
+            texts << kpi.label << kpi.group;
+        break;
+    default: break;
+    }
+    return texts.join(u' ');
+}
+
 /**
- * Each section's title, description and keywords, folded once: the texts are fixed, so the
- * fold of a keystroke's search is only the query's.
+ * Each section's title, description, keywords and pane texts, folded once: the texts are
+ * fixed, so the fold of a keystroke's search is only the query's.
  */
 const std::array<QString, SettingsSection::kCount> &searchedTexts()
 {
     static const std::array<QString, SettingsSection::kCount> texts = [] {
         std::array<QString, SettingsSection::kCount> folded;
         for (const SettingsSection section : SettingsSection::allCases())
-            folded[static_cast<size_t>(section.value())] =
-                SettingsSection::normalize(QString(section.title() + u' ' + section.detail() + u' ' + section.keywords()));
+            folded[static_cast<size_t>(section.value())] = SettingsSection::normalize(
+                QString(section.title() + u' ' + section.detail() + u' ' + section.keywords() + u' ' + paneTexts(section)));
         return folded;
     }();
     return texts;
+}
+
+/** The short words that tie a French phrase together and tell nothing of a setting ("livre de bord"). */
+bool isFunctionWord(QStringView folded)
+{
+    static const QSet<QString> words{u"a"_qs,  u"au"_qs, u"aux"_qs, u"d"_qs,  u"de"_qs, u"des"_qs, u"du"_qs,
+                                     u"en"_qs, u"et"_qs, u"l"_qs,   u"la"_qs, u"le"_qs, u"les"_qs, u"un"_qs,
+                                     u"une"_qs};
+    return words.contains(folded.toString());
 }
 
 } // namespace
@@ -189,7 +265,7 @@ bool SettingsSection::matches(QStringView query) const
     const QString words = normalize(query);
     const QString &searched = searchedTexts()[static_cast<size_t>(m_value)];
     for (const QStringView word : QStringTokenizer(words, u' ', Qt::SkipEmptyParts)) {
-        if (!searched.contains(word))
+        if (!isFunctionWord(word) && !searched.contains(word))
             return false;
     }
     return true;

@@ -1,6 +1,9 @@
 #include "Settings/TrackerRules.h"
 
 #include "Core/DecimalText.h"
+#include "Core/Fmt.h"
+
+#include <QtCore/QDate>
 
 #include <algorithm>
 #include <cmath>
@@ -130,5 +133,21 @@ std::vector<CellularUsage::Period> TrackerRules::chartDays(const std::vector<Cel
 
 QString TrackerRules::dayLabel(const CellularUsage::Period &period)
 {
-    return period.day ? period.day->right(5) : QString();
+    if (!period.day)
+        return {};
+    // the day as French writes it ("17/12"); a day that does not read stays as the server sent it
+    const QDate day = QDate::fromString(*period.day, Qt::ISODate);
+    return day.isValid() ? day.toString(u"dd/MM") : *period.day;
+}
+
+QString TrackerRules::configurationTitle()
+{
+    return u"Configuration "_qs + Fmt::withArticle(QString::fromUtf16(kTrackerName), Fmt::Article::OfThe);
+}
+
+QString TrackerRules::usageFooter()
+{
+    return u"Estimation applicative mesurée par le serveur lorsque "_qs + Fmt::withArticle(QString::fromUtf16(kTrackerName))
+           + u" signale utiliser la 3G/4G : télémétrie, réponses de configuration et mises à jour. Le relevé opérateur "
+             u"peut être légèrement supérieur."_qs;
 }

@@ -16,6 +16,13 @@
  */
 namespace TrackerRules {
 
+/** The tracker's name in the texts. */
+inline constexpr char16_t kTrackerName[] = u"Zav Aravori";
+/** The configuration section's header: "Configuration du Zav Aravori". */
+[[nodiscard]] QString configurationTitle();
+/** The footer of the SIM data usage. */
+[[nodiscard]] QString usageFooter();
+
 /** A numeric row's key and the closed range its value is held to. */
 struct NumberRange
 {

@@ -296,3 +296,13 @@ QVariantList TrackerSettingsModel::daySent() const
     }
     return out;
 }
+
+QString TrackerSettingsModel::configurationTitle()
+{
+    return TrackerRules::configurationTitle();
+}
+
+QString TrackerSettingsModel::usageFooter()
+{
+    return TrackerRules::usageFooter();
+}

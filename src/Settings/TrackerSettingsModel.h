@@ -31,6 +31,8 @@ class TrackerSettingsModel : public QObject
     Q_PROPERTY(bool online READ online NOTIFY configChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY configChanged)
     Q_PROPERTY(QVariantList gnssModes READ gnssModes CONSTANT)
+    Q_PROPERTY(QString configurationTitle READ configurationTitle CONSTANT)
+    Q_PROPERTY(QString usageFooter READ usageFooter CONSTANT)
     Q_PROPERTY(int gnssMode READ gnssMode NOTIFY configChanged)
     Q_PROPERTY(bool recording READ recording NOTIFY configChanged)
     Q_PROPERTY(QString smsPhone READ smsPhone NOTIFY configChanged)
@@ -64,6 +66,8 @@ public:
     [[nodiscard]] bool online() const { return m_online.value_or(false); }
     [[nodiscard]] QString statusText() const;
     [[nodiscard]] static QVariantList gnssModes();
+    [[nodiscard]] static QString configurationTitle();
+    [[nodiscard]] static QString usageFooter();
     [[nodiscard]] int gnssMode() const;
     [[nodiscard]] bool recording() const;
     [[nodiscard]] QString smsPhone() const;

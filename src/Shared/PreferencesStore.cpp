@@ -90,12 +90,16 @@ QCoro::Task<> PreferencesStore::load()
     if (m_saveError)
         writeCache();
     std::optional<JSONValue> reply;
+    ++m_loads;
     try {
         reply = co_await m_client.get<JSONValue>(kPath, {}, kTimeout);
     } catch (const APIError &) {
         // offline or refused: the cached preferences stay in use
     }
-    if (!self || generation != m_generation)
+    if (!self)
+        co_return;
+    --m_loads;
+    if (generation != m_generation)
         co_return;
     if (!reply) {
         setIsLoaded(!m_settings.empty());
@@ -118,12 +122,43 @@ QCoro::Task<> PreferencesStore::load()
                 document.insert_or_assign(u"themeMode"_qs, JSONValue(*m_themeMode));
             apply(document);
             scheduleSave();
-        } else {
+        } else if (document != m_document) {
             apply(document);
             writeCache();
         }
     }
     setIsLoaded(true);
+}
+
+void PreferencesStore::follow()
+{
+    if (m_follow)
+        return;
+    m_follow = CancelToken();
+    Async::spawn(following(*m_follow));
+}
+
+QCoro::Task<> PreferencesStore::following(CancelToken cancel)
+{
+    const QPointer<PreferencesStore> self(this);
+    Clock &clock = m_clock;
+    while (!cancel.isCancelled()) {
+        try {
+            co_await clock.sleep(kRefreshInterval, cancel);
+        } catch (const CancelledError &) {
+            co_return;
+        }
+        if (!self || cancel.isCancelled())
+            co_return;
+        if (m_loads == 0)
+            co_await load();
+    }
+}
+
+void PreferencesStore::refresh()
+{
+    if (m_loads == 0)
+        Async::spawn(load());
 }
 
 void PreferencesStore::scheduleSave()
@@ -182,6 +217,12 @@ void PreferencesStore::reset()
     m_waitingSave.reset();
     m_saveTask.cancel();
     m_saveTask = CancelToken();
+    if (m_follow) {
+        // taken out first: cancelling resumes the loop inside cancel()
+        CancelToken follow = *m_follow;
+        m_follow.reset();
+        follow.cancel();
+    }
     ++m_generation;
     m_pending = false;
     m_document.clear();

@@ -37,6 +37,8 @@ public:
     using Settings = std::map<QString, JSONValue, std::less<>>;
 
     static constexpr std::chrono::milliseconds kSaveDelay{500};
+    /** How often a followed account's document is fetched again. */
+    static constexpr std::chrono::seconds kRefreshInterval{30};
     static constexpr double kTimeout = 20;
     static inline const QString kWriteFailedText =
         QStringLiteral("Impossible d'enregistrer les préférences sur cet appareil.");
@@ -57,8 +59,15 @@ public:
      */
     QCoro::Task<> load();
     /**
+     * Loads again every kRefreshInterval (on the clock) until reset(), so that what another
+     * device changed shows here while the program runs. A second call changes nothing.
+     */
+    void follow();
+    /** Loads now unless a load is already under way (the window came forward). */
+    void refresh();
+    /**
      * Sign-out: sends a save still waiting, then forgets everything, marks the store not
-     * loaded and removes the cache.
+     * loaded, stops following and removes the cache.
      */
     void reset();
     /** Caches the document at once and sends it after kSaveDelay without a newer change. */
@@ -99,6 +108,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> save(JSONValue document, CancelToken cancel, bool wait);
+    QCoro::Task<> following(CancelToken cancel);
     void apply(const JSONValue::Object &document);
     void writeCache();
     void restore();
@@ -119,4 +129,6 @@ private:
     quint64 m_acknowledged = 0; // raised by each acknowledged save: a fetch started before is stale
     std::optional<QString> m_saveError;
     quint64 m_generation = 0; // bumped by reset(): a load in flight belongs to the old session
+    std::optional<CancelToken> m_follow;
+    int m_loads = 0; // loads under way
 };

@@ -28,3 +28,22 @@ size_t qHash(const RouteWaypoint &p, size_t seed)
                       p.kind.has_value(), NavText::hash(p.kind.value_or(QString())), p.radiusNm.has_value(),
                       NavText::hashNumber(p.radiusNm.value_or(0)));
 }
+
+namespace PassageKindText {
+
+QString name(bool soft)
+{
+    return soft ? QStringLiteral("Zone de passage") : QStringLiteral("Passage exact");
+}
+
+QString inSentence(bool soft)
+{
+    return name(soft).toLower();
+}
+
+QString label(bool soft)
+{
+    return name(soft) + (soft ? QStringLiteral(" · autour du point") : QStringLiteral(" · sur le point"));
+}
+
+} // namespace PassageKindText

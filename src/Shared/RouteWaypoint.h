@@ -28,3 +28,16 @@ struct RouteWaypoint
 };
 
 [[nodiscard]] size_t qHash(const RouteWaypoint &point, size_t seed = 0);
+
+/**
+ * The French names of a passage point's two kinds, one wording for every screen that offers
+ * them (the routing form's points, the settings' default kind).
+ */
+namespace PassageKindText {
+/** "Passage exact" or "Zone de passage", as a sentence starts with it. */
+[[nodiscard]] QString name(bool soft);
+/** The name inside a sentence: "passage exact" or "zone de passage". */
+[[nodiscard]] QString inSentence(bool soft);
+/** A choice's label: "Passage exact · sur le point" or "Zone de passage · autour du point". */
+[[nodiscard]] QString label(bool soft);
+} // namespace PassageKindText

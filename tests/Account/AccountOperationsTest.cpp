@@ -197,5 +197,6 @@ TEST_F(AccountOperationsTest, DeletionLeavesNothingOfTheAccountOnThisComputer)
     EXPECT_FALSE(QFile::exists(outbox.fileName()));
     EXPECT_FALSE(QFile::exists(document.fileName()));
     EXPECT_TRUE(QSettings().allKeys().isEmpty());
-    EXPECT_FALSE(store->notice()); // every step was done: nothing to report
+    // every step was done: the sign-in screen says the account is gone, not that a session ran out
+    EXPECT_EQ(store->notice(), std::optional(QString::fromUtf16(AuthStore::kDeletedNotice)));
 }

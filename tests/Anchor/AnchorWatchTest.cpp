@@ -86,6 +86,7 @@ TEST_F(AnchorWatchTest, AnAlarmNobodyCanHearSaysSoOnScreenAndInANotificationEven
     EXPECT_TRUE(watch->soundUnavailable());
     EXPECT_EQ(unavailable.count(), 1);
     EXPECT_EQ(alarm.soundText(), QStringLiteral("Son indisponible"));
+    EXPECT_FALSE(alarm.offersSilence()) << "no sound to silence";
     EXPECT_EQ(watch->statusTextValue(), QStringLiteral("31 / 20 m · Sortie du cercle de mouillage · son indisponible"));
     EXPECT_EQ(notifications.posted, QStringList{unheard}) << "posted although the program is in front";
     EXPECT_EQ(notifications.criticals, QList<bool>{true});
@@ -95,6 +96,7 @@ TEST_F(AnchorWatchTest, AnAlarmNobodyCanHearSaysSoOnScreenAndInANotificationEven
     sounds.setNoOutput(false);
     EXPECT_FALSE(watch->soundUnavailable()) << "headphones plugged in";
     EXPECT_EQ(alarm.soundText(), QString());
+    EXPECT_TRUE(alarm.offersSilence());
     EXPECT_EQ(notifications.posted.last(), plain) << "the same key, no longer saying it cannot be heard";
     sounds.setNoOutput(true);
     EXPECT_TRUE(watch->soundUnavailable());

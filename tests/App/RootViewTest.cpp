@@ -196,6 +196,40 @@ TEST_F(RootViewTest, TheNavigationMapPageStaysLoadedWhileAnotherModuleShows)
     EXPECT_EQ(pageId(), loaded) << "the page was loaded again";
 }
 
+// The chat button floats over the window's lower trailing corner: every screen but the map ends
+// above it, so it covers none of their controls, and a confirmation's backdrop takes it under.
+TEST_F(RootViewTest, TheChatButtonCoversNoScreenAndGoesUnderAConfirmation)
+{
+    ShellController::shared().selectModule(u"navigation"_s);
+    restoreSignedOut();
+    type(u"emailField"_s, server.demoEmail());
+    type(u"passwordField"_s, server.demoPassword());
+    click(item(u"signInButton"_s));
+    ASSERT_NE(item(u"appShell"_s), nullptr);
+    QQuickItem *button = item(u"chatButton"_s);
+    QQuickItem *screen = item(u"moduleScreen"_s);
+    ASSERT_TRUE(button && screen);
+    const auto sceneRect = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    for (const QString &module : {u"dashboard"_s, u"logbook"_s, u"performance"_s, u"maintenance"_s, u"instruments"_s,
+                                  u"offline"_s, u"analytics"_s, u"routing"_s, u"settings"_s}) {
+        ShellController::shared().selectModule(module);
+        TestAsync::spin();
+        (void)m_window->grabWindow(); // the layouts place their items at a frame
+        EXPECT_TRUE(button->isVisible()) << qPrintable(module);
+        EXPECT_LE(sceneRect(screen).bottom(), sceneRect(button).top()) << qPrintable(module);
+    }
+
+    // the sign-out lies at the end of the sidebar, maybe below its fold
+    QQuickItem *signOut = item(u"signOutButton"_s);
+    ASSERT_NE(signOut, nullptr);
+    QMetaObject::invokeMethod(signOut, "clicked");
+    ASSERT_NE(item(u"signOutConfirm"_s), nullptr);
+    EXPECT_FALSE(button->isVisible()) << "above the confirmation's backdrop";
+    click(item(u"cancelButton"_s));
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return button->isVisible(); }));
+    EXPECT_TRUE(AuthStore::shared().hasUser());
+}
+
 TEST_F(RootViewTest, ARefusedSignInShowsTheServersMessageAndKeepsThePassword)
 {
     restoreSignedOut();

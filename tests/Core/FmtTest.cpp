@@ -380,6 +380,17 @@ TEST(FmtCountTest, ZeroAndOneTakeTheSingular)
     EXPECT_EQ(Fmt::count(8, QStringLiteral("bateau"), QStringLiteral("bateaux")), QStringLiteral("8 bateaux"));
 }
 
+TEST(FmtArticleTest, ElidesOnlyBeforeAVowelOrAMuteH)
+{
+    EXPECT_EQ(Fmt::withArticle(u"Zav Aravori"_qs, Fmt::Article::OfThe), u"du Zav Aravori"_qs);
+    EXPECT_EQ(Fmt::withArticle(u"Zav Aravori"_qs), u"le Zav Aravori"_qs);
+    EXPECT_EQ(Fmt::withArticle(u"Iroise"_qs, Fmt::Article::OfThe), u"de l’Iroise"_qs);
+    EXPECT_EQ(Fmt::withArticle(u"Écume"_qs), u"l’Écume"_qs);
+    EXPECT_EQ(Fmt::withArticle(u"Hermine"_qs), u"l’Hermine"_qs);
+    EXPECT_EQ(Fmt::withArticle(u"AIS"_qs), u"l’AIS"_qs);
+    EXPECT_EQ(Fmt::withArticle(QString()), u"le "_qs);
+}
+
 namespace {
 
 struct GroupedCase

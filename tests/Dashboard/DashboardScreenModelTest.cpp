@@ -399,7 +399,7 @@ TEST_F(DashboardScreenModelTest, AddingToAnAutomaticPageMakesItCustomAndHighligh
     screen.addInstrument(InstrumentType::value, u"tws"_s, true);
 
     EXPECT_EQ(screen.toastText(),
-              u"« Indicateurs » est maintenant personnalisée : elle ne suit plus Réglages › Indicateurs."_s);
+              u"« Indicateurs » est maintenant personnalisée : elle ne suit plus Réglages › Instruments & indicateurs."_s);
     EXPECT_FALSE(screen.toastHasUndo());
     const DashboardPage &page = screen.page();
     EXPECT_EQ(page.mode, u"custom"_s);
@@ -486,7 +486,7 @@ TEST_F(DashboardScreenModelTest, MovingATileOnAnAutomaticPageMakesItCustomAndPin
     screen.place(before[0].id, drop, DashboardRules::kStoredColumns);
 
     EXPECT_EQ(screen.toastText(),
-              u"« Indicateurs » est maintenant personnalisée : elle ne suit plus Réglages › Indicateurs."_s);
+              u"« Indicateurs » est maintenant personnalisée : elle ne suit plus Réglages › Instruments & indicateurs."_s);
     EXPECT_FALSE(screen.toastHasUndo());
     const DashboardPage &page = screen.page();
     EXPECT_EQ(page.mode, u"custom"_s);

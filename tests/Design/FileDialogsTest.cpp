@@ -5,6 +5,15 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QAbstractFileIconProvider>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QToolButton>
+
+#include <cmath>
+#include <memory>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -50,4 +59,78 @@ TEST(FileDialogsTest, ThePanelsAreDrawnInTheThemesColours)
         EXPECT_EQ(widgets.color(QPalette::Active, QPalette::Highlight), p.brand);
         EXPECT_EQ(widgets.color(QPalette::Disabled, QPalette::Text), p.inkMuted);
     }
+}
+
+namespace {
+
+/** What `icon` draws at 16 px: its opaque pixels, those not a shade of `ink`, and its shades. */
+struct Drawn
+{
+    int opaque = 0;
+    int other = 0;
+    std::set<QRgb> shades;
+};
+
+Drawn drawnPixels(const QIcon &icon, const QColor &ink)
+{
+    const QImage image = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    Drawn drawn;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() < 255)
+                continue;
+            ++drawn.opaque;
+            drawn.shades.insert(pixel.rgb());
+            // a shade of the ink: the ink's hue, no brighter than the ink, at least a third of it
+            const bool shade = std::abs(pixel.hsvHue() - ink.hsvHue()) <= 4 && pixel.value() <= ink.value() + 1
+                               && pixel.value() * 3 >= ink.value();
+            drawn.other += shade ? 0 : 1;
+        }
+    }
+    return drawn;
+}
+
+} // namespace
+
+// In night red the panel's stock icons (Qt's blue arrows, yellow folders) take the palette's ink,
+// their shapes kept; the other themes keep Qt's own icons.
+TEST(FileDialogsTest, InNightRedThePanelsIconsAreInThePalettesInk)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QColor ink = PLPalette::resolve(PLTheme::NightRed).ink;
+
+    auto night = std::make_unique<QFileDialog>(nullptr, u"Ouvrir"_s, folder.path());
+    FileDialogs::dress(night.get(), PLTheme::NightRed);
+    EXPECT_TRUE(night->testOption(QFileDialog::DontUseNativeDialog)) << "Qt's panel, which the palette dresses";
+    const QList<QAbstractButton *> buttons = night->findChildren<QAbstractButton *>();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (const QAbstractButton *button : buttons) {
+        if (button->icon().isNull())
+            continue;
+        SCOPED_TRACE(button->objectName().toStdString());
+        const Drawn drawn = drawnPixels(button->icon(), ink);
+        EXPECT_GT(drawn.opaque, 0) << "the icon still draws";
+        EXPECT_EQ(drawn.other, 0);
+    }
+    // Qt's back button is a white arrow on a blue disc: still an arrow on a disc
+    const QToolButton *back = night->findChild<QToolButton *>(u"backButton"_s);
+    ASSERT_NE(back, nullptr);
+    EXPECT_GE(drawnPixels(back->icon(), ink).shades.size(), 3u);
+    ASSERT_NE(night->iconProvider(), nullptr);
+    for (const auto type : {QAbstractFileIconProvider::Folder, QAbstractFileIconProvider::File,
+                            QAbstractFileIconProvider::Computer}) {
+        SCOPED_TRACE(int(type));
+        EXPECT_EQ(drawnPixels(night->iconProvider()->icon(type), ink).other, 0);
+    }
+
+    // the day's panel keeps the icons Qt gave it
+    auto day = std::make_unique<QFileDialog>(nullptr, u"Ouvrir"_s, folder.path());
+    day->setOption(QFileDialog::DontUseNativeDialog);
+    QToolButton *dayBack = day->findChild<QToolButton *>(u"backButton"_s);
+    ASSERT_NE(dayBack, nullptr);
+    const qint64 stock = dayBack->icon().cacheKey();
+    FileDialogs::dress(day.get(), PLTheme::Light);
+    EXPECT_EQ(dayBack->icon().cacheKey(), stock);
 }

@@ -219,6 +219,56 @@ TEST_F(AccountSettingsEndpointTest, AccountExportHoldsTheAccountsOwnDataOnly)
     EXPECT_EQ(call("GET", QStringLiteral("/api/v1/account/export")).status, 401);
 }
 
+// What the data section promises ("… routes et mouillages") and the chat: each kind the
+// server lists through its own endpoints is in the export, row for row.
+TEST_F(AccountSettingsEndpointTest, AccountExportHoldsTheChatTheAnchoragesAndTheSavedRoutes)
+{
+    const QString vesselPath = u"/api/v1/vessels/"_qs + vessel;
+    ASSERT_EQ(call("POST", vesselPath + u"/messages"_qs, {{u"body"_qs, u"Mouillage à Houat ce soir"_qs}}).status, 201);
+    const ApiReply armed = call("POST", vesselPath + u"/anchor"_qs,
+                                {{u"lat"_qs, 47.39},
+                                 {u"lng"_qs, -2.96},
+                                 {u"settings"_qs, QJsonObject{{u"radiusM"_qs, 40}, {u"confirmFixes"_qs, 2}, {u"gpsLostMin"_qs, 10}, {u"logStepMin"_qs, 30}}}});
+    ASSERT_LT(armed.status, 300) << armed.body.toStdString();
+    const ApiReply saved = call("POST", u"/api/v1/account/routes"_qs,
+                                {{u"name"_qs, u"Houat – Hoëdic"_qs}, {u"request"_qs, QJsonObject{}}, {u"result"_qs, QJsonObject{}}});
+    ASSERT_EQ(saved.status, 201) << saved.body.toStdString();
+
+    const QJsonArray messages = call("GET", vesselPath + u"/messages"_qs).json()[u"messages"_qs].toArray();
+    const QJsonObject anchor = call("GET", vesselPath + u"/anchor"_qs).json();
+    const QJsonArray routes = call("GET", u"/api/v1/account/routes"_qs).json()[u"routes"_qs].toArray();
+    ASSERT_FALSE(messages.isEmpty());
+    ASSERT_TRUE(anchor[u"watch"_qs].isObject());
+    ASSERT_FALSE(anchor[u"events"_qs].toArray().isEmpty());
+    ASSERT_FALSE(routes.isEmpty());
+
+    const ApiReply reply = call("GET", QStringLiteral("/api/v1/account/export"));
+    ASSERT_EQ(reply.status, 200);
+    const QJsonObject document = QJsonDocument::fromJson(reply.body).object();
+    QJsonObject demo;
+    for (const QJsonValue &v : document[u"vessels"_qs].toArray()) {
+        if (v[u"id"_qs].toString() == vessel)
+            demo = v.toObject();
+    }
+    ASSERT_FALSE(demo.isEmpty());
+    const auto ids = [](const QJsonArray &rows, const QString &key) {
+        QStringList list;
+        for (const QJsonValue &row : rows)
+            list.append(row[key].toString());
+        list.sort();
+        return list;
+    };
+    EXPECT_EQ(ids(demo[u"chatMessages"_qs].toArray(), u"id"_qs), ids(messages, u"id"_qs));
+    EXPECT_TRUE(reply.body.contains(QStringLiteral("Mouillage à Houat ce soir").toUtf8()));
+    const QJsonArray watches = demo[u"anchorWatches"_qs].toArray();
+    ASSERT_EQ(watches.size(), 1);
+    EXPECT_EQ(watches[0][u"id"_qs].toString(), anchor[u"watch"_qs][u"id"_qs].toString());
+    EXPECT_EQ(watches[0][u"settings"_qs][u"radiusM"_qs].toDouble(), 40);
+    EXPECT_EQ(demo[u"anchorEvents"_qs].toArray().size(), anchor[u"events"_qs].toArray().size());
+    EXPECT_EQ(ids(document[u"savedRoutes"_qs].toArray(), u"id"_qs), ids(routes, u"id"_qs));
+    EXPECT_EQ(document[u"savedRoutes"_qs][0][u"name"_qs].toString(), u"Houat – Hoëdic"_qs);
+}
+
 TEST_F(AccountSettingsEndpointTest, TelemetryCsvIsTheVesselsStoredPoints)
 {
     const ApiReply reply = call("GET", u"/api/v1/account/export/telemetry.csv?vessel="_qs + vessel);

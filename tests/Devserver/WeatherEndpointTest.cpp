@@ -112,8 +112,8 @@ std::map<QString, QJsonObject> byId(const QJsonArray &models)
 
 } // namespace
 
-// A model the account's catalogue lists must be one the map page draws, with the same runs:
-// hiding it in the settings then hides what the map shows.
+// The account's catalogue lists the very models the map page draws, with the same runs: hiding
+// one in the settings hides what the map shows, and no screen offers a model the settings lack.
 TEST_F(WeatherEndpointTest, CatalogueListsThePagesOwnModelsWithTheirRuns)
 {
     const QByteArray cookie = ApiCall::signIn(server, network, server.demoEmail(), QStringLiteral("Brise-de-mer-7"));
@@ -129,6 +129,13 @@ TEST_F(WeatherEndpointTest, CatalogueListsThePagesOwnModelsWithTheirRuns)
     const auto sameModels = [](const QJsonArray &listed, const QJsonArray &drawn, const char *family) {
         SCOPED_TRACE(family);
         ASSERT_FALSE(listed.isEmpty());
+        const auto ids = [](const QJsonArray &models) {
+            QStringList found;
+            for (const QJsonValue &value : models)
+                found << value.toObject().value(QStringLiteral("id")).toString();
+            return found;
+        };
+        EXPECT_EQ(ids(listed), ids(drawn)) << "every model the page draws, in its order";
         const std::map<QString, QJsonObject> known = byId(drawn);
         for (const auto &[id, model] : byId(listed)) {
             SCOPED_TRACE(id.toStdString());

@@ -118,6 +118,34 @@ TEST_F(MapEngineTest, NightRedKeepsLandSeaAndMarksApart)
     EXPECT_GE(style["mobStrokeWidth"]->asDouble().value_or(0), 3) << "the man overboard's ring, wider than the boat's rim";
 }
 
+// A wind barb is a line of ink on the sea: it must stand out from the sea in every theme, the
+// dark one drawing it in the dark palette's ink, and a theme switched on an open map redraws it.
+TEST_F(MapEngineTest, WindBarbsStandOutOnTheSeaInEachThemeSwitchedOnAnOpenMap)
+{
+    auto engine = makeEngine();
+    engine->setTheme(QStringLiteral("light"));
+    TestAsync::await(engine->ready());
+    struct Look
+    {
+        const char *theme;
+        PLPalette::Theme palette;
+    };
+    for (const Look &look : {Look{"dark", PLPalette::Theme::Dark}, Look{"light", PLPalette::Theme::Light},
+                             Look{"nightRed", PLPalette::Theme::NightRed}, Look{"dark", PLPalette::Theme::Dark}}) {
+        SCOPED_TRACE(look.theme);
+        engine->setTheme(QString::fromLatin1(look.theme));
+        const JSONValue style = *pageState(*engine)["style"];
+        ASSERT_EQ(style["theme"]->asString(), QString::fromLatin1(look.theme));
+        const auto color = [&](const char *key) { return QColor(style[key]->asString().value_or(QString())); };
+        const QColor barb = color("barb");
+        ASSERT_TRUE(barb.isValid());
+        EXPECT_GE(std::abs(barb.lightness() - color("sea").lightness()), 120) << "a barb on the sea";
+        if (look.palette != PLPalette::Theme::Light) {
+            EXPECT_EQ(barb, PLPalette::resolve(look.palette).ink);
+        }
+    }
+}
+
 TEST_F(MapEngineTest, OverlaysRoundTripThroughThePage)
 {
     auto engine = makeEngine();

@@ -6,6 +6,7 @@
 #include "NMEA/Net/NMEAConnectionManager.h"
 #include "NMEA/Parser/NMEA0183Parser.h"
 #include "Kpis/KpiMath.h"
+#include "Kpis/KpiTileModel.h"
 #include "Kpis/KpiValues.h"
 
 #include "KpiEngineFixture.h"
@@ -14,6 +15,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -145,6 +147,55 @@ TEST(KpiReplayHourTest, TheDaysDistanceOverAnHourOfTheLoopingReplayIsWhatWasSail
     EXPECT_NEAR(everyStepNm - *day, 14 * jumpNm, 1e-9);
     std::printf("an hour of the replay: day's distance %.2f NM, sailed %.2f NM, every step counted %.2f NM\n", *day,
                 15 * oneLoopNm, everyStepNm);
+}
+
+// The replay through the program's own road, a second at a time: the last half-minute of the
+// log, then the log starting again 0.43 NM back. The day's tile shows the minute sailed; the
+// jump back to the start of the loop is no distance.
+TEST_F(KpiReplayTest, TheDaysTileSkipsTheJumpWhereTheReplayLoops)
+{
+    using namespace std::chrono_literals;
+    QFile log(QStringLiteral(PLK_SOURCE_DIR "/resources/nmea/demo-feed.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    QList<QByteArray> fixes;
+    while (!log.atEnd()) {
+        const QByteArray row = log.readLine().trimmed();
+        if (const qsizetype cut = row.indexOf(';'); cut > 0 && row.mid(cut + 1).startsWith("$GPRMC"))
+            fixes.append(row.mid(cut + 1));
+    }
+    ASSERT_EQ(fixes.size(), 240);
+    QList<QByteArray> played = fixes.mid(210);
+    played += fixes.mid(0, 30);
+
+    KpiTileModel tile;
+    tile.setEngine(&engine);
+    tile.setKpiId(QStringLiteral("distance_window"));
+    tile.componentComplete();
+    std::vector<std::pair<double, double>> positions;
+    for (const QByteArray &fix : played) {
+        feed({fix.constData()});
+        positions.emplace_back(*telemetry.boat().lat, *telemetry.boat().lon);
+        time.advance(1s);
+    }
+    time.advance(KpiEngine::kNotifyInterval);
+    TestAsync::spin();
+
+    double sailed = 0;
+    for (size_t i = 1; i < positions.size(); ++i) {
+        if (i != 30) // the step from the log's last fix to its first
+            sailed += *KpiMath::distanceNm(positions[i - 1].first, positions[i - 1].second, positions[i].first,
+                                           positions[i].second);
+    }
+    // 59 seconds at about 6.2 kn
+    EXPECT_NEAR(sailed, 0.10, 0.005);
+    const double jump = *KpiMath::distanceNm(positions[29].first, positions[29].second, positions[30].first,
+                                             positions[30].second);
+    EXPECT_NEAR(jump, 0.43, 0.005);
+    const KpiDisplay day = engine.display(QStringLiteral("distance_window"));
+    ASSERT_TRUE(day.number);
+    EXPECT_NEAR(*day.number, sailed, 1e-9);
+    EXPECT_EQ(tile.valueText(), QStringLiteral("0,10"));
+    EXPECT_EQ(tile.unit(), QStringLiteral("NM"));
 }
 
 } // namespace

@@ -17,6 +17,7 @@ namespace {
 struct BarPrefs
 {
     std::optional<QStringList> order;
+    /** None stores an empty list: an account whose user already chose (a missing key is the default hidden list). */
     std::optional<QStringList> hidden;
     std::optional<JSONValue> targets;
 };
@@ -35,8 +36,7 @@ protected:
         };
         if (prefs.order)
             settings.emplace(u"kpiOrder"_s, array(*prefs.order));
-        if (prefs.hidden)
-            settings.emplace(u"hiddenKpis"_s, array(*prefs.hidden));
+        settings.emplace(u"hiddenKpis"_s, array(prefs.hidden.value_or(QStringList())));
         if (prefs.targets)
             settings.emplace(u"kpiDisplayTargets"_s, *prefs.targets);
         preferences.setSettings(std::move(settings));
@@ -167,6 +167,29 @@ INSTANTIATE_TEST_SUITE_P(
                     {}, "{}"},
         BarEditCase{"SetOrderPutsKeysFirst", {QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s}, {}, {}}, orderKpis({u"c"_s, u"a"_s}), QStringList{u"c"_s, u"a"_s, u"b"_s, u"d"_s}, {}, "<none>"},
         BarEditCase{"SetOrderWithNoStoredOrder", {}, orderKpis({u"x"_s, u"y"_s}), QStringList{u"x"_s, u"y"_s}, {}, "<none>"}));
+
+// A new account's bar shows what its settings and its dashboard show: the default KPIs.
+TEST(KpiBarSettingsTest, ANewAccountsBarLeavesOutTheDefaultHiddenKpis)
+{
+    QTemporaryDir folder;
+    APIClient client;
+    PreferencesStore preferences{client, Clock::shared(), folder.path()};
+    const QStringList bar = KpiBarSettings::barKeys(preferences);
+    for (const char16_t *shown : {u"sog", u"stw", u"cog", u"distance_window", u"gps_quality", u"sats"})
+        EXPECT_TRUE(bar.contains(QString::fromUtf16(shown))) << QString::fromUtf16(shown).toStdString();
+    for (const char16_t *hidden : {u"hdop", u"alt", u"heading", u"tws", u"depth"})
+        EXPECT_FALSE(bar.contains(QString::fromUtf16(hidden))) << QString::fromUtf16(hidden).toStdString();
+
+    // taken out and put back, SOG leaves the others as they were
+    KpiBarSettings::removeFromBar(preferences, u"sog"_s);
+    EXPECT_FALSE(KpiBarSettings::barKeys(preferences).contains(u"sog"_s));
+    KpiBarSettings::dockIntoBar(preferences, u"sog"_s, std::nullopt);
+    QStringList again = KpiBarSettings::barKeys(preferences);
+    again.removeAll(u"sog"_s);
+    QStringList others = bar;
+    others.removeAll(u"sog"_s);
+    EXPECT_EQ(again, others);
+}
 
 TEST(KpiBarSettingsTest, DockingIntoAnEmptyOrderKeepsEveryOtherKpiInTheBar)
 {

@@ -265,16 +265,17 @@ TEST_F(ReadingsFixture, AKpiMovedFromTheBarOntoAFullMapStaysInTheBar)
 {
     store(u"{\"version\":1,\"landscape\":"_s + listText(24) + u"}"_s);
     MapReadingsStore readings(sync, preferences);
-    ASSERT_TRUE(KpiBarSettings::barKeys(preferences).contains(u"tws"_s));
+    // STW is in a new account's bar
+    ASSERT_TRUE(KpiBarSettings::barKeys(preferences).contains(u"stw"_s));
 
-    EXPECT_FALSE(readings.placeFromBar(u"tws"_s, 0.5, 0.4, MapOrientation::landscape));
-    EXPECT_TRUE(KpiBarSettings::barKeys(preferences).contains(u"tws"_s)) << "not taken out of the bar";
+    EXPECT_FALSE(readings.placeFromBar(u"stw"_s, 0.5, 0.4, MapOrientation::landscape));
+    EXPECT_TRUE(KpiBarSettings::barKeys(preferences).contains(u"stw"_s)) << "not taken out of the bar";
     EXPECT_EQ(readings.notice(), MapReadingsStore::kFullText);
 
     readings.remove(u"r0"_s, MapOrientation::landscape);
-    EXPECT_TRUE(readings.placeFromBar(u"tws"_s, 0.5, 0.4, MapOrientation::landscape));
-    EXPECT_FALSE(KpiBarSettings::barKeys(preferences).contains(u"tws"_s));
-    EXPECT_EQ(KpiBarSettings::targets(preferences).value(u"tws"_s), u"dashboard"_s);
+    EXPECT_TRUE(readings.placeFromBar(u"stw"_s, 0.5, 0.4, MapOrientation::landscape));
+    EXPECT_FALSE(KpiBarSettings::barKeys(preferences).contains(u"stw"_s));
+    EXPECT_EQ(KpiBarSettings::targets(preferences).value(u"stw"_s), u"dashboard"_s);
     EXPECT_TRUE(readings.notice().isEmpty());
 }
 

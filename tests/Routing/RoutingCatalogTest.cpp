@@ -1,6 +1,15 @@
 #include "Routing/RoutingCatalog.h"
 
+#include "Core/APIClient.h"
+#include "Core/AppConfig.h"
+#include "Core/WeatherCatalog.h"
+
+#include "Support/DevServer.h"
+#include "Support/TestAsync.h"
+
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include <limits>
 #include <optional>
@@ -315,3 +324,47 @@ TEST(RoutingCatalogListsTest, OffersTheDefaultBoatsWithoutPolars)
 }
 
 } // namespace
+
+namespace {
+
+std::set<QString> idsOf(const std::vector<WeatherModel> &models)
+{
+    std::set<QString> ids;
+    for (const WeatherModel &model : models)
+        ids.insert(model.id);
+    return ids;
+}
+
+} // namespace
+
+// The routing's models are shown on the map by their map layer, and the settings' "Modèles météo"
+// lists the account's catalogue: each model the routing offers must be one the user can find there.
+TEST(RoutingCatalogServerTest, EveryModelTheRoutingOffersIsInTheAccountsCatalogue)
+{
+    DevServer server;
+    ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+    APIClient client;
+    (void)TestAsync::await(client.login(server.demoEmail(), server.demoPassword()));
+    const WeatherCatalog catalog = TestAsync::await(client.weatherModels());
+    const std::set<QString> listed = idsOf(catalog.models);
+    for (const QString &id : RoutingCatalog::selectableWeatherModels())
+        EXPECT_TRUE(listed.count(RoutingCatalog::mapModelId(id))) << id.toStdString() << " shows an unlisted layer";
+    EXPECT_TRUE(listed.count(RoutingCatalog::mapModelId(u"ecmwf_ifs_hres"_s))) << "the stored older id's layer";
+
+    // the marine families as the settings read them: waves and swell together, then current
+    const JSONValue reply = TestAsync::await(client.get<JSONValue>(u"weather/map/models"_s));
+    const auto marineIds = [&](const char *family) {
+        std::set<QString> ids;
+        const JSONValue *marine = reply[u"marineModels"_s];
+        const JSONValue *models = marine ? (*marine)[QString::fromLatin1(family)] : nullptr;
+        for (const JSONValue &model : models && models->asArray() ? *models->asArray() : JSONValue::Array{})
+            ids.insert(model[u"id"_s] ? model[u"id"_s]->asString().value_or(QString()) : QString());
+        return ids;
+    };
+    const std::set<QString> waves = marineIds("waves");
+    for (const QString &id : RoutingCatalog::waveModels())
+        EXPECT_TRUE(waves.count(id)) << id.toStdString();
+    const std::set<QString> currents = marineIds("current");
+    for (const QString &id : RoutingCatalog::currentModels())
+        EXPECT_TRUE(currents.count(id)) << id.toStdString();
+}

@@ -9,15 +9,21 @@
 #include "Core/ExternalLink.h"
 #include "Design/ColorDialog.h"
 #include "Design/ThemeStore.h"
+#include "Kpis/KpiSettings.h"
 #include "Kpis/UiStateSync.h"
+#include "Navigation/KpiBarSettings.h"
 #include "Settings/SettingsPanes.h"
+#include "Settings/SettingsSection.h"
 #include "Settings/WeatherModelRules.h"
 #include "Shared/PreferencesStore.h"
+#include "Shared/TelemetryStore.h"
 
 #include "Support/DevServer.h"
 #include "Support/TestAsync.h"
 #include "Support/ThemedScene.h"
 
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QSignalSpy>
@@ -154,6 +160,55 @@ TEST_F(SettingsViewTest, TheSidebarListsTheGroupsAndSearchingThemeFindsAppearanc
     EXPECT_NE(scene.item(u"noResults"_qs), nullptr);
     root->property("model").value<QObject *>()->setProperty("query", u"\u0301\u0301"_qs);
     EXPECT_NE(scene.item(u"sectionRow_about"_qs), nullptr) << "only accents make no word: every section";
+}
+
+// At the window's smallest size the sidebar's end lies below its fold: a cue under the list
+// says so and reaches "À propos"; a long pane's cue has a strip of its own under the page.
+TEST_F(SettingsViewTest, ScrollCuesLeadBelowTheFoldAndCoverNoLabel)
+{
+    ASSERT_NE(openSettings(), nullptr);
+    const auto sceneRect = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    QQuickItem *list = scene.item(u"sidebarList"_qs);
+    QQuickItem *about = scene.item(u"sectionRow_about"_qs);
+    QQuickItem *cue = scene.item(u"sidebarScrollCue"_qs);
+    ASSERT_TRUE(list && about && cue);
+    (void)scene.window()->grabWindow();
+    EXPECT_GT(sceneRect(about).bottom(), sceneRect(list).bottom()) << "below the fold at this size";
+    EXPECT_GE(sceneRect(cue).top(), sceneRect(list).bottom()) << "the cue covers no row";
+    for (int i = 0; i < 5 && cue->isVisible(); ++i) {
+        scene.click(cue);
+        (void)scene.window()->grabWindow();
+    }
+    EXPECT_LE(sceneRect(about).bottom(), sceneRect(list).bottom() + 0.5) << "reached by the cue";
+
+    choose(u"indicators"_qs);
+    (void)scene.window()->grabWindow();
+    QQuickItem *detailCue = scene.item(u"detailScrollCue"_qs);
+    ASSERT_NE(detailCue, nullptr) << "the indicators pane is longer than the window";
+    QQuickItem *scroller = scene.item(u"detailTitle"_qs)->parentItem()->parentItem()->parentItem();
+    ASSERT_TRUE(scroller && scroller->inherits("QQuickFlickable"));
+    EXPECT_GE(sceneRect(detailCue).top(), sceneRect(scroller).bottom()) << "the cue covers no label";
+}
+
+// What a pane shows is what the search finds it by: each header on each pane, typed into the
+// search, lists that pane's section.
+TEST_F(SettingsViewTest, EveryPanesHeadersFindTheirSection)
+{
+    ASSERT_NE(openSettings(), nullptr);
+    int checked = 0;
+    for (const SettingsSection section : SettingsSection::allCases()) {
+        choose(section.id());
+        TestAsync::spin();
+        for (QQuickItem *header : scene.items(u"sectionHeader"_qs)) {
+            // a count a header shows ("2 affichés sur 2") is no word to search by
+            const QString text = header->property("text").toString().remove(QRegularExpression(u"\\d+"_qs));
+            if (!header->isVisible() || text.isEmpty())
+                continue;
+            EXPECT_TRUE(section.matches(text)) << qPrintable(section.id() + u": « "_qs + text + u" »"_qs);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0) << "headers were read";
 }
 
 TEST_F(SettingsViewTest, SignOutAsksFirstAndCancellingLeavesEverythingAsItWas)
@@ -419,7 +474,8 @@ TEST_F(SettingsViewTest, TheWaypointsPaneRewritesTheWholeDocumentNormalised)
     ui.set(kWaypointsKey, uR"({"defaultKind":"SOFT","softRadiusNm":5})"_qs);
     TestAsync::spin();
     EXPECT_TRUE(scene.item(u"choiceMark"_qs, scene.item(u"waypointKind_hard"_qs)));
-    EXPECT_EQ(scene.text(u"rowValue"_qs, scene.item(u"softRadiusRow"_qs)), u"3 NM"_qs);
+    // written as routing writes a zone's radius
+    EXPECT_EQ(scene.text(u"rowValue"_qs, scene.item(u"softRadiusRow"_qs)), u"3,0 NM"_qs);
     for (const QString &unreadable : {uR"({"defaultKind":"soft"})"_qs, u"pas du JSON"_qs, uR"({"defaultKind":1,"softRadiusNm":1})"_qs}) {
         ui.set(kWaypointsKey, unreadable);
         TestAsync::spin();
@@ -635,3 +691,54 @@ TEST_P(SettingsScreenshotTest, EachPaneAtTheSmallestWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, SettingsScreenshotTest, TestQuick::kThemes, TestQuick::themeName);
+
+namespace {
+
+/** The ids of the indicator pane's rows switched on. */
+QStringList shownRows(const SettingsPanes &panes)
+{
+    QStringList shown;
+    for (const QVariant &row : panes.indicatorRows()) {
+        const QVariantMap map = row.toMap();
+        if (map.value(u"shown"_qs).toBool())
+            shown.append(map.value(u"id"_qs).toString());
+    }
+    return shown;
+}
+
+} // namespace
+
+// A new account: the indicators pane, the map's column and the dashboard show the same
+// indicators, and switching one off and on again changes none of the others anywhere.
+TEST(SettingsIndicatorsTest, ANewAccountsIndicatorsAgreeAndOneSwitchTouchesNoOther)
+{
+    QTemporaryDir folder;
+    APIClient client;
+    PreferencesStore preferences(client, Clock::shared(), folder.filePath(u"prefs"_qs));
+    UiStateSync uiState({client, Clock::shared(), folder.filePath(u"ui"_qs)});
+    TelemetryStore telemetry;
+    SettingsPanes panes({preferences, ThemeStore::shared(), telemetry, uiState, folder.path()});
+
+    const QStringList pane = shownRows(panes);
+    QStringList bar = KpiBarSettings::barKeys(preferences);
+    QStringList dashboard = KpiSettings::of(preferences).dashboardKpis(true);
+    for (const char16_t *id : {u"hdop", u"alt", u"heading"}) {
+        const QString kpi = QString::fromUtf16(id);
+        EXPECT_FALSE(pane.contains(kpi)) << kpi.toStdString();
+        EXPECT_FALSE(bar.contains(kpi)) << kpi.toStdString();
+        EXPECT_FALSE(dashboard.contains(kpi)) << kpi.toStdString();
+    }
+    for (const QString &id : bar)
+        EXPECT_TRUE(pane.contains(id)) << "shown in the column, off in the pane: " << id.toStdString();
+    ASSERT_TRUE(pane.contains(u"sog"_qs));
+
+    panes.setIndicatorShown(u"sog"_qs, false);
+    EXPECT_FALSE(KpiBarSettings::barKeys(preferences).contains(u"sog"_qs));
+    QStringList without = pane;
+    without.removeAll(u"sog"_qs);
+    EXPECT_EQ(shownRows(panes), without);
+    panes.setIndicatorShown(u"sog"_qs, true);
+    EXPECT_EQ(shownRows(panes), pane);
+    EXPECT_EQ(KpiBarSettings::barKeys(preferences), bar);
+    EXPECT_EQ(KpiSettings::of(preferences).dashboardKpis(true), dashboard);
+}

@@ -121,7 +121,7 @@ TEST(TrackerRulesTest, TheChartShowsTheLastFourteenDaysInTheServersOrder)
     const auto days = TrackerRules::chartDays(daily);
     ASSERT_EQ(days.size(), 14u);
     EXPECT_EQ(days.front().txBytes, 7);
-    EXPECT_EQ(TrackerRules::dayLabel(days.back()), u"05-20"_s);
+    EXPECT_EQ(TrackerRules::dayLabel(days.back()), u"20/05"_s);
     EXPECT_EQ(TrackerRules::chartDays({}).size(), 0u);
     EXPECT_EQ(TrackerRules::dayLabel(CellularUsage::Period{}), QString());
 }

@@ -175,7 +175,9 @@ TEST_F(TrackerSettingsModelTest, TheUsageShowsThreePeriodsAndFourteenDays)
     const QString detail = periods[1].toMap()[u"detail"_s].toString();
     EXPECT_TRUE(detail.startsWith(u"↑ "_s) && detail.contains(u"  ↓ "_s)) << qPrintable(detail);
     ASSERT_EQ(model->dayLabels().size(), 14);
-    EXPECT_EQ(model->dayLabels().last(), model->usage()->daily.back().day->right(5));
+    // the day as French writes it, day before month
+    const QString last = *model->usage()->daily.back().day;
+    EXPECT_EQ(model->dayLabels().last(), last.mid(8, 2) + u'/' + last.mid(5, 2)) << qPrintable(last);
     EXPECT_EQ(model->dayReceived().size(), 14);
     EXPECT_EQ(model->daySent().last().toDouble(), model->usage()->daily.back().txBytes);
 }

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -139,6 +140,50 @@ TEST_F(PreferencesStoreTest, AChangeWhoseUploadFailedSurvivesARestartAndTheNextL
     ASSERT_TRUE(settings);
     EXPECT_TRUE((*settings)[u"favouriteBoats"]);
     EXPECT_TRUE((*settings)[u"units"]);
+}
+
+// Two computers signed in to one account: a module switched off on one leaves the other's
+// sidebar within a minute, while both run; a sign-out stops the fetching.
+TEST_F(PreferencesStoreTest, AChangeMadeOnAnotherDeviceShowsWithinAMinute)
+{
+    SyncAccount second(server);
+    PreferencesStore here(account.client(), Clock::shared(), CacheFile::dataFolder(u"prefs-here"_qs));
+    PreferencesStore there(second.client(), Clock::shared(), CacheFile::dataFolder(u"prefs-there"_qs));
+    here.setSettings({{u"regattaModuleEnabled"_qs, JSONValue(true)}});
+    here.scheduleSave();
+    time.advance(PreferencesStore::kSaveDelay);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !here.hasPendingChanges(); }));
+    TestAsync::await(there.load());
+    there.follow();
+    there.follow(); // once is enough
+    ASSERT_TRUE(there.isModuleEnabled(AppModule::Case::Regatta));
+
+    PreferencesStore::Settings changed = here.settings();
+    changed.insert_or_assign(u"regattaModuleEnabled"_qs, JSONValue(false));
+    here.setSettings(std::move(changed));
+    here.scheduleSave();
+    time.advance(PreferencesStore::kSaveDelay);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !here.hasPendingChanges(); }));
+
+    int seconds = 0;
+    while (there.isModuleEnabled(AppModule::Case::Regatta) && seconds < 60) {
+        time.advance(1s);
+        TestAsync::spinUntil([&] { return !there.isModuleEnabled(AppModule::Case::Regatta); }, 50ms);
+        ++seconds;
+    }
+    EXPECT_FALSE(there.isModuleEnabled(AppModule::Case::Regatta)) << "still shown after a minute";
+    EXPECT_LE(seconds, 60);
+    std::printf("the other device took the change after %d s\n", seconds);
+
+    // signed out, it fetches no more: a fetch would show the account's settings again
+    there.reset();
+    here.setSettings({{u"regattaModuleEnabled"_qs, JSONValue(true)}});
+    here.scheduleSave();
+    time.advance(PreferencesStore::kSaveDelay);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !here.hasPendingChanges(); }));
+    time.advance(2 * PreferencesStore::kRefreshInterval);
+    TestAsync::spin();
+    EXPECT_TRUE(there.settings().empty());
 }
 
 TEST_F(PreferencesStoreTest, AccessorsReadOnlyTheirOwnType)

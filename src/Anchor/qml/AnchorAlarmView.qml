@@ -233,6 +233,7 @@ Item {
                     size: 16
                     symbol: "bell.slash.fill"
                     text: root.model.silenceLabel
+                    visible: root.model.offersSilence
                     fill: "#dc2626"
                     enabled: root.model.canSilence
                     onClicked: root.model.silence()

@@ -35,6 +35,9 @@ Rectangle {
         // the open conversation takes the screen's trailing side instead of covering it
         anchors.right: chatPanel.active ? chatPanel.left : parent.right
         anchors.bottom: parent.bottom
+        // a screen's last row stays clear of the chat button: the strip beneath is the button's
+        // (the navigation map only floats under it)
+        anchors.bottomMargin: Account.selectedVesselId.length > 0 && Shell.moduleId !== "navigation" ? chatButton.height + 2 * chatButton.anchors.margins - 8 : 0
         // One screen for the shell's life, following the module on display (the router always
         // has one): the navigation map it keeps stays loaded while other modules show.
         sourceComponent: screen
@@ -51,8 +54,10 @@ Rectangle {
     // The chat entry: a round button over the screen's lower trailing corner, beside the
     // conversation while it is open.
     Item {
+        id: chatButton
         objectName: "chatButton"
-        visible: Account.selectedVesselId.length > 0
+        // under a confirmation's backdrop, like the screen it floats over
+        visible: Account.selectedVesselId.length > 0 && PLBackdrops.shown === 0
         anchors.right: chatPanel.active ? chatPanel.left : parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16

@@ -132,7 +132,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: root.model.activePageIsAuto
-                      ? qsTr("Choisissez des indicateurs dans Réglages › Indicateurs, ou ajoutez un instrument ici.")
+                      ? qsTr("Choisissez des indicateurs dans Réglages › Instruments & indicateurs, ou ajoutez un instrument ici.")
                       : qsTr("Ajoutez un cadran de vent, un graphique ou des valeurs.")
                 font: Theme.ui(13, Font.Normal)
                 color: Theme.palette.inkMuted

@@ -86,7 +86,7 @@ Rectangle {
             visible: root.model.activePageIsAuto
             height: visible ? implicitHeight : 0
             enabled: false
-            text: qsTr("Cette page suit Réglages › Indicateurs. Y ajouter ou déplacer un instrument la rend personnalisée.")
+            text: qsTr("Cette page suit Réglages › Instruments & indicateurs. Y ajouter ou déplacer un instrument la rend personnalisée.")
         }
         MenuSeparator {}
         MenuItem {

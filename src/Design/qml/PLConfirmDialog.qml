@@ -46,6 +46,10 @@ FocusScope {
     Component.onCompleted: {
         if (isPresented)
             forceActiveFocus()
+        if (visible && !counted) {
+            PLBackdrops.shown += 1
+            counted = true
+        }
     }
     // Holding the focus alone does not stop the window's shortcuts: claiming every key as a
     // shortcut override does, and the keys themselves go nowhere.
@@ -55,6 +59,18 @@ FocusScope {
     anchors.fill: parent
     z: 1000
     visible: isPresented || backdrop.opacity > 0 || card.opacity > 0
+    // counted while its backdrop darkens the view
+    property bool counted: false
+    onVisibleChanged: {
+        if (visible !== counted) {
+            PLBackdrops.shown += visible ? 1 : -1
+            counted = visible
+        }
+    }
+    Component.onDestruction: {
+        if (counted)
+            PLBackdrops.shown -= 1
+    }
 
     Rectangle {
         id: backdrop

@@ -11,6 +11,8 @@ T.Button {
     property real pressOpacity: down ? 0.85 : 1
     /** A symbol drawn before the label; none when empty. */
     property string systemImage
+    /** An action that removes or ends something: the label in the danger tone. */
+    property bool destructive: false
 
     Layout.fillWidth: true
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
@@ -40,7 +42,7 @@ T.Button {
         text: control.text
         textFormat: Text.PlainText
         font: control.font
-        color: Theme.palette.ink
+        color: control.destructive ? Theme.palette.danger : Theme.palette.ink
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

@@ -184,8 +184,10 @@ T.Button {
                     width: Math.min(implicitWidth, titleRow.width - (badges.active && badges.implicitWidth > 0 ? badges.implicitWidth + 6 : 0))
                     text: card.outing.title
                     textFormat: Text.PlainText
+                    // a day's long name ("mercredi 30 décembre") takes a second line rather than its end
+                    wrapMode: Text.Wrap
                     elide: Text.ElideRight
-                    maximumLineCount: 1
+                    maximumLineCount: 2
                     font: Theme.display(17, Font.DemiBold)
                     color: Theme.palette.ink
                 }

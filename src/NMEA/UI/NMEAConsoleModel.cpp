@@ -2,6 +2,8 @@
 
 #include "Core/Async.h"
 #include "Core/Clock.h"
+#include "Design/FileDialogs.h"
+#include "Design/Theme.h"
 #include "NMEA/Store/BoatDataStore.h"
 #include "NMEA/UI/NMEASourceText.h"
 #include "Shared/CacheFile.h"
@@ -113,6 +115,7 @@ QString NMEAConsoleModel::askSavePath(const QString &suggestedName)
     dialog.setLabelText(QFileDialog::FileType, u"Type :"_s);
     dialog.setLabelText(QFileDialog::Accept, u"Enregistrer"_s);
     dialog.setLabelText(QFileDialog::Reject, u"Annuler"_s);
+    FileDialogs::dress(&dialog, Theme::shared().theme());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

@@ -62,8 +62,10 @@ void RtPassagePoints::refresh()
             {QStringLiteral("soft"), soft},
             {QStringLiteral("chip"), soft ? passageText("Zone") : passageText("Exact")},
             {QStringLiteral("tooltip"),
-             soft ? passageText("Soft : la route traverse la zone, sans viser le centre. Cliquer pour passer en Hard.")
-                  : passageText("Hard : la route passe exactement sur le point. Cliquer pour passer en Soft (zone).")},
+             soft ? passageText("%1 : la route traverse la zone, sans viser le centre. Cliquer pour passer en %2.")
+                        .arg(PassageKindText::label(true), PassageKindText::inSentence(false))
+                  : passageText("%1 : la route passe exactement dessus. Cliquer pour passer en %2.")
+                        .arg(PassageKindText::label(false), PassageKindText::inSentence(true))},
             {QStringLiteral("radius"), RoutingCatalog::waypointRadiusNm(point)},
             {QStringLiteral("radiusText"), RtPlacesTexts::radiusText(point)},
         });

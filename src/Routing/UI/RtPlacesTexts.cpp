@@ -137,10 +137,12 @@ QString passageCounter(int count)
 QString passageHint(int count)
 {
     if (count <= 0)
-        return placesText("La route passe dans l’ordre par chaque point : exactement dessus (Hard) ou en traversant sa zone "
-                  "de 0,2 à 3 NM (Soft).");
+        return placesText("La route passe dans l’ordre par chaque point : exactement dessus (%1) ou en traversant sa zone "
+                          "de 0,2 à 3 NM (%2).")
+            .arg(PassageKindText::inSentence(false), PassageKindText::inSentence(true));
     return placesText("Ces points imposent le trajet dans cet ordre, même s’ils créent un détour. Retirez un point ou "
-              "passez-le en zone souple pour laisser plus de liberté au calcul.");
+                      "passez-le en %1 pour laisser plus de liberté au calcul.")
+        .arg(PassageKindText::inSentence(true));
 }
 
 bool isSoft(const RouteWaypoint &point)
@@ -150,7 +152,7 @@ bool isSoft(const RouteWaypoint &point)
 
 QString radiusText(const RouteWaypoint &point)
 {
-    return RoutingFormat::number(RoutingCatalog::waypointRadiusNm(point), 1) + QStringLiteral(" NM");
+    return Fmt::formatNm(RoutingCatalog::waypointRadiusNm(point));
 }
 
 double roundedRadius(double radiusNm)

@@ -135,7 +135,7 @@ ColumnLayout {
                 onEdited: typed => ais.setFallbackAge(typed)
             }
             Text {
-                text: "sec."
+                text: "s"
                 textFormat: Text.PlainText
                 font: Theme.ui(13, Font.Normal)
                 color: Theme.palette.inkMuted

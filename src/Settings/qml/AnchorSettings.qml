@@ -63,7 +63,7 @@ ColumnLayout {
             namePrefix: "gpsLost"
             Accessible.name: "Alarme « plus de position » après"
             options: SettingsPanes.gpsLostChoices
-            selection: SettingsPanes.revision >= 0 ? SettingsPanes.doubleValue("anchorGpsLostMin", 10) : 10
+            selection: SettingsPanes.anchorGpsLostMin
             onActivated: value => SettingsPanes.setDouble("anchorGpsLostMin", value)
         }
     }
@@ -83,7 +83,7 @@ ColumnLayout {
             namePrefix: "logStep"
             Accessible.name: "Journal de veille : un relevé toutes les"
             options: SettingsPanes.logStepChoices
-            selection: SettingsPanes.revision >= 0 ? SettingsPanes.doubleValue("anchorLogStepMin", 30) : 30
+            selection: SettingsPanes.anchorLogStepMin
             onActivated: value => SettingsPanes.setDouble("anchorLogStepMin", value)
         }
     }

@@ -17,7 +17,7 @@ SettingsFormSection {
     readonly property int periodColumns: width >= 3 * 150 + 28 ? 3 : 1
 
     header: "Consommation data SIM"
-    footer: "Estimation applicative mesurée par le serveur lorsque l’Zav Aravori signale utiliser la 3G/4G : télémétrie, réponses de configuration et mises à jour. Le relevé opérateur peut être légèrement supérieur."
+    footer: root.model.usageFooter
 
     component Swatch: RowLayout {
         property alias color: mark.color

@@ -253,7 +253,7 @@ ColumnLayout {
         header: "Calcul des KPI"
         footer: "La fenêtre sert aux moyennes, maxima et VMC ; la tendance règle l’horizon des flèches sur les cartes de KPI."
 
-        readonly property real window: SettingsPanes.revision >= 0 ? SettingsPanes.doubleValue("calculatedKpiWindowMinutes", 10) : 10
+        readonly property real window: SettingsPanes.kpiWindowMinutes
 
         RowLayout {
             width: parent.width
@@ -292,7 +292,7 @@ ColumnLayout {
             width: parent.width
             Accessible.name: "Tendance des KPI"
             options: SettingsPanes.trendWindows
-            selection: SettingsPanes.revision >= 0 ? SettingsPanes.doubleValue("kpiTrendWindowMinutes", 1) : 1
+            selection: SettingsPanes.kpiTrendMinutes
             onActivated: value => SettingsPanes.setDouble("kpiTrendWindowMinutes", value)
         }
         RowLayout {

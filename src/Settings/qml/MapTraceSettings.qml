@@ -13,7 +13,7 @@ ColumnLayout {
     id: root
     objectName: "mapTraceSettings"
 
-    readonly property string defaultColor: "#011632"
+    readonly property string defaultColor: SettingsPanes.traceDefaultColor
     // read again at each change of the preferences
     readonly property int revision: SettingsPanes.revision
     readonly property string colorText: revision >= 0 ? SettingsPanes.stringValue("traceColor", defaultColor) : ""
@@ -38,7 +38,7 @@ ColumnLayout {
             namePrefix: "vector"
             Accessible.name: "Caps affichés"
             options: SettingsPanes.vectorSources
-            selection: root.revision >= 0 ? SettingsPanes.stringValue("navigationVectorSource", "auto") : ""
+            selection: root.revision >= 0 ? SettingsPanes.stringValue("navigationVectorSource", SettingsPanes.defaultVectorSource) : ""
             onActivated: value => SettingsPanes.setString("navigationVectorSource", value)
         }
     }
@@ -51,7 +51,7 @@ ColumnLayout {
             width: parent.width
             Accessible.name: "Intervalles sans position"
             options: SettingsPanes.gapStyles
-            selection: root.revision >= 0 ? SettingsPanes.stringValue("traceGapStyle", "dashed") : ""
+            selection: root.revision >= 0 ? SettingsPanes.stringValue("traceGapStyle", SettingsPanes.traceDefaultGapStyle) : ""
             onActivated: value => SettingsPanes.setString("traceGapStyle", value)
         }
     }

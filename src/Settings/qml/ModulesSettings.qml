@@ -25,7 +25,7 @@ ColumnLayout {
                 detail: modelData.detail
                 systemImage: modelData.systemImage
                 // read again at each change of the preferences
-                value: SettingsPanes.revision >= 0 && SettingsPanes.boolValue(modelData.key, modelData.fallback)
+                value: SettingsPanes.revision >= 0 && SettingsPanes.moduleEnabled(modelData.id)
                 onFlipped: on => SettingsPanes.setBool(modelData.key, on)
             }
         }

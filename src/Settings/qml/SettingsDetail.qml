@@ -32,9 +32,17 @@ Rectangle {
 
     color: Theme.palette.canvas
 
+    // Content longer than the page: the cue gets a strip of its own under the scrolling area,
+    // where it covers no label.
+    readonly property bool overflows: page.implicitHeight + 48 > root.height
+
     Flickable {
         id: scroller
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: root.overflows ? 34 : 0
         visible: root.pages.length === 0
         contentWidth: width
         contentHeight: page.implicitHeight + 48
@@ -119,10 +127,11 @@ Rectangle {
         }
     }
     PLScrollCue {
+        objectName: "detailScrollCue"
         flickable: scroller
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottomMargin: 8
+        anchors.bottomMargin: 6
         visible: scroller.visible && more
     }
 

@@ -129,6 +129,19 @@ Rectangle {
                     }
                 }
             }
+            // "À propos" and the sign-out lie below the fold of a short window: the cue says so,
+            // in a strip of its own under the list, where it covers no row
+            Item {
+                Layout.fillWidth: true
+                implicitHeight: 28
+                visible: list.visible
+
+                PLScrollCue {
+                    objectName: "sidebarScrollCue"
+                    flickable: list
+                    anchors.centerIn: parent
+                }
+            }
             PLEmptyState {
                 objectName: "noResults"
                 visible: screen.searching && screen.resultCount === 0

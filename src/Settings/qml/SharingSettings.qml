@@ -146,6 +146,7 @@ ColumnLayout {
             objectName: "sharingRevoke"
             visible: sharing.active
             text: sharing.revokeButtonText
+            destructive: true
             enabled: !sharing.busy
             onClicked: revokeConfirm.isPresented = true
         }

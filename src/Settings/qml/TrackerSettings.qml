@@ -81,7 +81,7 @@ ColumnLayout {
         objectName: "trackerSection"
         visible: tracker.hasVessel
         enabled: tracker.sectionEnabled
-        header: "Configuration de l’Zav Aravori"
+        header: tracker.configurationTitle
         footer: "Le tracker récupère la nouvelle configuration à son prochain envoi."
 
         RowLayout {

@@ -14,7 +14,7 @@ ColumnLayout {
 
     SettingsFormSection {
         header: "Points de passage du routage"
-        footer: "Hard impose un passage sur le point. Soft laisse la route traverser une zone autour de lui. Ces valeurs s’appliquent aux nouveaux waypoints."
+        footer: "Le passage exact impose à la route de passer sur le point. La zone de passage la laisse traverser une zone autour de lui. Ces valeurs s’appliquent aux nouveaux waypoints."
 
         Text {
             width: parent.width
@@ -38,7 +38,7 @@ ColumnLayout {
         PLRow {
             objectName: "softRadiusRow"
             width: parent.width
-            label: "Zone Soft par défaut"
+            label: "Rayon de la zone par défaut"
             value: SettingsPanes.waypointRadiusText
         }
         RowLayout {
@@ -55,7 +55,7 @@ ColumnLayout {
             PLStepSlider {
                 objectName: "softRadiusSlider"
                 Layout.fillWidth: true
-                Accessible.name: "Zone Soft par défaut"
+                Accessible.name: "Rayon de la zone par défaut"
                 from: 2
                 to: 30
                 value: Math.round(SettingsPanes.waypointRadius * 10)

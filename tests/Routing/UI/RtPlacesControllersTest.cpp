@@ -85,6 +85,14 @@ TEST_F(PassagePointsTest, LibraryPointsTakeTheDefaultKindAndRadius)
     EXPECT_EQ(model->waypoints.peek()[0].radiusNm, std::nullopt);
     EXPECT_EQ(editor.cards()[1].toMap()[u"chip"_s], u"Zone"_s);
     EXPECT_EQ(editor.cards()[1].toMap()[u"radiusText"_s], u"0,7 NM"_s);
+    // the kinds in the words of the settings' "Type par défaut"
+    EXPECT_EQ(editor.cards()[0].toMap()[u"tooltip"_s],
+              u"Passage exact · sur le point : la route passe exactement dessus. Cliquer pour passer en zone de passage."_s);
+    EXPECT_EQ(editor.cards()[1].toMap()[u"tooltip"_s],
+              u"Zone de passage · autour du point : la route traverse la zone, sans viser le centre. Cliquer pour passer "
+              u"en passage exact."_s);
+    EXPECT_EQ(editor.hint(), u"Ces points imposent le trajet dans cet ordre, même s’ils créent un détour. Retirez un point "
+                             u"ou passez-le en zone de passage pour laisser plus de liberté au calcul."_s);
 }
 
 TEST_F(PassagePointsTest, KindToggles)

@@ -178,6 +178,8 @@ TEST(PassageTexts, CounterKindAndRadius)
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     EXPECT_EQ(RtPlacesTexts::passageCounter(0), u"Facultatif"_s);
     EXPECT_EQ(RtPlacesTexts::passageCounter(3), u"3/8"_s);
+    EXPECT_EQ(RtPlacesTexts::passageHint(0), u"La route passe dans l’ordre par chaque point : exactement dessus (passage "
+                                             u"exact) ou en traversant sa zone de 0,2 à 3 NM (zone de passage)."_s);
     RouteWaypoint point;
     EXPECT_FALSE(RtPlacesTexts::isSoft(point));
     point.kind = u"Soft"_s;
