@@ -195,6 +195,29 @@ TEST_F(SpeedRecordsEndpointTest, AHandMadeTrackGivesTheBruteForceBestOfItsValida
     EXPECT_EQ(got[QStringLiteral("daily")].toArray(), daily);
 }
 
+TEST_F(SpeedRecordsEndpointTest, ASecondByTrackIsReadWholeAndALaterUploadOfATimeWins)
+{
+    // Two hours at 1 Hz: a burst of 9 kn over a few seconds in the middle, then a fresh upload
+    // of the burst's middle second at 2 kn, which breaks every window of three 9 kn points.
+    std::vector<RecordSample> track;
+    const qint64 first = kRecordsNowMs - 3 * 3'600'000;
+    for (int i = 0; i < 7'200; ++i)
+        track.push_back({first + i * 1'000, 5 + 0.5 * std::sin(i / 50.0)});
+    for (int i = 3'598; i <= 3'602; ++i)
+        track[size_t(i)].sog = 9;
+    ingest(track);
+    ASSERT_EQ(records(vesselId, cookie).json()[QStringLiteral("allTime")].toObject()[QStringLiteral("sog")].toDouble(), 9);
+
+    track[3'600].sog = 2;
+    ingest({track[3'600]});
+    const QJsonObject got = records(vesselId, cookie).json();
+    // By hand: the best left is the sine's top, 5.5 kn less what three seconds around it lose.
+    const double best = got[QStringLiteral("allTime")].toObject()[QStringLiteral("sog")].toDouble();
+    EXPECT_GT(best, 5.49);
+    EXPECT_LE(best, 5.5);
+    EXPECT_EQ(got[QStringLiteral("allTime")].toObject(), expectedRecordJson(*bruteForceRecords(track, kRecordsNowMs).allTime));
+}
+
 TEST_F(SpeedRecordsEndpointTest, AVesselWithoutMovementHasEmptyDaysAndNoRecords)
 {
     const ApiReply reply = records(vesselId, cookie);
