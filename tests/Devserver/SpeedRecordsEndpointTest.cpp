@@ -3,6 +3,10 @@
 
 #include "ApiCall.h"
 
+#include "devserver/Accounts.h"
+#include "devserver/Database.h"
+#include "devserver/IngestedTrack.h"
+#include "devserver/Schema.h"
 #include "devserver/SpeedRecords.h"
 
 #include "Support/DevServer.h"
@@ -216,6 +220,32 @@ TEST_F(SpeedRecordsEndpointTest, ASecondByTrackIsReadWholeAndALaterUploadOfATime
     EXPECT_GT(best, 5.49);
     EXPECT_LE(best, 5.5);
     EXPECT_EQ(got[QStringLiteral("allTime")].toObject(), expectedRecordJson(*bruteForceRecords(track, kRecordsNowMs).allTime));
+}
+
+TEST(SpeedRecordsWalkTest, AWalkToldToStopReadsNoFurtherPage)
+{
+    // What the endpoint does once its client has left: the next page is never read.
+    Database db;
+    db.migrate(Schema::migrations());
+    const std::string user = Accounts::createUser(db, {"walk@example.test", "x", "A", "B", {}});
+    const std::string vessel = Accounts::addVessel(db, user, "Bro");
+    db.transaction([&] {
+        for (int i = 0; i < 10'000; ++i)
+            IngestedTrack::store(db, vessel, {{"ts", kRecordsNowMs - 20'000'000 + i * 1'000}, {"lat", 47.7}, {"lng", -3.9}, {"sog", 6}},
+                                 kRecordsNowMs);
+    });
+    int asked = 0;
+    EXPECT_THROW((void)SpeedRecords::compute(db, vessel, kRecordsNowMs, std::nullopt, false, [&] { return ++asked < 2; }),
+                 SpeedRecords::Abandoned);
+    EXPECT_EQ(asked, 2) << "asked before each page, and not again once told to stop";
+    asked = 0;
+    const SpeedRecords::Summary whole = SpeedRecords::compute(db, vessel, kRecordsNowMs, std::nullopt, false, [&] {
+        ++asked;
+        return true;
+    });
+    ASSERT_TRUE(whole.allTime);
+    EXPECT_EQ(whole.allTime->sog, 6);
+    EXPECT_GE(asked, 5) << "10,000 uploads are read a page at a time";
 }
 
 TEST_F(SpeedRecordsEndpointTest, AVesselWithoutMovementHasEmptyDaysAndNoRecords)
