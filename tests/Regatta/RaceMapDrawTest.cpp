@@ -191,9 +191,8 @@ TEST_P(RaceMapDrawTest, AFleetFramedBeforeTheViewHasItsSizeIsCentredOnceItHasIt)
     map.view()->setHeight(8);
     TestAsync::spinUntil([] { return false; }, 300ms);
     const std::vector<RegattaBoat> boats{drawnBoat(u"a"_s, 47.70, -3.99, 90), drawnBoat(u"b"_s, 47.74, -3.93, 0)};
-    const std::optional<RaceMapRules::CameraCommand> fit = RaceMapRules::camera(boats);
-    ASSERT_TRUE(fit);
-    TestAsync::await(engine.call(fit->name, fit->arguments));
+    const RaceMapRules::CameraCommand fit = RaceMapRules::camera(RaceMapRules::GeoBox{47.70, -3.99, 47.74, -3.93});
+    TestAsync::await(engine.call(fit.name, fit.arguments));
     map.view()->setHeight(360);
     const auto centred = [&] {
         const JSONValue camera = TestAsync::await(engine.call(u"getCamera"_s, JSONValue(JSONValue::Object{})));

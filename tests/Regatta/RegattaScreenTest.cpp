@@ -8,6 +8,7 @@
 
 #include "Chat/MediaImageCache.h"
 #include "Core/Clock.h"
+#include "Design/ThemeStore.h"
 #include "Regatta/RaceMapController.h"
 #include "Regatta/RaceMath.h"
 
@@ -178,6 +179,37 @@ TEST_P(RegattaScreenTest, TheListShowsTheRacesAndCopiesTheirCodes)
     EXPECT_EQ(scene.text(u"regattaErrorText"_s), regattas->errorText());
     EXPECT_TRUE(shown(u"regattaRow_"_s + first.id));
     scene.screenshot(u"regatta"_s, u"list-error"_s);
+}
+
+TEST_P(RegattaScreenTest, TheListStaysThroughThemeSwitchesAndReloads)
+{
+    model->setShown(true);
+    open();
+    ASSERT_GE(regattas->races().size(), 2U);
+    const std::vector<RaceSummary> races = regattas->races();
+    const auto rowsShown = [&](const char *when) {
+        (void)scene.grab();
+        for (const RaceSummary &race : races) {
+            QQuickItem *row = scene.item(u"regattaRow_"_s + race.id);
+            EXPECT_TRUE(row && row->isVisible() && row->height() > 0) << when << ": " << race.name.toStdString();
+            if (row) {
+                const QRectF box = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+                EXPECT_TRUE(QRectF(QPointF(), QSizeF(scene.window()->size())).intersects(box)) << when << ": in view";
+            }
+        }
+    };
+    rowsShown("opened");
+    for (const ThemeStore::Preference other : {ThemeStore::Preference::Dark, ThemeStore::Preference::NightRed,
+                                               ThemeStore::Preference::Light, GetParam().preference}) {
+        ThemeStore::shared().setPreference(other);
+        scene.settle();
+        rowsShown("after a theme switch");
+        QTest::keyClick(scene.window(), Qt::Key_R, Qt::ControlModifier);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !regattas->busy(); }, 10s));
+        scene.settle();
+        rowsShown("after Ctrl+R");
+    }
+    scene.screenshot(u"regatta"_s, u"list-after-theme-switches"_s);
 }
 
 TEST_P(RegattaScreenTest, TheJoinSheetTakesSixCharactersAndOpensTheRace)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Regatta/RaceMapController.h"
 #include "Regatta/RaceModels.h"
 #include "Regatta/RaceScreenModel.h"
 #include "Regatta/UI/RaceBoardModel.h"
@@ -89,6 +90,7 @@ class RaceViewModel : public QObject
     Q_PROPERTY(RaceScreenModel *screen READ screen CONSTANT)
     Q_PROPERTY(RaceBoardModel *board READ board CONSTANT)
     Q_PROPERTY(MapEngine *engine READ engine CONSTANT)
+    Q_PROPERTY(RaceMapController *map READ map CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
