@@ -9,6 +9,7 @@
 #include "Chat/MediaImageCache.h"
 #include "Core/Clock.h"
 #include "Design/ThemeStore.h"
+#include "Regatta/CourseEditor.h"
 #include "Regatta/RaceMapController.h"
 #include "Regatta/RaceMath.h"
 
@@ -237,6 +238,51 @@ TEST_P(RegattaScreenTest, TheJoinSheetTakesSixCharactersAndOpensTheRace)
     ASSERT_TRUE(TestAsync::spinUntil([&] { return model->sheet().isEmpty(); }, 10s)) << qPrintable(regattas->errorText());
     ASSERT_TRUE(model->race()) << "the joined race shows";
     EXPECT_EQ(regattas->selected()->code, code);
+}
+
+TEST_P(RegattaScreenTest, AtTheDemosSizeTheJoinSheetsTitleIsWholeAndAFormsRefusalStaysWithTheForm)
+{
+    model->setShown(true);
+    open(QSize(1280, 800));
+    // a creation refused by the server: its text shows in the form, and goes with it
+    server->addFault(DevServerFault(u"/api/v1/account/regattas"_s)
+                         .method(u"POST"_s)
+                         .status(400)
+                         .body(uR"({"error":"La fin prévue doit suivre le départ.","code":"invalid"})"_s));
+    scene.click(scene.item(u"regattaCreateButton"_s));
+    ASSERT_EQ(model->sheet(), u"create"_s);
+    RaceFormSheetModel &form = *model->form();
+    form.setName(u"Régate des Pertuis"_s);
+    CourseEditor &editor = *form.courseEditor();
+    editor.setCoordinate(u"startA"_s, true, u"47.80"_s);
+    editor.setCoordinate(u"startA"_s, false, u"-3.94"_s);
+    editor.setCoordinate(u"startB"_s, true, u"47.80"_s);
+    editor.setCoordinate(u"startB"_s, false, u"-3.93"_s);
+    editor.addMark();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return form.canSubmit(); }, 10s));
+    form.submit();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !regattas->busy() && !regattas->errorText().isEmpty(); }, 10s));
+    (void)scene.grab();
+    EXPECT_TRUE(shown(u"formError"_s)) << "in the form";
+    model->closeSheet();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->form(); }, 10s));
+    (void)scene.grab();
+    EXPECT_FALSE(shown(u"regattaError"_s)) << "not on the race list";
+
+    scene.click(scene.item(u"regattaJoinButton"_s));
+    ASSERT_EQ(model->sheet(), u"join"_s);
+    (void)scene.grab();
+    EXPECT_FALSE(shown(u"joinError"_s)) << "nor in the join sheet";
+    QQuickItem *title = scene.item(u"joinTitle"_s);
+    QQuickItem *sheet = scene.item(u"regattaJoinSheet"_s);
+    ASSERT_TRUE(title && sheet);
+    EXPECT_EQ(title->property("text").toString(), u"Rejoindre une régate"_s);
+    EXPECT_FALSE(title->property("truncated").toBool()) << "the whole title";
+    EXPECT_LE(title->property("contentWidth").toDouble(), title->width() + 0.5);
+    const QRectF box = title->mapRectToItem(sheet, QRectF(0, 0, title->width(), title->height()));
+    EXPECT_GE(box.left(), 0);
+    EXPECT_LE(box.right(), sheet->width());
+    scene.screenshot(u"regatta"_s, u"join-1280"_s);
 }
 
 /** Whether the replay bar's "Direct" button, its text and the bar's times lie inside the bar. */
