@@ -87,7 +87,12 @@ protected:
     {
         RaceScreenFixture::SetUp();
         scene.setUp(GetParam().preference);
-        model = std::make_unique<RegattaScreenModel>(RegattaScreenServices{
+        model = std::make_unique<RegattaScreenModel>(services());
+    }
+
+    RegattaScreenServices services()
+    {
+        return RegattaScreenServices{
             *regattas, Clock::shared(), *client, MediaImageCache::shared(), [] { return std::optional<RacePoint>(); },
             [this](const QString &name) {
                 auto engine = std::make_unique<MapEngine>(name);
@@ -98,7 +103,7 @@ protected:
                 engine->setReady(true);
                 return engine;
             },
-            [this](const QString &text) { copied.append(text); }});
+            [this](const QString &text) { copied.append(text); }};
     }
     void TearDown() override
     {
@@ -211,6 +216,29 @@ TEST_P(RegattaScreenTest, TheListStaysThroughThemeSwitchesAndReloads)
         rowsShown("after Ctrl+R");
     }
     scene.screenshot(u"regatta"_s, u"list-after-theme-switches"_s);
+}
+
+TEST_P(RegattaScreenTest, AScreenGivenItsStoresAfterItsViewShowsTheListTheStoreAlreadyHolds)
+{
+    // As the program makes it: the view first, over a screen without its stores, then the
+    // stores, whose list (here loaded before, as a restart finds its cached copy) the server's
+    // answer only confirms.
+    TestAsync::await(regattas->loadRaces());
+    ASSERT_GE(regattas->races().size(), 2U);
+    RegattaScreenModel bare;
+    ASSERT_TRUE(scene.open(QByteArray(kScreen), QSize(1100, 760), {{u"screen"_s, QVariant::fromValue(&bare)}}));
+    (void)scene.grab();
+    bare.setServices(services());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !regattas->busy(); }, 10s));
+    scene.settle();
+    for (const RaceSummary &race : regattas->races())
+        EXPECT_TRUE(shown(u"regattaRow_"_s + race.id)) << race.name.toStdString();
+    QTest::keyClick(scene.window(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !regattas->busy(); }, 10s));
+    scene.settle();
+    for (const RaceSummary &race : regattas->races())
+        EXPECT_TRUE(shown(u"regattaRow_"_s + race.id)) << "after Ctrl+R: " << race.name.toStdString();
+    scene.close();
 }
 
 TEST_P(RegattaScreenTest, TheJoinSheetTakesSixCharactersAndOpensTheRace)

@@ -180,6 +180,11 @@ public:
 
     void classBegin() override {}
     void componentComplete() override;
+    /**
+     * The stores of a screen made without them (QML makes it, then completes it): what the view
+     * read of it before is read again, the list first, which the store may already hold.
+     */
+    void setServices(RegattaScreenServices services);
 
     [[nodiscard]] QVariantList races() const;
     [[nodiscard]] QString error() const;
