@@ -5,6 +5,7 @@
 #include "Regatta/UI/RaceInfoSheetModel.h"
 
 #include "RaceScreenHarness.h"
+#include "Support/Contrast.h"
 #include "Support/ThemedScene.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,7 @@ TEST_P(RaceInfoSheetViewTest, TheOwnerEditsAndPublishes)
     EXPECT_EQ(regattas->state()->regatta.notice, u"[center]**Avis de course**[/center]\n\n- VHF *72*"_s);
     ASSERT_EQ(model.lines().size(), 3);
     EXPECT_TRUE(model.lines()[0].toMap()[u"centred"_s].toBool());
-    EXPECT_EQ(scene.text(u"noticeLine-2"_s), model.lines()[2].toMap()[u"text"_s].toString());
+    EXPECT_TRUE(scene.text(u"noticeLine-2"_s).endsWith(model.lines()[2].toMap()[u"text"_s].toString())) << "the model's line, after the links' style";
     EXPECT_TRUE(scene.text(u"noticeLine-2"_s).contains(u"• VHF <i>72</i>"_s));
     scene.screenshot(u"regatta"_s, u"info-owner"_s);
 
@@ -159,6 +160,21 @@ TEST_P(RaceInfoSheetViewTest, AMultiLineNoticeIsLaidOutAtTheSheetsWidth)
     expectLinesLaidOutAcross(scene, 3, "opened");
     EXPECT_TRUE(scene.text(u"noticeLine-0"_s).contains(u"<b>Bienvenue</b>"_s));
     EXPECT_TRUE(scene.text(u"noticeLine-2"_s).contains(u"• puce"_s));
+
+    // the link ("site", the last word of the first line) reads on the sheet in every theme: rich
+    // text ignores a Text's linkColor, so a link would take the stock dark blue
+    QQuickItem *sheet = scene.item(u"regattaInfoSheet"_s);
+    QQuickItem *first = scene.item(u"noticeLine-0"_s);
+    ASSERT_TRUE(sheet && first);
+    const QImage shot = scene.grab();
+    const QRectF box = first->mapRectToItem(sheet, QRectF(0, 0, first->width(), first->height()));
+    const double painted = first->implicitWidth(); // the words alone: a wrapped rich text fills its width
+    const QColor ground = shot.pixelColor(int(box.left() - 8), int(box.center().y()));
+    double best = 1;
+    for (int x = int(box.left() + painted * 0.8); x < int(box.left() + painted); ++x)
+        for (int y = int(box.top()); y < int(box.bottom()); ++y)
+            best = std::max(best, TestQuick::contrast(shot.pixelColor(x, y), ground));
+    EXPECT_GE(best, 4.5) << "the link's contrast on the sheet";
     scene.screenshot(u"regatta"_s, u"info-multiline"_s);
 }
 
