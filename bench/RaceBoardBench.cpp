@@ -71,7 +71,7 @@ void BM_BoatCardMeans(benchmark::State &bench)
     boat.cog = 214.5;
     const double until = track.points.back().timestamp;
     for (auto _ : bench) {
-        const RaceBoatCard card = RaceBoatCard::of(boat, &track, until, 0);
+        const RaceBoatCard card = RaceBoatCard::of(boat, &track, {}, until, 0);
         benchmark::DoNotOptimize(card.cog60.size());
     }
 }

@@ -1,15 +1,29 @@
 // The stand-in server's speed records over 30 days of the simulated voyage (518,400 points
-// every 5 s), walked as its endpoint walks them, with an empty upload table beside them.
+// every 5 s), walked as its endpoint walks them, with an empty upload table beside them; and
+// over HTTP, a vessel with days of 1 Hz tracker uploads (30 days: 2,592,000 of them): its
+// speed records and its last 24 hours at one point a minute, as the analysis screen asks them.
 #include "devserver/Database.h"
+#include "devserver/Endpoints.h"
 #include "devserver/Schema.h"
+#include "devserver/Seed.h"
+#include "devserver/Server.h"
 #include "devserver/SpeedRecords.h"
 
 #include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
 constexpr std::int64_t kBenchNowMs = 1'718'841'600'000; // 2024-06-20T00:00:00Z
-constexpr std::int64_t kThirtyDaysMs = 30LL * 86'400'000;
+constexpr std::int64_t kDayMs = 86'400'000;
+constexpr std::int64_t kThirtyDaysMs = 30LL * kDayMs;
 
 void BM_SpeedRecordsThirtyDays(benchmark::State &state)
 {
@@ -25,6 +39,111 @@ void BM_SpeedRecordsThirtyDays(benchmark::State &state)
     state.counters["days"] = double(days);
 }
 BENCHMARK(BM_SpeedRecordsThirtyDays)->Unit(benchmark::kMillisecond);
+
+/** A devserver on loopback whose demo account's second vessel has `days` of 1 Hz uploads up to now. */
+class UploadedServer
+{
+public:
+    explicit UploadedServer(int days)
+    {
+        Options options;
+        options.port = 0;
+        options.testHooks = true;
+        options.demoPassword = "bench-password";
+        m_server = std::make_unique<Server>(options);
+        const std::string user = Seed::demoAccount(m_server->db(), options.demoEmail, options.demoPassword);
+        registerAuthEndpoints(*m_server);
+        registerTelemetryEndpoints(*m_server);
+        registerAnchorEndpoints(*m_server);
+        registerSpeedRecordEndpoints(*m_server);
+        m_port = m_server->bind();
+        m_server->start();
+        for (const SqlRow &row : m_server->db().query("SELECT id FROM vessels WHERE owner_id = ? ORDER BY rowid", {user}))
+            if (!m_server->isDemoVessel(row.text(0)))
+                vesselId = row.text(0);
+        client = std::make_unique<httplib::Client>("127.0.0.1", m_port);
+        client->set_read_timeout(600, 0);
+        nowMs = Database::nowMs() / 1000 * 1000;
+        // A day a request through the test hook, as a tracker's upload stores them.
+        for (int day = 0; day < days; ++day) {
+            std::string body = "{\"vesselId\":\"" + vesselId + "\",\"points\":[";
+            const std::int64_t dayStart = nowMs - (days - day) * kDayMs;
+            for (std::int64_t s = 0; s < kDayMs / 1000; ++s) {
+                const std::int64_t i = (days - day) * 86'400 - s;
+                const double sog = 5 + 2 * std::sin(double(i) / 3'000.0);
+                char point[256];
+                std::snprintf(point, sizeof point,
+                              "%s{\"ts\":%lld,\"lat\":%.6f,\"lng\":%.6f,\"sog\":%.2f,\"cog\":%.1f,\"tws\":14.2,\"twd\":270.5,"
+                              "\"sats\":11,\"hdop\":0.8}",
+                              s == 0 ? "" : ",", static_cast<long long>(dayStart + s * 1000), 47.5 + 0.1 * std::sin(i * 1e-4),
+                              -3.5 + 0.1 * std::cos(i * 1e-4), sog, std::fmod(double(i) * 0.1, 360.0));
+                body += point;
+            }
+            body += "]}";
+            const auto reply = client->Post("/__test/anchor-points", body, "application/json");
+            if (!reply || reply->status != 200)
+                throw std::runtime_error("uploads refused");
+        }
+        const auto login = client->Post("/api/v1/auth/login",
+                                        "{\"email\":\"" + options.demoEmail + "\",\"password\":\"bench-password\"}",
+                                        "application/json");
+        if (!login || login->status != 200)
+            throw std::runtime_error("sign-in refused");
+        const std::string setCookie = login->get_header_value("Set-Cookie");
+        headers = {{"Cookie", setCookie.substr(0, setCookie.find(';'))}};
+    }
+    ~UploadedServer() { m_server->stop(); }
+
+    /** The body of a GET that must answer 200. */
+    std::string get(const std::string &path)
+    {
+        const auto reply = client->Get(path, headers);
+        if (!reply || reply->status != 200)
+            throw std::runtime_error("GET " + path + " failed");
+        return reply->body;
+    }
+
+    std::string vesselId;
+    std::int64_t nowMs = 0;
+    std::unique_ptr<httplib::Client> client;
+    httplib::Headers headers;
+
+private:
+    std::unique_ptr<Server> m_server;
+    int m_port = 0;
+};
+
+/** One server per number of days, kept for every benchmark that asks it. */
+UploadedServer &uploadedServer(int days)
+{
+    static std::map<int, std::unique_ptr<UploadedServer>> servers;
+    auto &server = servers[days];
+    if (!server)
+        server = std::make_unique<UploadedServer>(days);
+    return *server;
+}
+
+void BM_SpeedRecordsOfOneHertzUploads(benchmark::State &state)
+{
+    UploadedServer &server = uploadedServer(int(state.range(0)));
+    std::size_t bytes = 0;
+    for (auto _ : state)
+        bytes = server.get("/api/v1/vessels/" + server.vesselId + "/speed-records").size();
+    state.counters["replyBytes"] = double(bytes);
+}
+BENCHMARK(BM_SpeedRecordsOfOneHertzUploads)->Arg(1)->Arg(3)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_MinuteHistoryOfTheLastDay(benchmark::State &state)
+{
+    UploadedServer &server = uploadedServer(int(state.range(0)));
+    std::size_t bytes = 0;
+    const std::string path = "/api/v1/vessels/" + server.vesselId + "/history?start=" + std::to_string(server.nowMs - kDayMs)
+                             + "&end=" + std::to_string(server.nowMs) + "&resolution=1m";
+    for (auto _ : state)
+        bytes = server.get(path).size();
+    state.counters["replyBytes"] = double(bytes);
+}
+BENCHMARK(BM_MinuteHistoryOfTheLastDay)->Arg(1)->Arg(3)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -91,10 +92,10 @@ Json::Value servedPoint(const std::string &stored)
     return point;
 }
 
-/** A logbook point (ts, lat, lng, sog, cog, tws, twd from column 1) as a telemetry point. */
+/** A logbook point (ts, a placeholder id, lat, lng, sog, cog, tws, twd) as a telemetry point. */
 Json::Value logbookPoint(const SqlRow &row)
 {
-    Json::Value point{{"ts", row.integer(1)}, {"lat", row.real(2)}, {"lng", row.real(3)}};
+    Json::Value point{{"ts", row.integer(0)}, {"lat", row.real(2)}, {"lng", row.real(3)}};
     const char *keys[] = {"sog", "cog", "tws", "twd"};
     for (std::size_t i = 0; i < 4; ++i) {
         if (!row.isNull(4 + i))
@@ -127,6 +128,193 @@ void keepByTime(std::map<std::int64_t, Json::Value> &byTime, Json::Value point)
     byTime.insert_or_assign(ts, std::move(point));
 }
 
+
+/** Rows read from the database at a time when walking a window in time order. */
+constexpr std::int64_t kPageRows = 2'000;
+/** Rows read at a time when only each window's first point is kept: a window's first few. */
+constexpr std::int64_t kSteppedPageRows = 16;
+
+/** A speed as a history serves it: a number within what a boat can make, else none. */
+std::optional<double> servedSpeed(const Json::Value &point)
+{
+    const auto sog = point.find("sog");
+    if (sog == point.end() || !sog->is_number())
+        return std::nullopt;
+    const double value = sog->get<double>();
+    const PhysicalRange &range = kPointRanges.front();
+    if (!(value >= range.low && value <= range.high))
+        return std::nullopt;
+    return value;
+}
+
+/**
+ * The rows of one table in time order, a page at a time: each page starts at the lower bound
+ * (time, id), both included, which moves past every row read. A row starts with its time and id.
+ * `goOn` is asked before each page; once it says no the rows end and `stopped()` tells why.
+ */
+class RowPages
+{
+public:
+    using Fetch = std::function<std::vector<SqlRow>(std::int64_t lowTs, std::int64_t lowId, std::int64_t rows)>;
+
+    /**
+     * No page is ever read when `pageRows` is 0: a table left out of the walk. A table keyed by
+     * time alone (`oneRowPerTime`) has no id to page on: its fetch gets only the time.
+     */
+    RowPages(Fetch fetch, std::int64_t fromMs, std::int64_t pageRows, bool oneRowPerTime, std::function<bool()> goOn = {})
+        : m_fetch(std::move(fetch))
+        , m_lowTs(fromMs)
+        , m_pageRows(pageRows)
+        , m_goOn(std::move(goOn))
+        , m_more(pageRows > 0)
+        , m_oneRowPerTime(oneRowPerTime)
+    {
+    }
+
+    /** The next row, nullptr past the last. */
+    const SqlRow *peek()
+    {
+        if (m_next == m_rows.size() && m_more) {
+            if (m_goOn && !m_goOn()) {
+                m_stopped = true;
+                m_more = false;
+            } else {
+                m_rows = m_fetch(m_lowTs, m_lowId, m_pageRows);
+                m_next = 0;
+                m_more = std::int64_t(m_rows.size()) == m_pageRows;
+            }
+        }
+        return m_next < m_rows.size() ? &m_rows[m_next] : nullptr;
+    }
+
+    void pop()
+    {
+        const SqlRow &row = m_rows[m_next++];
+        m_lowTs = row.integer(0);
+        m_lowId = row.integer(1) + 1; // ids count up from 1: never the largest integer
+        if (m_oneRowPerTime) { // keyed by time alone: the next row is a millisecond on
+            m_more = m_more && m_lowTs < std::numeric_limits<std::int64_t>::max();
+            m_lowTs += m_lowTs < std::numeric_limits<std::int64_t>::max() ? 1 : 0;
+            m_lowId = std::numeric_limits<std::int64_t>::min();
+        }
+    }
+
+    /** Passes over every row before `ts`, reading the next page from there when the one held ends before it. */
+    void skipTo(std::int64_t ts)
+    {
+        while (m_next < m_rows.size() && m_rows[m_next].integer(0) < ts)
+            ++m_next;
+        if (m_next == m_rows.size() && ts > m_lowTs) {
+            m_lowTs = ts;
+            m_lowId = std::numeric_limits<std::int64_t>::min();
+        }
+    }
+
+    [[nodiscard]] bool stopped() const { return m_stopped; }
+
+private:
+    Fetch m_fetch;
+    std::int64_t m_lowTs;
+    std::int64_t m_lowId = std::numeric_limits<std::int64_t>::min();
+    std::int64_t m_pageRows;
+    std::function<bool()> m_goOn;
+    std::vector<SqlRow> m_rows;
+    size_t m_next = 0;
+    bool m_more;
+    bool m_oneRowPerTime;
+    bool m_stopped = false;
+};
+
+/**
+ * Walks uploads and logbook points together in time order, one value a time: the logbook's
+ * first (it loses to an upload of its time), then each upload of that time in arrival order, a
+ * later one winning; `fromUpload` gives nullopt for an upload that is not served. `take` gets
+ * each time's value and says whether to go on. Returns false when a page was refused (`goOn`).
+ */
+template<typename Value, typename FromUpload, typename FromLogbook, typename Take>
+bool walkMerged(RowPages &uploads, RowPages &logbook, FromUpload fromUpload, FromLogbook fromLogbook, Take take)
+{
+    constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
+    for (;;) {
+        const SqlRow *upload = uploads.peek();
+        const SqlRow *recorded = logbook.peek();
+        if (uploads.stopped() || logbook.stopped())
+            return false;
+        if (!upload && !recorded)
+            return true;
+        const std::int64_t ts = std::min(upload ? upload->integer(0) : kNone, recorded ? recorded->integer(0) : kNone);
+        std::optional<Value> value;
+        if (recorded && recorded->integer(0) == ts) {
+            value = fromLogbook(*recorded);
+            logbook.pop();
+        }
+        for (; upload && upload->integer(0) == ts; upload = uploads.peek()) {
+            if (std::optional<Value> served = fromUpload(*upload))
+                value = std::move(served);
+            uploads.pop();
+        }
+        if (uploads.stopped())
+            return false;
+        if (value && !take(std::move(*value)))
+            return true;
+    }
+}
+
+/** A window's served points in time order, one per time, pulled one at a time. */
+class PointWalk
+{
+public:
+    PointWalk(Database &db, const std::string &vesselId, std::int64_t fromMs, std::int64_t toMs, bool withLogbook,
+              std::int64_t pageRows)
+        : m_uploads(
+              [&db, vesselId, toMs](std::int64_t lowTs, std::int64_t lowId, std::int64_t rows) {
+                  return db.query("SELECT ts_ms, id, point FROM ingest_points"
+                                  " WHERE vessel_id = ?1 AND (ts_ms, id) >= (?2, ?3) AND ts_ms <= ?4"
+                                  " ORDER BY ts_ms, id LIMIT ?5",
+                                  {vesselId, lowTs, lowId, toMs, rows});
+              },
+              fromMs, pageRows, false)
+        , m_logbook(
+              // Their numbers are read as stored, never through a text that might round them.
+              [&db, vesselId, toMs](std::int64_t lowTs, std::int64_t, std::int64_t rows) {
+                  return db.query("SELECT ts, 0, lat, lng, sog, cog, tws, twd FROM logbook_points"
+                                  " WHERE vessel_id = ?1 AND ts >= ?2 AND ts <= ?3 ORDER BY ts LIMIT ?4",
+                                  {vesselId, lowTs, toMs, rows});
+              },
+              fromMs, withLogbook ? pageRows : 0, true)
+    {
+    }
+
+    /** The next point, nullopt past the last. */
+    std::optional<Json::Value> next()
+    {
+        std::optional<Json::Value> taken;
+        walkMerged<Json::Value>(
+            m_uploads, m_logbook,
+            [](const SqlRow &row) {
+                Json::Value point = servedPoint(row.text(2));
+                return point.is_null() ? std::nullopt : std::optional(std::move(point));
+            },
+            [](const SqlRow &row) { return logbookPoint(row); },
+            [&](Json::Value point) {
+                taken = std::move(point);
+                return false;
+            });
+        return taken;
+    }
+
+    /** Leaves out every point before `ts`. */
+    void skipTo(std::int64_t ts)
+    {
+        m_uploads.skipTo(ts);
+        m_logbook.skipTo(ts);
+    }
+
+private:
+    RowPages m_uploads;
+    RowPages m_logbook;
+};
+
 } // namespace
 
 void IngestedTrack::dropImpossibleValues(Json::Value &point)
@@ -141,28 +329,15 @@ void IngestedTrack::dropImpossibleValues(Json::Value &point)
 std::vector<Json::Value> IngestedTrack::between(Database &db, const std::string &vesselId, std::int64_t fromMs,
                                                 std::int64_t toMs, std::int64_t limit, bool withLogbook)
 {
-    // The newest upload of each time wins; the query reads one extra row per duplicate at most.
-    std::map<std::int64_t, Json::Value> byTime;
-    // Logbook points come first at a time (id 0), so that an upload of the same time wins; their
-    // numbers are read as stored, never through a text that might round them.
-    for (const SqlRow &row : db.query("SELECT point, ts_ms, lat, lng, sog, cog, tws, twd FROM ("
-                                      " SELECT ts_ms, id, point, NULL AS lat, NULL AS lng, NULL AS sog, NULL AS cog,"
-                                      " NULL AS tws, NULL AS twd FROM ingest_points"
-                                      " WHERE vessel_id = ?1 AND ts_ms >= ?2 AND ts_ms <= ?3"
-                                      " UNION ALL"
-                                      " SELECT ts, 0, NULL, lat, lng, sog, cog, tws, twd FROM logbook_points"
-                                      " WHERE ?5 AND vessel_id = ?1 AND ts >= ?2 AND ts <= ?3)"
-                                      " ORDER BY ts_ms, id LIMIT ?4",
-                                      {vesselId, fromMs, toMs, limit * 2 + 16, std::int64_t(withLogbook)})) {
-        Json::Value point = row.isNull(0) ? logbookPoint(row) : servedPoint(row.text(0));
-        if (!point.is_null())
-            keepByTime(byTime, std::move(point));
-    }
     std::vector<Json::Value> points;
-    for (auto &[ts, point] : byTime) {
-        if (std::int64_t(points.size()) >= limit)
+    if (limit <= 0)
+        return points;
+    PointWalk walk(db, vesselId, fromMs, toMs, withLogbook, std::min<std::int64_t>(limit + 16, kPageRows));
+    while (std::int64_t(points.size()) < limit) {
+        auto point = walk.next();
+        if (!point)
             break;
-        points.push_back(std::move(point));
+        points.push_back(std::move(*point));
     }
     return points;
 }
@@ -191,17 +366,56 @@ void IngestedTrack::mergeStepped(Json::Value &points, Database &db, const std::s
     std::map<std::int64_t, Json::Value> merged;
     for (Json::Value &point : points)
         keepByTime(merged, std::move(point));
-    std::int64_t lastWindow = -1;
-    for (Json::Value &point : between(db, vesselId, fromMs, toMs, 20'000, withLogbook)) {
-        const std::int64_t window = (pointTime(point) - fromMs) / std::max<std::int64_t>(stepMs, 1);
-        if (window == lastWindow)
-            continue;
-        lastWindow = window;
-        keepByTime(merged, std::move(point));
+    const std::int64_t step = std::max<std::int64_t>(stepMs, 1);
+    // Only the first point of each window is kept: the walk jumps to the next window's start
+    // after it, so that a dense window costs one short page, never a read of all its uploads.
+    PointWalk walk(db, vesselId, fromMs, toMs, withLogbook, kSteppedPageRows);
+    while (auto point = walk.next()) {
+        const std::int64_t ts = pointTime(*point);
+        keepByTime(merged, std::move(*point));
+        const std::int64_t window = (ts - fromMs) / step;
+        if (window >= (toMs - fromMs) / step)
+            break;
+        walk.skipTo(fromMs + (window + 1) * step);
     }
     points = Json::Value::array();
     for (auto &[ts, point] : merged)
         points.push_back(std::move(point));
+}
+
+void IngestedTrack::store(Database &db, const std::string &vesselId, const Json::Value &point, std::int64_t receivedMs)
+{
+    db.execute("INSERT INTO ingest_points (vessel_id, ts_ms, point, received_ms, sog) VALUES (?, ?, ?, ?, ?)",
+               {vesselId, point.at("ts").get<std::int64_t>(), Json::write(point), receivedMs,
+                servedSpeed(point).has_value() ? SqlValue(*servedSpeed(point)) : SqlValue(nullptr)});
+}
+
+bool IngestedTrack::forEachSpeed(Database &db, const std::string &vesselId, std::int64_t fromMs, std::int64_t toMs,
+                                 bool withLogbook, const std::function<void(const Speed &)> &take,
+                                 const std::function<bool()> &goOn)
+{
+    // Times and speeds only: both come from the index and the logbook's own columns.
+    RowPages uploads(
+        [&](std::int64_t lowTs, std::int64_t lowId, std::int64_t rows) {
+            return db.query("SELECT ts_ms, id, sog FROM ingest_points"
+                            " WHERE vessel_id = ?1 AND (ts_ms, id) >= (?2, ?3) AND ts_ms <= ?4 ORDER BY ts_ms, id LIMIT ?5",
+                            {vesselId, lowTs, lowId, toMs, rows});
+        },
+        fromMs, kPageRows, false, goOn);
+    RowPages logbook(
+        [&](std::int64_t lowTs, std::int64_t, std::int64_t rows) {
+            return db.query("SELECT ts, 0, sog FROM logbook_points WHERE vessel_id = ?1 AND ts >= ?2 AND ts <= ?3"
+                            " ORDER BY ts LIMIT ?4",
+                            {vesselId, lowTs, toMs, rows});
+        },
+        fromMs, withLogbook ? kPageRows : 0, true, goOn);
+    const auto speedOf = [](const SqlRow &row) {
+        return Speed{row.integer(0), row.isNull(2) ? std::nullopt : std::optional(row.real(2))};
+    };
+    return walkMerged<Speed>(uploads, logbook, speedOf, speedOf, [&](Speed speed) {
+        take(speed);
+        return true;
+    });
 }
 
 std::optional<std::int64_t> IngestedTrack::firstTimeWithin(Database &db, const std::string &vesselId, std::int64_t fromMs,

@@ -3,6 +3,7 @@
 #include "devserver/Json.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,6 +28,27 @@ namespace IngestedTrack {
  * depth and altitude in metres.
  */
 void dropImpossibleValues(Json::Value &point);
+
+/**
+ * Stores an upload of the vessel (an object with an integral "ts"), as it is, received at
+ * `receivedMs`; its served speed goes beside it for the walks that need only that.
+ */
+void store(Database &db, const std::string &vesselId, const Json::Value &point, std::int64_t receivedMs);
+
+/** One time of a vessel's track with its point's speed over ground, when it has one. */
+struct Speed
+{
+    std::int64_t ts = 0;
+    std::optional<double> sog;
+};
+/**
+ * Hands `take` each time of [`fromMs`, `toMs`] where the vessel has a point, oldest first,
+ * with that point's speed, one per time as the history serves them, reading a page of the
+ * index at a time. Asks `goOn` (when given) before each page and stops when it says no;
+ * returns whether the whole window was walked.
+ */
+bool forEachSpeed(Database &db, const std::string &vesselId, std::int64_t fromMs, std::int64_t toMs, bool withLogbook,
+                  const std::function<void(const Speed &)> &take, const std::function<bool()> &goOn = {});
 
 /** The vessel's uploaded points with `fromMs` <= ts <= `toMs`, oldest first, at most `limit`. */
 [[nodiscard]] std::vector<Json::Value> between(Database &db, const std::string &vesselId, std::int64_t fromMs,

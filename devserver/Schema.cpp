@@ -424,6 +424,18 @@ const Migration kMigrations[] = {
             updated_ms       INTEGER NOT NULL
         );
     )sql"},
+    {27, "ingest_point_speeds", R"sql(
+        -- Each upload's speed over ground beside its JSON (NULL without a plausible one), and an
+        -- index in time order that holds it: the speed records walk weeks of uploads from the
+        -- index alone, without reading a single point's text.
+        ALTER TABLE ingest_points ADD COLUMN sog REAL;
+        UPDATE ingest_points SET sog = CASE WHEN json_valid(point) THEN
+            (CASE WHEN json_type(point, '$.sog') IN ('integer', 'real')
+                       AND json_extract(point, '$.sog') BETWEEN 0 AND 100
+                  THEN json_extract(point, '$.sog') END) END;
+        DROP INDEX ingest_points_by_vessel;
+        CREATE INDEX ingest_points_by_vessel ON ingest_points(vessel_id, ts_ms, id, sog);
+    )sql"},
 };
 
 } // namespace

@@ -11,17 +11,6 @@
 
 namespace {
 
-/** Uploaded points read from the database at a time. */
-constexpr std::int64_t kUploadPage = 5'000;
-
-std::optional<double> speedOf(const Json::Value &point)
-{
-    const auto sog = point.find("sog");
-    if (sog == point.end() || !sog->is_number())
-        return std::nullopt;
-    return sog->get<double>();
-}
-
 Json::Value recordJson(const SpeedRecords::Record &record)
 {
     return {{"sog", record.sog}, {"ts", record.ts}, {"day", record.day}};
@@ -83,7 +72,8 @@ void SpeedRecords::Tracker::keep(std::int64_t ts, double sog)
 }
 
 SpeedRecords::Summary SpeedRecords::compute(Database &db, const std::string &vesselId, std::int64_t nowMs,
-                                            std::optional<std::int64_t> simulatedFromMs, bool withLogbook)
+                                            std::optional<std::int64_t> simulatedFromMs, bool withLogbook,
+                                            const std::function<bool()> &goOn)
 {
     Tracker tracker(nowMs);
     constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
@@ -109,41 +99,32 @@ SpeedRecords::Summary SpeedRecords::compute(Database &db, const std::string &ves
     if (simulated > simulatedEnd)
         simulated = kNone;
 
-    // The uploads of all time, a page at a time.
-    std::vector<Json::Value> uploads;
-    size_t next = 0;
-    std::int64_t uploadsFrom = 0;
-    bool moreUploads = true;
-    const auto uploadTime = [&]() -> std::int64_t {
-        if (next == uploads.size() && moreUploads) {
-            uploads = IngestedTrack::between(db, vesselId, uploadsFrom, nowMs, kUploadPage, withLogbook);
-            next = 0;
-            moreUploads = std::int64_t(uploads.size()) == kUploadPage;
-            if (!uploads.empty())
-                uploadsFrom = uploads.back().at("ts").get<std::int64_t>() + 1;
-        }
-        return next < uploads.size() ? uploads[next].at("ts").get<std::int64_t>() : kNone;
-    };
-
-    for (;;) {
-        const std::int64_t upload = uploadTime();
-        if (upload == kNone && simulated == kNone)
-            break;
-        if (upload <= simulated) {
-            tracker.add(upload, speedOf(uploads[next]));
-            ++next;
-            if (upload == simulated)
-                simulated += Voyage::kStepMs; // the upload of the same time stands for it
-        } else {
+    // The uploads of all time, a page at a time, the simulated points between them in their place.
+    const auto simulatedBefore = [&](std::int64_t ts) {
+        while (simulated < ts) {
             tracker.add(simulated, Voyage::sogAt(simulated));
             simulated += Voyage::kStepMs;
-        }
-        if (simulated != kNone) {
             passTracked();
             if (simulated > simulatedEnd)
                 simulated = kNone;
         }
-    }
+    };
+    const bool walked = IngestedTrack::forEachSpeed(
+        db, vesselId, 0, nowMs, withLogbook,
+        [&](const IngestedTrack::Speed &upload) {
+            simulatedBefore(upload.ts);
+            tracker.add(upload.ts, upload.sog);
+            if (upload.ts == simulated) { // the upload of the same time stands for it
+                simulated += Voyage::kStepMs;
+                passTracked();
+                if (simulated > simulatedEnd)
+                    simulated = kNone;
+            }
+        },
+        goOn);
+    if (!walked)
+        throw Abandoned();
+    simulatedBefore(kNone);
     return tracker.summary();
 }
 

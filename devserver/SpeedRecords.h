@@ -3,6 +3,8 @@
 #include "devserver/Json.h"
 
 #include <cstdint>
+#include <functional>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,10 +70,19 @@ private:
  * The records of a vessel's history up to `nowMs`: its uploads (with its logbook points when
  * `withLogbook`) of all time and, when `simulatedFromMs` is given, the simulated voyage from
  * then on, outside the spans its own tracker reports, as the history endpoint answers it.
- * Walked a page at a time: never the whole history in memory.
+ * Walked a page at a time from the uploads' index: never the whole history in memory, and
+ * never a point's text read. `goOn` is asked before each page: once it says no (the client
+ * left) the walk stops and Abandoned is thrown.
  */
 [[nodiscard]] Summary compute(Database &db, const std::string &vesselId, std::int64_t nowMs,
-                              std::optional<std::int64_t> simulatedFromMs, bool withLogbook);
+                              std::optional<std::int64_t> simulatedFromMs, bool withLogbook,
+                              const std::function<bool()> &goOn = {});
+
+/** What compute() throws when its `goOn` said to stop. */
+struct Abandoned : std::runtime_error
+{
+    Abandoned() : std::runtime_error("speed records abandoned") {}
+};
 
 /** The reply: {vesselId, allTime?, last24Hours?, daily}. */
 [[nodiscard]] Json::Value toJson(const std::string &vesselId, const Summary &summary);

@@ -431,8 +431,7 @@ void registerAnchorTestHook(Server &server)
                 if (!point.is_object() || !point.contains("ts") || !point["ts"].is_number_integer()
                     || !pointNumber(point, "lat") || !pointNumber(point, "lng"))
                     continue;
-                server.db().execute("INSERT INTO ingest_points (vessel_id, ts_ms, point, received_ms) VALUES (?, ?, ?, ?)",
-                                    {vesselId, point["ts"].get<std::int64_t>(), Json::write(point), now});
+                IngestedTrack::store(server.db(), vesselId, point, now);
                 ++stored;
             }
         });

@@ -2,6 +2,7 @@
 #include "devserver/Server.h"
 #include "devserver/SpeedRecords.h"
 #include "devserver/Voyage.h"
+#include "Http/HttpListener.h"
 
 #include <optional>
 #include <string>
@@ -18,8 +19,14 @@ void speedRecords(Server &server, const httplib::Request &request, httplib::Resp
     // The same points as the vessel's history: its uploads, and for the demo vessel its
     // logbook points and the simulated voyage of the last day.
     const std::optional<std::int64_t> simulatedFrom = demo ? std::optional(Voyage::oldestAt(now)) : std::nullopt;
-    Server::sendJson(response,
-                     SpeedRecords::toJson(vesselId, SpeedRecords::compute(server.db(), vesselId, now, simulatedFrom, demo)));
+    try {
+        // Weeks of uploads take a while: a client that left no longer keeps the server walking them.
+        const SpeedRecords::Summary summary = SpeedRecords::compute(server.db(), vesselId, now, simulatedFrom, demo,
+                                                                    [] { return !HttpListener::clientGone(); });
+        Server::sendJson(response, SpeedRecords::toJson(vesselId, summary));
+    } catch (const SpeedRecords::Abandoned &) {
+        response.status = 499; // never read: the connection is closed
+    }
 }
 
 } // namespace

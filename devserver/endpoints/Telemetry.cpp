@@ -3,6 +3,7 @@
 #include "devserver/Server.h"
 #include "devserver/VesselSettings.h"
 #include "devserver/Voyage.h"
+#include "Http/HttpListener.h"
 
 #include <algorithm>
 #include <charconv>
@@ -253,6 +254,8 @@ void history(Server &server, const httplib::Request &request, httplib::Response 
     response.set_chunked_content_provider("application/json; charset=utf-8",
                                           [&server, state](std::size_t, httplib::DataSink &sink) {
         try {
+            if (HttpListener::clientGone())
+                return false; // no slice more for a client that left
             std::string text = state->nextText(server);
             if (!text.empty() && !sink.write(text.data(), text.size()))
                 return false;

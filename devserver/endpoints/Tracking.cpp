@@ -79,8 +79,7 @@ void ingestTrackerPoints(Server &server, const httplib::Request &request, httpli
                 continue;
             Json::Value stored = point;
             IngestedTrack::dropImpossibleValues(stored);
-            server.db().execute("INSERT INTO ingest_points (vessel_id, ts_ms, point, received_ms) VALUES (?, ?, ?, ?)",
-                                {vesselId, stored.at("ts").get<std::int64_t>(), Json::write(stored), now});
+            IngestedTrack::store(server.db(), vesselId, stored, now);
             ++kept;
         }
         return kept;

@@ -12,10 +12,11 @@ const circleIcons = ['boat', 'boat-shadow', 'ais', 'ais-stale', 'dot', 'mob', 'p
 const drawnIconOf = (circles) => ['all', ['has', 'icon'],
   ['!', ['in', ['to-string', ['get', 'icon']], ['literal', circles]]]];
 
-// The images painted in their feature's "color" (a logbook entry, a race's hull and marks): since
+// The images painted in their feature's "color" (a logbook entry, a race's hull and marks, a
+// course editor's handles): since
 // MapLibre tints no bitmap, the colour is part of the image's name, "<icon>|<colour>", and the
 // painters read it back (style.js tintOf). Without a colour the image is the icon's own.
-const tintedIcons = ['entry', 'boat', 'mark'];
+const tintedIcons = ['entry', 'boat', 'mark', 'handle'];
 const iconImage = ['case', ['all', ['in', ['to-string', ['get', 'icon']], ['literal', tintedIcons]], ['has', 'color']],
   ['concat', ['to-string', ['get', 'icon']], '|', ['to-string', ['get', 'color']]], ['get', 'icon']];
 

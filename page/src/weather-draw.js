@@ -5,7 +5,7 @@
 import maplibregl from 'maplibre-gl';
 import { layerValue, variantOf, weatherAt, weatherLayerUnits } from './weather.js';
 import { symbolPainter } from './symbols.js';
-import { nightPixels } from './style.js';
+import { nightPixels, tintOf } from './style.js';
 
 const FIELD_COLUMNS = 72;
 const FIELD_ROWS = 54;
@@ -408,11 +408,14 @@ function barbImage(knots, style) {
   };
 }
 
-const handleImage = (style) => (ctx) => {
+// A handle to drag: a disc in its feature's colour ringed in the background's, so that the
+// start's ends, the finish's and the marks are told apart at a glance; without a colour the
+// palette's mark.
+const handleImage = (style, tint) => (ctx) => {
   ctx.beginPath();
   ctx.arc(16, 16, 9, 0, 2 * Math.PI);
-  ctx.fillStyle = style.markFill;
-  ctx.strokeStyle = style.markInk;
+  ctx.fillStyle = tint || style.markFill;
+  ctx.strokeStyle = tint ? style.stroke : style.markInk;
   ctx.lineWidth = 3;
   ctx.fill();
   ctx.stroke();
@@ -425,7 +428,10 @@ function iconPainter(name, style) {
   if (m) return { height: 64, paint: barbImage(Number(m[1]), style) };
   // an observation station's arrow: the way its wind blows
   if (name === 'arrow') return { height: 32, paint: arrowImage(style.station.slice(1), style) };
-  return name === 'handle' ? { height: 32, paint: handleImage(style) } : symbolPainter(name, style);
+  if (name === 'handle') return { height: 32, paint: handleImage(style, null) };
+  const tint = tintOf(name, 'handle');
+  if (tint) return { height: 32, paint: handleImage(style, tint) };
+  return symbolPainter(name, style);
 }
 
 // Names the page has no image for (labels are drawn elsewhere): kept for the program's tests.

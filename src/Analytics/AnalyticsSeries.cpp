@@ -25,18 +25,21 @@ bool earlier(const KpiSample &a, const KpiSample &b)
 const std::vector<AnalyticsSeries::Metric> &AnalyticsSeries::metrics()
 {
     static const std::vector<Metric> table{
+        // The dark colours are the dark palette's own of each hue, bright on its near-black; by
+        // night they become the palette's brightest of theirs (brand, ok, ink, warn, danger): the
+        // apparent wind is drawn near-white for that, where a violet would turn a dim red.
         {QStringLiteral("sog"), QCoreApplication::translate("Analytics", "Vitesse fond"), QStringLiteral("SOG"),
-         QStringLiteral("kn"), Kind::Speed, QStringLiteral("gauge.with.needle"), QStringLiteral("#005ca8"),
+         QStringLiteral("kn"), Kind::Speed, QStringLiteral("gauge.with.needle"), QStringLiteral("#5ea7f7"),
          QStringLiteral("#005ca8")},
         {QStringLiteral("tws"), QCoreApplication::translate("Analytics", "Vent réel"), QStringLiteral("TWS"),
-         QStringLiteral("kn"), Kind::Speed, QStringLiteral("wind"), QStringLiteral("#028657"), QStringLiteral("#028657")},
+         QStringLiteral("kn"), Kind::Speed, QStringLiteral("wind"), QStringLiteral("#5cb98b"), QStringLiteral("#028657")},
         {QStringLiteral("aws"), QCoreApplication::translate("Analytics", "Vent apparent"), QStringLiteral("AWS"),
-         QStringLiteral("kn"), Kind::Speed, QStringLiteral("wind"), QStringLiteral("#8b5cf6"), QStringLiteral("#7658ca")},
+         QStringLiteral("kn"), Kind::Speed, QStringLiteral("wind"), QStringLiteral("#e3e8ec"), QStringLiteral("#7658ca")},
         {QStringLiteral("cog"), QCoreApplication::translate("Analytics", "Route fond"), QStringLiteral("COG"),
-         QStringLiteral("°"), Kind::Angle, QStringLiteral("location.north.line"), QStringLiteral("#9a6401"),
+         QStringLiteral("°"), Kind::Angle, QStringLiteral("location.north.line"), QStringLiteral("#d39541"),
          QStringLiteral("#9a6401")},
         {QStringLiteral("heading"), QCoreApplication::translate("Analytics", "Cap compas"), QStringLiteral("HDG"),
-         QStringLiteral("°"), Kind::Angle, QStringLiteral("safari"), QStringLiteral("#bd395e"), QStringLiteral("#c43634")},
+         QStringLiteral("°"), Kind::Angle, QStringLiteral("safari"), QStringLiteral("#f07c73"), QStringLiteral("#c43634")},
     };
     return table;
 }

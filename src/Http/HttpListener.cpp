@@ -77,6 +77,12 @@ public:
     }
 
     [[nodiscard]] bool refused() const { return m_refused; }
+    /** Whether the client closed its end or the connection broke: nothing written to it would be read. */
+    [[nodiscard]] bool peerClosed() const
+    {
+        pollfd wait{m_fd, POLLRDHUP, 0};
+        return ::poll(&wait, 1, 0) > 0 && (wait.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+    }
     [[nodiscard]] bool tooSlow() const { return m_tooSlow; }
 
     /**
@@ -511,6 +517,11 @@ std::size_t HttpListener::bodyLimit(const httplib::Request &request) const
 bool HttpListener::bodyRefused()
 {
     return tServedConnection && tServedConnection->refused();
+}
+
+bool HttpListener::clientGone()
+{
+    return tServedConnection && tServedConnection->peerClosed();
 }
 
 bool HttpListener::closesAfterReply()

@@ -65,6 +65,11 @@ public:
     [[nodiscard]] static bool bodyRefused();
     /** Whether the connection of the request served on this thread closes after the reply (its body was left unread). */
     [[nodiscard]] static bool closesAfterReply();
+    /**
+     * Whether the client of the request served on this thread has closed its connection: a
+     * handler that computes for long asks it now and then and stops, its answer unread anyway.
+     */
+    [[nodiscard]] static bool clientGone();
     /** Whether the body of the request served on this thread was cut off for arriving slower than the minimum rate. */
     [[nodiscard]] static bool bodyTooSlow();
 

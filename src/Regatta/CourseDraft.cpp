@@ -195,12 +195,12 @@ QString CourseDraft::placementId(Placement placement)
 QString CourseDraft::instruction(std::optional<Placement> placement)
 {
     if (!placement)
-        return QStringLiteral("Saisissez les coordonnées GPS, touchez la carte ou glissez les repères");
+        return QStringLiteral("Saisissez les coordonnées GPS, cliquez sur la carte ou glissez les repères");
     switch (*placement) {
-    case Placement::StartA: return QStringLiteral("Touchez la première extrémité du départ");
-    case Placement::StartB: return QStringLiteral("Touchez la seconde extrémité du départ");
-    case Placement::FinishA: return QStringLiteral("Touchez la première extrémité de l’arrivée");
-    case Placement::FinishB: return QStringLiteral("Touchez la seconde extrémité de l’arrivée");
+    case Placement::StartA: return QStringLiteral("Cliquez sur la première extrémité du départ");
+    case Placement::StartB: return QStringLiteral("Cliquez sur la seconde extrémité du départ");
+    case Placement::FinishA: return QStringLiteral("Cliquez sur la première extrémité de l’arrivée");
+    case Placement::FinishB: return QStringLiteral("Cliquez sur la seconde extrémité de l’arrivée");
     }
     return {};
 }

@@ -48,6 +48,15 @@ bool positioned(const RegattaBoat &boat)
 
 JSONValue::Object initialValues(const std::optional<RaceState> &state)
 {
+    // the course first: the race is sailed there, wherever its boats lie before the start
+    if (state) {
+        if (const std::optional<GeoBox> course = framedBox(state->regatta.course, {}, false)) {
+            return {{QStringLiteral("lat"), (course->south + course->north) / 2},
+                    {QStringLiteral("lon"), (course->west + course->east) / 2},
+                    {QStringLiteral("zoom"), 12},
+                    {QStringLiteral("base"), "standard"}};
+        }
+    }
     std::optional<RegattaBoat> first;
     if (state) {
         const auto found = std::find_if(state->boats.begin(), state->boats.end(),
@@ -215,33 +224,49 @@ QString signature(const std::vector<RegattaBoat> &displayed)
     return ids.join(u':');
 }
 
-std::optional<CameraCommand> camera(const std::vector<RegattaBoat> &displayed)
+std::optional<GeoBox> framedBox(const RaceCourse &course, const std::vector<RegattaBoat> &displayed, bool withFleet)
 {
-    std::vector<const RegattaBoat *> placed;
-    for (const RegattaBoat &boat : displayed) {
-        if (positioned(boat))
-            placed.push_back(&boat);
+    std::optional<GeoBox> box;
+    const auto take = [&](double lat, double lng) {
+        if (!placeable(lat, lng))
+            return;
+        if (!box) {
+            box = GeoBox{lat, lng, lat, lng};
+            return;
+        }
+        box->south = std::min(box->south, lat);
+        box->north = std::max(box->north, lat);
+        box->west = std::min(box->west, lng);
+        box->east = std::max(box->east, lng);
+    };
+    for (const RaceLine *line : {&course.startLine, &course.finishLine}) {
+        take(line->a.lat, line->a.lng);
+        take(line->b.lat, line->b.lng);
     }
-    if (placed.empty())
-        return std::nullopt;
-    if (placed.size() == 1) {
-        return CameraCommand{QStringLiteral("camera"),
-                             JSONValue::object({{"lat", *placed.front()->lat}, {"lon", *placed.front()->lng}, {"zoom", 13}})};
+    for (const RaceMark &mark : course.marks)
+        take(mark.lat, mark.lng);
+    if (withFleet) {
+        for (const RegattaBoat &boat : displayed) {
+            if (positioned(boat))
+                take(*boat.lat, *boat.lng);
+        }
     }
-    double south = *placed.front()->lat, north = south;
-    double west = *placed.front()->lng, east = west;
-    for (const RegattaBoat *boat : placed) {
-        south = std::min(south, *boat->lat);
-        north = std::max(north, *boat->lat);
-        west = std::min(west, *boat->lng);
-        east = std::max(east, *boat->lng);
-    }
-    return CameraCommand{QStringLiteral("fitBounds"), JSONValue::object({{"south", south},
-                                                                         {"west", west},
-                                                                         {"north", north},
-                                                                         {"east", east},
-                                                                         {"padding", 60},
-                                                                         {"maxZoom", 14}})};
+    return box;
+}
+
+CameraCommand camera(const GeoBox &box, const MapInsets &insets)
+{
+    const bool onePoint = box.south == box.north && box.west == box.east;
+    return CameraCommand{QStringLiteral("fitBounds"),
+                         JSONValue::object({{"south", box.south},
+                                            {"west", box.west},
+                                            {"north", box.north},
+                                            {"east", box.east},
+                                            {"padding", JSONValue::object({{"top", insets.top + kFrameMargin},
+                                                                           {"right", insets.right + kFrameMargin},
+                                                                           {"bottom", insets.bottom + kFrameMargin},
+                                                                           {"left", insets.left + kFrameMargin}})},
+                                            {"maxZoom", onePoint ? 13 : 14}})};
 }
 
 std::optional<QString> tappedBoat(const QString &type, const JSONValue &body)
@@ -436,13 +461,40 @@ void RaceMapController::draw()
                                                            RaceMapRules::boatFeatures(displayed, selected, colors)));
     ++m_overlayTexts;
 
-    // The camera follows the set of boats on the map, never their moves.
+    // The camera frames the course, and once the race has started (or in a replay) the fleet
+    // with it, within what the panels leave of the map. It follows the set of boats on the map,
+    // never their moves live; a replay keeps its fleet in view, framing again once a boat
+    // leaves the box last framed.
+    const bool replaying = store.playbackAt().has_value();
+    const bool started = replaying || m_screen.nowMs() >= state->regatta.startsAt;
+    QString phase = replaying ? QStringLiteral("replay") : started ? QStringLiteral("race") : QStringLiteral("course");
     QString signature = RaceMapRules::signature(displayed);
-    if (signature == m_screen.fittedSignature())
+    bool again = signature != m_screen.fittedSignature() || phase != m_framedPhase || m_insetsMoved || !m_framed;
+    if (!again && replaying) {
+        again = std::any_of(displayed.begin(), displayed.end(), [&](const RegattaBoat &boat) {
+            return RaceMapRules::positioned(boat) && !m_framed->holds(*boat.lat, *boat.lng);
+        });
+    }
+    if (!again)
         return;
-    const std::optional<RaceMapRules::CameraCommand> camera = RaceMapRules::camera(displayed);
-    if (!camera)
+    const std::optional<RaceMapRules::GeoBox> box = RaceMapRules::framedBox(state->regatta.course, displayed, started);
+    if (!box)
         return;
     m_screen.setFittedSignature(std::move(signature));
-    engine.send(camera->name, camera->arguments);
+    m_framedPhase = std::move(phase);
+    m_framed = box;
+    m_insetsMoved = false;
+    const RaceMapRules::CameraCommand camera = RaceMapRules::camera(*box, m_insets);
+    engine.send(camera.name, camera.arguments);
+}
+
+void RaceMapController::setCovered(double top, double right, double bottom, double left)
+{
+    const auto side = [](double value) { return std::isfinite(value) ? std::clamp(value, 0.0, 4'000.0) : 0.0; };
+    const RaceMapRules::MapInsets insets{side(top), side(right), side(bottom), side(left)};
+    if (insets == m_insets)
+        return;
+    m_insets = insets;
+    m_insetsMoved = true;
+    draw();
 }

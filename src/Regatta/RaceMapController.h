@@ -79,13 +79,45 @@ inline constexpr char16_t kMarkColor[] = u"#f59e0b";
 /** The positioned boats' vessel ids, sorted and joined with ":". */
 [[nodiscard]] QString signature(const std::vector<RegattaBoat> &displayed);
 
+/** Room the panels over the map take from each of its sides, in points. */
+struct MapInsets
+{
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    double left = 0;
+    friend bool operator==(const MapInsets &, const MapInsets &) = default;
+};
+
+/** A box of positions, degrees, south to north and west to east. */
+struct GeoBox
+{
+    double south = 0;
+    double west = 0;
+    double north = 0;
+    double east = 0;
+    [[nodiscard]] bool holds(double lat, double lng) const { return lat >= south && lat <= north && lng >= west && lng <= east; }
+    friend bool operator==(const GeoBox &, const GeoBox &) = default;
+};
+
+/**
+ * What the camera frames: the course's lines and marks, and with `withFleet` the positioned
+ * boats too; none without a placeable point.
+ */
+[[nodiscard]] std::optional<GeoBox> framedBox(const RaceCourse &course, const std::vector<RegattaBoat> &displayed,
+                                              bool withFleet);
+
 struct CameraCommand
 {
-    QString name; ///< "camera" or "fitBounds"
+    QString name; ///< "fitBounds"
     JSONValue arguments;
 };
-/** "camera" on a lone positioned boat at zoom 13, "fitBounds" over several; none without any. */
-[[nodiscard]] std::optional<CameraCommand> camera(const std::vector<RegattaBoat> &displayed);
+/**
+ * "fitBounds" on `box` within the part of the map the panels leave (`insets`, each side with a
+ * margin of kFrameMargin): zoom 14 at most, 13 for a box of one point (a lone boat).
+ */
+[[nodiscard]] CameraCommand camera(const GeoBox &box, const MapInsets &insets = {});
+inline constexpr double kFrameMargin = 40;
 
 /**
  * The vessel id a page event taps: the first hit of the boats overlay in a "tap"'s "hits", by
@@ -129,8 +161,15 @@ public:
     Q_INVOKABLE void setup();
     /** The screen left the display: taps are no longer handled. */
     Q_INVOKABLE void disappear();
-    /** Sends the three overlays and, when the set of boats on the map changed, the camera. */
+    /**
+     * Sends the three overlays and the camera when it must frame again: the set of boats on
+     * the map changed, the race started or a replay began or ended, the panels over the map
+     * moved, or during a replay a boat left what was framed.
+     */
     Q_INVOKABLE void draw();
+    /** The room the view's panels take over the map on each side, in points: the camera frames the rest. */
+    Q_INVOKABLE void setCovered(double top, double right, double bottom, double left);
+    [[nodiscard]] const RaceMapRules::MapInsets &insets() const { return m_insets; }
     /** The page-event handler. */
     void handle(const EngineEvent &event);
 
@@ -167,4 +206,9 @@ private:
     };
     std::optional<TracksKey> m_tracksKey;
     int m_overlayTexts = 0;
+    RaceMapRules::MapInsets m_insets;
+    /** What the camera was last sent to frame, and in which phase of the race; none before. */
+    std::optional<RaceMapRules::GeoBox> m_framed;
+    QString m_framedPhase;
+    bool m_insetsMoved = false;
 };

@@ -39,6 +39,9 @@ namespace RaceMath {
 [[nodiscard]] std::optional<double> averageCog(const RaceTrack *track, double minutes, double until);
 
 /** HSL (hue in degrees, saturation and lightness in 0…1) as "#rrggbb", channels rounded halves away from zero. */
+/** The great-circle distance between two positions in nautical miles (haversine on the mean Earth sphere). */
+[[nodiscard]] double distanceNm(RacePoint from, RacePoint to);
+
 [[nodiscard]] QString hslHex(double hue, double saturation, double lightness);
 
 /**

@@ -139,6 +139,11 @@ bool RaceScreenModel::isOwner() const
     return race && race->owner == true;
 }
 
+double RaceScreenModel::nowMs() const
+{
+    return double(m_services.clock.epochMs());
+}
+
 std::vector<RegattaBoat> RaceScreenModel::displayedBoats() const
 {
     const RegattaStore &store = m_services.store;

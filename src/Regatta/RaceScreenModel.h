@@ -96,6 +96,8 @@ public:
     /** True only when the selected race says the account owns it. */
     [[nodiscard]] bool isOwner() const;
 
+    /** The program's clock's time, epoch milliseconds. */
+    [[nodiscard]] double nowMs() const;
     /** The boats shown now: live, or at the store's replay time (RaceReplay::displayedBoats). */
     [[nodiscard]] std::vector<RegattaBoat> displayedBoats() const;
 

@@ -454,6 +454,12 @@ void RegattaStore::setRaces(std::vector<RaceSummary> races)
     Q_EMIT racesChanged();
 }
 
+void RegattaStore::dropError(const QString &text)
+{
+    if (m_error == text)
+        setError(std::nullopt);
+}
+
 void RegattaStore::setError(std::optional<QString> error)
 {
     if (error == m_error)

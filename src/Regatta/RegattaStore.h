@@ -113,6 +113,8 @@ public:
     void open(const RaceSummary &race);
     /** Stops following; the list, the error and busy stay. */
     void close();
+    /** Forgets the error when it is still `text`: the sheet that showed it has gone. */
+    void dropError(const QString &text);
     /** One refresh of the followed race: its state and its tracks from the cursor, both requests together. */
     QCoro::Task<> refresh();
     /**

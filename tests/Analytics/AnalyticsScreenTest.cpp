@@ -10,6 +10,7 @@
 #include "Design/ThemeStore.h"
 
 #include "Support/TestAsync.h"
+#include "Support/Contrast.h"
 #include "Support/ThemedScene.h"
 
 #include <QtGui/QImage>
@@ -298,6 +299,46 @@ TEST_P(AnalyticsPanelPaintTest, ASpeedLineStandsAtItsValueOnTheCeilingScale)
     for (const double f : {0.3, 0.5, 0.7})
         EXPECT_TRUE(near(image.pixelColor(int(area.left() + f * area.width()), int(y)), sog)) << f;
     EXPECT_FALSE(near(image.pixelColor(int(area.left() + 0.5 * area.width()), int(area.top() + area.height() / 2)), sog));
+}
+
+TEST_P(AnalyticsPanelPaintTest, EverySeriesReadsOnItsChartAndFromTheOthers)
+{
+    // Each series drawn alone, flat, on the chart's own background; its colour read back from the
+    // painted pixels against that background's: 4.5:1 at least in dark and night red, where a
+    // line is read at night, 3:1 (graphics) in light.
+    const QColor background = Theme::shared().palette().panelAlt;
+    const double least = GetParam().preference == ThemeStore::Preference::Light ? 3 : 4.5;
+    const qint64 t0 = kScreenNow - 600'000;
+    std::vector<QColor> drawn;
+    for (const AnalyticsSeries::Metric &metric : AnalyticsSeries::metrics()) {
+        const bool angle = metric.kind == AnalyticsSeries::Kind::Angle;
+        const double v = angle ? 180 : 5;
+        const auto panel = panelOf(metric.kind, {plot(0, t0, v, metric.key + u"-0"), plot(1, kScreenNow, v, metric.key + u"-0")},
+                                   {metric.key});
+        const QRectF bounds(20, 10, 600, 240);
+        QImage image(int(bounds.right()) + 20, int(bounds.bottom()) + 10, QImage::Format_ARGB32_Premultiplied);
+        image.fill(background);
+        QPainter painter(&image);
+        AnalyticsChartPlot::paintPanel(painter, bounds, panel, Theme::shared().palette());
+        painter.end();
+        const QRectF area = AnalyticsChartPlot::plotArea(panel, bounds);
+        const double y = area.bottom() - area.height() * v / AnalyticsChartPlot::ceiling(panel);
+        // the line's own colour: the pixel across its width that stands out most (the others blend its edges)
+        const QColor ground = image.pixelColor(int(area.center().x()), int(area.top() + 4));
+        QColor line = ground;
+        for (int dy = -3; dy <= 3; ++dy) {
+            const QColor pixel = image.pixelColor(int(area.center().x()), int(std::round(y)) + dy);
+            if (TestQuick::contrast(pixel, ground) > TestQuick::contrast(line, ground))
+                line = pixel;
+        }
+        EXPECT_GE(TestQuick::contrast(line, ground), least) << metric.key.toStdString() << " " << line.name().toStdString()
+                                                            << " on " << ground.name().toStdString();
+        drawn.push_back(line);
+    }
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        for (size_t j = i + 1; j < drawn.size(); ++j)
+            EXPECT_NE(drawn[i].name(), drawn[j].name()) << "series " << i << " and " << j << " told apart";
+    }
 }
 
 TEST_P(AnalyticsPanelPaintTest, AnAngleCrossingNorthDrawsNoStrokeAcrossThePanel)

@@ -184,6 +184,13 @@ TEST(AnalyticsStats, AnglesHaveACircularMeanAndAMaximumDeviation)
     ASSERT_TRUE(north && north->mean);
     EXPECT_NEAR(std::remainder(*north->mean, 360.0), 0, 1e-9);
     EXPECT_NEAR(*north->maxDeviation, 10, 1e-9);
+
+    // The widest deviation lies below the mean: three headings of 90° and one of 0° average to
+    // atan(3) = 71.565°, the 0° one 71.565° off it, the others 18.435° the other side.
+    const auto below = AnalyticsSeries::stats(cogs({90, 90, 90, 0}), metric("cog"));
+    ASSERT_TRUE(below && below->mean && below->maxDeviation);
+    EXPECT_NEAR(*below->mean, 71.565051177, 1e-6);
+    EXPECT_NEAR(*below->maxDeviation, 71.565051177, 1e-6);
 }
 
 TEST(AnalyticsStats, SpeedsHaveAPlainMeanAndNoDeviation)

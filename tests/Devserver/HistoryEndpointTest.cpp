@@ -209,6 +209,28 @@ TEST_F(HistoryEndpointTest, RawUploadsAreNeverThinned)
     EXPECT_EQ(history(window + "&resolution=1m").second.size(), 50);
 }
 
+TEST_F(HistoryEndpointTest, AMinuteHistoryOfDenseUploadsHasEveryMinute)
+{
+    // Ten hours at 1 Hz: a slice of 500 minutes holds 30,000 uploads, far more than a page of them.
+    const qint64 first = kNowMs - 11 * 3'600'000;
+    constexpr qint64 kSeconds = 10 * 3'600;
+    for (qint64 from = 0; from < kSeconds; from += 6'000) {
+        QJsonArray uploaded;
+        for (qint64 s = from; s < std::min(kSeconds, from + 6'000); ++s)
+            uploaded.append(QJsonObject{{QStringLiteral("ts"), first + s * 1000}, {QStringLiteral("lat"), 47.7},
+                                        {QStringLiteral("lng"), -3.9}, {QStringLiteral("sog"), double(s % 60)}});
+        server.callTestHook(QStringLiteral("anchor-points"),
+                            {{QStringLiteral("vesselId"), QString::fromStdString(vesselId)}, {QStringLiteral("points"), uploaded}});
+    }
+    const auto [head, points] = history("start=" + std::to_string(first) + "&end=" + std::to_string(first + (kSeconds - 1) * 1000)
+                                        + "&resolution=1m");
+    ASSERT_EQ(points.size(), 600) << head;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        ASSERT_EQ(historyTime(points[i]), first + i * 60'000) << i;
+        ASSERT_EQ(points[i].toObject()[QStringLiteral("sog")].toDouble(), 0) << "each minute's first upload, " << i;
+    }
+}
+
 TEST_F(HistoryEndpointTest, TheDemoVesselsLogbookPointsArePartOfItsHistory)
 {
     const qint64 at = kNowMs - 2 * 3'600'000;

@@ -3,6 +3,10 @@
 
 #include "ApiCall.h"
 
+#include "devserver/Accounts.h"
+#include "devserver/Database.h"
+#include "devserver/IngestedTrack.h"
+#include "devserver/Schema.h"
 #include "devserver/SpeedRecords.h"
 
 #include "Support/DevServer.h"
@@ -193,6 +197,55 @@ TEST_F(SpeedRecordsEndpointTest, AHandMadeTrackGivesTheBruteForceBestOfItsValida
     for (const SpeedRecords::Record &r : expected.daily)
         daily.append(expectedRecordJson(r));
     EXPECT_EQ(got[QStringLiteral("daily")].toArray(), daily);
+}
+
+TEST_F(SpeedRecordsEndpointTest, ASecondByTrackIsReadWholeAndALaterUploadOfATimeWins)
+{
+    // Two hours at 1 Hz: a burst of 9 kn over a few seconds in the middle, then a fresh upload
+    // of the burst's middle second at 2 kn, which breaks every window of three 9 kn points.
+    std::vector<RecordSample> track;
+    const qint64 first = kRecordsNowMs - 3 * 3'600'000;
+    for (int i = 0; i < 7'200; ++i)
+        track.push_back({first + i * 1'000, 5 + 0.5 * std::sin(i / 50.0)});
+    for (int i = 3'598; i <= 3'602; ++i)
+        track[size_t(i)].sog = 9;
+    ingest(track);
+    ASSERT_EQ(records(vesselId, cookie).json()[QStringLiteral("allTime")].toObject()[QStringLiteral("sog")].toDouble(), 9);
+
+    track[3'600].sog = 2;
+    ingest({track[3'600]});
+    const QJsonObject got = records(vesselId, cookie).json();
+    // By hand: the best left is the sine's top, 5.5 kn less what three seconds around it lose.
+    const double best = got[QStringLiteral("allTime")].toObject()[QStringLiteral("sog")].toDouble();
+    EXPECT_GT(best, 5.49);
+    EXPECT_LE(best, 5.5);
+    EXPECT_EQ(got[QStringLiteral("allTime")].toObject(), expectedRecordJson(*bruteForceRecords(track, kRecordsNowMs).allTime));
+}
+
+TEST(SpeedRecordsWalkTest, AWalkToldToStopReadsNoFurtherPage)
+{
+    // What the endpoint does once its client has left: the next page is never read.
+    Database db;
+    db.migrate(Schema::migrations());
+    const std::string user = Accounts::createUser(db, {"walk@example.test", "x", "A", "B", {}});
+    const std::string vessel = Accounts::addVessel(db, user, "Bro");
+    db.transaction([&] {
+        for (int i = 0; i < 10'000; ++i)
+            IngestedTrack::store(db, vessel, {{"ts", kRecordsNowMs - 20'000'000 + i * 1'000}, {"lat", 47.7}, {"lng", -3.9}, {"sog", 6}},
+                                 kRecordsNowMs);
+    });
+    int asked = 0;
+    EXPECT_THROW((void)SpeedRecords::compute(db, vessel, kRecordsNowMs, std::nullopt, false, [&] { return ++asked < 2; }),
+                 SpeedRecords::Abandoned);
+    EXPECT_EQ(asked, 2) << "asked before each page, and not again once told to stop";
+    asked = 0;
+    const SpeedRecords::Summary whole = SpeedRecords::compute(db, vessel, kRecordsNowMs, std::nullopt, false, [&] {
+        ++asked;
+        return true;
+    });
+    ASSERT_TRUE(whole.allTime);
+    EXPECT_EQ(whole.allTime->sog, 6);
+    EXPECT_GE(asked, 5) << "10,000 uploads are read a page at a time";
 }
 
 TEST_F(SpeedRecordsEndpointTest, AVesselWithoutMovementHasEmptyDaysAndNoRecords)

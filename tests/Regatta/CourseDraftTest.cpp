@@ -195,7 +195,7 @@ TEST(CourseDraftTest, TypedCoordinatesReadAsTheWaypointEditorReadsThem)
 
 TEST(CourseDraftTest, TheInstructionFollowsThePlacement)
 {
-    EXPECT_EQ(CourseDraft::instruction(Placement::StartB), u"Touchez la seconde extrémité du départ"_s);
-    EXPECT_EQ(CourseDraft::instruction(Placement::FinishA), u"Touchez la première extrémité de l’arrivée"_s);
-    EXPECT_EQ(CourseDraft::instruction(std::nullopt), u"Saisissez les coordonnées GPS, touchez la carte ou glissez les repères"_s);
+    EXPECT_EQ(CourseDraft::instruction(Placement::StartB), u"Cliquez sur la seconde extrémité du départ"_s);
+    EXPECT_EQ(CourseDraft::instruction(Placement::FinishA), u"Cliquez sur la première extrémité de l’arrivée"_s);
+    EXPECT_EQ(CourseDraft::instruction(std::nullopt), u"Saisissez les coordonnées GPS, cliquez sur la carte ou glissez les repères"_s);
 }

@@ -112,12 +112,12 @@ TEST_F(CourseEditorTest, WithoutACourseTheMapOpensOnTheCentreAndTwoTapsPlaceTheS
     EXPECT_TRUE(lastOverlay().empty()) << "an empty draft draws an empty overlay";
     EXPECT_TRUE(reported.empty());
     EXPECT_TRUE(editor->finishUsesStart());
-    EXPECT_EQ(editor->instruction(), u"Saisissez les coordonnées GPS, touchez la carte ou glissez les repères"_s);
+    EXPECT_EQ(editor->instruction(), u"Saisissez les coordonnées GPS, cliquez sur la carte ou glissez les repères"_s);
 
     post("tap", {{u"lat"_s, 47.8}, {u"lng"_s, -3.94}});
     EXPECT_FALSE(editor->draft().startA.lat) << "no placement: a tap places nothing";
     editor->placeStart();
-    EXPECT_EQ(editor->instruction(), u"Touchez la première extrémité du départ"_s);
+    EXPECT_EQ(editor->instruction(), u"Cliquez sur la première extrémité du départ"_s);
     post("tap", {{u"lat"_s, 47.8000004}, {u"lng"_s, -3.9400006}});
     EXPECT_EQ(editor->placement(), CourseEditor::Placement::StartB);
     EXPECT_TRUE(reported.empty()) << "one end is no course yet";

@@ -219,7 +219,7 @@ TEST(RaceBoardTest, TheCardsMeansAreThoseOfRaceMath)
     RegattaBoat shown = boat(u"a"_s);
     shown.sog = 5.04;
     shown.cog = 359.6;
-    const RaceBoatCard card = RaceBoatCard::of(shown, &track, at, 0);
+    const RaceBoatCard card = RaceBoatCard::of(shown, &track, {}, at, 0);
     EXPECT_EQ(card.sogNow, u"5,0"_s);
     EXPECT_EQ(card.cogNow, u"0°"_s);
     EXPECT_EQ(card.sog30, RaceTexts::figure(RaceMath::averageSog(&track, 30, at)));
@@ -236,7 +236,7 @@ TEST(RaceBoardTest, TheCardsMeansAreThoseOfRaceMath)
         }
     EXPECT_EQ(card.sog30, Fmt::decimal(sum / n, 1));
 
-    const RaceBoatCard bare = RaceBoatCard::of(boat(u"b"_s), nullptr, std::nullopt, at);
+    const RaceBoatCard bare = RaceBoatCard::of(boat(u"b"_s), nullptr, {}, std::nullopt, at);
     for (const QString &cell : {bare.sogNow, bare.sog30, bare.sog60, bare.cogNow, bare.cog30, bare.cog60})
         EXPECT_EQ(cell, u"—"_s);
     EXPECT_EQ(bare.time, u"—"_s);
@@ -248,18 +248,36 @@ TEST(RaceBoardTest, TheCardsTimeAndNextMark)
     RegattaBoat online = boat(u"a"_s);
     online.online = true;
     online.timestamp = qint64(kStart + 5 * kMinute);
-    online.nextTarget = RegattaTarget{u"m1"_s, u"Bouée 1"_s, u"mark"_s, 1.5};
-    RaceBoatCard card = RaceBoatCard::of(online, nullptr, std::nullopt, kStart);
+    online.lat = 47;
+    online.lng = -3;
+    online.nextTarget = RegattaTarget{u"m1"_s, u"Bouée 1"_s, u"mark"_s, 3.0};
+    // the mark 1.5 minutes of arc north of the boat: 1.5 × 6,371,008.8 m × π / 10,800 / 1,852 m = 1.501 NM
+    RaceCourse course;
+    course.marks = {{u"m1"_s, u"Bouée 1"_s, 47.025, -3, u"port"_s}};
+    course.startLine = {{46.9, -3.01}, {46.9, -2.99}};
+    course.finishUsesStart = true;
+    RaceBoatCard card = RaceBoatCard::of(online, nullptr, course, std::nullopt, kStart);
     EXPECT_EQ(card.time, u"LIVE"_s);
     EXPECT_TRUE(card.live);
-    EXPECT_EQ(card.nextMark, u"Bouée 1 · 1,50 NM"_s);
+    EXPECT_EQ(card.nowColumn, u"LIVE"_s);
+    EXPECT_EQ(card.nextMark, u"Bouée 1 · 3,00 NM"_s) << "live: the server's distance";
 
-    card = RaceBoatCard::of(online, nullptr, kStart, kStart);
+    // a replay: its time heads the column, and the distance is the replayed position's
+    card = RaceBoatCard::of(online, nullptr, course, kStart + 2 * kMinute, kStart);
     EXPECT_EQ(card.time, u"12:05"_s) << "never LIVE in a replay";
     EXPECT_FALSE(card.live);
+    EXPECT_EQ(card.nowColumn, u"12:02"_s);
+    EXPECT_EQ(card.nextMark, u"Bouée 1 · 1,50 NM"_s);
+    // heading for the finish: the middle of the start line, 0.1° south = 6 minutes of arc
+    online.nextTarget = RegattaTarget{u"finish"_s, u"Arrivée"_s, u"finish"_s, 9.0};
+    EXPECT_EQ(RaceBoatCard::of(online, nullptr, course, kStart, kStart).nextMark, u"Arrivée · 6,00 NM"_s);
+    online.nextTarget = RegattaTarget{u"m1"_s, u"Bouée 1"_s, u"mark"_s, 3.0};
+
+    // no replayed position: the time and the distance are not told
     online.timestamp.reset();
-    online.nextTarget->distanceNm.reset();
-    card = RaceBoatCard::of(online, nullptr, kStart, kStart);
+    online.lat.reset();
+    online.lng.reset();
+    card = RaceBoatCard::of(online, nullptr, course, kStart, kStart);
     EXPECT_EQ(card.time, u"—"_s);
     EXPECT_EQ(card.nextMark, u"Bouée 1"_s);
 }

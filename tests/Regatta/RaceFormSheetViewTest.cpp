@@ -1,8 +1,9 @@
 // The race form in each theme over the devserver's seeded races, the course editor's map a
 // page-less engine: the creation form (preset start on the next hour, the end two days later
-// and off, the name's length and blank names, the course required, an end before the start
-// refused), a race created and opened; the owner's edit (an end switched off sent as null) and
-// closing behind the confirmation; a member's edit refused by the server with its French text.
+// and off, the name's length and blank names, the course required, an end before or at the
+// start refused under its picker), a race created and opened; the owner's edit (an end switched off sent as null) and
+// closing behind the confirmation; a member's edit refused by the server with its French text,
+// which goes with the form.
 #include "Regatta/UI/RaceFormSheetModel.h"
 
 #include "Core/Clock.h"
@@ -12,6 +13,7 @@
 #include "Support/ThemedScene.h"
 
 #include <QtCore/QDateTime>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -139,19 +141,40 @@ TEST_P(RaceFormSheetViewTest, ANewRaceIsCreatedOnceNamedAndDrawn)
     EXPECT_EQ(form->name().size(), 80) << "the first 80 characters";
     form->setName(u"Régate des Pertuis"_s);
 
-    // an end before the start is refused before anything is sent
+    // an end that does not follow the start is refused before anything is sent, as the server
+    // refuses it, and said under the end's picker
     form->setHasEnd(true);
-    form->setEndsAt(form->startsAt() - 86'400'000);
-    EXPECT_TRUE(shown(u"formDatesError"_s));
-    EXPECT_EQ(scene.text(u"formDatesError"_s), RaceFormSheetModel::kEndBeforeStartText);
-    EXPECT_FALSE(enabled(u"formSubmitButton"_s));
-    form->submit();
-    EXPECT_FALSE(regattas->busy()) << "nothing sent";
-    // the end picker offers nothing before the start
+    const struct
+    {
+        const char *what;
+        double afterStartMs;
+        bool refused;
+    } ends[] = {{"a day before", -86'400'000, true}, {"at the start", 0, true}, {"a minute after", 60'000, false}};
+    for (const auto &end : ends) {
+        form->setEndsAt(form->startsAt() + end.afterStartMs);
+        EXPECT_EQ(shown(u"formDatesError"_s), end.refused) << end.what;
+        EXPECT_EQ(enabled(u"formSubmitButton"_s), !end.refused) << end.what;
+        if (!end.refused)
+            continue;
+        EXPECT_EQ(scene.text(u"formDatesError"_s), RaceFormSheetModel::kEndBeforeStartText);
+        form->submit();
+        EXPECT_FALSE(regattas->busy()) << "nothing sent: " << end.what;
+        (void)scene.grab(); // laid out as shown
+        QQuickItem *error = scene.item(u"formDatesError"_s);
+        QQuickItem *picker = scene.item(u"formEndPicker"_s);
+        ASSERT_TRUE(error && picker);
+        const double errorTop = error->mapToScene(QPointF()).y();
+        const double pickerBottom = picker->mapToScene(QPointF(0, picker->height())).y();
+        EXPECT_GE(errorTop, pickerBottom - 1) << "beside the end it is about";
+        EXPECT_LT(errorTop - pickerBottom, 40) << "beside the end it is about";
+        if (end.afterStartMs == 0)
+            scene.screenshot(u"regatta"_s, u"form-end-at-start"_s);
+    }
+    // the end picker's earliest choice is an end the server takes: a minute after the start,
+    // so that an earlier hour chosen there never becomes the start itself
     QObject *endPicker = scene.item(u"formEndPicker"_s);
     ASSERT_TRUE(endPicker);
-    EXPECT_EQ(endPicker->property("minimum").toDouble(), form->startsAt());
-    scene.screenshot(u"regatta"_s, u"form-end-before-start"_s);
+    EXPECT_EQ(endPicker->property("minimum").toDouble(), form->startsAt() + 60'000);
     form->setEndsAt(form->startsAt() + 7'200'000);
     EXPECT_FALSE(shown(u"formDatesError"_s));
     scene.screenshot(u"regatta"_s, u"form-create"_s);
@@ -220,6 +243,42 @@ TEST_P(RaceFormSheetViewTest, ANewRaceIsEnteredAndCreatedWithTheKeyboardAlone)
     EXPECT_EQ(created.regatta.course.marks[0].lat, 47.72);
 }
 
+TEST_P(RaceFormSheetViewTest, TheCourseMapKeepsItsDragsAndItsWheelFromTheForm)
+{
+    openForm(std::nullopt);
+    QQuickItem *scroller = scene.item(u"formScroller"_s);
+    QQuickItem *courseMap = scene.item(u"courseMap"_s);
+    ASSERT_TRUE(scroller && courseMap);
+    ASSERT_GT(scroller->property("contentHeight").toDouble(), scroller->height()) << "a form that scrolls";
+    // the map in the middle of the view
+    const double mapTop = courseMap->mapToItem(scroller->property("contentItem").value<QQuickItem *>(), QPointF()).y();
+    scroller->setProperty("contentY", mapTop + courseMap->height() / 2 - scroller->height() / 2);
+    (void)scene.grab();
+    const double scrolled = scroller->property("contentY").toDouble();
+    const QPoint onMap = courseMap->mapToScene(QPointF(courseMap->width() / 2, courseMap->height() / 2)).toPoint();
+    const QPoint offMap = courseMap->mapToScene(QPointF(courseMap->width() / 2, -40)).toPoint();
+    ASSERT_TRUE(scroller->contains(scroller->mapFromScene(offMap))) << "a point of the form above the map";
+
+    // the pointer on the map: the wheel and a drag up or down are the map's, the form stays
+    QTest::mouseMove(scene.window(), onMap);
+    TestQuick::wheel(scene.window(), onMap, false);
+    TestQuick::wheel(scene.window(), onMap, true);
+    QTest::mousePress(scene.window(), Qt::LeftButton, Qt::NoModifier, onMap);
+    for (int dy = 10; dy <= 150; dy += 10)
+        QTest::mouseMove(scene.window(), onMap + QPoint(0, dy));
+    for (int dy = 150; dy >= -150; dy -= 10)
+        QTest::mouseMove(scene.window(), onMap + QPoint(0, dy));
+    QTest::mouseRelease(scene.window(), Qt::LeftButton, Qt::NoModifier, onMap + QPoint(0, -150));
+    scene.settle();
+    EXPECT_EQ(scroller->property("contentY").toDouble(), scrolled) << "neither the wheel nor the drag scrolled the form";
+
+    // off the map the wheel scrolls the form again
+    QTest::mouseMove(scene.window(), offMap);
+    TestQuick::wheel(scene.window(), offMap, false);
+    scene.settle();
+    EXPECT_GT(scroller->property("contentY").toDouble(), scrolled) << "the form scrolls under the pointer";
+}
+
 TEST_P(RaceFormSheetViewTest, TheOwnerSavesWithoutAnEndAndClosesTheRace)
 {
     followSeededRace(*regattas, u"Coupe de Concarneau"_s);
@@ -280,6 +339,11 @@ TEST_P(RaceFormSheetViewTest, AMembersEditIsRefusedWithTheServersText)
     EXPECT_FALSE(regattas->selected()->closedAt);
     EXPECT_EQ(dismissed, 0);
     scene.screenshot(u"regatta"_s, u"form-refused"_s);
+
+    // the refusal goes with the form: the race list and the join sheet show the store's error
+    scene.close();
+    form.reset();
+    EXPECT_EQ(regattas->errorText(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, RaceFormSheetViewTest, TestQuick::kThemes, TestQuick::themeName);

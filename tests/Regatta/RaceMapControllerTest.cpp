@@ -287,16 +287,28 @@ TEST(RaceMapRulesTest, BoatsAreHullsTurnedToTheirCourse)
     EXPECT_EQ(RaceMath::colors({u"a"_s, u"b"_s, u"a"_s}).value(u"b"_s), RaceMath::color(u"b"_s, {u"a"_s, u"b"_s, u"a"_s}));
 }
 
-TEST(RaceMapRulesTest, TheMapOpensOnTheFirstBoatWithALatitude)
+TEST(RaceMapRulesTest, TheMapOpensOnTheCourseElseOnTheFirstBoatWithALatitude)
 {
     EXPECT_EQ(JSONValue(RaceMapRules::initialValues(std::nullopt)),
               JSONValue::object({{"lat", 46.16}, {"lon", -1.15}, {"zoom", 6}, {"base", "standard"}}));
-    EXPECT_EQ(JSONValue(RaceMapRules::initialValues(raceStateOf({raceBoat(u"a"_s), raceBoat(u"b"_s, 47.7, -3.9)}))),
+    // the Glénan course spans 47.72–47.80 N, 3.98–3.90 W: its middle, wherever the boats lie
+    const JSONValue opening(RaceMapRules::initialValues(raceStateOf({raceBoat(u"b"_s, 45.0, -1.5)})));
+    EXPECT_NEAR(*opening["lat"]->asDouble(), 47.76, 1e-9);
+    EXPECT_NEAR(*opening["lon"]->asDouble(), -3.94, 1e-9);
+    EXPECT_EQ(*opening["zoom"], JSONValue(12));
+
+    // a course the page could not place: the first boat with a latitude
+    const auto withoutCourse = [](std::vector<RegattaBoat> boats) {
+        RaceState state = raceStateOf(std::move(boats));
+        state.regatta.course = {{{kNaN, 0}, {kNaN, 0}}, {{kNaN, 0}, {kNaN, 0}}, false, false, {}};
+        return state;
+    };
+    EXPECT_EQ(JSONValue(RaceMapRules::initialValues(withoutCourse({raceBoat(u"a"_s), raceBoat(u"b"_s, 47.7, -3.9)}))),
               JSONValue::object({{"lat", 47.7}, {"lon", -3.9}, {"zoom", 12}, {"base", "standard"}}));
-    EXPECT_EQ(JSONValue(RaceMapRules::initialValues(raceStateOf({raceBoat(u"a"_s, 47.7)}))),
+    EXPECT_EQ(JSONValue(RaceMapRules::initialValues(withoutCourse({raceBoat(u"a"_s, 47.7)}))),
               JSONValue::object({{"lat", 47.7}, {"lon", -1.15}, {"zoom", 12}, {"base", "standard"}}))
         << "only the latitude is looked for";
-    EXPECT_EQ(*RaceMapRules::initialValues(raceStateOf({raceBoat(u"a"_s, kNaN, 3)})).at(u"lat"_s).asDouble(), 46.16);
+    EXPECT_EQ(*RaceMapRules::initialValues(withoutCourse({raceBoat(u"a"_s, kNaN, 3)})).at(u"lat"_s).asDouble(), 46.16);
 }
 
 struct TapCase
@@ -405,8 +417,12 @@ TEST_F(RaceMapControllerTest, SetUpConfiguresListensAndDrawsOnceReady)
     EXPECT_TRUE(sentSince().isEmpty()) << "nothing before the page is ready";
     page->setReady(true);
     EXPECT_EQ(sentSince(), QStringList({u"setOverlay:regatta-course"_s, u"setOverlay:regatta-tracks"_s,
-                                        u"setOverlay:regatta-boats"_s, u"camera"_s}));
-    EXPECT_EQ(last(u"camera"_s), JSONValue::object({{"lat", 47.7}, {"lon", -3.9}, {"zoom", 13}}));
+                                        u"setOverlay:regatta-boats"_s, u"fitBounds"_s}));
+    // the course and the boat south-east of it, with the margin all round
+    EXPECT_EQ(last(u"fitBounds"_s),
+              JSONValue::object({{"south", 47.7}, {"west", -3.98}, {"north", 47.8}, {"east", -3.9},
+                                 {"padding", JSONValue::object({{"top", 40}, {"right", 40}, {"bottom", 40}, {"left", 40}})},
+                                 {"maxZoom", 14}}));
     EXPECT_EQ(screen->fittedSignature(), u"a"_s);
 
     // shown again: the same listener's id is dropped first, one handler stays
@@ -437,14 +453,16 @@ struct CameraStep
 TEST_F(RaceMapControllerTest, TheCameraFollowsTheSetOfBoatsOnTheMapNeverTheirMoves)
 {
     const std::vector<CameraStep> steps{
-        {"no boat has a position", {raceBoat(u"b"_s), raceBoat(u"a"_s)}, {}, nullptr, ""},
-        {"one gets a position", {raceBoat(u"b"_s, 47.7, -3.9), raceBoat(u"a"_s)}, {}, "camera", "b"},
+        {"no boat has a position: the course", {raceBoat(u"b"_s), raceBoat(u"a"_s)}, {}, "fitBounds", ""},
+        {"one gets a position", {raceBoat(u"b"_s, 47.7, -3.9), raceBoat(u"a"_s)}, {}, "fitBounds", "b"},
         {"a second one", {raceBoat(u"b"_s, 47.7, -3.9), raceBoat(u"a"_s, 47.6, -4.0)}, {}, "fitBounds", "a:b"},
         {"both move", {raceBoat(u"b"_s, 47.71, -3.91), raceBoat(u"a"_s, 47.61, -4.01)}, {}, nullptr, "a:b"},
-        {"one hidden", {raceBoat(u"b"_s, 47.71, -3.91), raceBoat(u"a"_s, 47.61, -4.01)}, {u"b"_s}, "camera", "a"},
+        {"one hidden", {raceBoat(u"b"_s, 47.71, -3.91), raceBoat(u"a"_s, 47.61, -4.01)}, {u"b"_s}, "fitBounds", "a"},
         {"shown again", {raceBoat(u"b"_s, 47.71, -3.91), raceBoat(u"a"_s, 47.61, -4.01)}, {}, "fitBounds", "a:b"},
-        {"all hidden", {raceBoat(u"b"_s, 47.71, -3.91), raceBoat(u"a"_s, 47.61, -4.01)}, {u"a"_s, u"b"_s}, nullptr, "a:b"},
-        {"the same shown again", {raceBoat(u"b"_s, 47.71, -3.91), raceBoat(u"a"_s, 47.61, -4.01)}, {}, nullptr, "a:b"},
+        {"all hidden: the course", {raceBoat(u"b"_s, 47.71, -3.91), raceBoat(u"a"_s, 47.61, -4.01)}, {u"a"_s, u"b"_s},
+         "fitBounds", ""},
+        {"the same shown again", {raceBoat(u"b"_s, 47.71, -3.91), raceBoat(u"a"_s, 47.61, -4.01)}, {}, "fitBounds", "a:b"},
+        {"they move on", {raceBoat(u"b"_s, 47.72, -3.92), raceBoat(u"a"_s, 47.62, -4.02)}, {}, nullptr, "a:b"},
     };
     map->setup();
     qint64 t = kRaceScreenNow;
@@ -467,12 +485,76 @@ TEST_F(RaceMapControllerTest, TheCameraFollowsTheSetOfBoatsOnTheMapNeverTheirMov
         const bool allHidden = step.hidden.size() == 2;
         EXPECT_TRUE(sent.contains(u"setOverlay:regatta-boats"_s) || allHidden || !step.boats[0].lat) << step.what;
     }
-    EXPECT_EQ(last(u"fitBounds"_s), JSONValue::object({{"south", 47.61},
-                                                        {"west", -4.01},
-                                                        {"north", 47.71},
-                                                        {"east", -3.91},
-                                                        {"padding", 60},
-                                                        {"maxZoom", 14}}));
+    // the course (47.72–47.80 N, 3.98–3.90 W) and both boats
+    EXPECT_EQ(last(u"fitBounds"_s),
+              JSONValue::object({{"south", 47.61}, {"west", -4.01}, {"north", 47.8}, {"east", -3.9},
+                                 {"padding", JSONValue::object({{"top", 40}, {"right", 40}, {"bottom", 40}, {"left", 40}})},
+                                 {"maxZoom", 14}}));
+}
+
+TEST_F(RaceMapControllerTest, TheCameraFramesWhatThePanelsLeaveOfTheMap)
+{
+    regattas->adoptRefresh(raceStateOf({raceBoat(u"a"_s, 47.7, -3.9)}), {});
+    map->setup();
+    (void)sentSince();
+    // the toolbar over the top, the leaderboard down the right, the replay bar along the bottom
+    map->setCovered(64, 310, 90, 0);
+    EXPECT_EQ(sentSince(), QStringList({u"fitBounds"_s})) << "framed again at once";
+    EXPECT_EQ(*last(u"fitBounds"_s)["padding"],
+              JSONValue::object({{"top", 104}, {"right", 350}, {"bottom", 130}, {"left", 40}}));
+    map->setCovered(64, 310, 90, 0);
+    EXPECT_TRUE(sentSince().isEmpty()) << "the same panels frame nothing again";
+    map->setCovered(64, 0, 90, 0);
+    EXPECT_EQ(*last(u"fitBounds"_s)["padding"], JSONValue::object({{"top", 104}, {"right", 40}, {"bottom", 130}, {"left", 40}}))
+        << "the leaderboard closed";
+}
+
+TEST_F(RaceMapControllerTest, BeforeTheStartTheCourseIsFramedWhereverTheBoatsLie)
+{
+    // boats in their home ports across the bay, the start in an hour
+    regattas->adoptRefresh(raceStateOf({raceBoat(u"a"_s, 46.15, -1.15), raceBoat(u"b"_s, 43.48, -1.56)},
+                                       double(kRaceScreenNow + 3'600'000)),
+                           {});
+    map->setup();
+    (void)sentSince();
+    const JSONValue course = last(u"fitBounds"_s);
+    EXPECT_EQ(*course["south"], JSONValue(47.72));
+    EXPECT_EQ(*course["west"], JSONValue(-3.98));
+    EXPECT_EQ(*course["north"], JSONValue(47.8));
+    EXPECT_EQ(*course["east"], JSONValue(-3.9));
+}
+
+TEST_F(RaceMapControllerTest, AReplayKeepsItsFleetInView)
+{
+    // two boats sailing east from 47.7 N, 4.0 W at a thousandth of a degree a minute, for two hours
+    const double start = double(kRaceScreenNow - 7'200'000);
+    regattas->adoptRefresh(raceStateOf({raceBoat(u"a"_s, 47.7, -3.88), raceBoat(u"b"_s, 47.69, -3.88)}, start),
+                           {raceTrackOf(u"a"_s, start, 120, 60'000), raceTrackOf(u"b"_s, start, 120, 60'000, 47.69)});
+    map->setup();
+    (void)sentSince();
+    const auto framed = [&] {
+        const JSONValue fit = last(u"fitBounds"_s);
+        return RaceMapRules::GeoBox{*fit["south"]->asDouble(), *fit["west"]->asDouble(), *fit["north"]->asDouble(),
+                                    *fit["east"]->asDouble()};
+    };
+    // the replay opens framed on its own boats, and as they sail every one stays in the frame
+    regattas->setPlaybackAt(start);
+    EXPECT_TRUE(sentSince().contains(u"fitBounds"_s)) << "a replay frames its fleet";
+    int framings = 0;
+    for (double at = start; at <= start + 7'000'000; at += 300'000) {
+        regattas->setPlaybackAt(at);
+        framings += int(sentSince().count(u"fitBounds"_s));
+        const RaceMapRules::GeoBox box = framed();
+        for (const RegattaBoat &boat : screen->displayedBoats()) {
+            if (boat.lat && boat.lng) {
+                EXPECT_TRUE(box.holds(*boat.lat, *boat.lng)) << boat.vesselId.toStdString() << " at " << (at - start) / 60'000 << " min";
+            }
+        }
+    }
+    EXPECT_LT(framings, 10) << "framed again only as the fleet leaves the frame, never at each step";
+    // back to live: framed on the live fleet again
+    regattas->setPlaybackAt(std::nullopt);
+    EXPECT_TRUE(sentSince().contains(u"fitBounds"_s));
 }
 
 TEST_F(RaceMapControllerTest, ATapTogglesTheBoatsSelectionAndRedraws)
@@ -519,10 +601,11 @@ TEST_F(RaceMapControllerTest, APageThatForgotGetsEveryOverlayAtTheNextDrawing)
                                         u"setOverlay:regatta-boats"_s}))
         << "the camera is not brought back";
 
-    // a page that reloads during a replay gets the three again at the next tick
+    // a page that reloads during a replay gets the three again at the next tick; the replay's
+    // first tick frames its fleet
     screen->setPlaying(true);
     time.advance(250ms);
-    EXPECT_EQ(sentSince(), QStringList({u"setOverlay:regatta-tracks"_s, u"setOverlay:regatta-boats"_s}));
+    EXPECT_EQ(sentSince(), QStringList({u"setOverlay:regatta-tracks"_s, u"setOverlay:regatta-boats"_s, u"fitBounds"_s}));
     page->setReady(false);
     page->setReady(true);
     time.advance(250ms);

@@ -5,6 +5,7 @@
 #include "Engine/ShownMap.h"
 
 #include "Design/PLPalette.h"
+#include "Regatta/CourseDraft.h"
 #include "Regatta/RaceMapController.h"
 #include "Regatta/RaceMath.h"
 
@@ -129,6 +130,56 @@ TEST_P(RaceMapDrawTest, HullsAndMarksInTheirColoursAlongTheirCourses)
     }
 }
 
+// The course editor's handles: the start's ends green, the finish's red, a mark amber, each a
+// disc of its own colour (by night the palette's of its hue), so that they are told apart without
+// their labels.
+TEST_P(RaceMapDrawTest, TheCourseEditorsHandlesInTheirColours)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    MapEngine &engine = map.engine();
+    const QString theme = QString::fromLatin1(GetParam());
+    engine.setTheme(theme);
+    TestAsync::await(engine.call(u"camera"_s, JSONValue::object({{"lat", 47}, {"lon", -3}, {"zoom", 12}})));
+    CourseDraft draft;
+    draft.startA = {46.99, -3.05};
+    draft.startB = {46.99, -3.02};
+    draft.finishUsesStart = false;
+    draft.finishA = {46.99, -2.98};
+    draft.finishB = {46.99, -2.95};
+    draft.marks = {{QUuid::createUuid(), u"m1"_s, u"Bouée 1"_s, {47.01, -3}, u"port"_s}};
+    engine.setOverlay(u"course-editor"_s, 40, draft.features());
+    const JSONValue projected = TestAsync::await(engine.call(
+        u"project"_s, JSONValue::object({{"points", JSONValue::array({JSONValue::array({46.99, -3.02}), JSONValue::array({46.99, -2.98}),
+                                                                       JSONValue::array({47.01, -3})})}})));
+    const auto at = [&](size_t i) {
+        const JSONValue &point = (*projected.asArray())[i];
+        return QPointF(*(*point.asArray())[0].asDouble(), *(*point.asArray())[1].asDouble());
+    };
+    const bool night = theme == u"nightRed";
+    const PLPalette palette = PLPalette::resolve(PLPalette::Theme::NightRed);
+    const QRgb start = night ? palette.ok.rgb() : qRgb(0x16, 0xa3, 0x4a);
+    const QRgb finish = night ? palette.danger.rgb() : qRgb(0xe1, 0x1d, 0x48);
+    const QRgb mark = night ? palette.warn.rgb() : qRgb(0xf5, 0x9e, 0x0b);
+    QImage shot;
+    const auto drawn = [&] {
+        return !shot.isNull() && raceCount(shot, at(0), 6, 6, start) > 30 && raceCount(shot, at(1), 6, 6, finish) > 30
+               && raceCount(shot, at(2), 6, 6, mark) > 30;
+    };
+    const bool ok = TestAsync::spinUntil(
+        [&] {
+            shot = map.grab();
+            return drawn();
+        },
+        60s);
+    const QString saved = QDir::temp().filePath(u"course-handles-"_s + theme + u".png"_s);
+    shot.save(saved);
+    EXPECT_TRUE(ok) << "start " << raceCount(shot, at(0), 6, 6, start) << ", finish " << raceCount(shot, at(1), 6, 6, finish)
+                    << ", mark " << raceCount(shot, at(2), 6, 6, mark) << "; window in " << saved.toStdString();
+    EXPECT_EQ(raceCount(shot, at(2), 6, 6, start), 0) << "the mark is not drawn in the start's colour";
+}
+
 // The fleet framed while the view had no height yet (the race screen's first drawing can come
 // before its layout): once the view has its size, the boats stand round its centre.
 TEST_P(RaceMapDrawTest, AFleetFramedBeforeTheViewHasItsSizeIsCentredOnceItHasIt)
@@ -140,9 +191,8 @@ TEST_P(RaceMapDrawTest, AFleetFramedBeforeTheViewHasItsSizeIsCentredOnceItHasIt)
     map.view()->setHeight(8);
     TestAsync::spinUntil([] { return false; }, 300ms);
     const std::vector<RegattaBoat> boats{drawnBoat(u"a"_s, 47.70, -3.99, 90), drawnBoat(u"b"_s, 47.74, -3.93, 0)};
-    const std::optional<RaceMapRules::CameraCommand> fit = RaceMapRules::camera(boats);
-    ASSERT_TRUE(fit);
-    TestAsync::await(engine.call(fit->name, fit->arguments));
+    const RaceMapRules::CameraCommand fit = RaceMapRules::camera(RaceMapRules::GeoBox{47.70, -3.99, 47.74, -3.93});
+    TestAsync::await(engine.call(fit.name, fit.arguments));
     map.view()->setHeight(360);
     const auto centred = [&] {
         const JSONValue camera = TestAsync::await(engine.call(u"getCamera"_s, JSONValue(JSONValue::Object{})));

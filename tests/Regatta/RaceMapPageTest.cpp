@@ -1,7 +1,7 @@
 // The race map as the real map page holds it (offscreen web engine, no drawing): the opening
-// place, the three overlays as sent, compared with their golden file, the framing, a tap posted
-// by the page selecting a boat, the local wind on and off, and a page loaded again during a
-// replay getting its overlays back at the next tick.
+// place (the course's), the three overlays as sent, compared with their golden file, the
+// framing, a tap posted by the page selecting a boat, the local wind on and off, and a page
+// loaded again during a replay getting its overlays back at the next tick.
 #include "RaceScreenHarness.h"
 
 #include "Regatta/RaceMapController.h"
@@ -98,10 +98,10 @@ TEST_F(RaceMapPageTest, ThePageHoldsTheSmallRaceAsItsGoldenFileSays)
         ADD_FAILURE() << "the page's race map differs from tests/Regatta/fixtures/small-race.json; as held: "
                       << out.fileName().toStdString();
     }
-    // framed on the two placed boats: the page's camera lies between them
+    // framed on the course and the two placed boats: from the westernmost boat (3.997° W) to the
+    // course's east end (3.90° W), the page's camera between them
     const JSONValue::Array &center = *(*state["camera"])["center"]->asArray();
-    EXPECT_GT(*center[0].asDouble(), -3.997);
-    EXPECT_LT(*center[0].asDouble(), -3.98);
+    EXPECT_NEAR(*center[0].asDouble(), (-3.997 - 3.90) / 2, 0.005);
 }
 
 TEST_F(RaceMapPageTest, ATapThePagePostsSelectsTheBoat)
@@ -199,7 +199,7 @@ TEST_F(RaceMapPageTest, APageLoadedAgainDuringAReplayIsDrawnAtTheNextTick)
     ASSERT_TRUE(holds("regatta-course", 4));
     ASSERT_TRUE(holds("regatta-boats", 2));
     const JSONValue init = *pageState()["init"];
-    EXPECT_EQ(*init["lat"], JSONValue(47.7015)) << "the opening place is given again with the new page's init";
+    EXPECT_EQ(*init["lat"], JSONValue((47.72 + 47.80) / 2)) << "the opening place, the course's, is given again with the new page's init";
     screen->setPlaying(false);
 }
 

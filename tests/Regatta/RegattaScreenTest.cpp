@@ -8,6 +8,8 @@
 
 #include "Chat/MediaImageCache.h"
 #include "Core/Clock.h"
+#include "Design/ThemeStore.h"
+#include "Regatta/CourseEditor.h"
 #include "Regatta/RaceMapController.h"
 #include "Regatta/RaceMath.h"
 
@@ -86,7 +88,12 @@ protected:
     {
         RaceScreenFixture::SetUp();
         scene.setUp(GetParam().preference);
-        model = std::make_unique<RegattaScreenModel>(RegattaScreenServices{
+        model = std::make_unique<RegattaScreenModel>(services());
+    }
+
+    RegattaScreenServices services()
+    {
+        return RegattaScreenServices{
             *regattas, Clock::shared(), *client, MediaImageCache::shared(), [] { return std::optional<RacePoint>(); },
             [this](const QString &name) {
                 auto engine = std::make_unique<MapEngine>(name);
@@ -97,7 +104,7 @@ protected:
                 engine->setReady(true);
                 return engine;
             },
-            [this](const QString &text) { copied.append(text); }});
+            [this](const QString &text) { copied.append(text); }};
     }
     void TearDown() override
     {
@@ -181,6 +188,60 @@ TEST_P(RegattaScreenTest, TheListShowsTheRacesAndCopiesTheirCodes)
     scene.screenshot(u"regatta"_s, u"list-error"_s);
 }
 
+TEST_P(RegattaScreenTest, TheListStaysThroughThemeSwitchesAndReloads)
+{
+    model->setShown(true);
+    open();
+    ASSERT_GE(regattas->races().size(), 2U);
+    const std::vector<RaceSummary> races = regattas->races();
+    const auto rowsShown = [&](const char *when) {
+        (void)scene.grab();
+        for (const RaceSummary &race : races) {
+            QQuickItem *row = scene.item(u"regattaRow_"_s + race.id);
+            EXPECT_TRUE(row && row->isVisible() && row->height() > 0) << when << ": " << race.name.toStdString();
+            if (row) {
+                const QRectF box = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+                EXPECT_TRUE(QRectF(QPointF(), QSizeF(scene.window()->size())).intersects(box)) << when << ": in view";
+            }
+        }
+    };
+    rowsShown("opened");
+    for (const ThemeStore::Preference other : {ThemeStore::Preference::Dark, ThemeStore::Preference::NightRed,
+                                               ThemeStore::Preference::Light, GetParam().preference}) {
+        ThemeStore::shared().setPreference(other);
+        scene.settle();
+        rowsShown("after a theme switch");
+        QTest::keyClick(scene.window(), Qt::Key_R, Qt::ControlModifier);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !regattas->busy(); }, 10s));
+        scene.settle();
+        rowsShown("after Ctrl+R");
+    }
+    scene.screenshot(u"regatta"_s, u"list-after-theme-switches"_s);
+}
+
+TEST_P(RegattaScreenTest, AScreenGivenItsStoresAfterItsViewShowsTheListTheStoreAlreadyHolds)
+{
+    // As the program makes it: the view first, over a screen without its stores, then the
+    // stores, whose list (here loaded before, as a restart finds its cached copy) the server's
+    // answer only confirms.
+    TestAsync::await(regattas->loadRaces());
+    ASSERT_GE(regattas->races().size(), 2U);
+    RegattaScreenModel bare;
+    ASSERT_TRUE(scene.open(QByteArray(kScreen), QSize(1100, 760), {{u"screen"_s, QVariant::fromValue(&bare)}}));
+    (void)scene.grab();
+    bare.setServices(services());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !regattas->busy(); }, 10s));
+    scene.settle();
+    for (const RaceSummary &race : regattas->races())
+        EXPECT_TRUE(shown(u"regattaRow_"_s + race.id)) << race.name.toStdString();
+    QTest::keyClick(scene.window(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !regattas->busy(); }, 10s));
+    scene.settle();
+    for (const RaceSummary &race : regattas->races())
+        EXPECT_TRUE(shown(u"regattaRow_"_s + race.id)) << "after Ctrl+R: " << race.name.toStdString();
+    scene.close();
+}
+
 TEST_P(RegattaScreenTest, TheJoinSheetTakesSixCharactersAndOpensTheRace)
 {
     model->setShown(true);
@@ -230,6 +291,51 @@ TEST_P(RegattaScreenTest, TheJoinSheetIsFilledAndSentWithTheKeyboardAlone)
     ASSERT_TRUE(TestAsync::spinUntil([&] { return model->sheet().isEmpty(); }, 10s)) << qPrintable(regattas->errorText());
     ASSERT_TRUE(model->race()) << "the joined race shows";
     EXPECT_EQ(regattas->selected()->code, code);
+}
+
+TEST_P(RegattaScreenTest, AtTheDemosSizeTheJoinSheetsTitleIsWholeAndAFormsRefusalStaysWithTheForm)
+{
+    model->setShown(true);
+    open(QSize(1280, 800));
+    // a creation refused by the server: its text shows in the form, and goes with it
+    server->addFault(DevServerFault(u"/api/v1/account/regattas"_s)
+                         .method(u"POST"_s)
+                         .status(400)
+                         .body(uR"({"error":"La fin prévue doit suivre le départ.","code":"invalid"})"_s));
+    scene.click(scene.item(u"regattaCreateButton"_s));
+    ASSERT_EQ(model->sheet(), u"create"_s);
+    RaceFormSheetModel &form = *model->form();
+    form.setName(u"Régate des Pertuis"_s);
+    CourseEditor &editor = *form.courseEditor();
+    editor.setCoordinate(u"startA"_s, true, u"47.80"_s);
+    editor.setCoordinate(u"startA"_s, false, u"-3.94"_s);
+    editor.setCoordinate(u"startB"_s, true, u"47.80"_s);
+    editor.setCoordinate(u"startB"_s, false, u"-3.93"_s);
+    editor.addMark();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return form.canSubmit(); }, 10s));
+    form.submit();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !regattas->busy() && !regattas->errorText().isEmpty(); }, 10s));
+    (void)scene.grab();
+    EXPECT_TRUE(shown(u"formError"_s)) << "in the form";
+    model->closeSheet();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->form(); }, 10s));
+    (void)scene.grab();
+    EXPECT_FALSE(shown(u"regattaError"_s)) << "not on the race list";
+
+    scene.click(scene.item(u"regattaJoinButton"_s));
+    ASSERT_EQ(model->sheet(), u"join"_s);
+    (void)scene.grab();
+    EXPECT_FALSE(shown(u"joinError"_s)) << "nor in the join sheet";
+    QQuickItem *title = scene.item(u"joinTitle"_s);
+    QQuickItem *sheet = scene.item(u"regattaJoinSheet"_s);
+    ASSERT_TRUE(title && sheet);
+    EXPECT_EQ(title->property("text").toString(), u"Rejoindre une régate"_s);
+    EXPECT_FALSE(title->property("truncated").toBool()) << "the whole title";
+    EXPECT_LE(title->property("contentWidth").toDouble(), title->width() + 0.5);
+    const QRectF box = title->mapRectToItem(sheet, QRectF(0, 0, title->width(), title->height()));
+    EXPECT_GE(box.left(), 0);
+    EXPECT_LE(box.right(), sheet->width());
+    scene.screenshot(u"regatta"_s, u"join-1280"_s);
 }
 
 /** Whether the replay bar's "Direct" button, its text and the bar's times lie inside the bar. */

@@ -53,9 +53,10 @@ void RaceBoardModel::refresh()
             if (boat.vesselId != *selected)
                 continue;
             const RaceBoatCard card = RaceBoatCard::of(boat, RaceReplay::trackOf(store.tracks(), boat.vesselId),
-                                                       store.playbackAt(), now);
+                                                       state->regatta.course, store.playbackAt(), now);
             m_card = {{u"vesselId"_s, card.vesselId}, {u"name"_s, card.name},       {u"skipper"_s, card.skipper},
-                      {u"time"_s, card.time},         {u"live"_s, card.live},       {u"sogNow"_s, card.sogNow},
+                      {u"time"_s, card.time},         {u"live"_s, card.live},       {u"nowColumn"_s, card.nowColumn},
+                      {u"sogNow"_s, card.sogNow},
                       {u"sog30"_s, card.sog30},       {u"sog60"_s, card.sog60},     {u"cogNow"_s, card.cogNow},
                       {u"cog30"_s, card.cog30},       {u"cog60"_s, card.cog60},     {u"nextMark"_s, card.nextMark},
                       {u"color"_s, Color::fromHex(colors.value(boat.vesselId)).name(QColor::HexRgb)}};

@@ -5,8 +5,26 @@
 
 using namespace Qt::StringLiterals;
 
-RaceBoatCard RaceBoatCard::of(const RegattaBoat &boat, const RaceTrack *track, const std::optional<double> &playbackAt,
-                              double nowMs)
+namespace {
+
+/** Where the boat heads for `target`: its mark, or the middle of the finish line; none when the course has no such mark. */
+std::optional<RacePoint> targetPoint(const RegattaTarget &target, const RaceCourse &course)
+{
+    if (target.kind == u"finish") {
+        const RaceLine &line = course.finishUsesStart ? course.startLine : course.finishLine;
+        return RacePoint{(line.a.lat + line.b.lat) / 2, (line.a.lng + line.b.lng) / 2};
+    }
+    for (const RaceMark &mark : course.marks) {
+        if (mark.id == target.id)
+            return RacePoint{mark.lat, mark.lng};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+RaceBoatCard RaceBoatCard::of(const RegattaBoat &boat, const RaceTrack *track, const RaceCourse &course,
+                              const std::optional<double> &playbackAt, double nowMs)
 {
     RaceBoatCard card;
     card.vesselId = boat.vesselId;
@@ -27,6 +45,13 @@ RaceBoatCard RaceBoatCard::of(const RegattaBoat &boat, const RaceTrack *track, c
     card.cogNow = RaceTexts::course(boat.cog, Turn::withinTurn);
     card.cog30 = RaceTexts::course(RaceMath::averageCog(track, kShortWindow, until), Turn::withinTurn);
     card.cog60 = RaceTexts::course(RaceMath::averageCog(track, kLongWindow, until), Turn::withinTurn);
-    card.nextMark = RaceTexts::nextMark(boat.nextTarget);
+    card.nowColumn = playbackAt ? RaceTexts::clock(playbackAt) : u"LIVE"_s;
+    std::optional<RegattaTarget> target = boat.nextTarget;
+    if (target && playbackAt) {
+        const std::optional<RacePoint> to = targetPoint(*target, course);
+        target->distanceNm = boat.lat && boat.lng && to ? std::optional(RaceMath::distanceNm({*boat.lat, *boat.lng}, *to))
+                                                        : std::nullopt;
+    }
+    card.nextMark = RaceTexts::nextMark(target);
     return card;
 }

@@ -38,7 +38,19 @@ RaceFormSheetModel::RaceFormSheetModel(Services services, std::optional<RaceStat
     connect(this, &RaceFormSheetModel::storeChanged, this, &RaceFormSheetModel::changed);
 }
 
-RaceFormSheetModel::~RaceFormSheetModel() = default;
+RaceFormSheetModel::~RaceFormSheetModel()
+{
+    // What this form's write was refused with belongs to the form: it goes with it, and is never
+    // shown again on the race list or in another sheet.
+    for (const QString &refusal : std::as_const(m_refusals))
+        m_services.store.dropError(refusal);
+}
+
+void RaceFormSheetModel::keepRefusal()
+{
+    if (const QString refusal = m_services.store.errorText(); !refusal.isEmpty() && !m_refusals.contains(refusal))
+        m_refusals.append(refusal);
+}
 
 QString RaceFormSheetModel::title() const
 {
@@ -96,7 +108,7 @@ void RaceFormSheetModel::setNotice(const QString &notice)
 
 QString RaceFormSheetModel::datesError() const
 {
-    return m_hasEnd && m_endsAt < m_startsAt ? kEndBeforeStartText : QString();
+    return m_hasEnd && m_endsAt <= m_startsAt ? kEndBeforeStartText : QString();
 }
 
 bool RaceFormSheetModel::canSubmit() const
@@ -176,6 +188,8 @@ void RaceFormSheetModel::submit()
             const bool done = co_await regattas.update(std::move(change));
             if (done && sheet)
                 Q_EMIT sheet->dismissRequested();
+            else if (sheet)
+                sheet->keepRefusal();
         }(store, std::move(edit), self));
         return;
     }
@@ -184,6 +198,8 @@ void RaceFormSheetModel::submit()
         const bool done = co_await regattas.create(std::move(raceName), startsAt, endsAt, std::move(course), std::move(raceNotice));
         if (done && sheet)
             Q_EMIT sheet->dismissRequested();
+        else if (sheet)
+            sheet->keepRefusal();
     }(store, name, m_startsAt, m_hasEnd ? std::optional<double>(m_endsAt) : std::nullopt, *m_course, notice, self));
 }
 
@@ -195,5 +211,7 @@ void RaceFormSheetModel::closeRace()
         const bool done = co_await store.closeRace();
         if (done && sheet)
             Q_EMIT sheet->dismissRequested();
+        else if (sheet)
+            sheet->keepRefusal();
     }(m_services.store, QPointer<RaceFormSheetModel>(this)));
 }

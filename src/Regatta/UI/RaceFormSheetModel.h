@@ -5,6 +5,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -19,7 +20,8 @@ class RegattaStore;
  * The race form: a new race (no race given) or the followed race being edited and closed. It
  * holds only what is typed (name, start, the optional end, instructions) and the course the
  * embedded course editor last reported; every write goes through the regatta store, whose busy
- * flag and error drive the form. An end before the start is refused before anything is sent.
+ * flag and error drive the form. An end that does not follow the start (before it or at it, as
+ * the server refuses it) is refused before anything is sent.
  * `dismissRequested` closes the sheet after a write that succeeded. Main thread only.
  */
 class RaceFormSheetModel : public QObject
@@ -34,6 +36,8 @@ class RaceFormSheetModel : public QObject
     Q_PROPERTY(double startsAt READ startsAt WRITE setStartsAt NOTIFY changed)
     Q_PROPERTY(bool hasEnd READ hasEnd WRITE setHasEnd NOTIFY changed)
     Q_PROPERTY(double endsAt READ endsAt WRITE setEndsAt NOTIFY changed)
+    /** The earliest end the end picker offers: a minute, its step, after the start. */
+    Q_PROPERTY(double endMinimum READ endMinimum NOTIFY changed)
     Q_PROPERTY(QString notice READ notice WRITE setNotice NOTIFY changed)
     Q_PROPERTY(bool hasCourse READ hasCourse NOTIFY changed)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
@@ -48,6 +52,7 @@ class RaceFormSheetModel : public QObject
 public:
     static constexpr int kNameLength = 80;
     static constexpr double kEndAfterMs = 172'800'000; // 48 h
+    static constexpr double kPickerStepMs = 60'000;
     static constexpr RacePoint kDefaultCentre{46.16, -1.15};
     static inline const QString kEndBeforeStartText = QStringLiteral("La fin de la régate doit suivre son départ.");
 
@@ -77,6 +82,7 @@ public:
     void setHasEnd(bool has);
     [[nodiscard]] double endsAt() const { return m_endsAt; }
     void setEndsAt(double ms);
+    [[nodiscard]] double endMinimum() const { return m_startsAt + kPickerStepMs; }
     [[nodiscard]] QString notice() const { return m_notice; }
     void setNotice(const QString &notice);
     [[nodiscard]] const std::optional<RaceCourse> &course() const { return m_course; }
@@ -105,9 +111,13 @@ Q_SIGNALS:
     void dismissRequested();
 
 private:
+    /** Keeps the store's error after a refused write: it goes with the form. */
+    void keepRefusal();
+
     Services m_services;
     std::optional<RaceState> m_editing;
     QString m_name;
+    QStringList m_refusals;
     double m_startsAt = 0;
     bool m_hasEnd = false;
     double m_endsAt = 0;

@@ -31,7 +31,7 @@ class RaceInfoSheetModel : public QObject
 
 public:
     static inline const QString kOwnerEmptyText =
-        QStringLiteral("Aucune instruction publiée. Touchez « Éditer » pour renseigner le déroulé de la course.");
+        QStringLiteral("Aucune instruction publiée. Cliquez sur « Éditer » pour renseigner le déroulé de la course.");
     static inline const QString kMemberEmptyText = QStringLiteral("Le comité de course n’a pas encore publié d’instructions.");
 
     RaceInfoSheetModel(RegattaStore &store, bool canEdit, QObject *parent = nullptr);

@@ -218,7 +218,7 @@ void RegattaScreenModel::componentComplete()
 {
     if (m_services)
         return;
-    m_services.emplace(RegattaScreenServices{
+    setServices(RegattaScreenServices{
         RegattaStore::shared(),
         Clock::shared(),
         APIClient::shared(),
@@ -233,6 +233,13 @@ void RegattaScreenModel::componentComplete()
             return std::make_unique<MapEngine>(name, MapEngine::Surface::View, options);
         },
         &PLPasteboard::copy});
+}
+
+void RegattaScreenModel::setServices(RegattaScreenServices services)
+{
+    if (m_services)
+        return;
+    m_services.emplace(std::move(services));
     start();
 }
 
@@ -245,6 +252,10 @@ void RegattaScreenModel::start()
     connect(&store, &RegattaStore::racesChanged, this, &RegattaScreenModel::racesChanged);
     connect(&store, &RegattaStore::errorChanged, this, &RegattaScreenModel::racesChanged);
     connect(&store, &RegattaStore::selectedChanged, this, &RegattaScreenModel::selectionChanged);
+    // The view may have read the list before the stores came, and found none: the store's list
+    // (its cached copy, which the server's answer often only confirms, without a change to tell)
+    // is read again now.
+    Q_EMIT racesChanged();
     selectionChanged();
     // shown before it had its stores (QML sets `shown` as it builds it): the list loads now
     if (m_shown && !m_race)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Regatta/RaceMapController.h"
 #include "Regatta/RaceModels.h"
 #include "Regatta/RaceScreenModel.h"
 #include "Regatta/UI/RaceBoardModel.h"
@@ -89,6 +90,7 @@ class RaceViewModel : public QObject
     Q_PROPERTY(RaceScreenModel *screen READ screen CONSTANT)
     Q_PROPERTY(RaceBoardModel *board READ board CONSTANT)
     Q_PROPERTY(MapEngine *engine READ engine CONSTANT)
+    Q_PROPERTY(RaceMapController *map READ map CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -178,6 +180,11 @@ public:
 
     void classBegin() override {}
     void componentComplete() override;
+    /**
+     * The stores of a screen made without them (QML makes it, then completes it): what the view
+     * read of it before is read again, the list first, which the store may already hold.
+     */
+    void setServices(RegattaScreenServices services);
 
     [[nodiscard]] QVariantList races() const;
     [[nodiscard]] QString error() const;

@@ -77,7 +77,7 @@ Rectangle {
             horizontalItemAlignment: Grid.AlignRight
             Repeater {
                 model: [
-                    ["", "LIVE", "30′", "1 H"],
+                    ["", root.card.nowColumn || "LIVE", "30′", "1 H"],
                     ["SOG", root.card.sogNow, root.card.sog30, root.card.sog60],
                     ["COG", root.card.cogNow, root.card.cog30, root.card.cog60],
                 ]

@@ -13,6 +13,12 @@ ColumnLayout {
     id: root
 
     required property var editor
+    /**
+     * The pointer is over the map or pressed on it: a form that scrolls this editor leaves its
+     * drags and its wheel to the map meanwhile, so that a handle dragged up or down moves the
+     * handle and the wheel zooms the map without scrolling the form too.
+     */
+    readonly property bool holdsPointer: mapHover.hovered || mapPress.active
 
     readonly property color startColor: Theme.palette.ownColor("#16a34a")
     readonly property color finishColor: Theme.palette.ownColor("#e11d48")
@@ -83,7 +89,7 @@ ColumnLayout {
                 symbol: end.editor.placement === end.placementId ? "scope" : "plus.viewfinder"
                 selected: end.editor.placement === end.placementId
                 showsText: false
-                label: "Placer " + end.title + " en touchant la carte"
+                label: "Placer " + end.title + " en cliquant sur la carte"
                 onClicked: end.editor.togglePlacement(end.placementId)
             }
         }
@@ -118,6 +124,16 @@ ColumnLayout {
         MapEngineView {
             anchors.fill: parent
             engine: root.editor.engine
+        }
+        // Above the map's view, passive: the view still gets every press, move and wheel.
+        Item {
+            anchors.fill: parent
+            HoverHandler {
+                id: mapHover
+            }
+            PointHandler {
+                id: mapPress
+            }
         }
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -86,7 +86,9 @@ Rectangle {
                 }
                 RegattaNoticeText {
                     visible: !root.model.editing && root.model.hasNotice
-                    Layout.fillWidth: true
+                    // the column's width given outright: the lines take theirs from it, and a
+                    // width the layout made from their implicit one was none at all
+                    Layout.preferredWidth: column.width
                     lines: root.model.lines
                     onLinkActivated: link => root.model.openLink(link)
                 }

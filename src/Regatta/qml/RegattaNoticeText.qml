@@ -26,7 +26,8 @@ Column {
 
             objectName: "noticeLine-" + index
             width: root.width
-            text: modelData.text
+            // rich text takes its links' colour from a style of its own, never from linkColor
+            text: "<style>a { color: " + Theme.palette.brand + "; }</style>" + modelData.text
             textFormat: Text.RichText
             wrapMode: Text.Wrap
             maximumLineCount: root.maximumLineCount > 0 ? root.maximumLineCount : 2147483647

@@ -5,9 +5,9 @@ import PelorinLink.Design
 import PelorinLink.Regatta
 import PelorinLink.Waypoints
 
-// The race form: name, start, the optional end (its picker starting at the start), the
-// instructions, the course drawn on its map, the store's error, and in editing the closing of
-// the race behind a confirmation. `model` is a RaceFormSheetModel; `closeRequested` asks the
+// The race form: name, start, the optional end (its picker starting a minute after the start,
+// a refused end told under it), the instructions, the course drawn on its map, the store's
+// error, and in editing the closing of the race behind a confirmation. `model` is a RaceFormSheetModel; `closeRequested` asks the
 // opener to take the sheet away ("Annuler", or a write that succeeded).
 Rectangle {
     id: root
@@ -93,6 +93,8 @@ Rectangle {
             contentHeight: column.implicitHeight + 32
             clip: true
             boundsBehavior: Flickable.StopAtBounds
+            // the course map keeps its drags and its wheel while the pointer is on it
+            interactive: !courseEditor.holdsPointer
             ScrollBar.vertical: ScrollBar {
                 policy: ScrollBar.AsNeeded
             }
@@ -157,7 +159,7 @@ Rectangle {
                         PLDateTimePicker {
                             objectName: "formEndPicker"
                             accessibleName: "Date et heure de fin de la régate"
-                            minimum: root.model.startsAt
+                            minimum: root.model.endMinimum
                             value: root.model.endsAt
                             onCommitted: value => root.model.endsAt = value
                         }
@@ -208,6 +210,7 @@ Rectangle {
                     Layout.fillWidth: true
 
                     RegattaCourseEditor {
+                        id: courseEditor
                         Layout.fillWidth: true
                         editor: root.model.courseEditor
                     }

@@ -15,7 +15,7 @@ Rectangle {
     signal closeRequested()
 
     objectName: "regattaJoinSheet"
-    implicitWidth: 380
+    implicitWidth: 500
     implicitHeight: 260
     color: Theme.palette.canvas
 
@@ -42,10 +42,12 @@ Rectangle {
                 onClicked: root.closeRequested()
             }
             Text {
+                objectName: "joinTitle"
                 Layout.fillWidth: true
                 text: "Rejoindre une régate"
                 textFormat: Text.PlainText
-                elide: Text.ElideRight
+                // whole, on two lines where the buttons leave too little room
+                wrapMode: Text.WordWrap
                 font: Theme.ui(15, Font.DemiBold)
                 color: Theme.palette.ink
                 horizontalAlignment: Text.AlignHCenter

@@ -20,7 +20,10 @@ Item {
 
     objectName: "regattaRaceView"
     onWidthChanged: root.screen.width = root.width
-    Component.onCompleted: root.screen.width = root.width
+    Component.onCompleted: {
+        root.screen.width = root.width
+        root.race.map.setCovered(root.covered[0], root.covered[1], root.covered[2], root.covered[3])
+    }
 
     Shortcut {
         objectName: "raceChatShortcut"
@@ -33,6 +36,16 @@ Item {
         anchors.fill: parent
         engine: root.race.engine
     }
+    // What the toolbar, the leaderboard and the bottom cards cover of the map: the camera frames
+    // the course and the fleet in the rest.
+    readonly property var covered: [
+        toolbar.y + toolbar.height,
+        sidePanel.visible ? root.width - sidePanel.x : 0,
+        root.height - Math.min(boatCard.visible && boatCard.height > 0 ? bottomColumn.y + boatCard.y : root.height,
+                               replayBar.visible && replayBar.height > 0 ? bottomColumn.y + replayBar.y : root.height),
+        0
+    ]
+    onCoveredChanged: root.race.map.setCovered(root.covered[0], root.covered[1], root.covered[2], root.covered[3])
     Binding {
         target: root.race.engine
         property: "theme"
@@ -210,6 +223,7 @@ Item {
 
     // the bottom column
     ColumnLayout {
+        id: bottomColumn
         anchors.top: toolbar.bottom
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
@@ -242,6 +256,7 @@ Item {
             Layout.fillHeight: true
         }
         RaceBoatCard {
+            id: boatCard
             Layout.alignment: Qt.AlignHCenter
             Layout.leftMargin: 10
             Layout.rightMargin: 10
@@ -252,6 +267,7 @@ Item {
             }
         }
         RaceReplayBar {
+            id: replayBar
             Layout.fillWidth: true
             Layout.margins: 10
             board: root.board
@@ -264,6 +280,7 @@ Item {
 
     // the side panel of a wide view
     Rectangle {
+        id: sidePanel
         objectName: "raceSidePanel"
         visible: root.screen.wide && root.board.hasState
         anchors.right: parent.right

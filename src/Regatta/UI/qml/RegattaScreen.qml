@@ -311,7 +311,7 @@ Rectangle {
         objectName: "regattaSheet"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: parent ? Math.min(root.screen.sheet === "join" ? 420 : 660, parent.width - 20) : 420
+        width: parent ? Math.min(root.screen.sheet === "join" ? 520 : 660, parent.width - 20) : 520
         height: parent ? Math.min(root.screen.sheet === "join" ? 280 : 720, parent.height - 20) : 280
         padding: 0
         modal: true
