@@ -254,9 +254,27 @@ TEST_P(MobViewsThemeTest, ButtonBannerAndDrawerInTheThemesColours)
     EXPECT_EQ(TestQuick::findItem(banner, u"mobDistance"_s)->property("text").toString(), u"56 m"_s);
     EXPECT_FALSE(TestQuick::findItem(banner, u"mobMayday"_s)->isVisible());
 
+    // night red keeps to its palette: a dark panel ringed in red, nothing white to dazzle
+    const bool night = GetParam().theme == PLPalette::Theme::NightRed;
+    EXPECT_EQ(banner->property("color").value<QColor>(), night ? palette.panel : QColor(u"#b91c1c"_s));
+    EXPECT_EQ(TestQuick::findItem(banner, u"mobElapsed"_s)->property("color").value<QColor>(),
+              night ? palette.ink : QColor(Qt::white));
     TestAsync::spin();
     const QImage image = scene.window->grabWindow();
     ASSERT_FALSE(image.isNull());
+    if (night) {
+        // inside its rounded corners, where the scene's white ground shows
+        const QRect area = banner->mapRectToScene(QRectF(12, 12, banner->width() - 24, banner->height() - 24))
+                               .toAlignedRect()
+                               .intersected(image.rect());
+        int light = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                light += c.green() > 160 && c.blue() > 160;
+            }
+        EXPECT_EQ(light, 0) << "white or grey pixels in the night-red banner";
+    }
     const QString dir = QStringLiteral(PLK_BINARY_DIR "/screenshots");
     QDir().mkpath(dir);
     const QString file = dir + u"/mob-"_s + ThemeStore::rawValue(GetParam().preference) + u".png"_s;
