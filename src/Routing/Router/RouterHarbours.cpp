@@ -8,6 +8,11 @@
 
 namespace {
 
+/**
+ * The farthest from a harbour the grid looks for its way out, in miles: a wide margin's circle
+ * (50 NM asked, 500 NM out) is not drawn whole, its growth there being about the margin's anyway.
+ */
+constexpr double kHarbourGridRadiusNm = 12;
 /** Cells along the longer side of a grid at most, and the smallest cell, in miles. */
 constexpr int kHarbourMaxSide = 640;
 constexpr double kHarbourMinCellNm = 0.01;
@@ -241,13 +246,20 @@ RouterHarbours::RouterHarbours(const RouterLand *land, RouterLandPoint from, Rou
     if (!land || !(marginNm > 0) || !std::isfinite(marginNm))
         return;
     const double apartNm = routerDistanceNm(from.lat, from.lon, to.lat, to.lon);
+    const double gridRadiusNm = std::min(m_radiusNm, kHarbourGridRadiusNm);
+    // A start or an arrival with no coast within its circle (out at sea) has nothing to narrow for.
+    bool coastal[2];
+    for (int h = 0; h < 2; ++h)
+        coastal[h] = land->coastDistanceNm(m_harbour[h].lat, m_harbour[h].lon, gridRadiusNm) < gridRadiusNm;
     // Harbours whose circles meet share one grid, and a way from one to the other.
-    const bool together = apartNm < 2 * m_radiusNm;
+    const bool together = coastal[0] && coastal[1] && apartNm < 2 * gridRadiusNm;
     for (int first = 0; first < (together ? 1 : 2); ++first) {
+        if (!together && !coastal[first])
+            continue;
         std::vector<int> harbours = together ? std::vector<int>{0, 1} : std::vector<int>{first};
         HarbourGrid g;
         double south = 90, north = -90, west = 1e9, east = -1e9;
-        const double padDeg = (m_radiusNm + 0.1) * kRouterDegPerNm;
+        const double padDeg = (gridRadiusNm + 0.1) * kRouterDegPerNm;
         const double midLat = together ? (from.lat + to.lat) / 2 : m_harbour[first].lat;
         g.cosLat = std::max(1e-3, std::cos(midLat * kRouterDeg));
         const double refLon = m_harbour[harbours.front()].lon;
@@ -277,7 +289,7 @@ RouterHarbours::RouterHarbours(const RouterLand *land, RouterLandPoint from, Rou
                 for (const auto &[hx, hy] : onGrid)
                     nearestNm = std::min(nearestNm, std::hypot((i + 0.5) * g.cellNm - hx, (j + 0.5) * g.cellNm - hy));
                 const size_t c = g.at(i, j);
-                g.inside[c] = nearestNm <= m_radiusNm;
+                g.inside[c] = nearestNm <= gridRadiusNm;
                 const double wanted = std::min(marginNm, kGrowthPerNm * nearestNm);
                 g.room[c] = wanted > 1e-9 ? float(std::min(1.0, double(g.clearNm[c]) / wanted)) : 1.0f;
             }

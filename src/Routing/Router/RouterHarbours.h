@@ -5,21 +5,19 @@
 
 #include "Routing/Router/RouterLand.h"
 
-#include <memory>
-#include <vector>
 
 /**
  * About a harbour the coast margin narrows, to nothing at the quay and growing by
- * kGrowthPerNm a mile up to the margin asked, kGrowthRadius() miles out. Where the coast leaves
+ * kGrowthPerNm a mile up to the margin asked, growthRadiusNm() miles out. Where the coast leaves
  * the way out narrower than that (a channel, the mouth of a bay), the growth is slowed for the
  * whole of that harbour's circle by what the narrowest place of its widest way out allows, so
  * the harbour is left and reached along the water the coastline leaves open, and never closer
  * to the shore than need be. Beyond the circles the margin is whole.
  *
- * The way out is measured once per request on a grid of the water about the two harbours:
- * each cell's distance from GSHHG's coast (drawn into the grid and measured by a distance
- * transform), then the widest way from the harbour to open water (a cell as far from the
- * coast as the margin), to the circle's edge or to the other harbour. Pure; any thread.
+ * The way out is measured once per request on a grid of the water about the two harbours, at
+ * most 12 miles out: each cell's distance from GSHHG's coast (drawn into the grid and measured
+ * by a distance transform), then the widest way from the harbour to open water (a cell as far
+ * from the coast as the margin), to the circle's edge or to the other harbour. Pure; any thread.
  */
 class RouterHarbours
 {
