@@ -12,6 +12,7 @@
 #include "Anchor/AnchorWatchRules.h"
 #include "Design/PLPalette.h"
 #include "Design/ThemeStore.h"
+#include "Support/Contrast.h"
 #include "Support/ThemedScene.h"
 
 #include <QtCore/QDir>
@@ -286,8 +287,15 @@ TEST_P(AnchorViewsTest, ArmedPanelAndAlarmScreenInEachKind)
         EXPECT_EQ(host.item(u"anchorAlarmFigure"_s)->property("text").toString(), c.figure);
         EXPECT_EQ(host.item(u"anchorAlarmUnit"_s)->property("text").toString(), c.unit);
         EXPECT_EQ(host.shows(u"anchorAlarmReanchor"_s), c.reanchor);
-        EXPECT_EQ(host.item(u"anchorAlarmCard"_s)->property("color").value<QColor>(), QColor(u"#172554"_s))
-            << "the card keeps its colours in every theme";
+        const bool night = GetParam().theme == PLPalette::Theme::NightRed;
+        QQuickItem *card = host.item(u"anchorAlarmCard"_s);
+        EXPECT_EQ(card->property("color").value<QColor>(), night ? palette.panel : QColor(u"#172554"_s))
+            << "the card keeps its colours by day, and keeps to the palette in night red";
+        if (night) {
+            // inside its rounded corners and its red ring: no navy, no white
+            const QRect inside = card->mapRectToScene(QRectF(18, 18, card->width() - 36, card->height() - 36)).toAlignedRect();
+            EXPECT_EQ(TestQuick::offNightRed(host.grab(), inside), 0) << "colours foreign to night red in the alarm";
+        }
 
         if (c.kind == AnchorAlarmKind::Outside) {
             host.click(u"anchorAlarmSilence"_s);

@@ -7,6 +7,7 @@
 #include "Carnet/TrackPostStore.h"
 #include "Design/PLPalette.h"
 #include "Design/ThemeStore.h"
+#include "Support/Contrast.h"
 #include "Support/ThemedScene.h"
 
 #include <QtCore/QDir>
@@ -241,6 +242,17 @@ TEST_P(MobViewsThemeTest, ButtonBannerAndDrawerInTheThemesColours)
         TestAsync::spin();
     }
     model.hold()->release();
+    TestAsync::spin();
+    QQuickItem *hint = scene.item(u"mobHint"_s);
+    ASSERT_TRUE(hint->isVisible());
+    if (GetParam().theme == PLPalette::Theme::NightRed) {
+        // inside its rounded corners: no navy card, no white words
+        const QImage shown = scene.window->grabWindow();
+        const QRect card = hint->mapRectToScene(QRectF(8, 8, hint->width() - 16, hint->height() - 16)).toAlignedRect();
+        EXPECT_EQ(TestQuick::offNightRed(shown, card), 0) << "colours foreign to night red in the MOB hint";
+        const QRect button = scene.item(u"mobButton"_s)->mapRectToScene(QRectF(6, 6, 32, 32)).toAlignedRect();
+        EXPECT_EQ(TestQuick::offNightRed(shown, button), 0) << "colours foreign to night red on the MOB button";
+    }
     journal->trigger();
     step(*journal, 2);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !journal->busy() && journal->estimate().has_value(); }));
