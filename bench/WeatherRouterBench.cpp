@@ -184,6 +184,49 @@ void BM_GouletMarginRefusal(benchmark::State &state)
 BENCHMARK(BM_GouletMarginRefusal)->Unit(benchmark::kMillisecond);
 
 /**
+ * Out of a harbour and into another at the planner's defaults (0.5 NM off the coast, 30-minute
+ * isochrones), under sail in 14 knots: Le Conquet up its Aber to Molène (0), Port-Navalo to Île
+ * aux Moines (1) and to Vannes off Conleau (2) among the Golfe du Morbihan's narrows, in a
+ * north-westerly; and to Vannes dead upwind in a northerly (3), which only shorter steps beat up
+ * to. The goal is under 0.5 s each on one core.
+ */
+void BM_HarbourPassage(benchmark::State &state)
+{
+    struct Passage
+    {
+        double lat1, lon1, lat2, lon2, windFromDeg;
+    };
+    static constexpr Passage kPassages[] = {{48.3597, -4.7695, 48.3955, -4.9555, 315},
+                                            {47.5478, -2.9175, 47.5990, -2.8460, 315},
+                                            {47.5478, -2.9175, 47.6280, -2.7780, 315},
+                                            {47.5478, -2.9175, 47.6280, -2.7780, 0}};
+    const Passage &p = kPassages[state.range(0)];
+    RoutingRequest request = biscayRequest();
+    request.origin.lat = p.lat1;
+    request.origin.lon = p.lon1;
+    request.destination.lat = p.lat2;
+    request.destination.lon = p.lon2;
+    request.departure = u"2025-06-01T06:00:00.000Z"_s;
+    request.options.useCurrents = false;
+    request.options.isochroneIntervalMinutes = 30;
+    request.constraints.coastBufferNm = 0.5;
+    const RouterConstantWeather weather(RouterWeatherSample::wind(14, p.windFromDeg, 18));
+    RouterContext context;
+    context.weather = &weather;
+    context.land = &benchLand();
+    for (auto _ : state) {
+        const auto outcome = WeatherRouter::route(request, context);
+        const auto *result = std::get_if<RoutingResult>(&outcome);
+        if (!result || result->routes.empty() || result->routes.front().incomplete.value_or(false)) {
+            state.SkipWithError("no route");
+            return;
+        }
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_HarbourPassage)->DenseRange(0, 3)->ArgName("passage")->Unit(benchmark::kMillisecond);
+
+/**
  * A best-start sweep of 24 departures, an hour apart, of a 60 NM passage across the same grid
  * with 20-minute isochrones, off the coast, on 1, 2 and 4 workers: 4 should take under a third of
  * the wall time of 1.

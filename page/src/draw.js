@@ -31,10 +31,13 @@ const isOutline = ['in', ['geometry-type'], ['literal', ['LineString', 'Polygon'
 const labelPrefix = 'label|';
 const dashed = ['==', ['get', 'dashed'], true];
 
-// Overlays whose labels show whatever they cover: the man overboard's.
+// Overlays whose labels show whatever they cover: the man overboard's. Their marks lie under
+// the boat at the alert, so their labels go beside the marks, clear of the boat's own mark: the
+// point of the fall's to its right, the estimate's to its left, apart while the two points meet.
 function alwaysLabelled(id) {
   return id.startsWith('mob');
 }
+const sideLabelGap = 22;
 
 function overlayLayers(id, source, style) {
   const drawnIcon = drawnIconOf(roundIcons(id, circleIcons));
@@ -102,8 +105,11 @@ function overlayLayers(id, source, style) {
       layout: {
         'icon-image': ['concat', labelPrefix, ['coalesce', ['get', 'labelColor'], style.label], '|',
           ['to-string', ['coalesce', ['get', 'labelSize'], 12]], '|', ['to-string', ['get', 'label']]],
-        'icon-anchor': ['case', isDot, 'bottom', ['has', 'icon'], 'top', 'center'],
-        'icon-offset': ['case', isDot, ['literal', [0, -10]], ['has', 'icon'], ['literal', [0, 14]], ['literal', [0, 0]]],
+        'icon-anchor': alwaysLabelled(id) ? ['case', isDot, 'right', ['has', 'icon'], 'left', 'center']
+          : ['case', isDot, 'bottom', ['has', 'icon'], 'top', 'center'],
+        'icon-offset': alwaysLabelled(id) ? ['case', isDot, ['literal', [-sideLabelGap, 0]], ['has', 'icon'],
+          ['literal', [sideLabelGap, 0]], ['literal', [0, 0]]]
+          : ['case', isDot, ['literal', [0, -10]], ['has', 'icon'], ['literal', [0, 14]], ['literal', [0, 0]]],
         // labels give way to one another, so that close waypoints and AIS targets stay readable;
         // a man overboard's labels always show
         'icon-allow-overlap': alwaysLabelled(id),

@@ -267,10 +267,12 @@ JSONValue AnchorStart::toJSON() const
 
 AnchorCommand AnchorCommand::decode(const JSONDecode::Object &o)
 {
-    AnchorCommand command{o.required<QString>("id"), o.required<QString>("kind"), o.optional<AnchorStart>("start")};
-    if (command.kind == QLatin1String("start") ? !command.start : command.kind != QLatin1String("end"))
-        throw JSONDecodeError(QStringLiteral("kind"), QStringLiteral("unknown command ") + command.kind);
-    return command;
+    return AnchorCommand{o.required<QString>("id"), o.required<QString>("kind"), o.optional<AnchorStart>("start")};
+}
+
+bool AnchorCommand::isSendable() const
+{
+    return kind == QLatin1String("start") ? start.has_value() : kind == QLatin1String("end");
 }
 
 JSONValue AnchorCommand::toJSON() const

@@ -158,8 +158,13 @@ struct AnchorCommand
     QString kind;
     std::optional<AnchorStart> start;
 
-    /** A "start" without its body fails. */
+    /**
+     * Any kind reads back, so one command this version cannot send (another version's, a
+     * "start" without its body) leaves the others readable; `isSendable()` tells it.
+     */
     static AnchorCommand decode(const JSONDecode::Object &o);
+    /** A "start" with its body, or an "end". */
+    [[nodiscard]] bool isSendable() const;
     [[nodiscard]] JSONValue toJSON() const;
     friend bool operator==(const AnchorCommand &, const AnchorCommand &) = default;
 };

@@ -88,6 +88,9 @@ public:
     /** A start or an end the disk did not take: kept in memory, sent from there and written again. */
     static constexpr char16_t kCommandSaveFailedText[] =
         u"Impossible d’enregistrer la commande de veille sur cet appareil : elle est gardée en mémoire et réessayée.";
+    /** A queued command this version cannot send: set aside, not sent, the others sent. */
+    static constexpr char16_t kCommandUnknownText[] =
+        u"Une commande de veille enregistrée n’est pas reconnue par cette version : elle est mise de côté, les autres sont envoyées.";
     /** The id of a watch armed on board that the server has not yet taken starts with this. */
     static constexpr char16_t kLocalWatchPrefix[] = u"local-";
     /** The service's public web application, whose "/mouillage/<code>" page follows a watch. */

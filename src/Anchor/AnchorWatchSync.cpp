@@ -223,6 +223,12 @@ QCoro::Task<> AnchorWatch::flushCommands()
     m_flushing = true;
     setBusy(true);
     while (const auto command = queue->peek()) {
+        if (!command->isSendable()) {
+            // never sent as something it is not; kept aside whole, and the ones behind it go
+            queue->markRefused(command->id, QString::fromUtf16(kCommandUnknownText));
+            setError(QString::fromUtf16(kCommandUnknownText));
+            continue;
+        }
         std::optional<AnchorView> started;
         std::optional<QString> refusal;
         bool passing = false;

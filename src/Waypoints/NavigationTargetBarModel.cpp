@@ -158,10 +158,12 @@ NavigationTargetBarModel::Evaluation NavigationTargetBarModel::evaluate(const QD
         index = m_services.routes.targetIndex(*route, m_finder->second);
     }
     const auto mob = m_services.mob ? m_services.mob->target() : std::nullopt;
+    const BoatState boat = m_services.boat();
+    const auto age = readingAgeMs(boat);
     if (mob)
-        result.card = TargetBarTexts::targetCard(TargetBarTexts::mobTarget(*mob), m_services.boat(), now, m_compact);
+        result.card = TargetBarTexts::targetCard(TargetBarTexts::mobTarget(*mob), boat, now, m_compact, age);
     else if (const auto target = TargetBarTexts::chooseTarget(gotoWaypoint, route, index))
-        result.card = TargetBarTexts::targetCard(*target, m_services.boat(), now, m_compact);
+        result.card = TargetBarTexts::targetCard(*target, boat, now, m_compact, age);
     if (route && m_services.routes.metricsOpen()) {
         const QDateTime date = m_services.routes.instant().value_or(now);
         const QStringList keys = RouteMetric::validKeys(m_services.metricKeys());
@@ -190,13 +192,29 @@ void NavigationTargetBarModel::refresh()
     refreshPopup();
 }
 
+std::optional<qint64> NavigationTargetBarModel::readingAgeMs(const BoatState &boat) const
+{
+    if (!boat.date || !boat.date->isValid()) {
+        m_readingSight.reset();
+        return std::nullopt;
+    }
+    const qint64 measured = boat.date->toMSecsSinceEpoch();
+    const qint64 monotonic = m_services.clock.monotonicMs();
+    if (!m_readingSight || m_readingSight->measuredMs != measured) {
+        // A reading stamped ahead of this clock (another computer's, or this one stepped back) is new.
+        m_readingSight = ReadingSight{measured, std::max<qint64>(0, m_services.clock.epochMs() - measured), monotonic};
+    }
+    return m_readingSight->ageAtSightMs + (monotonic - m_readingSight->sightMonotonicMs);
+}
+
 void NavigationTargetBarModel::followReadingsAge()
 {
-    const std::optional<QDateTime> &date = m_services.boat().date;
-    if (!m_active || !m_evaluation.card || !date)
+    const auto age = readingAgeMs(m_services.boat());
+    if (!m_active || !m_evaluation.card || !age)
         return;
-    const qint64 now = m_services.clock.epochMs();
-    const auto in = ReadingAge::nextChangeIn(date->toMSecsSinceEpoch(), now);
+    // on the monotonic clock, as the age itself: a wall-clock step moves neither
+    const qint64 now = m_services.clock.monotonicMs();
+    const auto in = ReadingAge::nextChangeIn(now - *age, now);
     // the 30 s timeline would show the change up to 30 s late
     if (!in || (m_ageCheckDueMs && *m_ageCheckDueMs >= now && *m_ageCheckDueMs <= now + *in))
         return;

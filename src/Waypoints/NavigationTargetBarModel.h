@@ -170,6 +170,11 @@ private:
     void refreshPopup();
     /** Refreshes the bar at the next moment the age of the boat's position changes what the card says. */
     void followReadingsAge();
+    /**
+     * How long ago the boat's position was measured: its age when the bar first saw it, run on
+     * by the monotonic clock since, so a step of the wall clock leaves it as it was.
+     */
+    [[nodiscard]] std::optional<qint64> readingAgeMs(const BoatState &boat) const;
     void applyNow(const QDateTime &now);
     [[nodiscard]] const ActiveNavigationRoute *route(const QString &id) const;
     [[nodiscard]] const ActiveNavigationRoute *followed() const;
@@ -179,8 +184,16 @@ private:
     bool m_compact = false;
     CancelToken m_timeline;
     QDateTime m_now;
-    /** Wall time in epoch ms at which a refresh for the readings' age is due. */
+    /** Monotonic time in ms at which a refresh for the readings' age is due. */
     std::optional<qint64> m_ageCheckDueMs;
+    struct ReadingSight
+    {
+        qint64 measuredMs;
+        qint64 ageAtSightMs;
+        qint64 sightMonotonicMs;
+    };
+    /** The boat position the bar last saw, its age then and when. */
+    mutable std::optional<ReadingSight> m_readingSight;
     Evaluation m_evaluation;
     QString m_popupKind;
     QVariantMap m_popup;

@@ -71,7 +71,7 @@ QString TargetBarTexts::minutesLabel(const std::optional<NavGeo::WaypointNavigat
 }
 
 TargetBarTexts::TargetCard TargetBarTexts::targetCard(const Target &target, const BoatState &boat, const QDateTime &now,
-                                                      bool compact)
+                                                      bool compact, std::optional<qint64> readingAgeMs)
 {
     const auto nav = NavGeo::navigation(boat, {target.lat, target.lng}, now);
     TargetCard card{target.isGoto ? u"GOTO"_s : u"Point visé"_s, target.name, target.routeName.value_or(QString()), {}, {}};
@@ -82,8 +82,11 @@ TargetBarTexts::TargetCard TargetBarTexts::targetCard(const Target &target, cons
     };
     if (!compact)
         card.readings.push_back({u"VMG"_s, Fmt::speed(nav ? nav->vmg : std::nullopt)});
-    if (nav && boat.date)
-        card.age = ReadingAge::staleText(boat.date->toMSecsSinceEpoch(), now.toMSecsSinceEpoch()).value_or(QString());
+    if (nav && readingAgeMs && boat.date) {
+        // the age as given, never the wall clock's difference; an hour old, it names the moment
+        if (const auto seconds = ReadingAge::staleSeconds(0, *readingAgeMs))
+            card.age = ReadingAge::ago(*seconds, boat.date->toMSecsSinceEpoch());
+    }
     return card;
 }
 

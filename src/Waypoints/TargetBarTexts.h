@@ -149,8 +149,13 @@ inline const QString kShadowHint = QStringLiteral("Renvoyez le routage dans Navi
 [[nodiscard]] std::optional<Target> chooseTarget(const std::optional<SavedWaypoint> &gotoWaypoint,
                                                  const ActiveNavigationRoute *followed,
                                                  std::optional<int> targetIndex);
-/** The card of `target` seen from `boat` at `now`; every reading "—" without a boat position. */
-[[nodiscard]] TargetCard targetCard(const Target &target, const BoatState &boat, const QDateTime &now, bool compact);
+/**
+ * The card of `target` seen from `boat` at `now`; every reading "—" without a boat position.
+ * `readingAgeMs` is how long ago the boat's position was measured, reckoned by the caller on a
+ * clock a wall-clock step does not move; none when unknown.
+ */
+[[nodiscard]] TargetCard targetCard(const Target &target, const BoatState &boat, const QDateTime &now, bool compact,
+                                    std::optional<qint64> readingAgeMs);
 /** "42m · 14:05": the time to go and the clock time of arrival; "—" without an arrival. */
 [[nodiscard]] QString minutesLabel(const std::optional<NavGeo::WaypointNavigation> &nav);
 /** The chips of `keys` (already validated) at `instant`, in order. */

@@ -1,7 +1,10 @@
 // Where the starts and ends waiting for the server are kept: the signed-in account's private
 // folder, a file of an earlier version beside the caches taken over, and a write the disk
-// refuses said in French while the command waits in memory and is written again.
+// refuses (a real full disk among them) said in French while the command waits in memory and
+// is written again, and a command this version cannot send set aside alone.
 #include "AnchorFixture.h"
+
+#include "Support/FullDisk.h"
 
 #include "Anchor/AnchorAPI.h"
 #include "Core/AtomicFile.h"
@@ -112,6 +115,70 @@ TEST_F(AnchorCommandsFileTest, AStartTheDiskRefusesIsSaidKeptAndWrittenAgain)
     step(*watch, 12);
     EXPECT_TRUE(watch->waitingCommands().empty());
     EXPECT_TRUE(serverWatch());
+}
+
+TEST_F(AnchorCommandsFileTest, AStartOnAFullDiskIsSaidKeptAndWrittenOnceSpaceReturns)
+{
+    const QString anchorFolder = folder.filePath(QStringLiteral("anchor"));
+    const QString path = AnchorWatch::commandsPath(anchorFolder, user.id, *selected);
+    FullDisk disk(QFileInfo(path).absolutePath());
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no full disk to write on: " << disk.whyNot().toStdString();
+    ASSERT_TRUE(disk.fill());
+
+    auto watch = makeWatch();
+    ASSERT_NO_FATAL_FAILURE(armOffline(*watch));
+    EXPECT_TRUE(watch->watch()) << "the watch runs on board all the same";
+    EXPECT_EQ(watch->errorText(), QString::fromUtf16(AnchorWatch::kCommandSaveFailedText));
+    ASSERT_EQ(watch->waitingCommands().size(), 1u) << "kept in memory";
+    EXPECT_FALSE(QFile::exists(path)) << "no empty file where the next start would look";
+
+    disk.free();
+    step(*watch, 1);
+    EXPECT_TRUE(watch->errorText().isEmpty()) << watch->errorText().toStdString();
+    watch = makeWatch();
+    watch->start();
+    ASSERT_EQ(watch->waitingCommands().size(), 1u) << "on disk once space came back";
+    proxy.setUp(true);
+    step(*watch, 12);
+    EXPECT_TRUE(watch->waitingCommands().empty());
+    EXPECT_TRUE(serverWatch());
+}
+
+// A command of a kind this version does not know (a later version's) ahead of a start: the
+// start is read and sent, the unknown one kept aside whole and told, never sent as an end.
+TEST_F(AnchorCommandsFileTest, ACommandOfAnUnknownKindIsSetAsideAloneAndTheOthersSent)
+{
+    const QString anchorFolder = folder.filePath(QStringLiteral("anchor"));
+    const QString path = AnchorWatch::commandsPath(anchorFolder, user.id, *selected);
+    AnchorWatchSettings settings;
+    settings.radiusM = 35;
+    const AnchorCommand unknown{u"0b8e3f7c-8a34-4d0e-a0d4-0f5cbf1d6a01"_qs, u"pause"_qs, std::nullopt};
+    const AnchorCommand start{u"8d9f8a52-0d1c-4a51-9b9e-5c1f0a7e2b11"_qs, u"start"_qs, AnchorStart{kFixtureAnchor, settings}};
+    ASSERT_TRUE(AtomicFile::write(path, JSONEncode::value(std::vector<AnchorCommand>{unknown, start}).data()));
+
+    auto watch = makeWatch();
+    watch->start();
+    ASSERT_EQ(watch->waitingCommands().size(), 2u) << "the file reads, the unknown command with it";
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList({u"*.unreadable-*"_qs}, QDir::Files), QStringList())
+        << "nothing set aside as unreadable";
+
+    placeBoat(kFixtureAnchor, 0, 5);
+    step(*watch, 2);
+    EXPECT_TRUE(watch->waitingCommands().empty());
+    const auto held = serverWatch();
+    ASSERT_TRUE(held) << "the start behind it reached the server";
+    EXPECT_EQ(held->settings.radiusM, 35);
+    EXPECT_EQ(watch->errorText(), QString::fromUtf16(AnchorWatch::kCommandUnknownText));
+    const QStringList aside = QDir(QFileInfo(path).absolutePath()).entryList({u"commands-refused-*"_qs}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    const auto kept = AtomicFile::read(QDir(QFileInfo(path).absolutePath()).filePath(aside.front()));
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->contains(unknown.id.toUtf8()) && kept->contains("pause")) << kept->toStdString();
+
+    watch = makeWatch();
+    watch->start();
+    EXPECT_TRUE(watch->waitingCommands().empty()) << "set aside once: not tried again";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "Anchor/AnchorWatchRules.h"
 #include "Design/PLPalette.h"
 #include "Design/ThemeStore.h"
+#include "Support/Contrast.h"
 #include "Support/ThemedScene.h"
 
 #include <QtCore/QDir>
@@ -286,8 +287,15 @@ TEST_P(AnchorViewsTest, ArmedPanelAndAlarmScreenInEachKind)
         EXPECT_EQ(host.item(u"anchorAlarmFigure"_s)->property("text").toString(), c.figure);
         EXPECT_EQ(host.item(u"anchorAlarmUnit"_s)->property("text").toString(), c.unit);
         EXPECT_EQ(host.shows(u"anchorAlarmReanchor"_s), c.reanchor);
-        EXPECT_EQ(host.item(u"anchorAlarmCard"_s)->property("color").value<QColor>(), QColor(u"#172554"_s))
-            << "the card keeps its colours in every theme";
+        const bool night = GetParam().theme == PLPalette::Theme::NightRed;
+        QQuickItem *card = host.item(u"anchorAlarmCard"_s);
+        EXPECT_EQ(card->property("color").value<QColor>(), night ? palette.panel : QColor(u"#172554"_s))
+            << "the card keeps its colours by day, and keeps to the palette in night red";
+        if (night) {
+            // inside its rounded corners and its red ring: no navy, no white
+            const QRect inside = card->mapRectToScene(QRectF(18, 18, card->width() - 36, card->height() - 36)).toAlignedRect();
+            EXPECT_EQ(TestQuick::offNightRed(host.grab(), inside), 0) << "colours foreign to night red in the alarm";
+        }
 
         if (c.kind == AnchorAlarmKind::Outside) {
             host.click(u"anchorAlarmSilence"_s);
@@ -432,6 +440,61 @@ TEST_P(AnchorViewsTest, AFirstArmingsJournalStatisticsAndLegendEachKeepTheirPlac
         EXPECT_EQ(swatches[i]->property("color").value<QColor>(), expected) << segments[i].color.toStdString();
     }
     host.screenshot(u"panel-first-arming-"_s + ThemeStore::rawValue(GetParam().preference));
+}
+
+// The drag warning's sentence and the bearing's "de l’ancre" fit the panel's width whole: the
+// warning wraps instead of widening the panel, the caption takes a second line rather than an ellipsis.
+TEST_P(AnchorViewsTest, TheDragWarningAndTheBearingsCaptionStayWholeWithinThePanel)
+{
+    // the last eight minutes: two metres further from the anchor each minute, the drag
+    AnchorView view = armedView(std::nullopt, 26);
+    const double now = double(Clock::shared().epochMs());
+    view.track.clear();
+    for (int i = 0; i < 8; ++i) {
+        const AnchorPoint p = AnchorWatchRules::destinationPoint(kViewAnchor, 100, 12 + 2 * i);
+        view.track.push_back({{now - (7 - i) * 60'000.0, p.lat, p.lng, 0.2, 14, 240}});
+    }
+    view.watch->evaluation.lastFixTs = view.track.back().ts();
+    view.watch->evaluation.warning = AnchorWarningKind::Dragging;
+    view.latest->ts = view.track.back().ts();
+    view.latest->lat = view.track.back().fix()->lat;
+    view.latest->lng = view.track.back().fix()->lng;
+    AnchorWatch::saveCache(folder.path(), view, kViewVessel);
+    auto watch = makeWatch();
+    watch->start();
+    AnchorPanelModel panel(*watch, nullptr, Clock::shared());
+    AnchorAlarmModel alarm(*watch);
+    AnchorSceneHost host;
+    QQuickItem *scene = host.show(panel, alarm);
+    ASSERT_TRUE(scene);
+    panel.appear(nullptr);
+    host.settle();
+    ASSERT_FALSE(host.grab().isNull());
+
+    QQuickItem *content = host.item(u"anchorTitle"_s);
+    while (content->parentItem() && content->parentItem() != scene)
+        content = content->parentItem();
+    const double panelWidth = content->width();
+    ASSERT_NEAR(panelWidth, 340 - 24, 0.5);
+    QQuickItem *headline = host.item(u"anchorHeadline"_s);
+    EXPECT_EQ(headline->property("text").toString(), AnchorText::warning(AnchorWarningKind::Dragging));
+    EXPECT_FALSE(headline->property("truncated").toBool());
+    EXPECT_LE(headline->mapToItem(content, QPointF(headline->width(), 0)).x(), panelWidth + 0.5) << "within the panel";
+    EXPECT_LE(content->implicitWidth(), 340) << "the warning does not widen the panel";
+
+    const std::vector<QQuickItem *> units = anchorItemsNamed(scene, u"anchorStatUnit"_s);
+    ASSERT_FALSE(units.empty());
+    bool bearing = false;
+    for (QQuickItem *unit : units) {
+        const QString text = unit->property("text").toString();
+        bearing = bearing || text == u"de l’ancre"_s;
+        EXPECT_FALSE(unit->property("truncated").toBool()) << qPrintable(text);
+        const QQuickItem *tile = unit->parentItem()->parentItem();
+        EXPECT_LE(unit->mapToItem(tile, QPointF(unit->property("contentWidth").toDouble(), 0)).x(), tile->width() + 0.5)
+            << qPrintable(text) << " within its tile";
+    }
+    EXPECT_TRUE(bearing) << "the bearing's caption is shown";
+    host.screenshot(u"panel-drag-warning-"_s + ThemeStore::rawValue(GetParam().preference));
 }
 
 TEST_P(AnchorViewsTest, AnAlarmWithoutAudioOutputSaysSoundUnavailableInTheThemesDangerTone)

@@ -7,6 +7,7 @@
 #include "Carnet/TrackPostStore.h"
 #include "Design/PLPalette.h"
 #include "Design/ThemeStore.h"
+#include "Support/Contrast.h"
 #include "Support/ThemedScene.h"
 
 #include <QtCore/QDir>
@@ -241,6 +242,17 @@ TEST_P(MobViewsThemeTest, ButtonBannerAndDrawerInTheThemesColours)
         TestAsync::spin();
     }
     model.hold()->release();
+    TestAsync::spin();
+    QQuickItem *hint = scene.item(u"mobHint"_s);
+    ASSERT_TRUE(hint->isVisible());
+    if (GetParam().theme == PLPalette::Theme::NightRed) {
+        // inside its rounded corners: no navy card, no white words
+        const QImage shown = scene.window->grabWindow();
+        const QRect card = hint->mapRectToScene(QRectF(8, 8, hint->width() - 16, hint->height() - 16)).toAlignedRect();
+        EXPECT_EQ(TestQuick::offNightRed(shown, card), 0) << "colours foreign to night red in the MOB hint";
+        const QRect button = scene.item(u"mobButton"_s)->mapRectToScene(QRectF(6, 6, 32, 32)).toAlignedRect();
+        EXPECT_EQ(TestQuick::offNightRed(shown, button), 0) << "colours foreign to night red on the MOB button";
+    }
     journal->trigger();
     step(*journal, 2);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !journal->busy() && journal->estimate().has_value(); }));
@@ -254,9 +266,27 @@ TEST_P(MobViewsThemeTest, ButtonBannerAndDrawerInTheThemesColours)
     EXPECT_EQ(TestQuick::findItem(banner, u"mobDistance"_s)->property("text").toString(), u"56 m"_s);
     EXPECT_FALSE(TestQuick::findItem(banner, u"mobMayday"_s)->isVisible());
 
+    // night red keeps to its palette: a dark panel ringed in red, nothing white to dazzle
+    const bool night = GetParam().theme == PLPalette::Theme::NightRed;
+    EXPECT_EQ(banner->property("color").value<QColor>(), night ? palette.panel : QColor(u"#b91c1c"_s));
+    EXPECT_EQ(TestQuick::findItem(banner, u"mobElapsed"_s)->property("color").value<QColor>(),
+              night ? palette.ink : QColor(Qt::white));
     TestAsync::spin();
     const QImage image = scene.window->grabWindow();
     ASSERT_FALSE(image.isNull());
+    if (night) {
+        // inside its rounded corners, where the scene's white ground shows
+        const QRect area = banner->mapRectToScene(QRectF(12, 12, banner->width() - 24, banner->height() - 24))
+                               .toAlignedRect()
+                               .intersected(image.rect());
+        int light = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                light += c.green() > 160 && c.blue() > 160;
+            }
+        EXPECT_EQ(light, 0) << "white or grey pixels in the night-red banner";
+    }
     const QString dir = QStringLiteral(PLK_BINARY_DIR "/screenshots");
     QDir().mkpath(dir);
     const QString file = dir + u"/mob-"_s + ThemeStore::rawValue(GetParam().preference) + u".png"_s;

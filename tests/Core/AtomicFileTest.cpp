@@ -24,12 +24,17 @@ QByteArray atomicFileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(absent)");
 }
 
-/** One way of handing the new contents over: whole, or a piece at a time through a filler. */
+/**
+ * One way of handing the new contents over: whole, a piece at a time through a filler, or as
+ * a file the user chose (an export), which tells no reason.
+ */
+enum class AtomicWay { Whole, ByFiller, UserFile };
+
 struct AtomicFullDiskCase
 {
     std::string name;
     qsizetype size;
-    bool byFiller;
+    AtomicWay way;
     friend void PrintTo(const AtomicFullDiskCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -45,7 +50,14 @@ protected:
 
     [[nodiscard]] bool write(const QByteArray &bytes, AtomicFile::WriteError *error) const
     {
-        if (!GetParam().byFiller)
+        if (GetParam().way == AtomicWay::UserFile) {
+            *error = AtomicFile::WriteError::DiskFull;
+            const bool written = AtomicFile::writeUserFile(path, bytes);
+            if (written)
+                *error = AtomicFile::WriteError::None;
+            return written;
+        }
+        if (GetParam().way == AtomicWay::Whole)
             return AtomicFile::write(path, bytes, error);
         return AtomicFile::write(
             path,
@@ -93,10 +105,12 @@ TEST_P(AtomicFileFullDiskTest, ANewFileTheDiskCannotHoldIsNotCreated)
 
 // Below and above Qt's 16 kB write buffer: the small one only meets the disk at the flush.
 INSTANTIATE_TEST_SUITE_P(Writes, AtomicFileFullDiskTest,
-                         ::testing::Values(AtomicFullDiskCase{"SmallBuffered", 200, false},
-                                           AtomicFullDiskCase{"LargerThanTheBuffer", 40 * 1024, false},
-                                           AtomicFullDiskCase{"SmallByFiller", 200, true},
-                                           AtomicFullDiskCase{"LargerByFiller", 40 * 1024, true}),
+                         ::testing::Values(AtomicFullDiskCase{"SmallBuffered", 200, AtomicWay::Whole},
+                                           AtomicFullDiskCase{"LargerThanTheBuffer", 40 * 1024, AtomicWay::Whole},
+                                           AtomicFullDiskCase{"SmallByFiller", 200, AtomicWay::ByFiller},
+                                           AtomicFullDiskCase{"LargerByFiller", 40 * 1024, AtomicWay::ByFiller},
+                                           AtomicFullDiskCase{"SmallUserFile", 200, AtomicWay::UserFile},
+                                           AtomicFullDiskCase{"LargerUserFile", 40 * 1024, AtomicWay::UserFile}),
                          [](const auto &info) { return info.param.name; });
 
 TEST(AtomicFileTest, AFillerThatGivesUpLeavesTheOldFile)

@@ -1,12 +1,15 @@
 // Writing an export after the save panel: off the GUI thread, the bytes unchanged, the answer
-// only while the owner lives, a refused folder told apart.
+// only while the owner lives, a refused folder and a full disk told apart with the old file kept.
 
 #include "Design/FileExport.h"
 
+#include "Support/FullDisk.h"
 #include "Support/TestAsync.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QSemaphore>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
@@ -63,6 +66,48 @@ TEST(FileExportTest, RefusedFolderAndMissingWriterAnswerFalse)
     EXPECT_FALSE(*noWriter);
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("y.csv"))));
 }
+
+// Below and above the 16 kB a file buffers before it meets the disk.
+class FileExportFullDiskTest : public ::testing::TestWithParam<qsizetype>
+{
+};
+
+TEST_P(FileExportFullDiskTest, AFullDiskAnswersFalseAndLeavesTheOldExportWhole)
+{
+    FullDisk disk(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/export-full"), 128 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no full disk to write on: " << disk.whyNot().toStdString();
+    const QString path = disk.folder() + QStringLiteral("/route.csv");
+    QObject owner;
+    std::optional<bool> first;
+    FileExport::start(&owner, path, [] { return QByteArray("ancien"); }, FileExport::userFile(), [&](bool w) { first = w; });
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return first.has_value(); }));
+    ASSERT_TRUE(*first);
+    ASSERT_TRUE(disk.fill());
+
+    const QByteArray next(GetParam(), 'n');
+    std::optional<bool> heard;
+    FileExport::start(&owner, path, [&] { return next; }, FileExport::userFile(), [&](bool w) { heard = w; });
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return heard.has_value(); }));
+    EXPECT_FALSE(*heard) << "a file the disk could not hold was said to be saved";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "ancien") << "never an empty or short file in place of the old one";
+    file.close();
+    EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("disk-filler"), QStringLiteral("route.csv")}));
+
+    disk.free();
+    heard.reset();
+    FileExport::start(&owner, path, [&] { return next; }, FileExport::userFile(), [&](bool w) { heard = w; });
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return heard.has_value(); }));
+    EXPECT_TRUE(*heard);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FileExportFullDiskTest, ::testing::Values(qsizetype(200), qsizetype(40 * 1024)),
+                         [](const auto &info) { return info.param < 16 * 1024 ? "Small" : "Large"; });
 
 TEST(FileExportTest, OwnerGoneHearsNothingButTheFileIsWritten)
 {

@@ -183,7 +183,9 @@ TEST_F(OverlayDrawTest, TheLogbookMarksAreDrawnInTheirColours)
                        << ", entry " << overlayCount(shot, at(2), 12, kOverlayPurple);
 }
 
-TEST_F(OverlayDrawTest, ADotOnAMarkKeepsBothLabelsReadable)
+// At the alert the point of the fall, its estimate and the boat are one place: the two labels go
+// either side of it, clear of the boat's mark and of each other.
+TEST_F(OverlayDrawTest, ADotOnAMarkKeepsBothLabelsReadableBesideTheBoat)
 {
     ShownMap map(network);
     if (!map.drawsOrSkips())
@@ -209,24 +211,28 @@ TEST_F(OverlayDrawTest, ADotOnAMarkKeepsBothLabelsReadable)
         engine.call(u"project"_qs, JSONValue::object({{"points", JSONValue::array({JSONValue::array({47, -3})})}})));
     const JSONValue &point = (*projected.asArray())[0];
     const QPointF at(*(*point.asArray())[0].asDouble(), *(*point.asArray())[1].asDouble());
-    const QPointF above = at - QPointF(0, 30);
-    const QPointF below = at + QPointF(0, 30);
+    const QPointF left = at - QPointF(60, 0);
+    const QPointF right = at + QPointF(60, 0);
 
     QImage shot;
     const bool drawn = TestAsync::spinUntil(
         [&] {
             shot = map.grab();
-            return !shot.isNull() && overlayCount(shot, above, 18, kOverlayBlue) > 20 && overlayCount(shot, below, 18, kOverlayRed) > 20;
+            return !shot.isNull() && overlayCount(shot, left, 18, kOverlayBlue) > 20 && overlayCount(shot, right, 18, kOverlayRed) > 20;
         },
         std::chrono::seconds(60));
     if (!drawn && !shot.isNull()) {
         const QString saved = QDir::temp().filePath(QStringLiteral("overlay-labels-test.png"));
         shot.save(saved);
-        ADD_FAILURE() << "above: " << overlayCount(shot, above, 18, kOverlayBlue) << " blue; below: "
-                      << overlayCount(shot, below, 18, kOverlayRed) << " red; window in " << saved.toStdString();
+        ADD_FAILURE() << "left: " << overlayCount(shot, left, 18, kOverlayBlue) << " blue; right: "
+                      << overlayCount(shot, right, 18, kOverlayRed) << " red; window in " << saved.toStdString();
     }
-    EXPECT_TRUE(drawn) << "the dot's label above the point, the mark's under it";
-    EXPECT_EQ(overlayCount(shot, below, 18, kOverlayBlue), 0) << "no label over the other";
+    EXPECT_TRUE(drawn) << "the estimate's label left of the point, the fall's right of it";
+    EXPECT_EQ(overlayCount(shot, right, 18, kOverlayBlue), 0) << "no label over the other";
+    EXPECT_EQ(overlayCount(shot, left, 18, kOverlayRed), 0) << "no label over the other";
+    // the boat's mark, 32 pixels across, lies on the point: no label reaches into it
+    EXPECT_EQ(overlayCount(shot, at, 16, kOverlayBlue) + overlayCount(shot, at, 16, kOverlayRed), 0)
+        << "a label over the boat's mark";
 }
 
 // Each overlay the program sends (the boat, once a second) draws the map again in a frame or

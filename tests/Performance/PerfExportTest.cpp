@@ -1,15 +1,18 @@
 // The performance views' one export path, through an injected save panel: the file written
 // whole where the user chose, a cancelled panel that writes nothing, a folder that cannot be
-// written to that leaves a French notice; the export cleared however it ends.
+// written to or a full disk that leaves a French notice and the old file whole; the export
+// cleared however it ends.
 
 #include "Performance/PerfExport.h"
 
 #include "Core/AtomicFile.h"
 
+#include "Support/FullDisk.h"
 #include "Support/TestAsync.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 
@@ -113,6 +116,27 @@ TEST(PerfExportTest, AFolderThatCannotBeWrittenLeavesAFrenchNotice)
 
     exporter.offer(polarFile());
     EXPECT_TRUE(exporter.notice().isEmpty()) << "a new export forgets the old notice";
+}
+
+TEST(PerfExportTest, AFullDiskLeavesAFrenchNoticeAndTheOldFileWhole)
+{
+    FullDisk disk(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/perf-full"_s);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no full disk to write on: " << disk.whyNot().toStdString();
+    const QString path = disk.folder() + u"/Mon bateau.pol"_s;
+    ASSERT_TRUE(AtomicFile::writeUserFile(path, "ancien"));
+    ASSERT_TRUE(disk.fill());
+    PanelAnswer answer;
+    PerfExporter exporter(answer.panel(), &AtomicFile::writeUserFile);
+    QSignalSpy finished(&exporter, &PerfExporter::finished);
+    exporter.offer(polarFile());
+    answer.done(path);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return finished.count() == 1; }));
+    EXPECT_FALSE(finished.at(0).at(0).toBool()) << "a file the disk could not hold was said to be saved";
+    EXPECT_EQ(exporter.notice(), u"Le fichier n’a pas pu être enregistré à cet endroit. Choisissez un autre dossier."_s);
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "ancien");
 }
 
 TEST(PerfExportTest, AnAnswerAfterTheExporterIsGoneChangesNothing)

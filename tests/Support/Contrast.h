@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QtCore/QRect>
 #include <QtGui/QColor>
+#include <QtGui/QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,22 @@ inline QColor over(const QColor &top, const QColor &bottom, double alpha)
     const auto mix = [alpha](double t, double b) { return alpha * t + (1 - alpha) * b; };
     return QColor::fromRgbF(float(mix(top.redF(), bottom.redF())), float(mix(top.greenF(), bottom.greenF())),
                             float(mix(top.blueF(), bottom.blueF())));
+}
+
+/**
+ * The pixels of `area` in `image` that night red never draws: every colour of its palette, and
+ * every blend of two of them, has more red than green and than blue, and none is near white.
+ */
+inline int offNightRed(const QImage &image, const QRect &area)
+{
+    const QRect inside = area.intersected(image.rect());
+    int foreign = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            foreign += c.green() > c.red() || c.blue() > c.red() || (c.green() > 160 && c.blue() > 160);
+        }
+    return foreign;
 }
 
 } // namespace TestQuick

@@ -122,6 +122,60 @@ TEST_F(NavigationTargetBarModelTest, ReadingsFromAnOldPositionCarryItsAge)
     bar->setActive(false);
 }
 
+// The system clock stepped under a man-overboard alert (NTP, a GPS time source): the readings
+// of GOTO MOB keep their age as counted since the bar saw the position, neither greyed at once
+// nor kept fresh past their time; a position stamped by the stepped clock is fresh.
+struct WallStepCase
+{
+    const char *name;
+    std::chrono::milliseconds step;
+};
+
+class TargetBarWallStepTest : public NavigationTargetBarModelTest, public ::testing::WithParamInterface<WallStepCase>
+{
+};
+
+TEST_P(TargetBarWallStepTest, TheReadingsAgeIgnoresTheStep)
+{
+    mob.setTarget(MobTarget{47.5, -4});
+    boat.lat = 47;
+    boat.lon = -4;
+    boat.sog = 6;
+    boat.cog = 0;
+    boat.date = Clock::shared().now();
+    bar->setActive(true);
+    bar->refreshBoat();
+    Clock::shared().advance(10s);
+
+    Clock::shared().stepWallClock(GetParam().step);
+    bar->refreshBoat();
+    EXPECT_EQ(target().value(u"name"_s), u"MOB"_s);
+    EXPECT_EQ(target().value(u"age"_s), QString()) << "10 s old, whatever the wall clock says";
+    EXPECT_EQ(readings().left(25), u"BRG=000° | DTW=30,0 NM | "_s);
+    Clock::shared().advance(30s); // the bar's own timeline
+    EXPECT_EQ(target().value(u"age"_s), QString());
+
+    QSignalSpy changed(bar.get(), &NavigationTargetBarModel::targetChanged);
+    Clock::shared().advance(50s);
+    EXPECT_EQ(target().value(u"age"_s), QString()) << "90 s old: not yet";
+    EXPECT_EQ(changed.count(), 0);
+    Clock::shared().advance(1s);
+    EXPECT_EQ(target().value(u"age"_s), u"il y a 1 min"_s) << "91 s old: told at once";
+    EXPECT_EQ(changed.count(), 1);
+
+    boat.date = Clock::shared().now();
+    bar->refreshBoat();
+    EXPECT_EQ(target().value(u"age"_s), QString());
+    Clock::shared().advance(60s);
+    EXPECT_EQ(target().value(u"age"_s), QString());
+    bar->setActive(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, TargetBarWallStepTest,
+                         ::testing::Values(WallStepCase{"BackOneHour", -1h}, WallStepCase{"ForwardOneHour", 1h},
+                                           WallStepCase{"ForwardOneDay", 24h}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(NavigationTargetBarModelTest, AManOverboardTargetOutranksTheGotoAndTheRouteUntilItClears)
 {
     store->sendRoute(eastboundRoute(u"r"_s, 3));

@@ -275,6 +275,32 @@ TEST_P(NavigationTargetBarViewTest, AManOverboardAlertShowsGotoMobWithoutAButton
     EXPECT_NE(item(u"targetAction"_s), nullptr);
 }
 
+// The system clock stepped an hour on under a man-overboard alert: GOTO MOB’s readings stay
+// in the ink, with no age, while the position is fresh.
+TEST_P(NavigationTargetBarViewTest, GotoMobKeepsItsReadingsThroughAClockStep)
+{
+    const PLPalette palette = PLPalette::resolve(GetParam().theme);
+    const auto closeWindow = qScopeGuard([this] { m_scene.close(); });
+    ASSERT_TRUE(openBar());
+    bar->setActive(true);
+    boat.lat = 47.2;
+    boat.lon = -3.9;
+    boat.sog = 6.4;
+    boat.cog = 0;
+    boat.date = Clock::shared().now();
+    mob.setTarget(MobTarget{47.21, -3.9});
+    bar->refreshBoat();
+    Clock::shared().advance(std::chrono::seconds(20));
+    Clock::shared().stepWallClock(std::chrono::hours(1));
+    Clock::shared().advance(std::chrono::seconds(30));
+    TestAsync::spin();
+    EXPECT_EQ(text(u"targetName"_s), u"MOB"_s);
+    EXPECT_EQ(item(u"targetAge"_s), nullptr) << "50 s old, whatever the wall clock says";
+    EXPECT_EQ(item(u"readingValue"_s)->property("color").value<QColor>(), palette.ink);
+    screenshot(u"mob-after-clock-step"_s);
+    bar->setActive(false);
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, NavigationTargetBarViewTest, TestQuick::kThemes, TestQuick::themeName);
 
 } // namespace

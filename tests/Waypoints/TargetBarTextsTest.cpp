@@ -100,7 +100,7 @@ class TargetCardTest : public ::testing::TestWithParam<TargetCardCase>
 TEST_P(TargetCardTest, ReadsBearingDistanceArrivalAndVmg)
 {
     const TargetBarTexts::Target target{u"Roche"_s, 47.5, -3, true, std::nullopt};
-    const auto card = TargetBarTexts::targetCard(target, GetParam().boat, kBarNoon, GetParam().compact);
+    const auto card = TargetBarTexts::targetCard(target, GetParam().boat, kBarNoon, GetParam().compact, 0);
     EXPECT_EQ(card.caption, u"GOTO"_s);
     EXPECT_EQ(card.name, u"Roche"_s);
     EXPECT_EQ(barReadingsText(card.readings).toStdString(), GetParam().readings);

@@ -8,8 +8,12 @@
 #include "Waypoints/RoutingHandoff.h"
 #include "Waypoints/WaypointLibraryModel.h"
 
+#include "Core/AtomicFile.h"
+#include "Support/FullDisk.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 
@@ -599,6 +603,28 @@ TEST_F(WaypointLibraryModelTest, CancelledOrUnwritableSaveLeavesTheLibrary)
     EXPECT_EQ(model->notice(), WaypointLibraryModel::kWriteFailedText);
     EXPECT_EQ(store->library(), before);
     EXPECT_FALSE(model->exporting());
+}
+
+TEST_F(WaypointLibraryModelTest, AGpxOnAFullDiskIsSaidInFrenchAndTheOldFileStays)
+{
+    FullDisk disk(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/gpx-full"_s, 128 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no full disk to write on: " << disk.whyNot().toStdString();
+    addLibrary();
+    const QString path = disk.folder() + u"/pelorin-mes-waypoints.gpx"_s;
+    ASSERT_TRUE(AtomicFile::writeUserFile(path, "ancien"));
+    ASSERT_TRUE(disk.fill());
+    model->exportLibrary();
+    answerSave(path);
+    EXPECT_EQ(model->notice(), WaypointLibraryModel::kWriteFailedText);
+    EXPECT_EQ(AtomicFile::read(path), QByteArray("ancien")) << "never an empty or short GPX in place of the old one";
+    EXPECT_FALSE(model->exporting());
+
+    disk.free();
+    model->exportLibrary();
+    answerSave(path);
+    EXPECT_TRUE(model->notice().isEmpty());
+    EXPECT_EQ(GPXReader::rows(AtomicFile::read(path).value_or(QByteArray())).size(), store->library().waypoints.size());
 }
 
 TEST_F(WaypointLibraryModelTest, SaveAnsweredAfterThePanelWentStillWritesTheFile)

@@ -6,8 +6,9 @@ import PelorinLink.Anchor
 
 // The full-screen anchor alarm: a breathing red veil over everything and one card saying
 // what happened, the figure that matters, since when, and what to do. Its colours are the
-// same in every theme, but for the "Son indisponible" badge in the theme's danger tone; with
-// reduced motion nothing breathes.
+// same in both day themes, but for the "Son indisponible" badge in the theme's danger tone; in
+// night red each is the palette's own (a dark card ringed in its red, written in its ink), with
+// no navy and no white to dazzle eyes used to the dark. With reduced motion nothing breathes.
 Item {
     id: root
 
@@ -30,6 +31,8 @@ Item {
         property color fill: "transparent"
         property real outline: 0.3
         property int size: 14
+        // over a filled button the strong tint's ink, else the card's
+        readonly property color ink: fill.a > 0 ? Theme.overTint : Theme.overScrim
         Layout.fillWidth: true
         implicitHeight: 44
         padding: 10
@@ -47,14 +50,14 @@ Item {
                     visible: button.symbol.length > 0
                     name: button.symbol
                     size: button.size
-                    color: "white"
+                    color: button.ink
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: button.text
                     textFormat: Text.PlainText
                     font: Theme.ui(button.size, button.size > 14 ? Font.Bold : Font.DemiBold)
-                    color: "white"
+                    color: button.ink
                 }
             }
         }
@@ -62,7 +65,7 @@ Item {
             radius: 12
             color: button.fill
             border.width: button.fill.a > 0 ? 0 : 1
-            border.color: Qt.rgba(1, 1, 1, button.outline)
+            border.color: Qt.rgba(Theme.overScrim.r, Theme.overScrim.g, Theme.overScrim.b, button.outline)
             PLFocusRing {
                 target: button
             }
@@ -73,7 +76,7 @@ Item {
     Rectangle {
         objectName: "anchorAlarmVeil"
         anchors.fill: parent
-        color: "red"
+        color: Theme.palette.ownColor("red")
         opacity: root.pulse ? 0.55 : 0.35
         Behavior on opacity {
             enabled: root.animate
@@ -108,9 +111,9 @@ Item {
         width: Math.min(380, parent.width - 32)
         height: card.implicitHeight + 40
         radius: 18
-        color: "#172554"
+        color: Theme.name === "nightRed" ? Theme.palette.panel : "#172554"
         border.width: 2
-        border.color: "red"
+        border.color: Theme.palette.ownColor("red")
         Accessible.role: Accessible.Grouping
         Accessible.name: root.model.title
 
@@ -125,7 +128,7 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 name: "anchor"
                 size: 38
-                color: "red"
+                color: Theme.palette.ownColor("red")
                 SequentialAnimation on scale {
                     running: root.animate
                     loops: Animation.Infinite
@@ -141,7 +144,7 @@ Item {
                 font.pixelSize: Theme.ui(11, Font.Bold).pixelSize
                 font.weight: Font.DemiBold
                 font.capitalization: Font.AllUppercase
-                color: "#f87171"
+                color: Theme.palette.ownColor("#f87171")
             }
             Text {
                 objectName: "anchorAlarmTitle"
@@ -151,7 +154,7 @@ Item {
                 text: root.model.title
                 textFormat: Text.PlainText
                 font: Theme.ui(20, Font.Bold)
-                color: "white"
+                color: Theme.overScrim
             }
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
@@ -162,7 +165,7 @@ Item {
                     text: root.model.figure
                     textFormat: Text.PlainText
                     font: Theme.mono(64, Font.Bold)
-                    color: "#f87171"
+                    color: Theme.palette.ownColor("#f87171")
                 }
                 Text {
                     objectName: "anchorAlarmUnit"
@@ -170,7 +173,7 @@ Item {
                     text: root.model.unit
                     textFormat: Text.PlainText
                     font: Theme.ui(20, Font.DemiBold)
-                    color: "white"
+                    color: Theme.overScrim
                 }
             }
             Text {
@@ -181,7 +184,7 @@ Item {
                 text: root.model.detail
                 textFormat: Text.PlainText
                 font: Theme.ui(13, Font.Normal)
-                color: Qt.rgba(1, 1, 1, 0.8)
+                color: Qt.rgba(Theme.overScrim.r, Theme.overScrim.g, Theme.overScrim.b, 0.8)
             }
             Text {
                 objectName: "anchorAlarmSince"
@@ -189,7 +192,7 @@ Item {
                 text: root.model.since
                 textFormat: Text.PlainText
                 font: Theme.ui(11, Font.Normal)
-                color: Qt.rgba(1, 1, 1, 0.6)
+                color: Qt.rgba(Theme.overScrim.r, Theme.overScrim.g, Theme.overScrim.b, 0.6)
             }
             // the siren plays to nobody: the screen is all that is left, so it says so in the
             // theme's danger tone (a red in night red too)
@@ -234,7 +237,7 @@ Item {
                     symbol: "bell.slash.fill"
                     text: root.model.silenceLabel
                     visible: root.model.offersSilence
-                    fill: "#dc2626"
+                    fill: Theme.palette.ownColor("#dc2626")
                     enabled: root.model.canSilence
                     onClicked: root.model.silence()
                 }

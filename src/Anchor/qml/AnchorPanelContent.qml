@@ -62,7 +62,9 @@ Rectangle {
                                  Font.Medium)
                 color: Theme.palette.ink
             }
+            // a caption of words ("de l’ancre") goes on a second line rather than lose its end
             Text {
+                objectName: "anchorStatUnit"
                 Layout.alignment: Qt.AlignBaseline
                 Layout.fillWidth: true
                 visible: stat.unit.length > 0
@@ -70,8 +72,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 font: Theme.ui(10, Font.Normal)
                 color: Theme.palette.inkMuted
-                elide: Text.ElideRight
-                maximumLineCount: 1
+                wrapMode: Text.Wrap
             }
         }
     }
@@ -188,8 +189,12 @@ Rectangle {
                     objectName: "anchorStats"
                     visible: root.model.showsStats
                     spacing: 8
+                    // a warning in words wraps within the panel instead of widening it
                     Text {
                         objectName: "anchorHeadline"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        wrapMode: Text.Wrap
                         visible: text.length > 0
                         text: root.model.headline
                         textFormat: Text.PlainText

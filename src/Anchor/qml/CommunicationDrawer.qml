@@ -68,7 +68,7 @@ Rectangle {
                 implicitWidth: Math.max(implicitHeight, badgeText.implicitWidth + 10)
                 implicitHeight: badgeText.implicitHeight + 2
                 radius: height / 2
-                color: "#dc2626"
+                color: Theme.palette.ownColor("#dc2626")
                 Accessible.role: Accessible.StaticText
                 Accessible.name: tabButton.badge + " messages non lus"
                 Text {
@@ -77,7 +77,7 @@ Rectangle {
                     text: tabButton.badge
                     textFormat: Text.PlainText
                     font: Theme.ui(10, Font.Bold)
-                    color: "white"
+                    color: Theme.overTint
                 }
             }
             Item { Layout.fillWidth: true }

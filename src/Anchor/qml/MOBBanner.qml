@@ -6,15 +6,24 @@ import PelorinLink.Anchor
 
 // The red banner of an active man-overboard alert: where the person fell, the bearing and
 // distance back, the time since the alert, the drift and its sources, and the actions that end it.
+// In night red it keeps to that palette: the dark panel ringed in its red, written in its ink,
+// with no white to dazzle eyes used to the dark.
 Rectangle {
     id: root
 
     required property MobBannerModel model
 
+    readonly property bool night: Theme.name === "nightRed"
+    /** What the banner writes in (its components read the same from the theme). */
+    readonly property color ink: night ? Theme.palette.ink : "white"
+    readonly property color rule: night ? Theme.palette.line : Qt.rgba(1, 1, 1, 0.3)
+
     objectName: "mobBanner"
     implicitWidth: 720
     implicitHeight: bannerColumn.implicitHeight
-    color: "#b91c1c"
+    color: night ? Theme.palette.panel : "#b91c1c"
+    border.color: night ? Theme.palette.danger : "transparent"
+    border.width: night ? 2 : 0
     radius: 12
     Accessible.role: Accessible.Grouping
     Accessible.name: "Homme à la mer"
@@ -32,7 +41,7 @@ Rectangle {
             text: cell.title.toUpperCase()
             textFormat: Text.PlainText
             font: Theme.ui(9, Font.Bold)
-            color: "white"
+            color: Theme.name === "nightRed" ? Theme.palette.ink : "white"
             opacity: 0.8
         }
         Item {
@@ -49,19 +58,23 @@ Rectangle {
         fontSizeMode: Text.HorizontalFit
         minimumPointSize: 13
         elide: Text.ElideRight
-        color: "white"
+        color: Theme.name === "nightRed" ? Theme.palette.ink : "white"
     }
     component BannerAction: Button {
         id: action
         property string symbol
         property bool reversed: false
+        readonly property bool night: Theme.name === "nightRed"
+        readonly property color ink: reversed ? (night ? Theme.palette.onBrand : "#991b1b")
+                                              : (night ? Theme.palette.ink : "white")
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         Layout.minimumHeight: 44
         background: Rectangle {
             radius: 8
-            color: action.reversed ? "white" : "#991b1b"
-            border.color: action.reversed ? "transparent" : Qt.rgba(1, 1, 1, 0.5)
+            color: action.reversed ? (action.night ? Theme.palette.danger : "white")
+                                   : (action.night ? Theme.palette.panelAlt : "#991b1b")
+            border.color: action.reversed ? "transparent" : (action.night ? Theme.palette.lineStrong : Qt.rgba(1, 1, 1, 0.5))
             border.width: action.reversed ? 0 : 1
             opacity: action.enabled ? 1 : 0.5
         }
@@ -72,13 +85,13 @@ Rectangle {
                 visible: action.symbol.length > 0
                 name: action.symbol
                 size: 12
-                color: action.reversed ? "#991b1b" : "white"
+                color: action.ink
             }
             Text {
                 text: action.text.toUpperCase()
                 textFormat: Text.PlainText
                 font: Theme.ui(action.reversed ? 12 : 11, action.reversed ? Font.Black : Font.Bold)
-                color: action.reversed ? "#991b1b" : "white"
+                color: action.ink
             }
             Item { Layout.fillWidth: true }
         }
@@ -112,7 +125,7 @@ Rectangle {
                             text: root.model.latitudeText
                             textFormat: Text.PlainText
                             font: Theme.mono(13, Font.Bold)
-                            color: "white"
+                            color: root.ink
                         }
                         Text {
                             width: parent.width
@@ -120,7 +133,7 @@ Rectangle {
                             text: root.model.longitudeText
                             textFormat: Text.PlainText
                             font: Theme.mono(13, Font.Bold)
-                            color: "white"
+                            color: root.ink
                         }
                     }
                     Text {
@@ -130,7 +143,7 @@ Rectangle {
                         text: "GPS —"
                         textFormat: Text.PlainText
                         font: Theme.mono(20, Font.Bold)
-                        color: "white"
+                        color: root.ink
                     }
                 }
                 Cell {
@@ -153,7 +166,7 @@ Rectangle {
                 text: "MAYDAY · VHF 16 / 196"
                 textFormat: Text.PlainText
                 font: Theme.ui(11, Font.Black)
-                color: "white"
+                color: root.ink
                 Accessible.role: Accessible.StaticText
             }
             Rectangle {
@@ -161,7 +174,7 @@ Rectangle {
                 Layout.leftMargin: 14
                 Layout.rightMargin: 14
                 implicitHeight: 1
-                color: Qt.rgba(1, 1, 1, 0.3)
+                color: root.rule
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -172,14 +185,14 @@ Rectangle {
                     text: "Dérive " + root.model.driftText
                     textFormat: Text.PlainText
                     font: Theme.mono(15, Font.Bold)
-                    color: "white"
+                    color: root.ink
                 }
                 Item { Layout.fillWidth: true }
                 Text {
                     text: "Cap " + root.model.headingText
                     textFormat: Text.PlainText
                     font: Theme.mono(15, Font.Bold)
-                    color: "white"
+                    color: root.ink
                 }
             }
             Text {
@@ -190,7 +203,7 @@ Rectangle {
                 text: root.model.sourcesText.toUpperCase()
                 textFormat: Text.PlainText
                 font: Theme.ui(9, Font.DemiBold)
-                color: "white"
+                color: root.ink
                 opacity: 0.8
             }
             Rectangle {
@@ -198,7 +211,7 @@ Rectangle {
                 Layout.leftMargin: 14
                 Layout.rightMargin: 14
                 implicitHeight: 1
-                color: Qt.rgba(1, 1, 1, 0.3)
+                color: root.rule
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -234,7 +247,7 @@ Rectangle {
                 text: "Pas encore reçu par le serveur : envoi au retour du réseau."
                 textFormat: Text.PlainText
                 font: Theme.ui(10, Font.DemiBold)
-                color: "white"
+                color: root.ink
                 opacity: 0.85
             }
             Text {
@@ -244,7 +257,7 @@ Rectangle {
                 text: root.model.error
                 textFormat: Text.PlainText
                 font: Theme.ui(11, Font.DemiBold)
-                color: "white"
+                color: root.ink
             }
             Item { implicitHeight: 8 }
         }

@@ -25,13 +25,13 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 6
-            color: "#dc2626"
+            color: Theme.palette.ownColor("#dc2626")
         }
         PLSymbol {
             anchors.centerIn: parent
             name: "lifepreserver"
             size: 18
-            color: "white"
+            color: Theme.overTint
         }
         // the hold ring, growing clockwise from the top
         Canvas {
@@ -40,13 +40,15 @@ Item {
             anchors.fill: parent
             anchors.margins: 3
             property real progress: root.model.hold.progress
+            property color stroke: Theme.overTint
             onProgressChanged: requestPaint()
+            onStrokeChanged: requestPaint()
             onPaint: {
                 const ctx = getContext("2d")
                 ctx.reset()
                 if (progress <= 0)
                     return
-                ctx.strokeStyle = "white"
+                ctx.strokeStyle = stroke
                 ctx.lineWidth = 3
                 ctx.lineCap = "round"
                 ctx.beginPath()
@@ -98,7 +100,8 @@ Item {
     Accessible.name: "Homme à la mer : maintenir 1 seconde"
     Accessible.onPressAction: root.model.activate()
 
-    // the hint after a release that came too early
+    // the hint after a release that came too early; in night red a dark card in the palette's
+    // ink, as the banner, with no navy and no white
     Rectangle {
         objectName: "mobHint"
         x: 56
@@ -106,7 +109,9 @@ Item {
         width: 210
         height: hintText.implicitHeight + 20
         radius: 8
-        color: "#020617"
+        color: Theme.name === "nightRed" ? Theme.palette.panel : "#020617"
+        border.color: Theme.palette.line
+        border.width: Theme.name === "nightRed" ? 1 : 0
         visible: root.model.hold.hint
         Accessible.role: Accessible.StaticText
         Accessible.name: hintText.text
@@ -119,7 +124,7 @@ Item {
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font: Theme.ui(12, Font.Normal)
-            color: "white"
+            color: Theme.overScrim
         }
     }
 
@@ -139,7 +144,7 @@ Item {
         padding: 0
         background: Rectangle {
             radius: 12
-            color: "#b91c1c"
+            color: Theme.palette.ownColor("#b91c1c")
         }
         contentItem: MOBBanner {
             model: root.model.banner

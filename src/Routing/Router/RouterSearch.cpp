@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -18,7 +19,8 @@ constexpr double kRouterStallHours = 48;
  * With land about, a leg whose front has come no closer to its target, and in no direction
  * reached farther from its start than kRouterShutInGainNm beyond where it was, for this long is
  * shut in by the coast: the boat sails on over water it has covered, its points creeping along
- * the coast margin a few yards a step.
+ * the coast margin a few yards a step. Both are times of the fronts, not counts of them: in a
+ * channel the steps shorten, and a front stands for less time than an isochrone interval.
  */
 constexpr double kRouterShutInHours = 6;
 constexpr double kRouterShutInGainNm = 1;
@@ -31,11 +33,8 @@ constexpr double kRouterManoeuvreWeightMs = 10'000;
 constexpr double kRouterMinGainNm = 0.1;
 /** Blocked by land, a step is tried at half its length, then a quarter…, down to this. */
 constexpr double kRouterMinSubStepMs = 2 * 60'000;
-/**
- * Near its start and its arrival a route keeps off the coast by a margin that grows by this
- * much per mile from the harbour up to the one asked, so the margin never shuts the harbour in.
- */
-constexpr double kRouterHarbourMarginPerNm = 0.1;
+/** About a harbour, down to this: the way out of one may wind along a channel a cable wide. */
+constexpr double kRouterMinHarbourSubStepMs = 15'000;
 /**
  * Below these changes across a step, of the wind's direction (radians, half a degree, or its
  * speed as much) and of the current (knots), a step reads one weather for all its headings.
@@ -148,9 +147,9 @@ class RouterSearch
 {
 public:
     RouterSearch(const RoutingRequest &request, const RouterContext &context, const RouterPolar &polar,
-                 double motorSpeedKn, std::vector<RouterZone> zones, bool engineAllowed)
+                 double motorSpeedKn, std::vector<RouterZone> zones, bool engineAllowed, const RouterHarbours &harbours)
         : m_request(request), m_context(context), m_polar(polar), m_motorSpeedKn(motorSpeedKn),
-          m_zones(std::move(zones)), m_engineAllowed(engineAllowed)
+          m_zones(std::move(zones)), m_engineAllowed(engineAllowed), m_harbours(harbours)
     {
         const RoutingConstraints &c = request.constraints;
         m_minTwa = std::max(0.0, c.minTwaDeg);
@@ -161,11 +160,6 @@ public:
             for (double speed : row)
                 m_fastestKn = std::max(m_fastestKn, speed * m_polar.efficiency);
         m_fastestKn *= 1.05;
-        const double buffer = request.constraints.coastBufferNm;
-        if (context.land && buffer > 0) {
-            m_harbourFrom = request.origin;
-            m_harbourTo = request.destination;
-        }
     }
 
     std::vector<RouterNode> nodes;
@@ -184,15 +178,15 @@ public:
         std::vector<int> front{startIndex};
         int closest = startIndex;
         double closestNm = routerDistanceNm(start.lat, start.lon, targetLat, targetLon);
-        const int stallSteps = std::max(1, int(kRouterStallHours * 3'600'000.0 / m_dtMs));
-        int lastGain = 0;
-        const int shutInSteps = std::max(1, int(kRouterShutInHours * 3'600'000.0 / m_dtMs));
-        // How far from the leg's start the front has reached in each sector, step by step over
-        // the last shutInSteps (a ring), and when it last reached farther than kRouterShutInGainNm
-        // beyond the oldest.
-        std::vector<std::vector<double>> reached(m_context.land ? size_t(shutInSteps) + 1 : 0);
+        const double stallMs = kRouterStallHours * 3'600'000.0;
+        const double shutInMs = kRouterShutInHours * 3'600'000.0;
+        double lastGainMs = start.tMs;
+        // How far from the leg's start the front has reached in each sector, front by front
+        // over the last shutInMs and the one before them, and when it last reached farther than
+        // kRouterShutInGainNm beyond that one.
+        std::deque<std::pair<double, std::vector<double>>> reached;
         std::vector<double> reachedNm(m_context.land ? kRouterSectors : 0, 0);
-        int lastReach = 0;
+        double lastReachMs = start.tMs;
         double gainedNm = closestNm;
         RouterSeen seen(m_context.land != nullptr);
         const double creepNm = 0.01 * m_fastestKn * m_dtMs / 3'600'000.0;
@@ -228,29 +222,36 @@ public:
                 outcome.end = closest;
                 return outcome;
             }
+            double frontMs = start.tMs;
+            for (int index : front)
+                frontMs = std::max(frontMs, nodes[size_t(index)].tMs);
             for (int index : front) {
                 const double d = routerDistanceNm(nodes[size_t(index)].lat, nodes[size_t(index)].lon, targetLat, targetLon);
                 if (d < closestNm) {
                     // Creeping along a shore a few yards at a time is no gain.
                     if (d < gainedNm - kRouterMinGainNm) {
                         gainedNm = d;
-                        lastGain = step;
+                        lastGainMs = frontMs;
                     }
                     closestNm = d;
                     closest = index;
                 }
             }
-            if (!reached.empty()) {
+            if (m_context.land) {
                 for (size_t sector = 0; sector < reachedNm.size(); ++sector)
                     if (sectorFarNm[sector] >= 0)
                         reachedNm[sector] = std::max(reachedNm[sector], std::sqrt(sectorFarNm[sector]));
-                const std::vector<double> &oldest = reached[size_t(step + 1) % reached.size()];
-                for (size_t sector = 0; sector < reachedNm.size() && lastReach != step; ++sector)
-                    if (oldest.empty() || reachedNm[sector] > oldest[sector] + kRouterShutInGainNm)
-                        lastReach = step;
-                reached[size_t(step) % reached.size()] = reachedNm;
+                // the latest front at least shutInMs before this one
+                while (reached.size() > 1 && reached[1].first <= frontMs - shutInMs)
+                    reached.pop_front();
+                const bool old = !reached.empty() && reached.front().first <= frontMs - shutInMs;
+                for (size_t sector = 0; sector < reachedNm.size() && lastReachMs != frontMs; ++sector)
+                    if (!old || reachedNm[sector] > reached.front().second[sector] + kRouterShutInGainNm)
+                        lastReachMs = frontMs;
+                reached.emplace_back(frontMs, reachedNm);
             }
-            if (step - lastGain > stallSteps || (!reached.empty() && step - std::max(lastGain, lastReach) > shutInSteps)) {
+            if (frontMs - lastGainMs > stallMs
+                || (m_context.land && frontMs - std::max(lastGainMs, lastReachMs) > shutInMs)) {
                 outcome.infeasible = true;
                 outcome.end = closest;
                 return outcome;
@@ -362,6 +363,8 @@ private:
         const double cosLat = std::cos(node.lat * kRouterDeg);
         const double tws = base.twsKn;
         const double twd = base.twdFromDeg;
+        const double minSubStepMs = m_context.land && m_harbours.nearHarbour(node.lat, node.lon) ? kRouterMinHarbourSubStepMs
+                                                                                                 : kRouterMinSubStepMs;
         const RouterBestVmg vmg = RouterPolars::bestVmg(m_polar, tws, m_minTwa, m_maxTwa);
         const RouterToGo toGo = toGoAt(base, sw.mid, vmg);
 
@@ -442,7 +445,7 @@ private:
                 next.owedMs = std::max(0.0, owedMs - stepMs);
                 if (crossesZone(node, next)) {
                     // Near the coast the step shortens until it fits.
-                    if (stepMs / 2 < kRouterMinSubStepMs)
+                    if (stepMs / 2 < minSubStepMs)
                         break;
                     continue;
                 }
@@ -1027,24 +1030,12 @@ private:
     }
 
     /**
-     * The margin a step keeps off the coast: the one asked, but narrowing near the harbour the
-     * route leaves and the one it reaches, by kRouterHarbourMarginPerNm per mile from them, so
-     * a harbour nearer the coast than the margin is left and reached as directly as the land
-     * allows.
+     * The margin a step keeps off the coast: the one asked, but narrowing about the harbour the
+     * route leaves and the one it reaches as the water there allows (RouterHarbours).
      */
     double coastMarginNm(const RouterNode &from, const RouterNode &to) const
     {
-        double margin = m_request.constraints.coastBufferNm;
-        // A point is at least its difference of latitude from a harbour away from it: most
-        // steps lie too far north or south of both harbours for the margin to narrow.
-        const double narrowsWithinDeg = margin / kRouterHarbourMarginPerNm * kRouterDegPerNm;
-        if (m_harbourFrom && std::abs(from.lat - m_harbourFrom->lat) < narrowsWithinDeg)
-            margin = std::min(margin, kRouterHarbourMarginPerNm
-                                          * routerDistanceNm(from.lat, from.lon, m_harbourFrom->lat, m_harbourFrom->lon));
-        if (m_harbourTo && std::abs(to.lat - m_harbourTo->lat) < narrowsWithinDeg)
-            margin = std::min(margin, kRouterHarbourMarginPerNm
-                                          * routerDistanceNm(to.lat, to.lon, m_harbourTo->lat, m_harbourTo->lon));
-        return margin;
+        return m_harbours.marginNm(from.lat, from.lon, to.lat, to.lon);
     }
 
     void recordFront(const std::vector<int> &front)
@@ -1084,8 +1075,7 @@ private:
     /** The fastest through the water the boat may go, sailing or motoring, with a margin. */
     double m_fastestKn = 0;
     /** The harbours left and reached, about which the coast margin narrows. */
-    std::optional<RouteLocation> m_harbourFrom;
-    std::optional<RouteLocation> m_harbourTo;
+    const RouterHarbours &m_harbours;
     /** The polar at the wind of the point being stepped from. */
     RouterPolarAtWind m_wind;
     /** In a step whose weather changes, the weather and polar at its start (motionAlong). */
@@ -1102,9 +1092,9 @@ private:
 
 RouterSailing routerSail(const RoutingRequest &request, const RouterContext &context, const RouterPolar &polar,
                          double motorSpeedKn, const std::vector<RouterZone> &zones, bool engineAllowed,
-                         qint64 departureMs, const std::vector<RouteWaypoint> &passages)
+                         qint64 departureMs, const std::vector<RouteWaypoint> &passages, const RouterHarbours &harbours)
 {
-    RouterSearch search(request, context, polar, motorSpeedKn, zones, engineAllowed);
+    RouterSearch search(request, context, polar, motorSpeedKn, zones, engineAllowed, harbours);
     RouterSailing sailing;
     RouterNode start;
     start.lat = request.origin.lat;

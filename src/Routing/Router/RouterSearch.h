@@ -4,6 +4,7 @@
 // points to the arrival.
 
 #include "Routing/Router/RouterGeometry.h"
+#include "Routing/Router/RouterHarbours.h"
 #include "Routing/Router/RouterPolar.h"
 #include "Routing/Router/WeatherRouter.h"
 #include "Routing/Wire/RtISO8601.h"
@@ -68,8 +69,9 @@ struct RouterSailing
 
 /**
  * The legs in order from the start at `departureMs`, each from where the one before it ended,
- * through `passages` to the request's arrival; a leg that does not arrive ends the sailing.
+ * through `passages` to the request's arrival; a leg that does not arrive ends the sailing. The
+ * coast margin narrows about the start and the arrival by `harbours`.
  */
 RouterSailing routerSail(const RoutingRequest &request, const RouterContext &context, const RouterPolar &polar,
                          double motorSpeedKn, const std::vector<RouterZone> &zones, bool engineAllowed,
-                         qint64 departureMs, const std::vector<RouteWaypoint> &passages);
+                         qint64 departureMs, const std::vector<RouteWaypoint> &passages, const RouterHarbours &harbours);

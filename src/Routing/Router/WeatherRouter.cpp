@@ -2,6 +2,7 @@
 
 #include "Routing/Router/RouterAnalysis.h"
 #include "Routing/Router/RouterChecks.h"
+#include "Routing/Router/RouterHarbours.h"
 #include "Routing/Router/RouterReference.h"
 #include "Routing/Router/RouterSearch.h"
 #include "Routing/Wire/RoutingVocabulary.h"
@@ -14,6 +15,24 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr size_t kRouterMaxWrittenFronts = 400;
+
+/**
+ * The isochrone intervals tried in turn when a request's own finds no way: a half, a third and a
+ * quarter of its own (not under 5 minutes), whose shorter steps beat up a channel its own
+ * overshoot; then the planner's coarser ones, so that a way a coarser step finds is never lost
+ * to a finer one.
+ */
+std::vector<qint64> routerOtherIntervals(qint64 minutes)
+{
+    std::vector<qint64> others;
+    for (qint64 m : {minutes / 2, minutes / 3, minutes / 4})
+        if (m >= 5 && std::find(others.begin(), others.end(), m) == others.end())
+            others.push_back(m);
+    for (qint64 m : {10, 15, 20, 30, 45, 60})
+        if (m > minutes)
+            others.push_back(m);
+    return others;
+}
 
 std::variant<RoutingResult, RouterFailure> routerRouting(const RoutingRequest &asked, const RouterContext &context)
 {
@@ -36,13 +55,30 @@ std::variant<RoutingResult, RouterFailure> routerRouting(const RoutingRequest &a
     result.resolvedEndpoints = RoutingResult::ResolvedEndpoints{{request.origin.lat, request.origin.lon},
                                                                 {request.destination.lat, request.destination.lon}};
     const std::vector<RouteWaypoint> passages = request.passagePoints();
+    const RouterLandPoint from{request.origin.lat, request.origin.lon};
+    const RouterLandPoint to{request.destination.lat, request.destination.lon};
+    const RouterHarbours harbours(context.land, from, to, request.constraints.coastBufferNm);
     bool limited = false;
     std::optional<RouterFailure> firstFailure;
     for (size_t p = 0; p < request.profiles.size(); ++p) {
         const RtRouteProfile profile = request.profiles[p];
         const bool engine = profile == RtRouteProfile::fastest && request.options.allowEngine;
         const double motorSpeedKn = boat->motorSpeedKn.value_or(5);
-        RouterSailing sailing = routerSail(request, context, *polar, motorSpeedKn, zones, engine, departureMs, passages);
+        RouterSailing sailing = routerSail(request, context, *polar, motorSpeedKn, zones, engine, departureMs, passages, harbours);
+        if (context.land && sailing.outcome.infeasible && !sailing.outcome.arrived) {
+            // A finer step can lose a way a coarser one finds, its points pressed against a
+            // shore and dropped, and a coarser one overshoot a channel a finer one beats up:
+            // a route another step reaches is the route.
+            for (qint64 minutes : routerOtherIntervals(request.options.isochroneIntervalMinutes)) {
+                RoutingRequest coarser = request;
+                coarser.options.isochroneIntervalMinutes = minutes;
+                RouterSailing found = routerSail(coarser, context, *polar, motorSpeedKn, zones, engine, departureMs, passages, harbours);
+                if (found.outcome.arrived) {
+                    sailing = std::move(found);
+                    break;
+                }
+            }
+        }
         const RouterLegOutcome outcome = sailing.outcome;
         const int at = outcome.end;
         if (outcome.infeasible && !outcome.arrived) {
@@ -50,7 +86,8 @@ std::variant<RoutingResult, RouterFailure> routerRouting(const RoutingRequest &a
                 // Shut in by the coast margin alone, or by more?
                 RoutingRequest hugging = request;
                 hugging.constraints.coastBufferNm = 0;
-                if (routerSail(hugging, context, *polar, motorSpeedKn, zones, engine, departureMs, passages).outcome.arrived)
+                const RouterHarbours shore(context.land, from, to, 0);
+                if (routerSail(hugging, context, *polar, motorSpeedKn, zones, engine, departureMs, passages, shore).outcome.arrived)
                     firstFailure = routerFailure("ROUTE_COAST_MARGIN_BLOCKED",
                                                  u"Le trajet ne peut garder la distance de sécurité choisie avec la côte."_s);
             }

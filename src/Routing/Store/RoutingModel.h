@@ -175,6 +175,9 @@ public:
         QStringLiteral("Choisissez un point d’arrivée dans le formulaire pour exporter ou envoyer ce routage.");
     static inline const QString kIncompleteGpxText =
         QStringLiteral("Cette route n’atteint pas l’arrivée : elle ne peut pas être exportée en GPX.");
+    /** A GPX the save panel named a file for that could not be written there (a full disk, a folder refused). */
+    static inline const QString kGpxNotSavedText =
+        QStringLiteral("Le GPX n’a pas pu être enregistré : vérifiez le dossier choisi et l’espace libre.");
     static inline const QString kSentText = QStringLiteral("Routage enregistré et envoyé dans Navigation");
     static inline const QString kSentUnsavedText = QStringLiteral("Routage envoyé dans Navigation sans être enregistré");
     static inline const QString kZonesLeftOutText =
@@ -228,6 +231,8 @@ public:
     [[nodiscard]] std::optional<std::pair<RoutingTextFile, QString>> gpxFile();
     /** Tells that a GPX file of `pointCount` route points was saved. */
     void gpxExported(int pointCount);
+    /** Tells that the GPX file the user named could not be written. */
+    void gpxNotSaved();
     /** Shares the selected route in Windy and opens its page. Never throws. */
     QCoro::Task<> openInWindy();
 

@@ -73,6 +73,11 @@ void RoutingModel::gpxExported(int pointCount)
     setStatus(QStringLiteral("GPX téléchargé · ") + QString::number(pointCount) + QStringLiteral(" points pour traceur"));
 }
 
+void RoutingModel::gpxNotSaved()
+{
+    setStatus(kGpxNotSavedText);
+}
+
 QCoro::Task<> RoutingModel::openInWindy()
 {
     const std::optional<RtOptimizedRoute> route = selected();

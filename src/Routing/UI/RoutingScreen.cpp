@@ -698,6 +698,8 @@ void RoutingScreen::exportGpx()
                                 self->m_state->setExportingGpx(false);
                                 if (written)
                                     self->m_model.gpxExported(points);
+                                else
+                                    self->m_model.gpxNotSaved();
                             });
                         });
 }

@@ -3,8 +3,10 @@
 // with its fronts, time markers, endpoints and the wind layer, then saves the window as a PNG.
 // Run by hand under a display: routing_map_demo light|dark|nightRed out.png [passage [zoom]]
 // The passage is "marseille" (that one, the default), "glenan" (Concarneau to the Glénan's
-// Chambre) or "douarnenez" (Brest to Douarnenez), the last two among the islets and rocks of
-// Brittany, drawn over the land the map shows near the coast; a zoom centres the map on the
+// Chambre) or "douarnenez" (Brest to Douarnenez), among the islets and rocks of Brittany, drawn
+// over the land the map shows near the coast, or one of the harbour passages at the planner's
+// defaults: "molene" (Le Conquet to Molène), "moines" (Port-Navalo to the Île aux Moines) or
+// "vannes" (Port-Navalo to Vannes); a zoom centres the map on the
 // arrival at that zoom once the route is framed. Each route's legs are checked
 // against the router's coastline and the count of those that cross it printed.
 #include "Core/Clock.h"
@@ -73,12 +75,26 @@ int main(int argc, char **argv)
         request.origin = {48.370, -4.480, u"Brest"_s};
         request.destination = {48.105, -4.345, u"Douarnenez"_s};
         request.waypoints = std::vector<RouteWaypoint>{};
+    } else if (passage == u"molene"_s) {
+        request.origin = {48.3597, -4.7695, u"Le Conquet"_s};
+        request.destination = {48.3955, -4.9555, u"Molène"_s};
+        request.waypoints = std::vector<RouteWaypoint>{};
+    } else if (passage == u"moines"_s) {
+        request.origin = {47.5478, -2.9175, u"Port-Navalo"_s};
+        request.destination = {47.5990, -2.8460, u"Île aux Moines"_s};
+        request.waypoints = std::vector<RouteWaypoint>{};
+    } else if (passage == u"vannes"_s) {
+        request.origin = {47.5478, -2.9175, u"Port-Navalo"_s};
+        request.destination = {47.6280, -2.7780, u"Vannes"_s};
+        request.waypoints = std::vector<RouteWaypoint>{};
     }
-    request.constraints.coastBufferNm = 0.2;
+    // the harbour passages at the planner's defaults: 0.5 NM off the coast, 30-minute isochrones
+    const bool harbour = passage == u"molene"_s || passage == u"moines"_s || passage == u"vannes"_s;
+    request.constraints.coastBufferNm = harbour ? 0.5 : 0.2;
     request.departure = RtISO8601::string(startMs);
     request.boat = u"cruiser_40ft"_s;
     request.profiles = {RtRouteProfile::sailing, RtRouteProfile::fastest};
-    request.options.isochroneIntervalMinutes = passage == u"marseille"_s ? 60 : 10;
+    request.options.isochroneIntervalMinutes = passage == u"marseille"_s ? 60 : harbour ? 30 : 10;
     const RouterAnalyticWeather weather(
         [startMs](double, double, qint64 epochMs) { return mapDemoWind(epochMs, startMs); });
     const std::shared_ptr<const RouterLand> land = RouterLand::load(RouterLand::defaultPath());

@@ -8,6 +8,7 @@
 #include "../Store/RoutingModelHarness.h"
 
 #include "Core/AtomicFile.h"
+#include "Support/FullDisk.h"
 #include "Routing/RoutingFormat.h"
 #include "Routing/Wire/RtISO8601.h"
 #include "Routing/RtRoadbookCsv.h"
@@ -173,6 +174,27 @@ TEST_F(RtRoadbookModelTest, ADiskThatRefusesTheWriteSaysSoInFrench)
     roadbook->exportCsv();
     answerPanel(folder.filePath(u"roadbook.csv"_s));
     EXPECT_TRUE(roadbook->exportError().isEmpty());
+}
+
+TEST_F(RtRoadbookModelTest, AFullDiskSaysSoInFrenchAndKeepsTheOldFile)
+{
+    FullDisk disk(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/roadbook-full"_s, 128 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no full disk to write on: " << disk.whyNot().toStdString();
+    const QString path = disk.folder() + u"/roadbook.csv"_s;
+    ASSERT_TRUE(AtomicFile::writeUserFile(path, "ancien"));
+    ASSERT_TRUE(disk.fill());
+    roadbook->exportCsv();
+    answerPanel(path);
+    EXPECT_EQ(roadbook->exportError(), RtRoadbookModel::kWriteFailedText);
+    EXPECT_EQ(AtomicFile::read(path), QByteArray("ancien")) << "never an empty or short roadbook in place of the old one";
+
+    disk.free();
+    roadbook->exportCsv();
+    answerPanel(path);
+    EXPECT_TRUE(roadbook->exportError().isEmpty());
+    const QByteArray written = AtomicFile::read(path).value_or(QByteArray());
+    EXPECT_TRUE(written.size() > 100 && written != "ancien") << "the roadbook once space came back";
 }
 
 /** The rows of a CSV file as Python's csv module reads them. */

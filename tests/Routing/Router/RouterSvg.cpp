@@ -141,11 +141,20 @@ int main(int argc, char **argv)
     // Harbour to harbour with the planner's defaults: 30-minute isochrones, 0.5 NM off the coast.
     for (const auto &[name, lat1, lon1, lat2, lon2] :
          {std::tuple{"LeCroisicToLePalaisByDefault", 47.2990, -2.5140, 47.3495, -3.1510},
-          std::tuple{"BrestToDouarnenezByDefault", 48.3790, -4.4940, 48.1050, -4.3450}}) {
+          std::tuple{"BrestToDouarnenezByDefault", 48.3790, -4.4940, 48.1050, -4.3450},
+          // up Le Conquet's Aber, and into the Golfe du Morbihan among its narrows
+          std::tuple{"LeConquetToMoleneByDefault", 48.3597, -4.7695, 48.3955, -4.9555},
+          std::tuple{"PortNavaloToIleAuxMoinesByDefault", 47.5478, -2.9175, 47.5990, -2.8460},
+          std::tuple{"PortNavaloToVannesByDefault", 47.5478, -2.9175, 47.6280, -2.7780}}) {
         RoutingRequest request = routerBrittanyRequest(lat1, lon1, lat2, lon2, 0.5);
         request.options.isochroneIntervalMinutes = 30;
         svgWrite({QString::fromLatin1(name), request, &northWest, land.get()}, folder);
     }
+    // Up the Golfe du Morbihan to Vannes dead upwind, in 14 kn from the north.
+    const RouterConstantWeather northerly(RouterWeatherSample::wind(14, 0, 18));
+    RoutingRequest vannes = routerBrittanyRequest(47.5478, -2.9175, 47.6280, -2.7780, 0.5);
+    vannes.options.isochroneIntervalMinutes = 30;
+    svgWrite({u"PortNavaloToVannesUpwindByDefault"_s, vannes, &northerly, land.get()}, folder);
     // Open water: dead upwind in 12 kn from the north, and round a zone across the course.
     const RouterConstantWeather north(RouterWeatherSample::wind(12, 0, 14));
     svgWrite({u"DeadUpwind"_s, routerBrittanyRequest(46, -5, 46 + 20.0 / 60, -5, 0), &north, nullptr}, folder);

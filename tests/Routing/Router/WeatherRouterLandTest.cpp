@@ -1,5 +1,6 @@
 #include "Routing/Router/WeatherRouter.h"
 
+#include "Routing/Router/RouterHarbours.h"
 #include "Routing/Wire/RtISO8601.h"
 #include "RouterBrittanyCases.h"
 #include "RouterGmtCoast.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numbers>
 
@@ -128,16 +130,21 @@ TEST_P(WeatherRouterLandTest, KeepsOffTheCoastByItsMarginLegByLeg)
     EXPECT_NEAR(route.points.back().lon, c.lon2, 1e-9);
     EXPECT_NEAR(route.points.front().lat, c.lat1, 1e-9);
     // The route starts at sea (checked above): a leg that neither meets nor nears GMT's coast stays at sea.
+    const RouterHarbours harbours(&wlLand(), {c.lat1, c.lon1}, {c.lat2, c.lon2}, margin);
+    const double share = std::min(harbours.fromShare(), harbours.toShare());
     const WlPoint start(c.lon1, c.lat1);
     const WlPoint arrival(c.lon2, c.lat2);
     for (size_t i = 1; i < route.points.size(); ++i) {
         const WlSegment leg(WlPoint(route.points[i - 1].lon, route.points[i - 1].lat),
                             WlPoint(route.points[i].lon, route.points[i].lat));
-        // The margin narrows about the harbours, to a tenth of the miles from the nearer one.
+        // The margin narrows about the harbours as their water allows, down to the shore
+        // itself; away from them it is whole.
         const double fromHarbours = std::min({bg::distance(leg.first, start), bg::distance(leg.second, start),
                                               bg::distance(leg.first, arrival), bg::distance(leg.second, arrival)})
                                     * kWlEarthNm;
-        const double kept = std::min(margin, 0.1 * fromHarbours);
+        const double kept = fromHarbours < margin / RouterHarbours::kGrowthPerNm
+                                ? share * RouterHarbours::kGrowthPerNm * fromHarbours
+                                : margin;
         const double distance = wlCoast().distanceNm(leg, std::max(kept, 0.01));
         if (kept == 0)
             ASSERT_GT(distance, 0) << "leg " << i << " of " << route.points.size() - 1 << " crosses land at "
@@ -310,5 +317,184 @@ INSTANTIATE_TEST_SUITE_P(
         LandFailureCase{"OutOfTheRadeThroughTheGouletWithAMarginWiderThanIt", 48.330, -4.330, 48.150, -4.450, 0.7,
                         std::nullopt, "ROUTE_COAST_MARGIN_BLOCKED"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Harbours GSHHG draws at the end of a narrow channel or inside an enclosed bay.
+struct WlHarbour
+{
+    const char *name;
+    double lat, lon;
+};
+
+// Le Conquet's harbour lies up the Aber, a channel a cable or two wide; Port-Navalo at the mouth
+// of the Golfe du Morbihan; Île aux Moines and Vannes (off Conleau, at the foot of its river) inside
+// it, among its islets and narrows.
+constexpr WlHarbour kWlLeConquet{"LeConquet", 48.3597, -4.7695};
+constexpr WlHarbour kWlMolene{"Molene", 48.3955, -4.9555};
+constexpr WlHarbour kWlPortNavalo{"PortNavalo", 47.5478, -2.9175};
+constexpr WlHarbour kWlIleAuxMoines{"IleAuxMoines", 47.5990, -2.8460};
+constexpr WlHarbour kWlVannes{"Vannes", 47.6280, -2.7780};
+constexpr WlHarbour kWlCamaret{"Camaret", 48.2800, -4.5950};
+constexpr WlHarbour kWlMorgat{"Morgat", 48.2240, -4.4980};
+
+TEST(RouterHarboursTest, ANarrowExitAndAnEnclosedBaySlowTheMarginsGrowthAndTheOpenSeaDoesNot)
+{
+    // out of Le Conquet the margin cannot grow a tenth of a mile a mile: the Aber is narrower
+    const RouterHarbours conquet(&wlLand(), {kWlLeConquet.lat, kWlLeConquet.lon}, {kWlMolene.lat, kWlMolene.lon}, 0.5);
+    EXPECT_GT(conquet.fromShare(), 0);
+    EXPECT_LT(conquet.fromShare(), 1);
+    // inside the Golfe du Morbihan, between Port-Navalo and Île aux Moines, neither can it
+    const RouterHarbours golfe(&wlLand(), {kWlPortNavalo.lat, kWlPortNavalo.lon},
+                               {kWlIleAuxMoines.lat, kWlIleAuxMoines.lon}, 0.5);
+    EXPECT_GT(golfe.fromShare(), 0);
+    EXPECT_LT(golfe.fromShare(), 1);
+    // two points off Quiberon and Belle-Île: open water, the margin grows as it always did
+    const RouterHarbours open(&wlLand(), {47.480, -3.080}, {47.352, -3.140}, 0.5);
+    EXPECT_EQ(open.fromShare(), 1);
+    EXPECT_EQ(open.toShare(), 1);
+    // a mile out of the harbour a tenth of a mile; at the quay nothing; five miles out and beyond, whole
+    EXPECT_NEAR(open.marginNm(47.480 + 1.0 / 60, -3.080, 47.0, -3.0), 0.1, 0.001);
+    EXPECT_NEAR(open.marginNm(47.480, -3.080, 47.0, -3.0), 0, 1e-9);
+    EXPECT_EQ(open.marginNm(47.480 + 5.5 / 60, -3.080, 47.0, -3.0), 0.5);
+    // in Le Conquet's circle the margin is that much narrower, beyond it whole again
+    EXPECT_LT(conquet.marginNm(kWlLeConquet.lat + 1.0 / 60, kWlLeConquet.lon, 0, 0), 0.1);
+    EXPECT_EQ(conquet.marginNm(kWlLeConquet.lat + 6.0 / 60, kWlLeConquet.lon, 0, 0), 0.5);
+    // no margin asked, or no land: nothing to narrow
+    EXPECT_EQ(RouterHarbours(&wlLand(), {47.480, -3.080}, {47.352, -3.140}, 0).marginNm(47.48, -3.08, 47.35, -3.14), 0);
+    EXPECT_EQ(RouterHarbours(nullptr, {47.480, -3.080}, {47.352, -3.140}, 0.5).fromShare(), 1);
+}
+
+/**
+ * A route's legs against GMT's coast: none crosses it, and none comes inside the margin farther
+ * than its growth radius from both harbours.
+ */
+void wlCheckLegs(const RtOptimizedRoute &route, WlHarbour from, WlHarbour to, double margin)
+{
+    const WlPoint start(from.lon, from.lat);
+    const WlPoint arrival(to.lon, to.lat);
+    for (size_t i = 1; i < route.points.size(); ++i) {
+        const WlSegment leg(WlPoint(route.points[i - 1].lon, route.points[i - 1].lat),
+                            WlPoint(route.points[i].lon, route.points[i].lat));
+        const double fromHarbours = std::min({bg::distance(leg.first, start), bg::distance(leg.second, start),
+                                              bg::distance(leg.first, arrival), bg::distance(leg.second, arrival)})
+                                    * kWlEarthNm;
+        const double distance = wlCoast().distanceNm(leg, std::max(margin, 0.01));
+        ASSERT_GT(distance, 0) << "leg " << i << " crosses land at " << route.points[i].lat << " N "
+                               << -route.points[i].lon << " W";
+        // the two readings part by a few yards more on a step a margin of yards keeps off
+        if (fromHarbours >= margin / RouterHarbours::kGrowthPerNm) {
+            ASSERT_GE(distance, kWlTolerance * margin - 0.002)
+                << "leg " << i << ", " << fromHarbours << " NM from the harbours, comes " << distance
+                << " NM from the coast at " << route.points[i].lat << " N " << -route.points[i].lon << " W";
+        }
+    }
+}
+
+struct WlHarbourPassage
+{
+    WlHarbour from;
+    WlHarbour to;
+    double windFromDeg;
+};
+
+void PrintTo(const WlHarbourPassage &c, std::ostream *os) { *os << c.from.name << "To" << c.to.name << c.windFromDeg; }
+
+class WeatherRouterHarbourPassageTest : public ::testing::TestWithParam<WlHarbourPassage>
+{
+};
+
+// At the planner's defaults (0.5 NM off the coast, 30-minute isochrones), under sail, in a
+// 14-knot wind from each of eight quarters.
+TEST_P(WeatherRouterHarbourPassageTest, LeavesAndReachesTheHarbourUnderSailAtTheDefaults)
+{
+    const WlHarbourPassage &c = GetParam();
+    RoutingRequest request = routerBrittanyRequest(c.from.lat, c.from.lon, c.to.lat, c.to.lon, 0.5);
+    request.options.isochroneIntervalMinutes = 30;
+    const RouterConstantWeather weather(RouterWeatherSample::wind(14, c.windFromDeg, 18));
+    RouterContext context;
+    context.weather = &weather;
+    context.land = &wlLand();
+    const auto outcome = WeatherRouter::route(request, context);
+    if (const auto *failure = std::get_if<RouterFailure>(&outcome))
+        FAIL() << failure->code.toStdString() << ": " << failure->message.toStdString();
+    const RoutingResult &result = std::get<RoutingResult>(outcome);
+    const RtOptimizedRoute &route = result.routes.at(0);
+    EXPECT_NE(route.incomplete, true);
+    ASSERT_TRUE(result.resolvedEndpoints);
+    EXPECT_NEAR(route.points.back().lat, result.resolvedEndpoints->destination.lat, 1e-9);
+    EXPECT_NEAR(route.points.back().lon, result.resolvedEndpoints->destination.lon, 1e-9);
+    wlCheckLegs(route, c.from, c.to, 0.5);
+}
+
+std::vector<WlHarbourPassage> wlHarbourPassages()
+{
+    std::vector<WlHarbourPassage> rows;
+    for (const auto &[from, to] : {std::pair{kWlLeConquet, kWlMolene}, std::pair{kWlPortNavalo, kWlIleAuxMoines},
+                                   std::pair{kWlPortNavalo, kWlVannes}})
+        for (double wind = 0; wind < 360; wind += 45)
+            rows.push_back({from, to, wind});
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Brittany, WeatherRouterHarbourPassageTest, ::testing::ValuesIn(wlHarbourPassages()),
+                         [](const auto &info) {
+                             return std::string(info.param.from.name) + "To" + info.param.to.name + "_wind"
+                                    + std::to_string(int(info.param.windFromDeg));
+                         });
+
+struct WlStepCase
+{
+    WlHarbour from;
+    WlHarbour to;
+    double windFromDeg;
+    double marginNm;
+    qint64 minutes;
+};
+
+void PrintTo(const WlStepCase &c, std::ostream *os) { *os << c.from.name << "To" << c.to.name << c.minutes; }
+
+class WeatherRouterFinerStepTest : public ::testing::TestWithParam<WlStepCase>
+{
+};
+
+// A way found at one step is found at every finer one: each passage routes at each step.
+TEST_P(WeatherRouterFinerStepTest, RoutesAtEveryStep)
+{
+    const WlStepCase &c = GetParam();
+    RoutingRequest request = routerBrittanyRequest(c.from.lat, c.from.lon, c.to.lat, c.to.lon, c.marginNm);
+    request.options.isochroneIntervalMinutes = c.minutes;
+    const RouterConstantWeather weather(RouterWeatherSample::wind(14, c.windFromDeg, 18));
+    RouterContext context;
+    context.weather = &weather;
+    context.land = &wlLand();
+    const auto outcome = WeatherRouter::route(request, context);
+    if (const auto *failure = std::get_if<RouterFailure>(&outcome))
+        FAIL() << failure->code.toStdString() << ": " << failure->message.toStdString();
+    const RtOptimizedRoute &route = std::get<RoutingResult>(outcome).routes.at(0);
+    EXPECT_NE(route.incomplete, true);
+    std::printf("%s -> %s, %03.0f° 14 kn, %.2f NM, %lld min: %.2f h, %.1f NM\n", c.from.name, c.to.name, c.windFromDeg,
+                c.marginNm, static_cast<long long>(c.minutes), route.durationH, route.distanceNm);
+    wlCheckLegs(route, c.from, c.to, c.marginNm);
+}
+
+std::vector<WlStepCase> wlStepCases()
+{
+    std::vector<WlStepCase> rows;
+    for (qint64 minutes : {60, 30, 15, 10, 5}) {
+        rows.push_back({kWlCamaret, kWlMorgat, 315, 0.2, minutes});
+        rows.push_back({kWlPortNavalo, kWlIleAuxMoines, 315, 0.05, minutes});
+        rows.push_back({kWlLeConquet, kWlMolene, 270, 0.5, minutes});
+        rows.push_back({kWlPortNavalo, kWlVannes, 315, 0.5, minutes});
+        rows.push_back({kWlPortNavalo, kWlVannes, 0, 0.5, minutes});
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Brittany, WeatherRouterFinerStepTest, ::testing::ValuesIn(wlStepCases()),
+                         [](const auto &info) {
+                             return std::string(info.param.from.name) + "To" + info.param.to.name + "_wind"
+                                    + std::to_string(int(info.param.windFromDeg)) + "_"
+                                    + std::to_string(int(std::lround(info.param.marginNm * 100))) + "hundredthsNm_"
+                                    + std::to_string(info.param.minutes) + "min";
+                         });
 
 } // namespace

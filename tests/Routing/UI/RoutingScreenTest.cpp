@@ -1,8 +1,8 @@
 // The routing screen's start task and watches against a page-less engine that records every
 // call: the page's first arguments, one controller however often it shows, a start cut short
 // by hiding, the boat, the inbox, the toast, the view file, the sheet step, the dialogs'
-// actions, the GPX export through the save panel, the Windy hint, the analysis's actions and a
-// page that never loads.
+// actions, the GPX export through the save panel (a full disk included), the Windy hint, the
+// analysis's actions and a page that never loads.
 #include "RoutingScreenHarness.h"
 
 #include "Routing/Results/RoutingRouteAnalysisModel.h"
@@ -10,11 +10,16 @@
 #include "Routing/Results/RtRefreshDialogModel.h"
 #include "Routing/Results/RtWindyInstallModel.h"
 
+#include "Core/AtomicFile.h"
+#include "Design/FileExport.h"
 #include "Kpis/UiStateSync.h"
 #include "Navigation/NavigationModel.h"
 #include "Navigation/NavigationScreenState.h"
 
+#include "Support/FullDisk.h"
+
 #include <QtCore/QScopeGuard>
+#include <QtCore/QStandardPaths>
 
 #include <QtCore/QThreadPool>
 
@@ -227,7 +232,7 @@ TEST_F(RoutingScreenTest, TheLibraryDialogSetsTheArrivalAndClosesByItsBinding)
     EXPECT_FALSE(screen->pivotPresented());
 }
 
-TEST_F(RoutingScreenTest, TheGpxGoesThroughTheSavePanelAndOnlyASavedFileIsSaid)
+TEST_F(RoutingScreenTest, TheGpxGoesThroughTheSavePanelAndSaysWhetherItWasSaved)
 {
     screen->setShown(true);
     settle();
@@ -259,7 +264,43 @@ TEST_F(RoutingScreenTest, TheGpxGoesThroughTheSavePanelAndOnlyASavedFileIsSaid)
     saveDone(u"/nowhere/route.gpx"_s);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !screen->screenState()->exportingGpx(); }));
     EXPECT_EQ(savedFiles.count(u"/nowhere/route.gpx"_s), 1u) << "the write was not tried";
-    EXPECT_EQ(model->statusStamp.peek(), stampBefore) << "a file not written was said to be saved";
+    EXPECT_NE(model->statusStamp.peek(), stampBefore) << "a file not written went untold";
+    EXPECT_EQ(model->status.peek(), RoutingModel::kGpxNotSavedText);
+    settle();
+    EXPECT_EQ(screen->toast(), RoutingModel::kGpxNotSavedText);
+}
+
+TEST_F(RoutingScreenTest, AGpxOnAFullDiskIsToldAndLeavesTheOldFileWhole)
+{
+    FullDisk disk(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/gpx-full"_s, 128 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no full disk to write on: " << disk.whyNot().toStdString();
+    RoutingScreen::Services services = screenServices();
+    services.writeFile = FileExport::userFile();
+    screen = std::make_unique<RoutingScreen>(*model, std::move(services));
+    screen->setEngine(&engine);
+    screen->setShown(true);
+    settle();
+    setArrival();
+    showResult();
+    const QString path = disk.folder() + u"/route.gpx"_s;
+    ASSERT_TRUE(AtomicFile::writeUserFile(path, "ancien"));
+    ASSERT_TRUE(disk.fill());
+
+    screen->exportGpx();
+    saveDone(path);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !screen->screenState()->exportingGpx(); }));
+    EXPECT_EQ(model->status.peek(), RoutingModel::kGpxNotSavedText) << model->status.peek().toStdString();
+    settle();
+    EXPECT_EQ(screen->toast(), RoutingModel::kGpxNotSavedText);
+    EXPECT_EQ(AtomicFile::read(path), QByteArray("ancien")) << "an empty or short GPX replaced the old one";
+
+    disk.free();
+    screen->exportGpx();
+    saveDone(path);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !screen->screenState()->exportingGpx(); }));
+    EXPECT_TRUE(model->status.peek().startsWith(u"GPX téléchargé · "_s)) << model->status.peek().toStdString();
+    EXPECT_EQ(AtomicFile::read(path), screen->screenState()->gpxDocument()->text.toUtf8()) << "the GPX once space came back";
 }
 
 TEST_F(RoutingScreenTest, AScreenClosedDuringTheGpxWriteHearsNothingOfIt)

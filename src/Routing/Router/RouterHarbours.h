@@ -1,0 +1,54 @@
+#pragma once
+
+// The water about the start and the arrival: how far the coast margin may narrow there for a
+// route to get out of a harbour and into one.
+
+#include "Routing/Router/RouterLand.h"
+
+
+/**
+ * About a harbour the coast margin narrows, to nothing at the quay and growing by
+ * kGrowthPerNm a mile up to the margin asked, growthRadiusNm() miles out. Where the coast leaves
+ * the way out narrower than that (a channel, the mouth of a bay), the growth is slowed for the
+ * whole of that harbour's circle by what the narrowest place of its widest way out allows, so
+ * the harbour is left and reached along the water the coastline leaves open, and never closer
+ * to the shore than need be. Beyond the circles the margin is whole.
+ *
+ * The way out is measured once per request on a grid of the water about the two harbours, at
+ * most 12 miles out: each cell's distance from GSHHG's coast (drawn into the grid and measured
+ * by a distance transform), then the widest way from the harbour to open water (a cell as far
+ * from the coast as the margin), to the circle's edge or to the other harbour. Pure; any thread.
+ */
+class RouterHarbours
+{
+public:
+    /** What the margin grows by per mile from a harbour. */
+    static constexpr double kGrowthPerNm = 0.1;
+
+    /**
+     * The harbours `from` and `to` with the margin `marginNm` asked, over `land`; with no land
+     * or no margin the margin never narrows for the water.
+     */
+    RouterHarbours(const RouterLand *land, RouterLandPoint from, RouterLandPoint to, double marginNm);
+    ~RouterHarbours();
+    RouterHarbours(const RouterHarbours &) = delete;
+    RouterHarbours &operator=(const RouterHarbours &) = delete;
+
+    /** How far from a harbour the margin narrows: where its growth reaches the margin asked. */
+    [[nodiscard]] double growthRadiusNm() const { return m_radiusNm; }
+    /** The margin a step keeps that leaves from `from` or arrives at `to`, by the nearer harbour's rule. */
+    [[nodiscard]] double marginNm(double fromLat, double fromLon, double toLat, double toLon) const;
+    /** Whether a position lies within a harbour's circle, where the margin narrows and steps may shorten further. */
+    [[nodiscard]] bool nearHarbour(double lat, double lon) const;
+    /** The share of the growth each harbour keeps, 1 where its way out is wide enough (for the tests). */
+    [[nodiscard]] double fromShare() const { return m_share[0]; }
+    [[nodiscard]] double toShare() const { return m_share[1]; }
+
+private:
+    [[nodiscard]] double harbourMargin(int which, double lat, double lon) const;
+
+    double m_marginNm = 0;
+    double m_radiusNm = 0;
+    RouterLandPoint m_harbour[2];
+    double m_share[2] = {1, 1};
+};
