@@ -55,7 +55,7 @@ protected:
         return QStringLiteral("/api/v1/vessels/") + vessel + QStringLiteral("/speed-records");
     }
 
-    /** The screen shown and its first loads ended. */
+    /** The screen shown, its first loads ended and the page laid out for them. */
     QQuickItem *open(QSize size = QSize(1100, 1700))
     {
         screen = std::make_unique<AnalyticsScreenModel>(world.services(), world.options());
@@ -67,6 +67,7 @@ protected:
     {
         EXPECT_TRUE(TestAsync::spinUntil([&] { return !screen->loading() && screen->recordsState() != u"loading"; }));
         TestAsync::spin();
+        scene.layOut();
     }
     /** Moves the program's and the server's virtual clocks on together. */
     void advance(int ms)
@@ -169,6 +170,7 @@ TEST_P(AnalyticsScreenViewTest, TheRecordsCardSaysSoWhenNothingCouldBeLoaded)
     // one per row: the cards and the panels stack
     world.setPref(AnalyticsScreenModel::kGraphsPerRowKey, JSONValue(1.0));
     TestAsync::spin();
+    scene.layOut();
     QQuickItem *speed = scene.item(QStringLiteral("panel-speed"));
     QQuickItem *angle = scene.item(QStringLiteral("panel-angle"));
     ASSERT_TRUE(speed && angle);

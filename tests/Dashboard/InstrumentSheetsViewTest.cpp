@@ -74,7 +74,7 @@ protected:
     {
         for (int frame = 0; frame < 3; ++frame) {
             TestAsync::spin();
-            (void)m_scene.window()->grabWindow();
+            m_scene.layOut();
         }
     }
     /** Every card of the picker, in the order of the sheet. */
@@ -364,6 +364,8 @@ TEST_P(InstrumentSheetsViewTest, KeepsTheLastOfFortyQuickSwatchClicks)
     QString last;
     for (int i = 0; i < 40; ++i) {
         last = colours[size_t(i / 2) % colours.size()];
+        // each choice remakes the swatches, which take their places in the next frame
+        m_scene.layOut();
         QQuickItem *swatch = m_scene.item(u"swatch-"_s + last);
         ASSERT_NE(swatch, nullptr) << i;
         const QPointF centre = swatch->mapToScene(QPointF(swatch->width() / 2, swatch->height() / 2));

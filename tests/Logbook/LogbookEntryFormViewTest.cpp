@@ -195,6 +195,7 @@ TEST_P(EntryFormViewTest, TheRemarksBoxTakesAPressAnywhereTabAndScrolls)
     EXPECT_EQ(form.note(), u"Houle"_s);
 
     // Past eight lines the box keeps its height and scrolls to the cursor.
+    m_scene.layOut();
     const double emptyHeight = box->height();
     note->forceActiveFocus();
     for (int i = 0; i < 14; ++i) {
@@ -202,6 +203,7 @@ TEST_P(EntryFormViewTest, TheRemarksBoxTakesAPressAnywhereTabAndScrolls)
         typeInto(m_scene.window(), "ligne");
     }
     TestAsync::spin();
+    m_scene.layOut();
     EXPECT_EQ(form.note().count(u'\n'), 14);
     EXPECT_GT(box->height(), emptyHeight);
     EXPECT_GT(box->property("contentHeight").toDouble(), box->height());

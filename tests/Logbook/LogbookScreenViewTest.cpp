@@ -390,12 +390,14 @@ TEST_P(LogbookScreenViewTest, ThePagerShowsSixMoreFromItsButtonAndWhenScrolledIn
     // scrolled to the end, the pager comes into view: six more
     QQuickItem *scroll = scene.item(u"logbookScroll"_s);
     ASSERT_TRUE(scroll);
+    scene.layOut();
     scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
     scene.settle();
     EXPECT_EQ(screen->visibleCount(), 12);
     EXPECT_EQ(count(u"logbookOutingCard"_s), 12);
     EXPECT_EQ(scene.text(u"logbookPagerButton"_s), u"Afficher les 2 sorties suivantes"_s);
     // out of view meanwhile, and in view again: the last two
+    scene.layOut(); // the page as long as its twelve cards
     scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
     scene.settle();
     EXPECT_EQ(count(u"logbookOutingCard"_s), 14);

@@ -92,6 +92,7 @@ public:
         m_window->resize(size);
         m_window->contentItem()->childItems().front()->setSize(QSizeF(size));
         TestAsync::spin();
+        layOut();
     }
 
     /** The first visible item named `name` (under `under`, or anywhere in the window). */
@@ -112,14 +113,17 @@ public:
         return found ? found->property("text").toString() : QStringLiteral("<none>");
     }
     /**
-     * Clicks the centre of `target`, which must be there and enabled. The window draws a frame
-     * first: offscreen, layouts place their items only when a frame is drawn, and frames follow
-     * a real-time timer, so without it the click could land where the target was before.
+     * Draws a frame, so every positioner and layout has placed its items. Offscreen they do so
+     * only when the window is polished for a frame, and frames follow a real-time timer: a test
+     * that reads where an item is, after a change that moves it, lays the window out first, or
+     * it reads the place from before on a fast machine and the new one on a slow one.
      */
+    void layOut() { (void)m_window->grabWindow(); }
+    /** Clicks the centre of `target`, which must be there and enabled, where a frame now shows it. */
     void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton)
     {
         ASSERT_TRUE(target && target->isEnabled());
-        (void)m_window->grabWindow();
+        layOut();
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_window.get(), button, {}, centre.toPoint());
         TestAsync::spin();
@@ -138,7 +142,7 @@ public:
      */
     QImage grab()
     {
-        (void)m_window->grabWindow();
+        layOut();
         settle();
         return m_window->grabWindow();
     }

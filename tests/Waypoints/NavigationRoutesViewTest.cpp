@@ -126,6 +126,7 @@ TEST_P(NavigationRoutesViewTest, PanelListsFollowedAndHiddenRoutes)
         const qreal wide = view->width();
         view->setWidth(250);
         TestAsync::spin();
+        m_scene.layOut();
         EXPECT_FALSE(item(u"routesTitle"_s)->property("truncated").toBool());
         view->setWidth(wide);
         TestAsync::spin();
@@ -137,6 +138,7 @@ TEST_P(NavigationRoutesViewTest, PanelListsFollowedAndHiddenRoutes)
     store->sendRoute(viewRoute(u"a"_s));
     routes->setSelectedRouteId(u"a"_s);
     routes->toggleVisible(u"b"_s);
+    m_scene.layOut(); // the list makes its rows
     EXPECT_EQ(item(u"routesEmpty"_s), nullptr);
     QQuickItem *followed = item(u"routeRow_a"_s);
     QQuickItem *hidden = item(u"routeRow_b"_s);

@@ -206,6 +206,7 @@ TEST_P(NavigationTargetBarViewTest, TheMetricStripSaysWhenTheTimelineLiesPastThe
     ASSERT_NE(item(u"metricsNote"_s), nullptr);
     EXPECT_EQ(text(u"metricsNoteText"_s), u"Route terminée : arrivée prévue à "_s + Fmt::hourMinute(arrival));
     EXPECT_EQ(text(u"metricChipValue"_s, item(u"metricChip_tws"_s)), u"—"_s);
+    m_scene.layOut();
     QQuickItem *note = item(u"metricsNote"_s);
     const QRectF box = note->mapRectToScene(QRectF(0, 0, note->width(), note->height()));
     EXPECT_GE(box.left(), 0);

@@ -73,11 +73,6 @@ protected:
         }
         return {};
     }
-    /**
-     * Lays the scene out as the next frame would: the offscreen window polishes its layouts
-     * only when it renders, and a click before that would land on the old layout.
-     */
-    void layOut() { m_scene.window()->grabWindow(); }
     /** The background of a symbol cell of the editor. */
     QQuickItem *symbolCell(const QString &symbol) const
     {
@@ -467,7 +462,7 @@ TEST_P(WaypointLibraryViewTest, SavedWaypointIsDeletedUnderItsSavedName)
 
     model->edit(u"a"_s);
     m_scene.settle();
-    layOut();
+    m_scene.layOut();
     m_scene.click(item(u"waypointDelete"_s));
     ASSERT_EQ(store->library().waypoints.size(), 1U);
     EXPECT_EQ(store->library().waypoints[0].id, u"b"_s);

@@ -156,6 +156,7 @@ TEST_P(RoutingScreenViewTest, TheCardsOfANewResultShowTheDeparturesDashesWhole)
     time.advance(2s);
     settle();
     m_scene.settle();
+    m_scene.layOut();
     QQuickItem *details = shown(u"playbackDetails"_s);
     ASSERT_NE(details, nullptr);
     for (const QString &metric : {u"sog"_s, u"twa"_s, u"heading"_s}) {
