@@ -5,6 +5,7 @@
 
 #include "Support/TestAsync.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtQml/QQmlApplicationEngine>
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QTest>
@@ -16,6 +17,10 @@ using Case = AppModule::Case;
 
 TEST(MainWindowTest, ModuleShortcutsAndTheSettingsWindow)
 {
+    // the shortcuts move the program's one router: the next case finds it where this one did
+    const auto restore = qScopeGuard([module = AppRouter::shared().module().id()] {
+        AppRouter::shared().setModuleId(module);
+    });
     QQmlApplicationEngine engine;
     engine.addImportPath(u"qrc:/"_s);
     engine.load(QUrl(u"qrc:/PelorinLink/App/qml/MainWindow.qml"_s));
