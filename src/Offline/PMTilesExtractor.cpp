@@ -124,7 +124,8 @@ QCoro::Task<Fetched> fetchOnce(Services services, const ChartExtractRequest &req
             reading->status = status.toInt();
             if (reading->status != 206) {
                 reading->refused = true;
-                raw->abort();
+                // not from inside the reply's own signal, which Qt is still delivering
+                QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
                 return;
             }
             reading->body.reserve(qsizetype(reading->length));
@@ -142,7 +143,7 @@ QCoro::Task<Fetched> fetchOnce(Services services, const ChartExtractRequest &req
         reading->body.resize(at + qsizetype(std::max<qint64>(got, 0)));
         if (std::uint64_t(reading->body.size()) > reading->length) {
             reading->overlong = true;
-            raw->abort();
+            QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
         }
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, take);

@@ -650,6 +650,9 @@ TEST(PMTilesExtractorSteps, WantedIdsAreSortedHilbertIdsAndCappedAtFourMillion)
     PMTilesExtractor::Zone exact{0, -180, 85.0511, -180 + 360.0 * 1999.5 / 2048, 11, 11};
     exact.south = std::atan(std::sinh(std::numbers::pi * (1 - 2 * 1999.5 / 2048))) * 180 / std::numbers::pi;
     EXPECT_EQ(PMTilesExtractor::tileCount(exact), 4'000'000u);
+    const std::vector<std::uint64_t> all = PMTilesExtractor::wantedIds(exact);
+    ASSERT_EQ(all.size(), 4'000'000u);
+    EXPECT_TRUE(std::ranges::is_sorted(all));
     exact.east = -180 + 360.0 * 2000.5 / 2048;
     EXPECT_EQ(PMTilesExtractor::tileCount(exact), 4'002'000u);
     EXPECT_THROW((void)PMTilesExtractor::wantedIds(exact), Failure);

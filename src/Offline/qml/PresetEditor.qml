@@ -14,6 +14,14 @@ Item {
 
     objectName: "presetEditor"
     visible: shown
+    Keys.forwardTo: [sheetKeys]
+
+    SheetKeys {
+        id: sheetKeys
+        sheet: root
+        shown: root.shown
+        onEscaped: if (root.editor) root.editor.cancel()
+    }
 
     component Heading: Text {
         Layout.fillWidth: true
