@@ -38,6 +38,54 @@ Item {
         color: Theme.palette.inkMuted
     }
 
+    // The store's notice ("Bundle enregistré…", a download's end) floats over the window's
+    // foot: it comes while the user goes on, and moves nothing under the pointer. While a zone is
+    // drawn the editor's hint shows it instead.
+    Item {
+        id: notice
+        objectName: "weatherNotice"
+        readonly property var hostWindow: root.Window.window
+        onHostWindowChanged: if (hostWindow) parent = hostWindow.contentItem
+        z: 900
+        visible: root.visible && root.model.message !== "" && !(root.editor && root.editor.drawing)
+        width: Math.min(parent ? parent.width - 32 : 0, 560)
+        height: noticeRow.implicitHeight
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? parent.height - height - 16 : 0
+        // it goes by itself after a while, so that it never stays over what lies under it
+        Timer {
+            interval: 6000
+            running: notice.visible
+            onTriggered: root.model.dismissMessage()
+        }
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: -1
+            radius: 10
+            color: Theme.palette.panel
+        }
+        RowLayout {
+            id: noticeRow
+            width: parent.width
+            spacing: 4
+            PLBanner {
+                objectName: "weatherMessage"
+                Layout.fillWidth: true
+                tone: PLTone.Ok
+                systemImage: "checkmark.circle"
+                message: root.model.message
+            }
+            PLIconButton {
+                objectName: "weatherMessageClose"
+                symbol: "xmark"
+                label: "Fermer le message"
+                frameWidth: 32
+                frameHeight: 32
+                onClicked: root.model.dismissMessage()
+            }
+        }
+    }
+
     ColumnLayout {
         id: column
         width: root.width
@@ -50,15 +98,6 @@ Item {
             tone: PLTone.Danger
             systemImage: "exclamationmark.octagon"
             message: root.model.error
-        }
-        PLBanner {
-            objectName: "weatherMessage"
-            Layout.fillWidth: true
-            // while a zone is drawn the editor's hint shows the notice
-            visible: root.model.message !== "" && !(root.editor && root.editor.drawing)
-            tone: PLTone.Ok
-            systemImage: "checkmark.circle"
-            message: root.model.message
         }
 
         // stored weather
@@ -82,6 +121,23 @@ Item {
                         value: storedRow.modelData.value
                     }
                 }
+            }
+            // stored files cut or changed on disk: said, and the download offered again
+            PLBanner {
+                objectName: "weatherStoredDamage"
+                Layout.fillWidth: true
+                visible: (root.storedCard.damage ?? "") !== ""
+                tone: PLTone.Danger
+                systemImage: "exclamationmark.octagon"
+                message: root.storedCard.damage ?? ""
+            }
+            PLPrimaryButtonStyle {
+                objectName: "weatherStoredDownloadAgain"
+                visible: (root.storedCard.damage ?? "") !== ""
+                text: "Télécharger à nouveau"
+                systemImage: "arrow.down.circle"
+                enabled: root.storedCard.canRefresh === true
+                onClicked: root.model.refreshStored()
             }
             Column {
                 Layout.fillWidth: true

@@ -23,12 +23,19 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 6
         ZoneTextField {
+            id: nameField
             objectName: "weatherBundleNameField"
             Layout.fillWidth: true
             text: root.model.bundleName
             placeholder: "Nom du bundle, ex. week-end en mer d’Iroise"
             Accessible.name: "Nom du bundle"
             onEdited: (typed) => root.model.setBundleName(typed)
+            // the field shows what is saved: no more than the name keeps
+            Binding {
+                target: nameField.input
+                property: "maximumLength"
+                value: root.model.nameLength
+            }
         }
         PLIconButton {
             objectName: "weatherSaveBundle"
