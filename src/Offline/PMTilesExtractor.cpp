@@ -89,6 +89,22 @@ struct Reading
     bool timedOut = false;
 };
 
+/**
+ * Ends a reply not read further, once Qt is done delivering the signal it was judged in (an
+ * abort from inside it reports the reply's end twice), and only while nothing ended it meanwhile:
+ * a status of error has Qt end it on its own.
+ */
+void stopLater(QNetworkReply *reply)
+{
+    QMetaObject::invokeMethod(
+        reply,
+        [reply] {
+            if (reply->isRunning() && reply->error() == QNetworkReply::NoError)
+                reply->abort();
+        },
+        Qt::QueuedConnection);
+}
+
 QCoro::Task<Fetched> fetchOnce(Services services, const ChartExtractRequest &request, std::uint64_t from,
                                std::uint64_t length, const std::optional<QByteArray> &etag, bool exact,
                                const CancelToken &cancel, QByteArray spare)
@@ -124,8 +140,7 @@ QCoro::Task<Fetched> fetchOnce(Services services, const ChartExtractRequest &req
             reading->status = status.toInt();
             if (reading->status != 206) {
                 reading->refused = true;
-                // not from inside the reply's own signal, which Qt is still delivering
-                QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
+                stopLater(raw);
                 return;
             }
             reading->body.reserve(qsizetype(reading->length));
@@ -143,7 +158,7 @@ QCoro::Task<Fetched> fetchOnce(Services services, const ChartExtractRequest &req
         reading->body.resize(at + qsizetype(std::max<qint64>(got, 0)));
         if (std::uint64_t(reading->body.size()) > reading->length) {
             reading->overlong = true;
-            QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
+            stopLater(raw);
         }
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, take);

@@ -306,8 +306,17 @@ TEST_F(PMTilesExtractorTest, ScriptedServerFaultsEndWithTheirOwnTexts)
              return read >= 1 ? std::optional(ScriptedReply::cutOff(206, honest.body.left(3), honest.body.size())) : std::nullopt; },
          {}},
     };
+    // every fault ends its replies without Qt complaining of how they were ended
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            warnings << text;
+    });
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        warnings.clear();
         ScriptedHttpServer server;
         int reads = 0;
         server.setResponder([&](const RecordedRequest &asked) {
@@ -320,6 +329,7 @@ TEST_F(PMTilesExtractorTest, ScriptedServerFaultsEndWithTheirOwnTexts)
             EXPECT_FALSE(text.isEmpty()); // a transport failure, after its four sends
         else
             EXPECT_EQ(text.toStdString(), c.text.toStdString());
+        EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(u'\n'));
     }
 }
 
