@@ -249,6 +249,20 @@ TEST_P(WeatherDownloadViewTest, AZoneItsModelsABundleADownloadThenTheStoredWeath
     EXPECT_EQ(part(u"weatherDownload"_s)->property("text").toString(), u"Télécharger et remplacer"_s);
     scene.screenshot(u"offline"_s, u"weather-stored"_s);
 
+    // as narrow as the map's panel: the dates, the runs and the zone's position are not cut
+    scene.resize(QSize(330, 1400));
+    scene.settle(50);
+    for (QQuickItem *row : scene.items(u"weatherStoredRow"_s)) {
+        const QQuickItem *value = TestQuick::findItem(row, u"rowValue"_s, true);
+        ASSERT_TRUE(value);
+        EXPECT_FALSE(value->property("truncated").toBool()) << qPrintable(value->property("text").toString());
+    }
+    for (QQuickItem *line : scene.items(u"weatherZoneSize"_s))
+        EXPECT_FALSE(line->property("truncated").toBool()) << qPrintable(line->property("text").toString());
+    scene.screenshot(u"offline"_s, u"weather-stored-narrow"_s);
+    scene.resize(QSize(724, 1400));
+    scene.settle(50);
+
     // the bundles' tab marks the one on this computer
     view->setTab(1);
     EXPECT_TRUE(visible(u"weatherBundleOnDevice"_s));

@@ -112,13 +112,47 @@ Item {
                 spacing: 0
                 Repeater {
                     model: root.storedCard.rows ?? []
-                    delegate: PLRow {
+                    // the label and its value on one line, or the value under its label where
+                    // both do not fit (the map's narrow panel): nothing is cut
+                    delegate: Item {
                         id: storedRow
                         required property var modelData
+                        readonly property string label: storedRow.modelData.label
+                        readonly property string value: storedRow.modelData.value
+                        readonly property bool oneLine: storedLabel.implicitWidth + 10 + storedValue.implicitWidth <= width
                         objectName: "weatherStoredRow"
                         width: parent ? parent.width : 0
-                        label: storedRow.modelData.label
-                        value: storedRow.modelData.value
+                        implicitHeight: Math.max(28, storedLines.implicitHeight + (storedRow.oneLine ? 0 : 6))
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: storedRow.label + " " + storedRow.value
+                        GridLayout {
+                            id: storedLines
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width
+                            columns: storedRow.oneLine ? 2 : 1
+                            columnSpacing: 10
+                            rowSpacing: 0
+                            Text {
+                                id: storedLabel
+                                Layout.fillWidth: true
+                                text: storedRow.label
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font: Theme.ui(15, Font.Normal)
+                                color: Theme.palette.inkMuted
+                            }
+                            Text {
+                                id: storedValue
+                                objectName: "rowValue"
+                                Layout.alignment: storedRow.oneLine ? Qt.AlignRight : Qt.AlignLeft
+                                Layout.maximumWidth: storedRow.width
+                                text: storedRow.value
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font: Theme.mono(15, Font.Medium)
+                                color: Theme.palette.ink
+                            }
+                        }
                     }
                 }
             }

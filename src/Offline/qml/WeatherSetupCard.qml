@@ -125,7 +125,9 @@ ColumnLayout {
                             Layout.fillWidth: true
                             text: zoneRow.sizeLine
                             textFormat: Text.PlainText
-                            maximumLineCount: 1
+                            // the size and the position whole, on more lines when narrow
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 3
                             elide: Text.ElideRight
                             font: Theme.ui(11, Font.Normal)
                             color: Theme.palette.inkMuted
