@@ -91,8 +91,7 @@ struct Reading
 
 /**
  * Ends a reply not read further, once Qt is done delivering the signal it was judged in (an
- * abort from inside it reports the reply's end twice), and only while nothing ended it meanwhile:
- * a status of error has Qt end it on its own.
+ * abort from inside it reports the reply's end twice), and only while nothing ended it meanwhile.
  */
 void stopLater(QNetworkReply *reply)
 {
@@ -140,7 +139,10 @@ QCoro::Task<Fetched> fetchOnce(Services services, const ChartExtractRequest &req
             reading->status = status.toInt();
             if (reading->status != 206) {
                 reading->refused = true;
-                stopLater(raw);
+                // a status of error is Qt's to end (its own error would follow an abort's); any
+                // other (a whole archive for a range) is not read further
+                if (reading->status < 400)
+                    stopLater(raw);
                 return;
             }
             reading->body.reserve(qsizetype(reading->length));

@@ -259,6 +259,10 @@ TEST_P(WeatherDownloadViewTest, AZoneItsModelsABundleADownloadThenTheStoredWeath
     }
     for (QQuickItem *line : scene.items(u"weatherZoneSize"_s))
         EXPECT_FALSE(line->property("truncated").toBool()) << qPrintable(line->property("text").toString());
+    QQuickItem *refresh = part(u"weatherStoredRefresh"_s);
+    EXPECT_GE(refresh->width(), refresh->implicitWidth());
+    for (QQuickItem *kinds : scene.items(u"weatherZoneKind"_s))
+        EXPECT_GE(kinds->width(), kinds->implicitWidth());
     scene.screenshot(u"offline"_s, u"weather-stored-narrow"_s);
     scene.resize(QSize(724, 1400));
     scene.settle(50);

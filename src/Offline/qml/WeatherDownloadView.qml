@@ -215,9 +215,14 @@ Item {
                     }
                 }
             }
-            RowLayout {
-                spacing: 8
+            // the refresh and the trash side by side, the trash under it where both do not fit
+            GridLayout {
+                Layout.fillWidth: true
+                columns: refreshButton.implicitWidth + 8 + 36 <= width ? 2 : 1
+                columnSpacing: 8
+                rowSpacing: 8
                 PLSecondaryButtonStyle {
+                    id: refreshButton
                     objectName: "weatherStoredRefresh"
                     text: "Actualiser avec le dernier run"
                     systemImage: "arrow.clockwise"
