@@ -706,7 +706,7 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
         }
         // The head depends on the entries alone: a worker builds it while the first wave arrives.
         building.emplace(onWorker([&plan] {
-            const PMTiles::Directories directories = PMTiles::buildDirectories(plan.entries, plan.header.internalCompression);
+            const PMTiles::Directories directories = PMTiles::buildDirectories(plan.entries, plan.header.internalCompression, plan.layout);
             // The header's bounds and centre first: the metadata repeats them.
             const PMTiles::Header bare = extractHeader(plan, directories, 0);
             const std::string metadata = extractMetadata(plan, bare);
