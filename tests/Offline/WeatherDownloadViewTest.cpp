@@ -249,8 +249,9 @@ TEST_P(WeatherDownloadViewTest, AZoneItsModelsABundleADownloadThenTheStoredWeath
     EXPECT_EQ(part(u"weatherDownload"_s)->property("text").toString(), u"Télécharger et remplacer"_s);
     scene.screenshot(u"offline"_s, u"weather-stored"_s);
 
-    // as narrow as the map's panel: the dates, the runs and the zone's position are not cut
-    scene.resize(QSize(330, 1400));
+    // as narrow as in the map's panel (340 wide, its content and the weather's scroller each
+    // 12 in on either side: 292 for the view): the dates, the runs and the zone's position are not cut
+    scene.resize(QSize(292 + 24, 1400));
     scene.settle(50);
     for (QQuickItem *row : scene.items(u"weatherStoredRow"_s)) {
         const QQuickItem *value = TestQuick::findItem(row, u"rowValue"_s, true);
@@ -264,6 +265,15 @@ TEST_P(WeatherDownloadViewTest, AZoneItsModelsABundleADownloadThenTheStoredWeath
     for (QQuickItem *kinds : scene.items(u"weatherZoneKind"_s))
         EXPECT_GE(kinds->width(), kinds->implicitWidth());
     scene.screenshot(u"offline"_s, u"weather-stored-narrow"_s);
+    // every segment's label whole, in each of the three tabs
+    for (const int tab : {0, 1, 2}) {
+        view->setTab(tab);
+        scene.settle(50);
+        for (QQuickItem *label : scene.items(u"segmentLabel"_s))
+            EXPECT_FALSE(label->property("truncated").toBool())
+                << "tab " << tab << ": " << qPrintable(label->property("text").toString()) << " in " << label->width();
+    }
+    view->setTab(0);
     scene.resize(QSize(724, 1400));
     scene.settle(50);
 

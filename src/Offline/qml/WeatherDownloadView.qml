@@ -217,6 +217,9 @@ Item {
             }
             // the refresh and the trash side by side, the trash under it where both do not fit
             GridLayout {
+                id: refreshRow
+                // the label, its symbol and the padding at the button's full face
+                readonly property real fullRefreshWidth: Theme.widestUiText([refreshButton.text], 15, Font.Medium) + 24 + 24
                 Layout.fillWidth: true
                 columns: refreshButton.implicitWidth + 8 + 36 <= width ? 2 : 1
                 columnSpacing: 8
@@ -225,6 +228,8 @@ Item {
                     id: refreshButton
                     objectName: "weatherStoredRefresh"
                     text: "Actualiser avec le dernier run"
+                    // a smaller face where the whole row is narrower than the label: it is never cut
+                    font: Theme.ui(refreshRow.fullRefreshWidth <= refreshRow.width ? 15 : 13, Font.Medium)
                     systemImage: "arrow.clockwise"
                     enabled: root.storedCard.canRefresh === true
                     onClicked: root.model.refreshStored()
