@@ -29,8 +29,11 @@ inline constexpr int kTileSize = 256;
 inline constexpr int kCoastMaxZoom = 12;
 /** West, south, east, north. */
 inline constexpr double kCoastBounds[4] = {-12, 43, 2, 51};
-/** The two colours of the coast chart's squares (RGB), the even and the odd ones. */
-inline constexpr std::uint32_t kCoastColours[2] = {0x9cc8ec, 0x5f9fd8};
+/**
+ * The two colours of the coast chart's squares (RGB), the even and the odd ones: greys of green,
+ * far from the blue the offline zones are drawn in, so that a square is never taken for a zone.
+ */
+inline constexpr std::uint32_t kCoastColours[2] = {0xd5dcc4, 0xaab592};
 
 /** The coast chart's bytes, to `maxZoom`. */
 [[nodiscard]] std::string buildCoast(int maxZoom = kCoastMaxZoom);

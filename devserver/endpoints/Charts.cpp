@@ -183,8 +183,14 @@ void registerChartEndpoints(Server &server)
                                                "application/x-protobuf");
                       });
     server.http().Get("/charts/terms/essai.html", [](const httplib::Request &, httplib::Response &response) {
+        // the agreement in a <pre> block, where the program reads it, as the account server writes it
         response.set_content("<!doctype html><meta charset=\"utf-8\"><title>Conditions</title>"
-                             "<p>Carte d’essai : ne pas utiliser pour la navigation.</p>",
+                             "<h1>Conditions d’utilisation des cartes d’essai</h1><pre>"
+                             "Carte d’essai : ne pas utiliser pour la navigation.\n\n"
+                             "Ces cartes servent aux essais du programme. Elles ne sont ni complètes ni à jour :\n"
+                             "aucune route, aucune sonde et aucun danger qu’elles montrent ne doit guider un bateau.\n\n"
+                             "Elles peuvent être téléchargées et gardées sur cet ordinateur pour les essais,\n"
+                             "sans être copiées ni diffusées.</pre>",
                              "text/html; charset=utf-8");
     });
 }

@@ -2,6 +2,7 @@
 // and one source per overlay with its fill, line and point layers, stacked by the overlay's z.
 import maplibregl from 'maplibre-gl';
 import { createWeatherDrawing } from './weather-draw.js';
+import { storedWeatherFor } from './offline.js';
 import { handMove, pointEvent, watchMap } from './events.js';
 import { styledData } from './style.js';
 import { roundIcons } from './routing-marks.js';
@@ -413,7 +414,7 @@ export function createMap(container, landSource, state, post, styleOf, particleP
     const to = map.project(camera.center);
     return Math.hypot(to.x - from.x, to.y - from.y) <= SMALL_STEP_PX;
   };
-  const weather = createWeatherDrawing(map, post, styleOf, images, particlePlan);
+  const weather = createWeatherDrawing(map, post, styleOf, images, particlePlan, storedWeatherFor);
 
   function remove(id) {
     const source = 'overlay:' + id;

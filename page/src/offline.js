@@ -10,7 +10,10 @@
 // ends well removes the generations before it.
 //
 // Stored values are little-endian float64, speeds then directions, north row first, exactly as
-// the server sent them: a stored node reads back the very number the live grid had there.
+// the server sent them: a stored node reads back the very number the live grid had there. Each
+// grid's length and CRC-32 are kept in the index, and the index's own in the manifest, so a file
+// cut or changed on disk is found when read, and by "offlineCheck", instead of reading as weather
+// that is simply not there.
 import { gridIdentity, maxGridNodes, weatherCatalog, weatherGrid, weatherLayerUnits, weatherPoint } from './weather.js';
 
 const LAYERS = ['wind', 'gust', 'waves', 'swell', 'current'];
@@ -44,6 +47,7 @@ const texts = {
   noCatalog: 'Aucune météo téléchargée : reconnectez-vous pour voir les modèles disponibles.',
   badGrid: 'Demande de grille météo incomplète.',
   badPoint: 'Demande de prévision incomplète.',
+  damaged: 'La météo téléchargée est endommagée sur cet ordinateur : téléchargez-la à nouveau.',
 };
 
 const failure = (error, code) => ({ ok: false, error, code });
@@ -255,8 +259,10 @@ export function planOf(settings, catalog, nowMs) {
       }
     }
   }
-  if (items.length === 0) return { error: texts.nothing, warnings };
-  return { items, warnings, zones: read.zones.length, fields: read.fields };
+  // the fields of one model (its wind and its gusts) say the same of it: once
+  const said = Array.from(new Set(warnings));
+  if (items.length === 0) return { error: texts.nothing, warnings: said };
+  return { items, warnings: said, zones: read.zones.length, fields: read.fields };
 }
 
 function gridBytes(item) {
@@ -279,6 +285,31 @@ function gridURL(item) {
 // ---------------------------------------------------------------------------------------------
 // The stored weather
 
+// CRC-32 (IEEE 802.3, as zlib's): a cut or changed file is told from the one written.
+const CRC_TABLE = (() => {
+  const table = new Uint32Array(256);
+  for (let n = 0; n < 256; n += 1) {
+    let c = n;
+    for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    table[n] = c >>> 0;
+  }
+  return table;
+})();
+
+export function crc32(bytes) {
+  const data = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
+  let c = 0xffffffff;
+  for (let i = 0; i < data.length; i += 1) c = CRC_TABLE[(c ^ data[i]) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+// Whether stored bytes are those written: the length and CRC-32 kept for them (a grid of an
+// older download, kept without a CRC, is checked on its length alone).
+function intact(buffer, kept, length) {
+  if (buffer.byteLength !== length) return false;
+  return !Number.isInteger(kept.crc32) || crc32(buffer) === kept.crc32;
+}
+
 // A grid's values as stored: speeds then directions, little-endian float64 (null is NaN).
 function encodeGrid(value) {
   const count = value.rows * value.columns;
@@ -293,8 +324,10 @@ function encodeGrid(value) {
   return buffer;
 }
 
-function decodeGrid(buffer, count) {
-  if (buffer.byteLength !== 16 * count) return null;
+// A stored grid's values, or null when the bytes are not those the index kept for it.
+function decodeGrid(buffer, item) {
+  const count = item.rows * item.columns;
+  if (!intact(buffer, item, 16 * count)) return null;
   const view = new DataView(buffer);
   const speed = new Float64Array(count);
   const direction = new Float64Array(count);
@@ -326,6 +359,8 @@ const state = {
   stored: null, // a promise of the stored weather in use, or of null
   grids: new Map(), // blob key -> decoded values, the most recently used last
   gridBytes: 0,
+  damaged: new Set(), // blob keys of the stored grids found cut or changed
+
   post: () => {},
 };
 
@@ -338,15 +373,31 @@ function readPrefs() {
   return state.prefsRead;
 }
 
-// The stored weather in use: the manifest and the index of its generation.
+// The stored weather in use: the manifest and the index of its generation. An index missing,
+// cut or changed leaves the manifest with no grid to read: the whole download is damaged.
 function stored() {
   if (!state.stored) {
     state.stored = (async () => {
       const manifest = await storeJSON('meta', MANIFEST_KEY);
       if (!manifest || typeof manifest.download !== 'string') return null;
-      const index = await storeJSON('grids', 'w/' + manifest.download + '/index');
-      if (!index || !Array.isArray(index.items)) return null;
-      return { manifest, items: index.items.filter((it) => it && typeof it.blob === 'string' && Number.isInteger(it.rows) && Number.isInteger(it.columns)) };
+      let index = null;
+      let indexBytes = 0;
+      try {
+        const response = await storeGet('grids', 'w/' + manifest.download + '/index');
+        if (response) {
+          const buffer = await response.arrayBuffer();
+          indexBytes = buffer.byteLength;
+          const kept = manifest.index && typeof manifest.index === 'object' ? manifest.index : null;
+          if (!kept || intact(buffer, kept, Number.isInteger(kept.bytes) ? kept.bytes : buffer.byteLength)) {
+            index = JSON.parse(new TextDecoder().decode(buffer));
+          }
+        }
+      } catch (e) {
+        index = null;
+      }
+      if (!index || !Array.isArray(index.items)) return { manifest, items: [], indexBytes, indexDamaged: true };
+      const items = index.items.filter((it) => it && typeof it.blob === 'string' && Number.isInteger(it.rows) && Number.isInteger(it.columns));
+      return { manifest, items, indexBytes, indexDamaged: false };
     })();
   }
   return state.stored;
@@ -356,8 +407,17 @@ function forgetStored() {
   state.stored = null;
   state.grids.clear();
   state.gridBytes = 0;
+  state.damaged.clear();
 }
 
+// A grid found damaged: the reader says so, and the program hears of it once per grid.
+function markDamaged(blob) {
+  if (state.damaged.has(blob)) return;
+  state.damaged.add(blob);
+  state.post({ type: 'offlineDamaged', grids: state.damaged.size });
+}
+
+// A stored grid's values; null when it is missing, cut or changed (and told as damaged).
 async function gridValues(item) {
   const kept = state.grids.get(item.blob);
   if (kept) {
@@ -365,14 +425,19 @@ async function gridValues(item) {
     state.grids.set(item.blob, kept);
     return kept;
   }
+  if (state.damaged.has(item.blob)) return null;
   let values = null;
   try {
     const response = await storeGet('blobs', item.blob);
-    if (response) values = decodeGrid(await response.arrayBuffer(), item.rows * item.columns);
+    if (response) values = decodeGrid(await response.arrayBuffer(), item);
   } catch (e) {
-    values = null;
+    // the store did not answer: nothing is known of the grid's bytes, it is not marked
+    return null;
   }
-  if (!values) return null;
+  if (!values) {
+    markDamaged(item.blob);
+    return null;
+  }
   state.grids.set(item.blob, values);
   state.gridBytes += 16 * values.speed.length;
   while (state.gridBytes > CACHE_BYTES && state.grids.size > 1) {
@@ -475,11 +540,13 @@ async function sampler(series, time) {
   const t0 = times[k];
   const t1 = times[Math.min(k + 1, times.length - 1)];
   const w = t1 > t0 ? (time - t0) / (t1 - t0) : 0;
+  let damaged = false;
   const load = async (t) => {
     const grids = [];
     for (const item of byTime.get(t)) {
       const values = await gridValues(item);
       if (values) grids.push([item, values]);
+      else damaged = true;
     }
     return grids;
   };
@@ -492,7 +559,31 @@ async function sampler(series, time) {
   };
   const g0 = await load(t0);
   const g1 = w > 0 ? await load(t1) : g0;
+  // a grid that does not read is never taken for weather that is not stored
+  if (damaged) return { error: texts.damaged, damaged: true };
   return { sample: (lat, lon) => (w > 0 ? blendTwo(at(g0, lat, lon), at(g1, lat, lon), w) : at(g0, lat, lon)) };
+}
+
+// What the navigation map draws while it navigates on the stored weather (offline, or
+// preferring it): null while the live weather is in use; else the reader of the stored grids of
+// the layer's model at `time` ({sample(lat, lon)}, the one the weather services answer from), or
+// {error} with the French reason nothing is drawn.
+export async function storedWeatherFor(layer, model, time) {
+  if (!(await offlineNow())) return null;
+  const kept = await stored();
+  if (!kept) return { error: texts.notStored };
+  if (kept.indexDamaged) return { error: texts.damaged, damaged: true };
+  if (!LAYERS.includes(layer) || typeof model !== 'string' || !isNumber(time)) return { error: texts.notStored };
+  let series = storedSeries(kept.items, layer, model, null);
+  if (MARINE.includes(layer)) {
+    // a marine layer is drawn from the marine model named, or the one its model reads, or the first stored
+    const identity = gridIdentity({ layer, model });
+    const any = kept.items.find((it) => it.layer === layer);
+    series = [model, identity && identity.marineModel, any ? any.marineModel : null]
+      .map((marine) => storedSeries(kept.items, layer, model, marine))
+      .find((candidate) => candidate.times.length > 0) || series;
+  }
+  return sampler(series, time);
 }
 
 async function storedGrid(args) {
@@ -506,9 +597,10 @@ async function storedGrid(args) {
   if (!identity) return failure('Modèle météo inconnu.', 'UNKNOWN_MODEL');
   const kept = await stored();
   if (!kept) return failure(texts.notStored, 'OFFLINE_MISSING');
+  if (kept.indexDamaged) return failure(texts.damaged, 'OFFLINE_DAMAGED');
   if (west > east) east += 360;
   const read = await sampler(storedSeries(kept.items, args.layer, identity.model, identity.marineModel), time);
-  if (read.error) return failure(read.error, 'OFFLINE_MISSING');
+  if (read.error) return failure(read.error, read.damaged ? 'OFFLINE_DAMAGED' : 'OFFLINE_MISSING');
   const speed = new Array(rows * columns);
   const direction = new Array(rows * columns);
   for (let r = 0, i = 0; r < rows; r += 1) {
@@ -535,6 +627,7 @@ async function storedPoint(args) {
   if (!wind) return failure('Modèle météo inconnu.', 'UNKNOWN_MODEL');
   const kept = await stored();
   if (!kept) return failure(texts.notStored, 'OFFLINE_MISSING');
+  if (kept.indexDamaged) return failure(texts.damaged, 'OFFLINE_DAMAGED');
   const windSeries = storedSeries(kept.items, 'wind', args.model, null);
   if (windSeries.times.length === 0) return failure(texts.notStored, 'OFFLINE_MISSING');
   const marineOf = (layer) => {
@@ -557,6 +650,7 @@ async function storedPoint(args) {
   for (const time of windSeries.times) {
     for (const [name, [, layerSeries, part]] of Object.entries(layers)) {
       const read = await sampler(layerSeries, time);
+      if (read.damaged) return failure(texts.damaged, 'OFFLINE_DAMAGED');
       const sample = read.sample ? read.sample(args.lat, lonW) : null;
       series[name].push(sample ? sample[part] : null);
     }
@@ -683,15 +777,16 @@ async function runDownload(download, plan, settings, catalog) {
       entries[n] = {
         blob, layer: item.layer, model: item.model, marineModel: typeof value.marineModel === 'string' ? value.marineModel : null,
         time: item.time, south: item.south, west: item.west, north: item.north, east: item.east, rows: item.rows, columns: item.columns,
+        bytes: body.byteLength, crc32: crc32(body),
       };
       done += 1;
       bytes += body.byteLength;
       if (!download.cancelled) post({ type: 'offlineProgress', done, total, bytes });
     });
     if (download.cancelled) throw download.cancelled;
-    const index = JSON.stringify({ version: 1, download: download.gen, items: entries });
+    const index = new TextEncoder().encode(JSON.stringify({ version: 1, download: download.gen, items: entries }));
     await storePut('grids', 'w/' + download.gen + '/index', index, 'json');
-    bytes += index.length;
+    bytes += index.byteLength;
     const tileModels = new Map();
     for (const entry of entries) {
       const id = MARINE.includes(entry.layer) ? entry.marineModel || entry.model : entry.model;
@@ -709,6 +804,7 @@ async function runDownload(download, plan, settings, catalog) {
       bytes: 0,
       warnings: plan.warnings,
       download: download.gen,
+      index: { bytes: index.byteLength, crc32: crc32(index) },
       stepHours: settings.stepHours,
     };
     // the bytes stored, the manifest's own among them
@@ -796,6 +892,29 @@ export function offlineCommands(post) {
     offlineCancel() {
       cancelRunning();
       return true;
+    },
+    // Every stored grid read against its length and CRC-32: how many are damaged, and the bytes
+    // the stored weather really holds (each file as it stands, the index and the manifest).
+    async offlineCheck() {
+      const kept = await stored();
+      if (!kept) return { ok: true, value: { stored: false } };
+      let damaged = kept.indexDamaged ? 1 : 0;
+      let bytes = kept.indexBytes + JSON.stringify(kept.manifest).length;
+      await eachInTurn(kept.items, IN_FLIGHT, async (item) => {
+        let buffer = null;
+        try {
+          const response = await storeGet('blobs', item.blob);
+          buffer = response ? await response.arrayBuffer() : null;
+        } catch (e) {
+          return; // the store did not answer: nothing is known of this grid
+        }
+        if (buffer) bytes += buffer.byteLength;
+        if (!buffer || !intact(buffer, item, 16 * item.rows * item.columns)) {
+          damaged += 1;
+          markDamaged(item.blob);
+        }
+      });
+      return { ok: true, value: { stored: true, grids: kept.items.length, damaged, bytes } };
     },
     async offlineDelete() {
       await deleteStored();

@@ -105,25 +105,48 @@ function corners(box) {
 }
 
 // The field sampled over the box: values and vectors (toward east and north, in the field's unit).
-function sampleField(box, layer, variant, time, columns, rows) {
+// `valueAt(lat, lon)` gives [value, direction] (where the wind and sea come from, where the
+// current goes), or null where nothing is known: no value (NaN) and no flow there.
+function sampleField(box, layer, valueAt, columns, rows) {
   const yN = mercY(box.north);
   const yS = mercY(box.south);
   const values = new Float32Array(columns * rows);
   const u = new Float32Array(columns * rows);
   const v = new Float32Array(columns * rows);
+  let known = 0;
   for (let r = 0; r < rows; r += 1) {
     const lat = latOfMercY(yN + ((yS - yN) * r) / (rows - 1));
     for (let c = 0; c < columns; c += 1) {
       const lon = box.west + ((box.east - box.west) * c) / (columns - 1);
-      const [value, dir] = layerValue(weatherAt(lat, lon, time, variant), layer);
-      const toward = ((layer === 'current' ? dir : dir + 180) * Math.PI) / 180;
       const i = r * columns + c;
+      const at = valueAt(lat, ((((lon + 180) % 360) + 360) % 360) - 180);
+      if (!at) {
+        values[i] = NaN;
+        continue;
+      }
+      const [value, dir] = at;
+      const toward = ((layer === 'current' ? dir : dir + 180) * Math.PI) / 180;
       values[i] = value;
       u[i] = value * Math.sin(toward);
       v[i] = value * Math.cos(toward);
+      known += 1;
     }
   }
-  return { columns, rows, values, u, v };
+  return { columns, rows, values, u, v, known };
+}
+
+// The page's own model at a place, for the live weather.
+function liveValues(layer, variant, time) {
+  return (lat, lon) => layerValue(weatherAt(lat, lon, time, variant), layer);
+}
+
+// The stored weather at a place: what the reader of the stored grids says, or nothing.
+function storedValues(reader) {
+  if (!reader.sample) return () => null;
+  return (lat, lon) => {
+    const at = reader.sample(lat, lon);
+    return at ? [at.speed, at.direction] : null;
+  };
 }
 
 function fieldImage(field, layer, ramps) {
@@ -134,6 +157,8 @@ function fieldImage(field, layer, ramps) {
   const image = ctx.createImageData(field.columns, field.rows);
   const ramp = rampOf(layer, ramps);
   for (let i = 0; i < field.values.length; i += 1) {
+    // nothing known there: nothing drawn
+    if (Number.isNaN(field.values[i])) continue;
     const [r, g, b] = colorAt(ramp, field.values[i]);
     image.data.set([r, g, b, 255], i * 4);
   }
@@ -457,7 +482,10 @@ function watchIcons(map, styleOf, images) {
   });
 }
 
-export function createWeatherDrawing(map, post, styleOf, images, plan) {
+// `storedWeather(layer, model, time)` is the reader of the weather stored on this computer while
+// the map navigates on it (offline, or preferring it): null while the live weather is drawn,
+// else {sample(lat, lon)} or {error} (a French reason nothing is drawn).
+export function createWeatherDrawing(map, post, styleOf, images, plan, storedWeather = async () => null) {
   watchIcons(map, styleOf, images);
   let shown = null; // the normalised "weather" command being drawn
   const pictures = {}; // image overlays by id
@@ -577,15 +605,37 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
     removeLayer('weather-particles');
     removeLayer('weather-field');
   }
-  function drawWeather() {
+  let drawSerial = 0;
+  async function drawWeather() {
+    drawSerial += 1;
+    const serial = drawSerial;
     if (!shown || !shown.active) {
       removeWeather();
       post({ type: 'weatherStatus', ready: false });
       return;
     }
+    const command = shown;
+    let reader = null;
+    try {
+      reader = await storedWeather(command.layer, command.model, command.time);
+    } catch (e) {
+      reader = { error: null };
+    }
+    // a newer command or move draws instead
+    if (serial !== drawSerial || shown !== command) return;
     const box = drawBox(map);
-    const variant = variantOf(shown.model);
-    const field = sampleField(box, shown.layer, variant, shown.time, FIELD_COLUMNS, FIELD_ROWS);
+    const valueAt = reader ? storedValues(reader) : liveValues(command.layer, variantOf(command.model), command.time);
+    const field = sampleField(box, command.layer, valueAt, FIELD_COLUMNS, FIELD_ROWS);
+    // from the stored weather: what of the view it covers, and why nothing when nothing
+    const stored = reader ? {
+      coverage: field.known === 0 ? 'none' : field.known < field.values.length ? 'partial' : 'all',
+      reason: field.known === 0 ? reader.error || 'outside' : null,
+    } : null;
+    if (stored && stored.coverage === 'none') {
+      removeWeather();
+      post({ type: 'weatherStatus', ready: true, time: shown.time, stored });
+      return;
+    }
     // a still canvas is read once: a new field takes a new source
     const before = firstOverlayLayer(map);
     const below = map.getLayer('weather-particles') ? 'weather-particles' : before;
@@ -623,7 +673,7 @@ export function createWeatherDrawing(map, post, styleOf, images, plan) {
       removeLayer('weather-particles');
     }
     showLegend(shown.layer);
-    post({ type: 'weatherStatus', ready: true, time: shown.time });
+    post(stored ? { type: 'weatherStatus', ready: true, time: shown.time, stored } : { type: 'weatherStatus', ready: true, time: shown.time });
   }
   // The picture is read by the browser itself (MapLibre's image source decodes only bitmaps, the
   // AIS picture is SVG), painted on a canvas the size of the view, and laid on the map from there.

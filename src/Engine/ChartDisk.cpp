@@ -75,7 +75,11 @@ ChartDisk::Resume ChartDisk::takeResume(const QString &resumePath, const QString
 
 bool ChartDisk::PartFile::open(bool append)
 {
-    m_failed = !m_file.open(append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate);
+    // 0600 as every offline file: a part made new is created so, one continued is set so (older
+    // parts were made under the umask), and the rename installs the archive with it
+    constexpr QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    m_failed = !m_file.open(append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate, owner)
+        || !m_file.setPermissions(owner);
     return !m_failed;
 }
 

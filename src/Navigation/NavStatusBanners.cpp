@@ -71,8 +71,20 @@ std::vector<NavBanner> banners(const NavBannerInputs &in)
     std::vector<NavBanner> out;
     if (!in.online)
         out.push_back({u"offline"_s, u"Hors ligne : dernières données affichées."_s, u"wifi.slash"_s, u"warn"_s});
-    if (in.servingOffline && in.showWeather)
-        out.push_back({u"offlineWeather"_s, u"Météo téléchargée (hors ligne)"_s, u"arrow.down.circle"_s, u"brand"_s});
+    if ((in.servingOffline || in.storedCoverage) && in.showWeather) {
+        // the map draws only what is stored: where that is nothing, the chip says so
+        if (in.storedCoverage == u"none"_s)
+            out.push_back({u"offlineWeather"_s,
+                           in.storedReason.isEmpty() || in.storedReason == u"outside"_s
+                               ? u"Météo téléchargée : rien de téléchargé ici, aucune météo affichée."_s
+                               : in.storedReason,
+                           u"exclamationmark.triangle"_s, u"warn"_s});
+        else if (in.storedCoverage == u"partial"_s)
+            out.push_back({u"offlineWeather"_s, u"Météo téléchargée (hors ligne) : rien hors de la zone téléchargée."_s,
+                           u"arrow.down.circle"_s, u"brand"_s});
+        else
+            out.push_back({u"offlineWeather"_s, u"Météo téléchargée (hors ligne)"_s, u"arrow.down.circle"_s, u"brand"_s});
+    }
     if (std::optional<NavBanner> position = navBannerForPosition(in))
         out.push_back(*position);
     if (in.windyError)

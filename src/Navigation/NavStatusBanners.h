@@ -13,6 +13,10 @@ struct NavBannerInputs
 {
     bool online = true;
     bool servingOffline = false;
+    /** How much of the view the map drew from the stored weather ("all", "partial", "none"); none while it draws the live weather. */
+    std::optional<QString> storedCoverage;
+    /** Why nothing was drawn from the stored weather: the page's French sentence, or "outside" the stored zones. */
+    QString storedReason;
     bool showWeather = false;
     bool replayShown = false;
     std::optional<QString> windyError;

@@ -32,8 +32,13 @@ void NavStatusBannersModel::setModel(NavigationModel *model)
 {
     if (m_model == model)
         return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
+    if (model)
+        connect(model, &NavigationModel::storedWeatherChanged, this, &NavStatusBannersModel::update);
     Q_EMIT modelChanged();
+    update();
 }
 
 void NavStatusBannersModel::setServingOffline(bool value)
@@ -115,6 +120,10 @@ void NavStatusBannersModel::update()
     inputs.online = m_network.isOnline();
     inputs.servingOffline = m_servingOffline;
     inputs.showWeather = m_showWeather;
+    if (m_model && m_model->storedWeather()) {
+        inputs.storedCoverage = m_model->storedWeather()->first;
+        inputs.storedReason = m_model->storedWeather()->second;
+    }
     inputs.replayShown = m_replayShown;
     if (!m_windyError.isEmpty())
         inputs.windyError = m_windyError;

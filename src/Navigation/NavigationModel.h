@@ -275,6 +275,8 @@ public:
     [[nodiscard]] const std::optional<JSONValue> &lastCamera() const { return m_lastCamera; }
     [[nodiscard]] bool weatherReady() const { return m_weatherReady; }
     [[nodiscard]] const std::optional<double> &weatherTime() const { return m_weatherTime; }
+    /** What the map drew from the stored weather: its coverage of the view and why nothing; none while it draws the live weather. */
+    [[nodiscard]] const std::optional<std::pair<QString, QString>> &storedWeather() const { return m_storedWeather; }
     [[nodiscard]] const std::optional<NavContextPoint> &contextPoint() const { return m_contextPoint; }
     [[nodiscard]] const std::optional<NavPoint> &displayed() const { return m_displayed; }
     [[nodiscard]] bool didInitialCenter() const { return m_didInitialCenter; }
@@ -599,6 +601,7 @@ Q_SIGNALS:
     void isLiveChanged();
     void weatherReadyChanged();
     void weatherTimeChanged();
+    void storedWeatherChanged();
     void contextPointChanged();
     void measurePointsChanged();
     void attachedChanged();
@@ -736,6 +739,7 @@ private:
     std::optional<JSONValue> m_padding;
     bool m_weatherReady = false;
     std::optional<double> m_weatherTime;
+    std::optional<std::pair<QString, QString>> m_storedWeather;
     std::optional<NavContextPoint> m_contextPoint;
     NavMarineChartSettings m_chartSettings;
     bool m_marineChart = false;

@@ -125,6 +125,17 @@ void NavigationModel::handleWeatherStatus(const JSONValue &body)
     const JSONValue *ready = body.asObject() ? body["ready"] : nullptr;
     setWeatherReady(ready && ready->asBool().value_or(false));
     setWeatherTime(NavMapFrame::number(body, "time"));
+    std::optional<std::pair<QString, QString>> stored;
+    if (const JSONValue *drawn = body.asObject() ? body["stored"] : nullptr; drawn && drawn->asObject()) {
+        const JSONValue *coverage = (*drawn)["coverage"];
+        const JSONValue *reason = (*drawn)["reason"];
+        stored = std::pair{coverage ? coverage->asString().value_or(QString()) : QString(),
+                           reason ? reason->asString().value_or(QString()) : QString()};
+    }
+    if (stored != m_storedWeather) {
+        m_storedWeather = stored;
+        Q_EMIT storedWeatherChanged();
+    }
 }
 
 void NavigationModel::setMapSize(QSizeF size)

@@ -1,5 +1,7 @@
 #include "Offline/ChartTermsRules.h"
 
+#include "Core/AppConfig.h"
+
 #include <QtCore/QRegularExpression>
 
 namespace ChartTermsRules {
@@ -36,7 +38,11 @@ std::optional<QUrl> pageURL(const QString &url, const QUrl &base, const QStringL
 std::optional<QUrl> outsideURL(const QString &url, const QUrl &base, const QStringList &trustedHosts)
 {
     auto full = pageURL(url, base, trustedHosts);
-    if (!full || full->scheme().toLower() != u"https")
+    if (!full)
+        return std::nullopt;
+    // plain http only where the program's own address may be plain http: a server on this
+    // computer or its local network
+    if (full->scheme().toLower() != u"https" && !AppConfig::isLocalNetworkHost(full->host()))
         return std::nullopt;
     return full;
 }

@@ -20,7 +20,10 @@ namespace ChartTermsRules {
  */
 [[nodiscard]] std::optional<QUrl> pageURL(const QString &url, const QUrl &base, const QStringList &trustedHosts);
 
-/** The same address, kept only when it is https: the one a browser may be handed. */
+/**
+ * The same address, kept only when it is https, or http to a local-network host
+ * (AppConfig::isLocalNetworkHost): the one a browser may be handed.
+ */
 [[nodiscard]] std::optional<QUrl> outsideURL(const QString &url, const QUrl &base, const QStringList &trustedHosts);
 
 /**

@@ -36,6 +36,8 @@ OfflineStorageModel::OfflineStorageModel(ChartStore &charts, OfflineStore &store
     connect(&charts, &ChartStore::downloadedChanged, this, &OfflineStorageModel::measure);
     connect(&charts, &ChartStore::extractsChanged, this, &OfflineStorageModel::measure);
     if (weather)
+        connect(weather, &OfflineWeatherModel::damageChanged, this, &OfflineStorageModel::figuresChanged);
+    if (weather)
         m_weatherScreen = new WeatherDownloadViewModel(WeatherDownloadViewModel::Services{*weather, network, Clock::shared()}, this);
 }
 
@@ -70,6 +72,7 @@ qint64 OfflineStorageModel::total() const
 }
 
 QString OfflineStorageModel::weatherText() const { return Fmt::bytes(weatherBytes()); }
+QString OfflineStorageModel::weatherDamage() const { return m_weather ? m_weather->damageText() : QString(); }
 QString OfflineStorageModel::archivesText() const { return Fmt::bytes(m_archives); }
 QString OfflineStorageModel::extractsText() const { return Fmt::bytes(m_extracts); }
 QString OfflineStorageModel::supportText() const { return Fmt::bytes(supportBytes()); }
@@ -113,6 +116,9 @@ void OfflineStorageModel::measure()
         m_measureAgain = true;
         return;
     }
+    // the stored weather read back too: files cut on disk are told here as on the weather screen
+    if (m_weather)
+        Async::spawn(m_weather->reloadManifest());
     Async::spawn(measureNow());
 }
 

@@ -33,6 +33,8 @@ class OfflineStorageModel : public QObject
     Q_PROPERTY(bool expensive READ expensive NOTIFY connectionChanged)
     Q_PROPERTY(QString connectionText READ connectionText NOTIFY connectionChanged)
     Q_PROPERTY(QString weatherText READ weatherText NOTIFY figuresChanged)
+    /** The sentence of damaged stored weather; "" while it reads whole. */
+    Q_PROPERTY(QString weatherDamage READ weatherDamage NOTIFY figuresChanged)
     Q_PROPERTY(QString archivesText READ archivesText NOTIFY figuresChanged)
     Q_PROPERTY(QString extractsText READ extractsText NOTIFY figuresChanged)
     Q_PROPERTY(QString supportText READ supportText NOTIFY figuresChanged)
@@ -70,6 +72,7 @@ public:
     [[nodiscard]] qint64 total() const;
     [[nodiscard]] std::optional<qint64> free() const { return m_free; }
     [[nodiscard]] QString weatherText() const;
+    [[nodiscard]] QString weatherDamage() const;
     [[nodiscard]] QString archivesText() const;
     [[nodiscard]] QString extractsText() const;
     [[nodiscard]] QString supportText() const;

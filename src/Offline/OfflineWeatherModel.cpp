@@ -303,6 +303,11 @@ QCoro::Task<> OfflineWeatherModel::load()
 
 void OfflineWeatherModel::receive(const EngineEvent &event)
 {
+    if (event.type == u"offlineDamaged") {
+        // a grid read for the map or the router did not read back as written
+        Async::spawn(checkStored());
+        return;
+    }
     const bool progressEvent = event.type == u"offlineProgress";
     const bool doneEvent = event.type == u"offlineDone";
     if (!progressEvent && !doneEvent)
@@ -355,8 +360,60 @@ QCoro::Task<> OfflineWeatherModel::reloadManifest()
             // a manifest that does not read is no stored weather to show
         }
     }
+    const bool present = manifest.has_value();
     m_manifest = std::move(manifest);
     Q_EMIT manifestChanged();
+    if (present) {
+        co_await checkStored();
+    } else if (m_damage) {
+        m_damage.reset();
+        Q_EMIT damageChanged();
+    }
+}
+
+QString OfflineWeatherModel::damageSentence(const StoredCheck &check)
+{
+    if (check.grids == 0 || check.damaged >= check.grids)
+        return weatherText("La météo téléchargée est illisible sur cet ordinateur : téléchargez-la à nouveau.");
+    if (check.damaged == 1)
+        return weatherText("1 grille météo sur %1 est illisible sur cet ordinateur : téléchargez la météo à nouveau.").arg(check.grids);
+    return weatherText("%1 grilles météo sur %2 sont illisibles sur cet ordinateur : téléchargez la météo à nouveau.")
+        .arg(check.damaged)
+        .arg(check.grids);
+}
+
+QCoro::Task<> OfflineWeatherModel::checkStored()
+{
+    if (m_checking) {
+        m_checkAgain = true;
+        co_return;
+    }
+    const QPointer<OfflineWeatherModel> self(this);
+    m_checking = true;
+    do {
+        m_checkAgain = false;
+        std::optional<StoredCheck> damage;
+        bool answered = false;
+        try {
+            const JSONValue value = co_await m_services.engine.serviceValue(u"offlineCheck"_s, JSONValue(JSONValue::Object{}));
+            if (!self)
+                co_return;
+            answered = true;
+            const JSONValue *isStored = value[u"stored"_s];
+            const StoredCheck check{countOf(value[u"grids"_s]), countOf(value[u"damaged"_s]), countOf(value[u"bytes"_s])};
+            if (isStored && isStored->asBool() == true && check.damaged > 0)
+                damage = check;
+        } catch (const std::exception &) {
+            if (!self)
+                co_return;
+            // a page that cannot tell leaves what the last check found
+        }
+        if (answered && m_damage != damage) {
+            m_damage = damage;
+            Q_EMIT damageChanged();
+        }
+    } while (m_checkAgain);
+    m_checking = false;
 }
 
 QCoro::Task<> OfflineWeatherModel::refreshCatalog()

@@ -49,6 +49,8 @@ class OfflineWeatherModel : public QObject
     Q_PROPERTY(bool isDownloading READ isDownloading NOTIFY progressChanged)
     Q_PROPERTY(QString error READ errorText NOTIFY errorChanged)
     Q_PROPERTY(QString message READ messageText NOTIFY messageChanged)
+    /** The French sentence of damaged stored weather; "" while what is stored reads whole. */
+    Q_PROPERTY(QString damage READ damageText NOTIFY damageChanged)
 
 public:
     /** The last size estimate of a download of the effective choices. */
@@ -67,6 +69,17 @@ public:
         qint64 total = 0;
         qint64 bytes = 0;
         friend bool operator==(const Progress &, const Progress &) = default;
+    };
+
+    /** What the stored weather holds, as the page read it back against the lengths and checksums it kept. */
+    struct StoredCheck
+    {
+        qint64 grids = 0;
+        /** Grids (or the index) missing, cut or changed on disk. */
+        qint64 damaged = 0;
+        /** The bytes the stored weather really holds. */
+        qint64 bytes = 0;
+        friend bool operator==(const StoredCheck &, const StoredCheck &) = default;
     };
 
     struct Services
@@ -111,6 +124,10 @@ public:
     [[nodiscard]] bool isDownloading() const { return m_progress.has_value(); }
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
     [[nodiscard]] const std::optional<QString> &message() const { return m_message; }
+    /** The last check of the stored weather when it found damage; none while it reads whole or was not checked. */
+    [[nodiscard]] const std::optional<StoredCheck> &damage() const { return m_damage; }
+    [[nodiscard]] QString damageText() const { return m_damage ? damageSentence(*m_damage) : QString(); }
+    [[nodiscard]] static QString damageSentence(const StoredCheck &check);
     [[nodiscard]] const std::optional<QString> &activeZoneId() const { return m_activeZoneId; }
     void setActiveZoneId(const std::optional<QString> &id);
     /** Replaces the notice (none clears it): the zone editor's own notices while drawing. */
@@ -132,6 +149,8 @@ public:
     QCoro::Task<> load();
     /** Reads the stored weather's summary again; absent when none is stored or it does not read. */
     QCoro::Task<> reloadManifest();
+    /** Has the page read every stored grid back against what it kept for it; a check asked during one runs once after it. */
+    QCoro::Task<> checkStored();
     QCoro::Task<> refreshCatalog();
 
     // Estimates and downloads
@@ -199,6 +218,7 @@ Q_SIGNALS:
     void errorChanged();
     void messageChanged();
     void activeZoneIdChanged();
+    void damageChanged();
 
 private:
     /** What this store last read or wrote of an entry: none when it holds nothing it may write over. */
@@ -275,6 +295,9 @@ private:
     std::optional<QString> m_error;
     std::optional<QString> m_message;
     std::optional<QString> m_activeZoneId;
+    std::optional<StoredCheck> m_damage;
+    bool m_checking = false;
+    bool m_checkAgain = false;
 
     std::optional<QUuid> m_listener;
     bool m_loaded = false;

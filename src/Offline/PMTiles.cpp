@@ -205,11 +205,12 @@ std::string PMTiles::encodeDirectory(const std::vector<Entry> &entries)
     return out;
 }
 
-PMTiles::Directories PMTiles::buildDirectories(const std::vector<Entry> &entries, Compression compression)
+PMTiles::Directories PMTiles::buildDirectories(const std::vector<Entry> &entries, Compression compression,
+                                               const DirectoryLayout &layout)
 {
-    if (std::optional<std::string> root = compressedWithin(encodeDirectory(entries), compression, kRootBytesInFirstRead))
+    if (std::optional<std::string> root = compressedWithin(encodeDirectory(entries), compression, layout.rootBytes))
         return {std::move(*root), {}};
-    std::size_t leafSize = std::max<std::size_t>(4096, entries.size() / 3500);
+    std::size_t leafSize = std::max<std::size_t>({layout.leafEntries, entries.size() / 3500, 1});
     for (;;) {
         Directories built;
         std::vector<Entry> rootEntries;
@@ -223,7 +224,7 @@ PMTiles::Directories PMTiles::buildDirectories(const std::vector<Entry> &entries
             rootEntries.push_back({begin->tileId, built.leaves.size(), std::uint32_t(leaf.size()), 0});
             built.leaves += leaf;
         }
-        if (std::optional<std::string> root = compressedWithin(encodeDirectory(rootEntries), compression, kRootBytesInFirstRead)) {
+        if (std::optional<std::string> root = compressedWithin(encodeDirectory(rootEntries), compression, layout.rootBytes)) {
             built.root = std::move(*root);
             return built;
         }

@@ -146,10 +146,20 @@ struct Directories
     std::string leaves;
 };
 /**
- * The root directory of a new archive's tile entries (ascending `tileId`), alone when it fits
- * `kRootBytesInFirstRead` once compressed, else over one level of leaf directories.
+ * How a new archive's directories are laid out: the room the compressed root has, and the fewest
+ * entries a leaf starts with (leaves grow by a fifth until the root over them fits that room).
  */
-[[nodiscard]] Directories buildDirectories(const std::vector<Entry> &entries, Compression compression);
+struct DirectoryLayout
+{
+    std::size_t rootBytes = kRootBytesInFirstRead;
+    std::size_t leafEntries = 4096;
+};
+/**
+ * The root directory of a new archive's tile entries (ascending `tileId`), alone when it fits
+ * `layout.rootBytes` once compressed, else over one level of leaf directories.
+ */
+[[nodiscard]] Directories buildDirectories(const std::vector<Entry> &entries, Compression compression,
+                                           const DirectoryLayout &layout = {});
 
 // ---- compression ----------------------------------------------------------------------------
 

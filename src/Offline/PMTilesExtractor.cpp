@@ -89,6 +89,21 @@ struct Reading
     bool timedOut = false;
 };
 
+/**
+ * Ends a reply not read further, once Qt is done delivering the signal it was judged in (an
+ * abort from inside it reports the reply's end twice), and only while nothing ended it meanwhile.
+ */
+void stopLater(QNetworkReply *reply)
+{
+    QMetaObject::invokeMethod(
+        reply,
+        [reply] {
+            if (reply->isRunning() && reply->error() == QNetworkReply::NoError)
+                reply->abort();
+        },
+        Qt::QueuedConnection);
+}
+
 QCoro::Task<Fetched> fetchOnce(Services services, const ChartExtractRequest &request, std::uint64_t from,
                                std::uint64_t length, const std::optional<QByteArray> &etag, bool exact,
                                const CancelToken &cancel, QByteArray spare)
@@ -124,7 +139,10 @@ QCoro::Task<Fetched> fetchOnce(Services services, const ChartExtractRequest &req
             reading->status = status.toInt();
             if (reading->status != 206) {
                 reading->refused = true;
-                raw->abort();
+                // a status of error is Qt's to end (its own error would follow an abort's); any
+                // other (a whole archive for a range) is not read further
+                if (reading->status < 400)
+                    stopLater(raw);
                 return;
             }
             reading->body.reserve(qsizetype(reading->length));
@@ -142,7 +160,7 @@ QCoro::Task<Fetched> fetchOnce(Services services, const ChartExtractRequest &req
         reading->body.resize(at + qsizetype(std::max<qint64>(got, 0)));
         if (std::uint64_t(reading->body.size()) > reading->length) {
             reading->overlong = true;
-            raw->abort();
+            stopLater(raw);
         }
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, take);
@@ -688,7 +706,7 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
         }
         // The head depends on the entries alone: a worker builds it while the first wave arrives.
         building.emplace(onWorker([&plan] {
-            const PMTiles::Directories directories = PMTiles::buildDirectories(plan.entries, plan.header.internalCompression);
+            const PMTiles::Directories directories = PMTiles::buildDirectories(plan.entries, plan.header.internalCompression, plan.layout);
             // The header's bounds and centre first: the metadata repeats them.
             const PMTiles::Header bare = extractHeader(plan, directories, 0);
             const std::string metadata = extractMetadata(plan, bare);

@@ -66,6 +66,8 @@ struct ChartExtractPlan
     std::uint64_t tileBytes = 0;
     int minZoom = 0;
     int maxZoom = 0;
+    /** How the new archive's directories are laid out. */
+    PMTiles::DirectoryLayout layout;
 };
 
 /**

@@ -41,14 +41,22 @@ QString instant(double epochMs)
     return Fmt::InstantFormat::current("dMMMjmm")(*ms);
 }
 
-StoredCard storedCard(const OfflineManifestSummary &manifest, double nowSeconds)
+StoredCard storedCard(const OfflineManifestSummary &manifest, double nowSeconds, const std::optional<StoredDamage> &damage)
 {
     StoredCard card;
     const bool expired = manifest.isExpired(nowSeconds);
-    card.title = expired ? QStringLiteral("Prévisions à mettre à jour") : QStringLiteral("Météo disponible hors ligne");
-    card.symbol = expired ? QStringLiteral("exclamationmark.icloud") : QStringLiteral("icloud.slash");
+    if (damage) {
+        card.title = QStringLiteral("Météo téléchargée endommagée");
+        card.symbol = QStringLiteral("exclamationmark.triangle");
+        card.damage = damage->text;
+    } else {
+        card.title = expired ? QStringLiteral("Prévisions à mettre à jour") : QStringLiteral("Météo disponible hors ligne");
+        card.symbol = expired ? QStringLiteral("exclamationmark.icloud") : QStringLiteral("icloud.slash");
+    }
     const std::optional<QString> &bundleName = manifest.settings.bundleName;
-    card.rows.push_back({bundleName ? *bundleName : QStringLiteral("Dernier téléchargement"), bytesText(manifest.bytes)});
+    // damaged, what is really on disk: the manifest's figure is what was written
+    card.rows.push_back({bundleName ? *bundleName : QStringLiteral("Dernier téléchargement"),
+                         damage ? Fmt::bytes(damage->bytes) : bytesText(manifest.bytes)});
     card.rows.push_back({QStringLiteral("Mis à jour"), instant(manifest.downloadedAt)});
     if (const std::optional<double> end = manifest.endsAt())
         card.rows.push_back({QStringLiteral("Prévisions jusqu’au"), instant(*end * 1000)});

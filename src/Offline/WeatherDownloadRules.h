@@ -34,12 +34,22 @@ struct StoredCard
     QString symbol;
     std::vector<Row> rows;
     QStringList warnings;
+    /** The French sentence of damaged stored weather; empty while it reads whole. */
+    QString damage;
+};
+
+/** What a check of the stored weather found damaged: the sentence and the bytes really held. */
+struct StoredDamage
+{
+    QString text;
+    qint64 bytes = 0;
 };
 
 /** Every date of the screen: day, abbreviated month, hours and minutes. */
 [[nodiscard]] QString instant(double epochMs);
 /** The card of `manifest` at `nowSeconds`. */
-[[nodiscard]] StoredCard storedCard(const OfflineManifestSummary &manifest, double nowSeconds);
+[[nodiscard]] StoredCard storedCard(const OfflineManifestSummary &manifest, double nowSeconds,
+                                    const std::optional<StoredDamage> &damage = std::nullopt);
 
 /** The layers among the fields, each once, in the fixed order, by their French names joined by " · ". */
 [[nodiscard]] QString layerNames(const OfflineSettings &settings);

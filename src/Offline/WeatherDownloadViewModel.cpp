@@ -125,6 +125,7 @@ WeatherDownloadViewModel::WeatherDownloadViewModel(Services services, QObject *p
     follow(&OfflineWeatherModel::estimatingChanged, {&V::summaryChanged});
     follow(&OfflineWeatherModel::manifestChanged, {&V::storedChanged, &V::bundlesChanged, &V::summaryChanged});
     follow(&OfflineWeatherModel::prefersOfflineChanged, {&V::storedChanged});
+    follow(&OfflineWeatherModel::damageChanged, {&V::storedChanged});
     follow(&OfflineWeatherModel::progressChanged, {&V::frameChanged, &V::storedChanged, &V::bundlesChanged, &V::summaryChanged});
     follow(&OfflineWeatherModel::errorChanged, {&V::frameChanged});
     follow(&OfflineWeatherModel::messageChanged, {&V::frameChanged});
@@ -226,11 +227,15 @@ QVariantMap WeatherDownloadViewModel::storedCard() const
     if (!manifest)
         return {};
     const double now = double(m_services.clock.now().toMSecsSinceEpoch()) / 1000;
-    const WeatherDownloadRules::StoredCard card = WeatherDownloadRules::storedCard(*manifest, now);
+    std::optional<WeatherDownloadRules::StoredDamage> damage;
+    if (const std::optional<OfflineWeatherModel::StoredCheck> &check = m_services.weather.damage())
+        damage = WeatherDownloadRules::StoredDamage{OfflineWeatherModel::damageSentence(*check), check->bytes};
+    const WeatherDownloadRules::StoredCard card = WeatherDownloadRules::storedCard(*manifest, now, damage);
     return {{QStringLiteral("title"), card.title},
             {QStringLiteral("symbol"), card.symbol},
             {QStringLiteral("rows"), rowsOf(card.rows)},
             {QStringLiteral("warnings"), card.warnings},
+            {QStringLiteral("damage"), card.damage},
             {QStringLiteral("canRefresh"), online() && !downloading()},
             {QStringLiteral("canDelete"), !downloading()}};
 }
@@ -243,6 +248,11 @@ bool WeatherDownloadViewModel::prefersOffline() const
 void WeatherDownloadViewModel::setPrefersOffline(bool prefers)
 {
     Async::spawn(m_services.weather.setPrefersOffline(prefers));
+}
+
+void WeatherDownloadViewModel::dismissMessage()
+{
+    m_services.weather.showMessage(std::nullopt);
 }
 
 void WeatherDownloadViewModel::refreshStored()

@@ -63,6 +63,8 @@ class WeatherDownloadViewModel : public QObject
     // frame
     Q_PROPERTY(QString error READ error NOTIFY frameChanged)
     Q_PROPERTY(QString message READ message NOTIFY frameChanged)
+    /** The most characters a bundle's name keeps: its field takes no more. */
+    Q_PROPERTY(int nameLength READ nameLength CONSTANT)
     Q_PROPERTY(bool downloading READ downloading NOTIFY frameChanged)
     Q_PROPERTY(bool online READ online NOTIFY frameChanged)
     Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY viewChanged)
@@ -110,6 +112,7 @@ public:
     };
 
     static constexpr qsizetype kNameLength = 60;
+    [[nodiscard]] static int nameLength() { return int(kNameLength); }
 
     /** Over the program's weather store. */
     explicit WeatherDownloadViewModel(QObject *parent = nullptr);
@@ -170,6 +173,8 @@ public:
     Q_INVOKABLE void setPrefersOffline(bool prefers);
     /** "Actualiser avec le dernier run": the stored choices fetched again. */
     Q_INVOKABLE void refreshStored();
+    /** Closes the store's notice. */
+    Q_INVOKABLE void dismissMessage();
 
     /** The name as typed, cut to 60 characters (never inside one). */
     Q_INVOKABLE void setBundleName(const QString &typed);

@@ -5,6 +5,7 @@
 #include "Support/TestAsync.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonObject>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -98,6 +99,9 @@ TEST_F(ChartDownloadFixture, InterruptedDownloadResumesToTheSameBytes)
     EXPECT_EQ(store->lastError(), QString::fromUtf16(ChartStore::kInterruptedText));
     EXPECT_EQ(store->paused(), QSet<QString>{archive.pmtiles});
     EXPECT_EQ(readStoreFile(QStringLiteral("charts/files/essai-monde.pmtiles.part")), whole.first(12345));
+    // only the owner reads what is downloaded, the part as the archive
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    EXPECT_EQ(QFileInfo(offline->root() + QStringLiteral("/charts/files/essai-monde.pmtiles.part")).permissions(), ownerOnly);
     EXPECT_TRUE(hasStoreFile(QStringLiteral("charts/essai-monde.pmtiles.resume")));
     EXPECT_FALSE(store->downloaded().contains(archive.pmtiles));
     EXPECT_EQ(lastReceived, 12345);
@@ -114,6 +118,7 @@ TEST_F(ChartDownloadFixture, InterruptedDownloadResumesToTheSameBytes)
     EXPECT_FALSE(hasStoreFile(QStringLiteral("charts/essai-monde.pmtiles.resume")));
     EXPECT_TRUE(store->lastError().isEmpty()) << store->lastError().toStdString();
     EXPECT_EQ(readStoreFile(QStringLiteral("charts/files/essai-monde.pmtiles")), whole);
+    EXPECT_EQ(QFileInfo(offline->root() + QStringLiteral("/charts/files/essai-monde.pmtiles")).permissions(), ownerOnly);
     EXPECT_FALSE(hasStoreFile(QStringLiteral("charts/files/essai-monde.pmtiles.part")));
     EXPECT_TRUE(store->downloaded().contains(archive.pmtiles));
     EXPECT_TRUE(store->progress().empty());

@@ -210,12 +210,16 @@ TEST_F(ChartTermsFetch, ARefusedAddressIsNeitherFetchedNorLinked)
     EXPECT_TRUE(opened.isEmpty());
 }
 
-TEST_F(ChartTermsFetch, OnlyAnHttpsPageIsOpenedOutside)
+TEST_F(ChartTermsFetch, AnHttpsPageOrOneOnThisComputerIsOpenedOutside)
 {
-    prompt.setUrl(u"/terms"_s); // the loopback server is plain http
-    EXPECT_FALSE(prompt.linkShown());
+    // the loopback server is plain http, as the program's own address may be on this computer
+    prompt.setUrl(u"/terms"_s);
+    EXPECT_TRUE(prompt.linkShown());
     prompt.openLink();
-    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.front().scheme(), u"http"_s);
+    EXPECT_EQ(opened.front().host(), u"127.0.0.1"_s);
+    opened.clear();
 
     prompt.setUrl(u"https://127.0.0.1/terms"_s);
     EXPECT_TRUE(prompt.linkShown());

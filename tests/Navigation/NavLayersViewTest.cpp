@@ -235,7 +235,7 @@ TEST_P(NavLayersViewTest, ChartTermsPromptOpensFetchesAndAcceptsOnce)
 
     click(u"chartTermsShow"_s);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return prompt->text().startsWith(u"USER AGREEMENT"_s); }));
-    EXPECT_EQ(item(u"chartTermsLink"_s), nullptr) << "a plain http page is not handed to the browser";
+    EXPECT_NE(item(u"chartTermsLink"_s), nullptr) << "a plain http page on this computer may be handed to the browser";
     EXPECT_FALSE(item(u"chartTermsAccept"_s)->isEnabled());
     m_scene.screenshot(kLayersShot, u"terms-card"_s);
 

@@ -139,6 +139,27 @@ INSTANTIATE_TEST_SUITE_P(
                    {u"offline|warn|Hors ligne : dernières données affichées."_s,
                     u"position|brand|En attente de position : aucune donnée du bord pour l’instant."_s}},
         NavBannerCase{"offlineWeatherHidden", [](NavBannerInputs &in) { in.servingOffline = true; }, {}},
+        NavBannerCase{"storedWeatherOverPartOfTheView",
+                   [](NavBannerInputs &in) {
+                       in.showWeather = true;
+                       in.storedCoverage = u"partial"_s;
+                   },
+                   {u"offlineWeather|brand|Météo téléchargée (hors ligne) : rien hors de la zone téléchargée."_s}},
+        NavBannerCase{"storedWeatherOutsideItsZones",
+                   [](NavBannerInputs &in) {
+                       in.showWeather = true;
+                       in.servingOffline = true;
+                       in.storedCoverage = u"none"_s;
+                       in.storedReason = u"outside"_s;
+                   },
+                   {u"offlineWeather|warn|Météo téléchargée : rien de téléchargé ici, aucune météo affichée."_s}},
+        NavBannerCase{"storedWeatherPastItsHours",
+                   [](NavBannerInputs &in) {
+                       in.showWeather = true;
+                       in.storedCoverage = u"none"_s;
+                       in.storedReason = u"Cette heure n’est pas dans la météo téléchargée."_s;
+                   },
+                   {u"offlineWeather|warn|Cette heure n’est pas dans la météo téléchargée."_s}},
         NavBannerCase{"everyPillInOrder",
                    [](NavBannerInputs &in) {
                        in.online = false;

@@ -8,6 +8,7 @@
 #include "Offline/ChartDownloadsModel.h"
 #include "Offline/ChartExtractCenter.h"
 #include "Offline/ChartExtractSheetModel.h"
+#include "Offline/ChartTermsRules.h"
 #include "Offline/DownloadPolicyModel.h"
 
 #include "Core/APIClient.h"
@@ -26,6 +27,7 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,23 @@ TEST(ChartDownloadRulesTest, CardsByKindThenRankThenTitleWithOneBlockPerTitle)
     };
     for (const GroupCase &row : cases)
         EXPECT_EQ(cardsOf(row.archives).join(u"\n"), row.cards.join(u"\n")) << row.name;
+}
+
+TEST(ChartDownloadRulesTest, PlainHttpTermsOpenOutsideOnlyOnTheLocalNetwork)
+{
+    struct Case
+    {
+        const char *base;
+        bool outside;
+    };
+    for (const Case &row : {Case{"http://127.0.0.1:8080", true}, Case{"http://192.168.1.20", true}, Case{"http://[::1]:9000", true},
+                            Case{"http://localhost:8080", true}, Case{"http://bord.local", true},
+                            Case{"http://api.pelorin.test", false}, Case{"http://localhost.evil.test", false},
+                            Case{"https://api.pelorin.test", true}}) {
+        const QUrl base(QString::fromLatin1(row.base));
+        EXPECT_EQ(ChartTermsRules::outsideURL(u"/charts/terms/essai.html"_s, base, {base.host()}).has_value(), row.outside)
+            << row.base;
+    }
 }
 
 TEST(ChartDownloadRulesTest, RowStatesAndLines)
@@ -266,6 +285,11 @@ TEST_P(ChartDownloadsViewTest, TermsThenDownloadPauseResumeAndDelete)
     press(u"archiveDownload"_s);
     ASSERT_TRUE(visible(u"termsSheet"_s));
     EXPECT_FALSE(store->isRunning(store->archives().front().pmtiles));
+    // the devserver's own agreement, read as the account server's would be, and its page at hand
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return model->termsText() != QString::fromUtf16(ChartDownloadsModel::kTermsLoadingText); }));
+    EXPECT_TRUE(model->termsText().startsWith(u"Carte d’essai : ne pas utiliser pour la navigation."_s))
+        << qPrintable(model->termsText());
+    EXPECT_TRUE(visible(u"termsRead"_s));
     scene.screenshot(u"offline"_s, u"chart-terms"_s);
     scene.expectFrenchTexts(u"chart-terms"_s);
     press(u"termsAccept"_s);
@@ -396,6 +420,77 @@ TEST_P(ChartDownloadsViewTest, AGlenanExtractFromEstimateToItsRowThenDeleted)
     press(u"extractDelete"_s);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return store->extractsOf(coast).empty(); }));
     EXPECT_FALSE(visible(u"extractRow"_s));
+}
+
+// The extract sheet by keyboard alone: the focus comes into it, Tab and Shift+Tab go round its
+// own controls (never to the list behind the backdrop), a control reached works with Space, and
+// Escape closes it.
+TEST_P(ChartDownloadsViewTest, TheExtractSheetKeepsTheKeyboardAndEscapeClosesIt)
+{
+    QQuickItem *root = scene.open(QByteArray(kChartsScene), QSize(620, 1180), {{u"model"_s, QVariant::fromValue(model.get())}});
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return store->archives().size() >= 2; }));
+    rowTitle = store->archives()[1].title;
+    scene.settle(100);
+    press(u"archiveExtract"_s);
+    ASSERT_TRUE(visible(u"termsSheet"_s));
+    press(u"termsAccept"_s);
+    press(u"archiveExtract"_s);
+    ASSERT_TRUE(visible(u"extractSheet"_s));
+    ASSERT_TRUE(model->extractSheet());
+    QQuickItem *sheet = part(u"extractSheet"_s);
+    const auto inSheet = [&] {
+        for (QQuickItem *at = scene.window()->activeFocusItem(); at; at = at->parentItem())
+            if (at == sheet)
+                return true;
+        return false;
+    };
+    const auto focusName = [&] {
+        QQuickItem *at = scene.window()->activeFocusItem();
+        while (at && at->objectName().isEmpty())
+            at = at->parentItem();
+        return at ? at->objectName() : u"<none>"_s;
+    };
+    ASSERT_TRUE(inSheet()) << "the focus stays behind the backdrop";
+    const QString first = focusName();
+
+    // round the sheet and back to where it began
+    QStringList walked{first};
+    bool round = false;
+    for (int i = 0; i < 80 && !round; ++i) {
+        QTest::keyClick(scene.window(), Qt::Key_Tab);
+        TestAsync::spin();
+        ASSERT_TRUE(inSheet()) << "Tab left the sheet after " << qPrintable(walked.join(u", "_s)) << " for " << qPrintable(focusName());
+        round = focusName() == first && walked.size() > 1;
+        if (!round)
+            walked << focusName();
+        if (walked.size() == 4) {
+            scene.settle(50);
+            scene.screenshot(u"offline"_s, u"chart-extract-keys"_s);
+        }
+    }
+    EXPECT_TRUE(round) << qPrintable(walked.join(u", "_s));
+    EXPECT_TRUE(walked.contains(u"extractClose"_s)) << qPrintable(walked.join(u", "_s));
+    EXPECT_TRUE(walked.contains(u"extractCustom"_s)) << qPrintable(walked.join(u", "_s));
+    // backwards from the first: the last control of the sheet
+    QTest::keyClick(scene.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    TestAsync::spin();
+    EXPECT_TRUE(inSheet());
+    EXPECT_EQ(focusName(), walked.back());
+
+    // a control reached by Tab works from the keyboard: the typed zone's degrees show
+    for (int i = 0; i < 80 && focusName() != u"extractCustom"_s; ++i)
+        QTest::keyClick(scene.window(), Qt::Key_Tab);
+    ASSERT_EQ(focusName(), u"extractCustom"_s);
+    QTest::keyClick(scene.window(), Qt::Key_Space);
+    EXPECT_TRUE(visible(u"extractDegrees"_s));
+    EXPECT_TRUE(inSheet());
+
+    QTest::keyClick(scene.window(), Qt::Key_Escape);
+    scene.settle(50);
+    EXPECT_EQ(model->extractSheet(), nullptr);
+    EXPECT_FALSE(visible(u"extractSheet"_s));
+    EXPECT_FALSE(inSheet()) << qPrintable(focusName());
 }
 
 TEST_P(ChartDownloadsViewTest, AFailedExtractShowsWhyOnItsRow)

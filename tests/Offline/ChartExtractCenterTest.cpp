@@ -122,9 +122,12 @@ TEST_F(ChartExtractCenterTest, CancelAndFailuresLeaveTheirTextAndAFreshStartClea
     ScriptedHttpServer server;
     bool stall = false;
     bool republished = false;
+    bool dropped = false;
     server.setResponder([&](const RecordedRequest &asked) {
         if (stall)
             return ScriptedReply::stall();
+        if (dropped)
+            return ScriptedReply::close();
         if (republished)
             return ScriptedReply::json(412, "");
         return rangeReply(archive, asked, "\"v1\"");
@@ -151,6 +154,16 @@ TEST_F(ChartExtractCenterTest, CancelAndFailuresLeaveTheirTextAndAFreshStartClea
     ASSERT_TRUE(waitForEnd(file));
     ASSERT_TRUE(center->errors().contains(file));
     EXPECT_EQ(center->errors().at(file), PMTilesExtractor::kRepublishedText);
+    EXPECT_TRUE(store->extracts().empty());
+    EXPECT_TRUE(workFolders().isEmpty());
+
+    // The connection lost on every read, past the reads sent again: the row says so in French.
+    republished = false;
+    dropped = true;
+    EXPECT_EQ(center->start(chart, QStringLiteral("Tout"), plan), file);
+    ASSERT_TRUE(waitForEnd(file));
+    ASSERT_EQ(center->failuresOf(chart).size(), 1u);
+    EXPECT_EQ(center->failuresOf(chart).front().text.toStdString(), "Aucune connexion réseau.");
     EXPECT_TRUE(store->extracts().empty());
     EXPECT_TRUE(workFolders().isEmpty());
 }

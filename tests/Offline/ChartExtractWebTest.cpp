@@ -20,7 +20,7 @@ namespace {
 
 constexpr ZoneBounds kGlenan{47.66, -4.12, 47.78, -3.88};
 /** The coast chart's two colours (its squares alternate). */
-constexpr QRgb kSquares[2] = {0x9cc8ec, 0x5f9fd8};
+constexpr QRgb kSquares[2] = {0xd5dcc4, 0xaab592};
 
 class ChartExtractMapTest : public MapEngineFixture
 {

@@ -69,6 +69,8 @@ protected:
                 co_await offline->remove(u"grids"_s, u"w/g/index"_s);
                 co_return JSONValue::object({{"ok", true}, {"value", JSONValue()}});
             }
+            if (name == u"offlineCheck"_s)
+                co_return JSONValue::object({{"ok", true}, {"value", checked}});
             co_return JSONValue(true);
         });
         weather = std::make_unique<OfflineWeatherModel>(OfflineWeatherModel::Services{engine, *offline, network, Clock::shared(), nullptr});
@@ -121,6 +123,8 @@ protected:
     std::unique_ptr<OfflineStorageModel> storage;
     QStringList calls;
     QStringList steps;
+    /** What the page finds reading the stored weather back. */
+    JSONValue checked = JSONValue::object({{"stored", false}});
     TestQuick::ThemedScene scene;
 };
 
@@ -188,6 +192,30 @@ TEST_P(OfflineCenterViewTest, ConnectionSectionsAndStorage)
     EXPECT_EQ(offline->usage().at(u"grids"_s), 0);
     // what the charts need beside their archives (glyphs, terms pages) stays
     EXPECT_EQ(storage->total(), storage->weatherBytes() + storage->supportBytes());
+}
+
+// Stored weather found damaged when the storage section shows: said there, with the way to
+// download it again.
+TEST_P(OfflineCenterViewTest, DamagedStoredWeatherIsToldInTheStorageSection)
+{
+    TestAsync::await(offline->write(u"meta"_s, u"manifest"_s,
+                                    R"({"snapshot":"s1","downloadedAt":1,"settings":{"zones":[],"fields":[],"hours":48,"stepHours":3},"bytes":16000000})",
+                                    u"json"_s, u"identity"_s));
+    checked = JSONValue::object({{"stored", true}, {"grids", 32}, {"damaged", 32}, {"bytes", 8000000}});
+    QQuickItem *root = scene.open(QByteArray(kCentreScene), QSize(640, 900), {{u"storage"_s, QVariant::fromValue(storage.get())}});
+    ASSERT_TRUE(root);
+    root->setProperty("section", 2);
+    ASSERT_TRUE(visible(u"storageView"_s));
+    measured();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->damage().has_value() && weather->isSettled(); }));
+    scene.settle(50);
+    EXPECT_TRUE(visible(u"storageWeatherDamage"_s));
+    EXPECT_EQ(scene.item(u"storageWeatherDamage"_s)->property("message").toString(),
+              u"La météo téléchargée est illisible sur cet ordinateur : téléchargez-la à nouveau."_s);
+    EXPECT_TRUE(visible(u"storageWeatherDownloadAgain"_s));
+    EXPECT_TRUE(scene.item(u"storageWeatherDownloadAgain"_s)->isEnabled());
+    scene.screenshot(u"offline"_s, u"storage-damaged"_s);
+    scene.expectFrenchTexts(u"storage-damaged"_s);
 }
 
 TEST_P(OfflineCenterViewTest, TheZoneSheetTellsItsMapWhereTheHintBarEnds)

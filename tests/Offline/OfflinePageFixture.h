@@ -17,9 +17,11 @@
 
 /**
  * The real map page offscreen as the services engine, signed in to `devserver`, its clock set
- * to `nowMs` (its forecast runs follow it) and no weather stored. Null when it did not start.
+ * to `nowMs` (its forecast runs follow it) and no weather stored, unless `keepStored` (a page
+ * opened again over what an earlier one stored). Null when it did not start.
  */
-inline std::unique_ptr<MapEngine> openOfflinePage(DevServer &devserver, NetworkMonitor &network, qint64 nowMs)
+inline std::unique_ptr<MapEngine> openOfflinePage(DevServer &devserver, NetworkMonitor &network, qint64 nowMs,
+                                                  bool keepStored = false)
 {
     using namespace std::chrono_literals;
     QSettings().remove(QStringLiteral("pl.offline.wifiOnly"));
@@ -35,6 +37,7 @@ inline std::unique_ptr<MapEngine> openOfflinePage(DevServer &devserver, NetworkM
         ADD_FAILURE() << "the page's clock was not set";
         return nullptr;
     }
-    (void)TestAsync::await(page->call(QStringLiteral("offlineDelete"), JSONValue(JSONValue::Object{})), 60s);
+    if (!keepStored)
+        (void)TestAsync::await(page->call(QStringLiteral("offlineDelete"), JSONValue(JSONValue::Object{})), 60s);
     return page;
 }

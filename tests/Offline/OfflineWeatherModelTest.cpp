@@ -440,7 +440,49 @@ TEST_F(OfflineWeatherModelTest, DeletingTheStoredWeatherTurnsOfflinePreferenceOf
     TestAsync::await(model->deleteStored());
     EXPECT_EQ(model->error(), u"Suppression impossible."_s);
     EXPECT_FALSE(model->prefersOffline());
-    EXPECT_EQ(*calls.back().second[u"value"]->asBool(), false);
+    const auto prefer = std::find_if(calls.rbegin(), calls.rend(), [](const auto &call) { return call.first == u"offlinePrefer"; });
+    ASSERT_NE(prefer, calls.rend());
+    ASSERT_TRUE(prefer->second[u"value"]);
+    EXPECT_EQ(*prefer->second[u"value"]->asBool(), false);
+}
+
+// The page's read-back of the stored grids: damage found at start, found again when the map or
+// the router meets a cut grid, and gone with the stored weather.
+TEST_F(OfflineWeatherModelTest, DamagedStoredWeatherIsToldAndCheckedAgainWhenAGridDoesNotRead)
+{
+    store(u"manifest"_s, R"({"snapshot":"s1","downloadedAt":1,"settings":{"zones":[],"fields":[],"hours":48,"stepHours":3},"bytes":5})");
+    JSONValue found = JSONValue::object({{"stored", true}, {"grids", 34}, {"damaged", 0}, {"bytes", 540000}});
+    answers[u"offlineCheck"_s] = [&found](const JSONValue &) { return envelope(found); };
+    loadModel();
+    ASSERT_TRUE(model->manifest());
+    EXPECT_FALSE(model->damage());
+    EXPECT_EQ(model->damageText(), QString());
+
+    found = JSONValue::object({{"stored", true}, {"grids", 34}, {"damaged", 3}, {"bytes", 270000}});
+    int told = 0;
+    QObject::connect(model.get(), &OfflineWeatherModel::damageChanged, model.get(), [&told] { ++told; });
+    // one event per grid found cut: the checks asked meanwhile run once more, not once each
+    const qsizetype before = callsOf(u"offlineCheck"_s);
+    hold[u"offlineCheck"_s] = 1s;
+    for (int i = 0; i < 3; ++i)
+        post(R"({"type":"offlineDamaged","grids":1})");
+    time.advance(3s);
+    settle();
+    EXPECT_EQ(callsOf(u"offlineCheck"_s) - before, 2);
+    ASSERT_TRUE(model->damage());
+    EXPECT_EQ(*model->damage(), (OfflineWeatherModel::StoredCheck{34, 3, 270000}));
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(model->damageText(), u"3 grilles météo sur 34 sont illisibles sur cet ordinateur : téléchargez la météo à nouveau."_s);
+
+    // a page that cannot answer leaves what was found; the weather deleted takes it away
+    answers.erase(u"offlineCheck"_s);
+    hold.erase(u"offlineCheck"_s);
+    TestAsync::await(model->checkStored());
+    EXPECT_TRUE(model->damage());
+    TestAsync::await(offline.remove(u"meta"_s, u"manifest"_s));
+    TestAsync::await(model->reloadManifest());
+    EXPECT_FALSE(model->damage());
+    EXPECT_EQ(told, 2);
 }
 
 TEST_F(OfflineWeatherModelTest, ZoneEditsFollowTheirRules)

@@ -8,11 +8,13 @@
 
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
+#include "Core/Fmt.h"
 #include "Core/JSONDecode.h"
 #include "Core/NetworkMonitor.h"
 #include "Engine/MapEngine.h"
 #include "Engine/OfflineStore.h"
 #include "Offline/OfflineWeatherModel.h"
+#include "Offline/WeatherDownloadViewModel.h"
 #include "Routing/Router/RouterPolar.h"
 #include "Routing/Wire/RoutingRequest.h"
 #include "Routing/Wire/RoutingResult.h"
@@ -23,6 +25,7 @@
 #include "Support/DevServer.h"
 #include "Support/TestAsync.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtWebEngineCore/QWebEnginePage>
 
@@ -66,6 +69,7 @@ protected:
     }
     void TearDown() override
     {
+        NetworkMonitor::shared().apply(NetworkReading{QNetworkInformation::Reachability::Online});
         if (page)
             (void)TestAsync::await(page->call(u"offlineForget"_s, JSONValue(JSONValue::Object{})), 60s);
         model.reset();
@@ -232,6 +236,23 @@ TEST_F(OfflineWeatherPageTest, ADownloadedBundleAnswersOfflineAsTheServerDidAndT
     EXPECT_EQ(disconnected["speed"]->data(), wind["speed"]->data());
 }
 
+// A model's wind and gusts both end before the horizon: the plan says it of the model once.
+TEST_F(OfflineWeatherPageTest, APlanSaysWhatItSaysOfAModelOnce)
+{
+    OfflineSettings settings = brittanyBundle();
+    settings.fields = {OfflineField{OfflineLayer::Wind, u"dwd_icon"_s}, OfflineField{OfflineLayer::Gust, u"dwd_icon"_s},
+                       OfflineField{OfflineLayer::Wind, kModel}};
+    settings.hours = 384;
+    settings.stepHours = 24;
+    const JSONValue planned = valueOf(call(u"offlinePlan"_s, JSONValue::object({{"settings", *JSONValue::from(settings.json())}})));
+    ASSERT_TRUE(planned["warnings"] && planned["warnings"]->asArray()) << planned.data().toStdString();
+    QStringList warnings;
+    for (const JSONValue &warning : *planned["warnings"]->asArray())
+        warnings << warning.asString().value_or(QString());
+    EXPECT_EQ(warnings, (QStringList{u"« DWD ICON » s’arrête avant la fin de la durée choisie."_s,
+                                     u"« NOAA GFS » s’arrête avant la fin de la durée choisie."_s}));
+}
+
 // A download cut short by the server, or cancelled, keeps the weather and manifest stored before.
 TEST_F(OfflineWeatherPageTest, ADownloadCutShortOrCancelledKeepsTheStoredWeather)
 {
@@ -278,4 +299,95 @@ TEST_F(OfflineWeatherPageTest, ADownloadCutShortOrCancelledKeepsTheStoredWeather
     runScript(u"window.plk.call('offlinePrefer', {value: true})"_s);
     const JSONValue gone = call(u"weatherGrid"_s, gridArguments(u"wind"_s));
     EXPECT_EQ(gone["error"]->asString(), u"Cette météo n’a pas été téléchargée sur cet ordinateur."_s);
+}
+
+// Stored files cut on disk: a grid read for an answer says the weather is damaged instead of
+// answering without it, and a program started again offline finds every cut file at once,
+// tells it on the stored card and the storage view with the bytes really left, and offers the
+// download again.
+TEST_F(OfflineWeatherPageTest, StoredFilesCutOnDiskAreToldAsDamagedWhenReadAndAtTheNextStart)
+{
+    download(brittanyBundle());
+    ASSERT_FALSE(model->error()) << model->error()->toStdString();
+    ASSERT_TRUE(model->manifest());
+    EXPECT_FALSE(model->damage());
+    const double written = model->manifest()->bytes;
+
+    // the grid the wind 6 h on reads first: cut to half its size
+    const std::optional<JSONValue> manifest = TestAsync::await(OfflineStore::shared().readJSON(u"meta"_s, u"manifest"_s));
+    ASSERT_TRUE(manifest && (*manifest)["download"]);
+    const QString generation = *(*manifest)["download"]->asString();
+    const std::optional<JSONValue> index =
+        TestAsync::await(OfflineStore::shared().readJSON(u"grids"_s, u"w/"_s + generation + u"/index"_s));
+    ASSERT_TRUE(index && (*index)["items"] && (*index)["items"]->asArray());
+    const QString blobs = OfflineStore::shared().root() + u"/store/blobs/"_s;
+    const auto cut = [&](const QString &key) {
+        QFile file(blobs + OfflineStore::fileName(key) + u".blob"_s);
+        ASSERT_TRUE(file.exists()) << file.fileName().toStdString();
+        ASSERT_TRUE(file.resize(file.size() / 2));
+    };
+    QStringList keys;
+    QString windKey;
+    for (const JSONValue &item : *(*index)["items"]->asArray()) {
+        keys << *item["blob"]->asString();
+        if (item["layer"]->asString() == u"wind"_s && item["time"]->asDouble() == double(firstTimeMs() + 6 * kHourMs))
+            windKey = keys.back();
+    }
+    ASSERT_EQ(keys.size(), 34);
+    ASSERT_FALSE(windKey.isEmpty());
+    cut(windKey);
+
+    TestAsync::await(model->setPrefersOffline(true), 60s);
+    const JSONValue refused = call(u"weatherGrid"_s, gridArguments(u"wind"_s));
+    EXPECT_EQ(refused["ok"]->asBool(), false) << refused.data().toStdString();
+    EXPECT_EQ(refused["error"]->asString(), u"La météo téléchargée est endommagée sur cet ordinateur : téléchargez-la à nouveau."_s);
+    // the gusts of that hour are whole and still answer
+    EXPECT_EQ(call(u"weatherGrid"_s, gridArguments(u"gust"_s))["ok"]->asBool(), true);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return model->damage().has_value() && model->isSettled(); }));
+    EXPECT_EQ(model->damage()->grids, 34);
+    EXPECT_EQ(model->damage()->damaged, 1);
+    EXPECT_EQ(model->damageText(), u"1 grille météo sur 34 est illisible sur cet ordinateur : téléchargez la météo à nouveau."_s);
+
+    // every file cut, the network gone, the program started again
+    for (const QString &key : keys)
+        if (key != windKey)
+            cut(key);
+    NetworkMonitor::shared().apply(NetworkReading{QNetworkInformation::Reachability::Disconnected});
+    network.apply(NetworkReading{QNetworkInformation::Reachability::Disconnected});
+    model.reset();
+    page.reset();
+    page = openOfflinePage(*devserver, network, nowMs, true);
+    ASSERT_TRUE(page);
+    model = std::make_unique<OfflineWeatherModel>(
+        OfflineWeatherModel::Services{*page, OfflineStore::shared(), network, time.clock(), nullptr});
+    TestAsync::await(model->load(), 60s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return model->isSettled(); }));
+    ASSERT_TRUE(model->manifest());
+    ASSERT_TRUE(model->damage());
+    EXPECT_EQ(model->damage()->damaged, 34);
+    EXPECT_EQ(model->damageText(), u"La météo téléchargée est illisible sur cet ordinateur : téléchargez-la à nouveau."_s);
+    // about half of what was written is left (the index and manifest are whole)
+    EXPECT_LT(model->damage()->bytes, 0.6 * written);
+    EXPECT_GT(model->damage()->bytes, 0.4 * written);
+
+    WeatherDownloadViewModel screen(WeatherDownloadViewModel::Services{*model, network, time.clock()});
+    const QVariantMap card = screen.storedCard();
+    EXPECT_EQ(card[u"title"_s].toString(), u"Météo téléchargée endommagée"_s);
+    EXPECT_EQ(card[u"damage"_s].toString(), model->damageText());
+    const QVariantList rows = card[u"rows"_s].toList();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front().toMap()[u"value"_s].toString(), Fmt::bytes(model->damage()->bytes));
+    EXPECT_NE(rows.front().toMap()[u"value"_s].toString(), Fmt::bytes(qint64(written)));
+    const JSONValue point = call(u"weatherPoint"_s, JSONValue::object({{"lat", 47.0}, {"lon", -3.0}, {"model", kModel}}));
+    EXPECT_EQ(point["error"]->asString(), u"La météo téléchargée est endommagée sur cet ordinateur : téléchargez-la à nouveau."_s);
+
+    // the download is offered again: back online, it stores whole weather and the damage goes
+    NetworkMonitor::shared().apply(NetworkReading{QNetworkInformation::Reachability::Online});
+    network.apply(NetworkReading{QNetworkInformation::Reachability::Online});
+    TestAsync::await(model->setPrefersOffline(false), 60s);
+    screen.refreshStored();
+    ASSERT_TRUE(model->progress());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->progress(); }, 120s));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->damage() && model->isSettled(); }));
+    EXPECT_FALSE(model->error());
 }

@@ -216,6 +216,38 @@ TEST_F(PMTilesExtractorTest, ALargeZoneGoesThroughLeafDirectoriesAndWritesLeaves
     }
 }
 
+TEST_F(PMTilesExtractorTest, ARootWithoutRoomForItsLeavesRegrowsThemUntilItFits)
+{
+    // 300 tiles of their own each; leaves of 8 would want a root of 38 entries, far over 40 bytes.
+    ScriptedArchive archive;
+    for (std::uint64_t x = 0; x < 20; ++x) {
+        for (std::uint64_t y = 0; y < 15; ++y)
+            archive.tiles.push_back({{5, x, y}, "tuile " + std::to_string(x) + ',' + std::to_string(y)});
+    }
+    archive.bytes = TestArchive::write(archive.tiles, {.internal = PMTiles::Compression::None});
+    ScriptedHttpServer server;
+    server.setResponder([&](const RecordedRequest &asked) { return rangeReply(archive.bytes, asked, {}); });
+    ChartExtractPlan plan =
+        awaitAdvancing(PMTilesExtractor::plan(services(), request(server.url(QStringLiteral("/a.pmtiles")), -180, -85, 180, 85, 5, 5)));
+    ASSERT_EQ(plan.entries.size(), 300u);
+    plan.layout = {.rootBytes = 40, .leafEntries = 8};
+    const QString destination = home.filePath(QStringLiteral("repousse.pmtiles"));
+    (void)awaitAdvancing(PMTilesExtractor::run(services(), plan, destination, {}));
+
+    const std::string extract = readFile(destination);
+    const PMTiles::Header header(extract);
+    EXPECT_LE(header.rootLength, 40u);
+    const std::vector<PMTiles::Entry> root =
+        PMTiles::decodeDirectory(std::string_view(extract).substr(header.rootOffset, header.rootLength));
+    ASSERT_GE(root.size(), 2u);
+    EXPECT_LT(root.size(), 38u) << "leaves grown past 8 entries";
+    for (const PMTiles::Entry &entry : root)
+        EXPECT_EQ(entry.runLength, 0u) << "the root holds leaves only";
+    expectSameTiles(archive.bytes, extract, plan);
+    for (const TestArchive::Tile &tile : archive.tiles)
+        EXPECT_EQ(PMTiles::findTile(extract, PMTiles::tileId(tile.at.z, tile.at.x, tile.at.y)), tile.bytes);
+}
+
 TEST_F(PMTilesExtractorTest, WeakTagsAreNeverSentInIfMatch)
 {
     DevServer server;
@@ -306,8 +338,17 @@ TEST_F(PMTilesExtractorTest, ScriptedServerFaultsEndWithTheirOwnTexts)
              return read >= 1 ? std::optional(ScriptedReply::cutOff(206, honest.body.left(3), honest.body.size())) : std::nullopt; },
          {}},
     };
+    // every fault ends its replies without Qt complaining of how they were ended
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            warnings << text;
+    });
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        warnings.clear();
         ScriptedHttpServer server;
         int reads = 0;
         server.setResponder([&](const RecordedRequest &asked) {
@@ -320,6 +361,7 @@ TEST_F(PMTilesExtractorTest, ScriptedServerFaultsEndWithTheirOwnTexts)
             EXPECT_FALSE(text.isEmpty()); // a transport failure, after its four sends
         else
             EXPECT_EQ(text.toStdString(), c.text.toStdString());
+        EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(u'\n'));
     }
 }
 
@@ -650,6 +692,9 @@ TEST(PMTilesExtractorSteps, WantedIdsAreSortedHilbertIdsAndCappedAtFourMillion)
     PMTilesExtractor::Zone exact{0, -180, 85.0511, -180 + 360.0 * 1999.5 / 2048, 11, 11};
     exact.south = std::atan(std::sinh(std::numbers::pi * (1 - 2 * 1999.5 / 2048))) * 180 / std::numbers::pi;
     EXPECT_EQ(PMTilesExtractor::tileCount(exact), 4'000'000u);
+    const std::vector<std::uint64_t> all = PMTilesExtractor::wantedIds(exact);
+    ASSERT_EQ(all.size(), 4'000'000u);
+    EXPECT_TRUE(std::ranges::is_sorted(all));
     exact.east = -180 + 360.0 * 2000.5 / 2048;
     EXPECT_EQ(PMTilesExtractor::tileCount(exact), 4'002'000u);
     EXPECT_THROW((void)PMTilesExtractor::wantedIds(exact), Failure);

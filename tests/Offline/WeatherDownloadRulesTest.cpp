@@ -85,6 +85,17 @@ TEST(WeatherDownloadRulesTest, StoredCardOverManifestsOfEveryShape)
     EXPECT_EQ(WeatherDownloadRules::storedCard(manifestEnding(std::nullopt), kNowSeconds).rows[0].label, u"Dernier téléchargement"_s);
     EXPECT_EQ(WeatherDownloadRules::storedCard(huge, kNowSeconds).rows[0].value, u"—"_s);
 
+    // damaged on disk, expired or not: said as such, sized by what is really left
+    const WeatherDownloadRules::StoredDamage damage{u"La météo téléchargée est illisible."_s, 1'700'000};
+    for (const double end : {kNowSeconds + 60, kNowSeconds - 60}) {
+        const WeatherDownloadRules::StoredCard damaged = WeatherDownloadRules::storedCard(manifestEnding(end), kNowSeconds, damage);
+        EXPECT_EQ(damaged.title, u"Météo téléchargée endommagée"_s);
+        EXPECT_EQ(damaged.symbol, u"exclamationmark.triangle"_s);
+        EXPECT_EQ(damaged.damage, damage.text);
+        EXPECT_EQ(damaged.rows[0], (WeatherDownloadRules::Row{u"Dernier téléchargement"_s, u"1,7 Mo"_s}));
+    }
+    EXPECT_EQ(card.damage, QString());
+
     EXPECT_EQ(WeatherDownloadRules::instant(0), u"—"_s);
     EXPECT_EQ(WeatherDownloadRules::instant(std::nan("")), u"—"_s);
     EXPECT_EQ(WeatherDownloadRules::instant(1e300), u"—"_s);

@@ -20,6 +20,8 @@
 #include "Support/ThemedScene.h"
 
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QMetaProperty>
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
@@ -199,10 +201,26 @@ TEST_P(WeatherDownloadViewTest, AZoneItsModelsABundleADownloadThenTheStoredWeath
     view->setBundleName(u"Week-end à Groix"_s + QString(80, u'é'));
     EXPECT_EQ(weather->settings()->bundleName->size(), 60);
     view->setBundleName(u"Week-end à Groix"_s);
+    // typed in its field, a name shows no more than is saved
+    QQuickItem *nameField = part(u"weatherBundleNameField"_s);
+    ASSERT_TRUE(nameField);
+    auto *nameInput = nameField->property("input").value<QQuickItem *>();
+    ASSERT_TRUE(nameInput);
+    nameInput->forceActiveFocus();
+    type(" et retour par les Glenan, Belle-Ile, Houat et Hoedic en passant par Quiberon");
+    EXPECT_EQ(weather->settings()->bundleName->size(), 60);
+    EXPECT_EQ(nameInput->property("text").toString(), *weather->settings()->bundleName);
+    view->setBundleName(u"Week-end à Groix"_s);
     view->setHours(24);
     estimate();
+    // the notice of the saved bundle moves nothing the next click may aim at
+    const auto sectionsAt = [&] { return part(u"weatherSections"_s)->mapToScene(QPointF(0, 0)); };
+    const QPointF sectionsBefore = sectionsAt();
     press(u"weatherSaveBundle"_s);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->library().bundles.size() == 1 && weather->isSettled(); }));
+    scene.settle(50);
+    EXPECT_TRUE(visible(u"weatherMessage"_s));
+    EXPECT_EQ(sectionsAt(), sectionsBefore);
     EXPECT_EQ(view->tabs()[1].toMap()[u"label"_s].toString(), u"Mes bundles (1)"_s);
     EXPECT_TRUE(visible(u"weatherCopyBundle"_s));
     EXPECT_FALSE(visible(u"weatherUnsaved"_s));
@@ -232,6 +250,34 @@ TEST_P(WeatherDownloadViewTest, AZoneItsModelsABundleADownloadThenTheStoredWeath
     EXPECT_EQ(part(u"weatherDownload"_s)->property("text").toString(), u"Télécharger et remplacer"_s);
     scene.screenshot(u"offline"_s, u"weather-stored"_s);
 
+    // as narrow as in the map's panel (340 wide, its content and the weather's scroller each
+    // 12 in on either side: 292 for the view): the dates, the runs and the zone's position are not cut
+    scene.resize(QSize(292 + 24, 1400));
+    scene.settle(50);
+    for (QQuickItem *row : scene.items(u"weatherStoredRow"_s)) {
+        const QQuickItem *value = TestQuick::findItem(row, u"rowValue"_s, true);
+        ASSERT_TRUE(value);
+        EXPECT_FALSE(value->property("truncated").toBool()) << qPrintable(value->property("text").toString());
+    }
+    for (QQuickItem *line : scene.items(u"weatherZoneSize"_s))
+        EXPECT_FALSE(line->property("truncated").toBool()) << qPrintable(line->property("text").toString());
+    QQuickItem *refresh = part(u"weatherStoredRefresh"_s);
+    EXPECT_GE(refresh->width(), refresh->implicitWidth());
+    for (QQuickItem *kinds : scene.items(u"weatherZoneKind"_s))
+        EXPECT_GE(kinds->width(), kinds->implicitWidth());
+    scene.screenshot(u"offline"_s, u"weather-stored-narrow"_s);
+    // every segment's label whole, in each of the three tabs
+    for (const int tab : {0, 1, 2}) {
+        view->setTab(tab);
+        scene.settle(50);
+        for (QQuickItem *label : scene.items(u"segmentLabel"_s))
+            EXPECT_FALSE(label->property("truncated").toBool())
+                << "tab " << tab << ": " << qPrintable(label->property("text").toString()) << " in " << label->width();
+    }
+    view->setTab(0);
+    scene.resize(QSize(724, 1400));
+    scene.settle(50);
+
     // the bundles' tab marks the one on this computer
     view->setTab(1);
     EXPECT_TRUE(visible(u"weatherBundleOnDevice"_s));
@@ -244,6 +290,85 @@ TEST_P(WeatherDownloadViewTest, AZoneItsModelsABundleADownloadThenTheStoredWeath
     view->confirmDeleteStored();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !weather->manifest().has_value(); }, 60s));
     EXPECT_FALSE(visible(u"weatherStoredCard"_s));
+}
+
+// Stored files cut on disk: the card says the weather is damaged, shows what is really left and
+// offers the download again.
+TEST_P(WeatherDownloadViewTest, StoredWeatherCutOnDiskIsToldOnTheCard)
+{
+    QQuickItem *root = scene.open(QByteArray(kWeatherScene), QSize(724, 1400), {{u"model"_s, QVariant::fromValue(view.get())}});
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->settings().has_value() && weather->catalog().has_value(); }, 60s));
+    ASSERT_TRUE(weather->addZone(ZoneBounds{47.5, -3.7, 47.8, -3.3}));
+    scene.settle(50);
+    ASSERT_FALSE(view->modelRows().isEmpty());
+    const QString first = view->modelRows().front().toMap()[u"id"_s].toString();
+    if (!weather->isSelected(OfflineLayer::Wind, first))
+        weather->toggle(OfflineLayer::Wind, first);
+    view->setHours(12);
+    estimate();
+    ASSERT_TRUE(part(u"weatherDownload"_s)->isEnabled()) << qPrintable(view->summary()[u"blockReason"_s].toString());
+    press(u"weatherDownload"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !weather->isDownloading() && weather->manifest().has_value(); }, 120s));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->isSettled(); }));
+    scene.settle(100);
+    EXPECT_FALSE(visible(u"weatherStoredDamage"_s));
+    const QString written = scene.items(u"weatherStoredRow"_s).front()->property("value").toString();
+
+    const QDir blobs(OfflineStore::shared().root() + u"/store/blobs"_s);
+    const QStringList files = blobs.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &name : files) {
+        QFile file(blobs.filePath(name));
+        ASSERT_TRUE(file.resize(file.size() / 2));
+    }
+    // (the check after the download may still run: this one then follows it)
+    TestAsync::await(weather->reloadManifest(), 60s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->damage().has_value(); }, 60s));
+    scene.settle(100);
+    ASSERT_TRUE(visible(u"weatherStoredDamage"_s)) << qPrintable(weather->damageText());
+    EXPECT_EQ(part(u"weatherStoredCard"_s)->property("title").toString(), u"Météo téléchargée endommagée"_s);
+    EXPECT_EQ(part(u"weatherStoredDamage"_s)->property("message").toString(), weather->damageText());
+    EXPECT_TRUE(visible(u"weatherStoredDownloadAgain"_s));
+    EXPECT_TRUE(part(u"weatherStoredDownloadAgain"_s)->isEnabled());
+    EXPECT_NE(scene.items(u"weatherStoredRow"_s).front()->property("value").toString(), written);
+    scene.screenshot(u"offline"_s, u"weather-stored-damaged"_s);
+    scene.expectFrenchTexts(u"weather-stored-damaged"_s);
+
+    press(u"weatherStoredDownloadAgain"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !weather->isDownloading() && !weather->damage() && weather->isSettled(); }, 120s));
+    scene.settle(100);
+    EXPECT_FALSE(visible(u"weatherStoredDamage"_s));
+}
+
+// The preset editor holds the keyboard as the other sheets: the focus in it, Tab round it,
+// Escape cancels it.
+TEST_P(WeatherDownloadViewTest, ThePresetEditorKeepsTheKeyboardAndEscapeCancelsIt)
+{
+    QQuickItem *root = scene.open(QByteArray(kWeatherScene), QSize(724, 1400), {{u"model"_s, QVariant::fromValue(view.get())}});
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->settings().has_value() && weather->catalog().has_value(); }, 60s));
+    view->setTab(2);
+    press(u"weatherNewPreset"_s);
+    ASSERT_TRUE(view->presetEditor());
+    ASSERT_TRUE(visible(u"presetEditorCard"_s));
+    QQuickItem *sheet = part(u"presetEditor"_s);
+    const auto inSheet = [&] {
+        for (QQuickItem *at = scene.window()->activeFocusItem(); at; at = at->parentItem())
+            if (at == sheet)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(inSheet());
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(scene.window(), Qt::Key_Tab);
+        ASSERT_TRUE(inSheet()) << "after " << i + 1 << " tabs";
+    }
+    QTest::keyClick(scene.window(), Qt::Key_Escape);
+    scene.settle(50);
+    EXPECT_EQ(view->presetEditor(), nullptr);
+    EXPECT_FALSE(visible(u"presetEditorCard"_s));
+    EXPECT_FALSE(inSheet());
 }
 
 TEST_P(WeatherDownloadViewTest, PresetsAppliedSwitchedOffCreatedEditedAndDeleted)

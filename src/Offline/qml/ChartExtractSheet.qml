@@ -16,6 +16,14 @@ Item {
 
     objectName: "extractSheet"
     visible: shown
+    Keys.forwardTo: [sheetKeys]
+
+    SheetKeys {
+        id: sheetKeys
+        sheet: root
+        shown: root.shown
+        onEscaped: if (root.sheet) root.sheet.close()
+    }
 
     component Section: ColumnLayout {
         property string header

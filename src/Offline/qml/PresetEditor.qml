@@ -19,6 +19,14 @@ Item {
         if (root.visible)
             nameBox.focusInput()
     }
+    Keys.forwardTo: [sheetKeys]
+
+    SheetKeys {
+        id: sheetKeys
+        sheet: root
+        shown: root.shown
+        onEscaped: if (root.editor) root.editor.cancel()
+    }
 
     component Heading: Text {
         Layout.fillWidth: true

@@ -24,6 +24,22 @@ ColumnLayout {
         title: "Sur cet ordinateur"
         systemImage: "internaldrive"
         PLRow { objectName: "storageWeather"; Layout.fillWidth: true; label: "Météo hors ligne"; value: root.storage.weatherText }
+        PLBanner {
+            objectName: "storageWeatherDamage"
+            Layout.fillWidth: true
+            visible: root.storage.weatherDamage !== ""
+            tone: PLTone.Danger
+            systemImage: "exclamationmark.octagon"
+            message: root.storage.weatherDamage
+        }
+        PLSecondaryButtonStyle {
+            objectName: "storageWeatherDownloadAgain"
+            visible: root.storage.weatherDamage !== ""
+            text: "Télécharger la météo à nouveau"
+            systemImage: "arrow.down.circle"
+            enabled: root.storage.online && root.storage.weatherScreen !== null
+            onClicked: root.storage.weatherScreen.refreshStored()
+        }
         PLRow { objectName: "storageArchives"; Layout.fillWidth: true; label: "Cartes complètes"; value: root.storage.archivesText }
         PLRow { objectName: "storageExtracts"; Layout.fillWidth: true; label: "Extraits régionaux"; value: root.storage.extractsText }
         PLRow { objectName: "storageSupport"; Layout.fillWidth: true; label: "Glyphes et conditions"; value: root.storage.supportText }

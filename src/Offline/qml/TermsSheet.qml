@@ -15,6 +15,14 @@ Item {
 
     objectName: "termsSheet"
     visible: shown
+    Keys.forwardTo: [sheetKeys]
+
+    SheetKeys {
+        id: sheetKeys
+        sheet: root
+        shown: root.shown
+        onEscaped: root.model.closeTerms()
+    }
 
     Rectangle {
         anchors.fill: parent

@@ -38,6 +38,54 @@ Item {
         color: Theme.palette.inkMuted
     }
 
+    // The store's notice ("Bundle enregistré…", a download's end) floats over the window's
+    // foot: it comes while the user goes on, and moves nothing under the pointer. While a zone is
+    // drawn the editor's hint shows it instead.
+    Item {
+        id: notice
+        objectName: "weatherNotice"
+        readonly property var hostWindow: root.Window.window
+        onHostWindowChanged: if (hostWindow) parent = hostWindow.contentItem
+        z: 900
+        visible: root.visible && root.model.message !== "" && !(root.editor && root.editor.drawing)
+        width: Math.min(parent ? parent.width - 32 : 0, 560)
+        height: noticeRow.implicitHeight
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? parent.height - height - 16 : 0
+        // it goes by itself after a while, so that it never stays over what lies under it
+        Timer {
+            interval: 6000
+            running: notice.visible
+            onTriggered: root.model.dismissMessage()
+        }
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: -1
+            radius: 10
+            color: Theme.palette.panel
+        }
+        RowLayout {
+            id: noticeRow
+            width: parent.width
+            spacing: 4
+            PLBanner {
+                objectName: "weatherMessage"
+                Layout.fillWidth: true
+                tone: PLTone.Ok
+                systemImage: "checkmark.circle"
+                message: root.model.message
+            }
+            PLIconButton {
+                objectName: "weatherMessageClose"
+                symbol: "xmark"
+                label: "Fermer le message"
+                frameWidth: 32
+                frameHeight: 32
+                onClicked: root.model.dismissMessage()
+            }
+        }
+    }
+
     ColumnLayout {
         id: column
         width: root.width
@@ -50,15 +98,6 @@ Item {
             tone: PLTone.Danger
             systemImage: "exclamationmark.octagon"
             message: root.model.error
-        }
-        PLBanner {
-            objectName: "weatherMessage"
-            Layout.fillWidth: true
-            // while a zone is drawn the editor's hint shows the notice
-            visible: root.model.message !== "" && !(root.editor && root.editor.drawing)
-            tone: PLTone.Ok
-            systemImage: "checkmark.circle"
-            message: root.model.message
         }
 
         // stored weather
@@ -73,15 +112,66 @@ Item {
                 spacing: 0
                 Repeater {
                     model: root.storedCard.rows ?? []
-                    delegate: PLRow {
+                    // the label and its value on one line, or the value under its label where
+                    // both do not fit (the map's narrow panel): nothing is cut
+                    delegate: Item {
                         id: storedRow
                         required property var modelData
+                        readonly property string label: storedRow.modelData.label
+                        readonly property string value: storedRow.modelData.value
+                        readonly property bool oneLine: storedLabel.implicitWidth + 10 + storedValue.implicitWidth <= width
                         objectName: "weatherStoredRow"
                         width: parent ? parent.width : 0
-                        label: storedRow.modelData.label
-                        value: storedRow.modelData.value
+                        implicitHeight: Math.max(28, storedLines.implicitHeight + (storedRow.oneLine ? 0 : 6))
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: storedRow.label + " " + storedRow.value
+                        GridLayout {
+                            id: storedLines
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width
+                            columns: storedRow.oneLine ? 2 : 1
+                            columnSpacing: 10
+                            rowSpacing: 0
+                            Text {
+                                id: storedLabel
+                                Layout.fillWidth: true
+                                text: storedRow.label
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font: Theme.ui(15, Font.Normal)
+                                color: Theme.palette.inkMuted
+                            }
+                            Text {
+                                id: storedValue
+                                objectName: "rowValue"
+                                Layout.alignment: storedRow.oneLine ? Qt.AlignRight : Qt.AlignLeft
+                                Layout.maximumWidth: storedRow.width
+                                text: storedRow.value
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font: Theme.mono(15, Font.Medium)
+                                color: Theme.palette.ink
+                            }
+                        }
                     }
                 }
+            }
+            // stored files cut or changed on disk: said, and the download offered again
+            PLBanner {
+                objectName: "weatherStoredDamage"
+                Layout.fillWidth: true
+                visible: (root.storedCard.damage ?? "") !== ""
+                tone: PLTone.Danger
+                systemImage: "exclamationmark.octagon"
+                message: root.storedCard.damage ?? ""
+            }
+            PLPrimaryButtonStyle {
+                objectName: "weatherStoredDownloadAgain"
+                visible: (root.storedCard.damage ?? "") !== ""
+                text: "Télécharger à nouveau"
+                systemImage: "arrow.down.circle"
+                enabled: root.storedCard.canRefresh === true
+                onClicked: root.model.refreshStored()
             }
             Column {
                 Layout.fillWidth: true
@@ -125,11 +215,21 @@ Item {
                     }
                 }
             }
-            RowLayout {
-                spacing: 8
+            // the refresh and the trash side by side, the trash under it where both do not fit
+            GridLayout {
+                id: refreshRow
+                // the label, its symbol and the padding at the button's full face
+                readonly property real fullRefreshWidth: Theme.widestUiText([refreshButton.text], 15, Font.Medium) + 24 + 24
+                Layout.fillWidth: true
+                columns: refreshButton.implicitWidth + 8 + 36 <= width ? 2 : 1
+                columnSpacing: 8
+                rowSpacing: 8
                 PLSecondaryButtonStyle {
+                    id: refreshButton
                     objectName: "weatherStoredRefresh"
                     text: "Actualiser avec le dernier run"
+                    // a smaller face where the whole row is narrower than the label: it is never cut
+                    font: Theme.ui(refreshRow.fullRefreshWidth <= refreshRow.width ? 15 : 13, Font.Medium)
                     systemImage: "arrow.clockwise"
                     enabled: root.storedCard.canRefresh === true
                     onClicked: root.model.refreshStored()

@@ -23,12 +23,19 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 6
         ZoneTextField {
+            id: nameField
             objectName: "weatherBundleNameField"
             Layout.fillWidth: true
             text: root.model.bundleName
             placeholder: "Nom du bundle, ex. week-end en mer d’Iroise"
             Accessible.name: "Nom du bundle"
             onEdited: (typed) => root.model.setBundleName(typed)
+            // the field shows what is saved: no more than the name keeps
+            Binding {
+                target: nameField.input
+                property: "maximumLength"
+                value: root.model.nameLength
+            }
         }
         PLIconButton {
             objectName: "weatherSaveBundle"
@@ -83,80 +90,87 @@ ColumnLayout {
                 radius: 5
                 color: zoneRow.active ? Qt.alpha(Theme.palette.brand, 0.08) : Theme.palette.panelAlt
 
-                RowLayout {
+                ColumnLayout {
                     id: zoneLine
                     anchors.fill: parent
                     anchors.margins: 8
-                    spacing: 8
-                    Rectangle {
-                        Layout.alignment: Qt.AlignTop
-                        implicitWidth: 22
-                        implicitHeight: 22
-                        radius: 11
-                        color: Theme.palette.brand
-                        Text {
-                            anchors.centerIn: parent
-                            text: zoneRow.number
-                            font: Theme.mono(13, Font.DemiBold)
-                            color: Theme.palette.onBrand
-                        }
-                    }
-                    ColumnLayout {
+                    spacing: 6
+                    RowLayout {
                         Layout.fillWidth: true
-                        spacing: 4
-                        ZoneTextField {
-                            objectName: "weatherZoneName"
-                            Layout.fillWidth: true
-                            text: zoneRow.name
-                            placeholder: "Nom de la zone"
-                            font: Theme.ui(14, Font.Medium)
-                            Accessible.name: "Nom de la zone"
-                            onEdited: (typed) => root.model.renameZone(zoneRow.zoneId, typed)
-                        }
-                        Text {
-                            objectName: "weatherZoneSize"
-                            Layout.fillWidth: true
-                            text: zoneRow.sizeLine
-                            textFormat: Text.PlainText
-                            maximumLineCount: 1
-                            elide: Text.ElideRight
-                            font: Theme.ui(11, Font.Normal)
-                            color: Theme.palette.inkMuted
-                        }
-                        PLSegmented {
-                            objectName: "weatherZoneKind"
-                            Layout.fillWidth: true
-                            implicitHeight: 28
-                            options: root.model.kindOptions()
-                            selection: zoneRow.kind
-                            onActivated: (value) => root.model.setZoneKind(zoneRow.zoneId, value)
-                            Accessible.name: "Type"
-                        }
-                    }
-                    PLIconButton {
-                        objectName: "weatherZoneAdjust"
-                        symbol: "pencil"
-                        label: "Ajuster " + zoneRow.name + " sur la carte"
-                        help: root.mapAvailable ? "" : root.noMapHelp
-                        frameWidth: 32
-                        frameHeight: 32
-                        onClicked: {
-                            if (root.editor) {
-                                root.editor.focus(zoneRow.zoneId)
-                                return
+                        spacing: 8
+                        Rectangle {
+                            Layout.alignment: Qt.AlignTop
+                            implicitWidth: 22
+                            implicitHeight: 22
+                            radius: 11
+                            color: Theme.palette.brand
+                            Text {
+                                anchors.centerIn: parent
+                                text: zoneRow.number
+                                font: Theme.mono(13, Font.DemiBold)
+                                color: Theme.palette.onBrand
                             }
-                            root.model.focusZone(zoneRow.zoneId)
-                            if (root.mapAvailable)
-                                root.drawOnMap()
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 4
+                            ZoneTextField {
+                                objectName: "weatherZoneName"
+                                Layout.fillWidth: true
+                                text: zoneRow.name
+                                placeholder: "Nom de la zone"
+                                font: Theme.ui(14, Font.Medium)
+                                Accessible.name: "Nom de la zone"
+                                onEdited: (typed) => root.model.renameZone(zoneRow.zoneId, typed)
+                            }
+                            Text {
+                                objectName: "weatherZoneSize"
+                                Layout.fillWidth: true
+                                text: zoneRow.sizeLine
+                                textFormat: Text.PlainText
+                                // the size and the position whole, on more lines when narrow
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 3
+                                elide: Text.ElideRight
+                                font: Theme.ui(11, Font.Normal)
+                                color: Theme.palette.inkMuted
+                            }
+                        }
+                        PLIconButton {
+                            objectName: "weatherZoneAdjust"
+                            symbol: "pencil"
+                            label: "Ajuster " + zoneRow.name + " sur la carte"
+                            help: root.mapAvailable ? "" : root.noMapHelp
+                            frameWidth: 32
+                            frameHeight: 32
+                            onClicked: {
+                                if (root.editor) {
+                                    root.editor.focus(zoneRow.zoneId)
+                                    return
+                                }
+                                root.model.focusZone(zoneRow.zoneId)
+                                if (root.mapAvailable)
+                                    root.drawOnMap()
+                            }
+                        }
+                        PLIconButton {
+                            objectName: "weatherZoneDelete"
+                            symbol: "xmark"
+                            label: "Supprimer " + zoneRow.name
+                            frameWidth: 32
+                            frameHeight: 32
+                            onClicked: root.model.removeZone(zoneRow.zoneId)
                         }
                     }
-                    PLIconButton {
-                        objectName: "weatherZoneDelete"
-                        symbol: "xmark"
-                        label: "Supprimer " + zoneRow.name
-                        frameWidth: 32
-                        frameHeight: 32
-                        onClicked: root.model.removeZone(zoneRow.zoneId)
+                    // the kind under the whole row: its three names uncut however narrow the card
+                    PLSegmented {
+                        objectName: "weatherZoneKind"
+                        Layout.fillWidth: true
+                        implicitHeight: 28
+                        options: root.model.kindOptions()
+                        selection: zoneRow.kind
+                        onActivated: (value) => root.model.setZoneKind(zoneRow.zoneId, value)
+                        Accessible.name: "Type"
                     }
                 }
             }

@@ -26,6 +26,14 @@ Item {
 
     objectName: "zoneMapSheet"
     visible: shown
+    Keys.forwardTo: [sheetKeys]
+
+    SheetKeys {
+        id: sheetKeys
+        sheet: root
+        shown: root.shown
+        onEscaped: root.close()
+    }
 
     ZoneMapSheetModel {
         id: sheetModel
@@ -54,7 +62,6 @@ Item {
         border.color: Theme.palette.line
         clip: true
         MouseArea { anchors.fill: parent } // keeps taps on the card
-        Keys.onEscapePressed: root.close()
 
         ColumnLayout {
             anchors.fill: parent
