@@ -369,19 +369,35 @@ TEST_F(PMTilesExtractorTest, TransportFailuresAreSentAgainAfterTwoFourAndSixSeco
 {
     const ScriptedArchive archive = smallArchive();
     ScriptedHttpServer server;
+    const qint64 before = Clock::shared().monotonicMs();
     int reads = 0;
+    std::vector<qint64> metadataSends; // virtual ms since the start
     server.setResponder([&](const RecordedRequest &asked) {
-        // The metadata read (the second) breaks off three times, then gets through.
+        // The metadata read (after the first) breaks off until twelve seconds have passed. Breaks
+        // go by time, not by count: after a kept-alive connection breaks, Qt at times sends the
+        // same GET once more by itself once it has reported the failure, and that unseen send
+        // must not take a break meant for one of the extractor's attempts.
         const ScriptedReply honest = rangeReply(archive.bytes, asked, "\"v1\"");
-        const int read = reads++;
-        return read >= 1 && read <= 3 ? ScriptedReply::cutOff(206, honest.body.left(1), honest.body.size() + 10) : honest;
+        if (reads++ == 0)
+            return honest;
+        const qint64 at = Clock::shared().monotonicMs() - before;
+        metadataSends.push_back(at);
+        return at < 12000 ? ScriptedReply::cutOff(206, honest.body.left(1), honest.body.size() + 10) : honest;
     });
     const ChartExtractRequest asked = request(server.url(QStringLiteral("/a.pmtiles")), -180, -85, 180, 85, 0, 3);
-    const qint64 before = Clock::shared().monotonicMs();
     const ChartExtractPlan plan = awaitAdvancing(PMTilesExtractor::plan(services(), asked));
-    EXPECT_GE(Clock::shared().monotonicMs() - before, 12000);
-    EXPECT_EQ(reads, 5);
     EXPECT_EQ(plan.etag, QByteArray("\"v1\""));
+    // Among the sends (Qt's own included) are four of at least 2, 4 and 6 s apart.
+    std::size_t attempt = 0;
+    qint64 previous = 0;
+    for (const qint64 at : metadataSends) {
+        if (attempt == 0 || (attempt < 4 && at - previous >= 2000 * qint64(attempt))) {
+            previous = at;
+            ++attempt;
+        }
+    }
+    EXPECT_EQ(attempt, 4u) << testing::PrintToString(metadataSends);
+    EXPECT_GE(metadataSends.back(), 12000);
     for (const RecordedRequest &sent : server.requests()) {
         EXPECT_EQ(sent.header("Accept-Encoding"), "identity");
         EXPECT_EQ(sent.header("User-Agent"), "PelorinLink-test");
