@@ -19,6 +19,7 @@
 #include "Support/DevServer.h"
 #include "Support/TestAsync.h"
 #include "Support/ThemedScene.h"
+#include "MaintViewServices.h"
 
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -45,12 +46,8 @@ protected:
         ASSERT_TRUE(AppConfig::setBaseURL(m_server.baseUrl().toString()));
         m_user = TestAsync::await(m_api.login(m_server.demoEmail(), m_server.demoPassword()));
         QSettings().setValue(MaintScreenModel::kTabKey, u"budget"_s);
-        m_screen = std::make_unique<MaintScreenModel>(MaintScreenModel::Services{
-            m_store, NetworkMonitor::shared(), m_time.clock(), [] { return true; },
-            [this](QString link, QString name) {
-                return MaintAPI::downloadDocument(m_api, link, name, m_folder.filePath(u"documents"_s));
-            },
-            [](const QUrl &) { return false; }, [] { return AppConfig::baseURL(); }});
+        m_screen = std::make_unique<MaintScreenModel>(
+            maintViewServices(m_store, m_time.clock(), m_api, m_folder.filePath(u"documents"_s)));
     }
     void TearDown() override
     {

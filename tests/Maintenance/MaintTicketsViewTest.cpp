@@ -15,6 +15,7 @@
 #include "Support/DevServer.h"
 #include "Support/TestAsync.h"
 #include "Support/ThemedScene.h"
+#include "MaintViewServices.h"
 
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -56,12 +57,8 @@ protected:
 
     std::unique_ptr<MaintScreenModel> makeScreen()
     {
-        return std::make_unique<MaintScreenModel>(MaintScreenModel::Services{
-            m_store, NetworkMonitor::shared(), m_time.clock(), [] { return true; },
-            [this](QString link, QString name) {
-                return MaintAPI::downloadDocument(m_api, link, name, m_folder.filePath(u"documents"_s));
-            },
-            [](const QUrl &) { return false; }, [] { return AppConfig::baseURL(); }});
+        return std::make_unique<MaintScreenModel>(
+            maintViewServices(m_store, m_time.clock(), m_api, m_folder.filePath(u"documents"_s)));
     }
     QQuickItem *open(QSize size)
     {
