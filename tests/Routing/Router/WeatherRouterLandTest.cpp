@@ -389,6 +389,19 @@ void wlCheckLegs(const RtOptimizedRoute &route, WlHarbour from, WlHarbour to, do
     }
 }
 
+/** The passage under sail in a steady 14-knot wind (gusts 18) from `windFromDeg`, on the real coast. */
+std::variant<RoutingResult, RouterFailure> wlRoutePassage(const WlHarbour &from, const WlHarbour &to, double windFromDeg,
+                                                          double marginNm, qint64 minutes)
+{
+    RoutingRequest request = routerBrittanyRequest(from.lat, from.lon, to.lat, to.lon, marginNm);
+    request.options.isochroneIntervalMinutes = minutes;
+    const RouterConstantWeather weather(RouterWeatherSample::wind(14, windFromDeg, 18));
+    RouterContext context;
+    context.weather = &weather;
+    context.land = &wlLand();
+    return WeatherRouter::route(request, context);
+}
+
 struct WlHarbourPassage
 {
     WlHarbour from;
@@ -407,13 +420,7 @@ class WeatherRouterHarbourPassageTest : public ::testing::TestWithParam<WlHarbou
 TEST_P(WeatherRouterHarbourPassageTest, LeavesAndReachesTheHarbourUnderSailAtTheDefaults)
 {
     const WlHarbourPassage &c = GetParam();
-    RoutingRequest request = routerBrittanyRequest(c.from.lat, c.from.lon, c.to.lat, c.to.lon, 0.5);
-    request.options.isochroneIntervalMinutes = 30;
-    const RouterConstantWeather weather(RouterWeatherSample::wind(14, c.windFromDeg, 18));
-    RouterContext context;
-    context.weather = &weather;
-    context.land = &wlLand();
-    const auto outcome = WeatherRouter::route(request, context);
+    const auto outcome = wlRoutePassage(c.from, c.to, c.windFromDeg, 0.5, 30);
     if (const auto *failure = std::get_if<RouterFailure>(&outcome))
         FAIL() << failure->code.toStdString() << ": " << failure->message.toStdString();
     const RoutingResult &result = std::get<RoutingResult>(outcome);
@@ -460,13 +467,7 @@ class WeatherRouterFinerStepTest : public ::testing::TestWithParam<WlStepCase>
 TEST_P(WeatherRouterFinerStepTest, RoutesAtEveryStep)
 {
     const WlStepCase &c = GetParam();
-    RoutingRequest request = routerBrittanyRequest(c.from.lat, c.from.lon, c.to.lat, c.to.lon, c.marginNm);
-    request.options.isochroneIntervalMinutes = c.minutes;
-    const RouterConstantWeather weather(RouterWeatherSample::wind(14, c.windFromDeg, 18));
-    RouterContext context;
-    context.weather = &weather;
-    context.land = &wlLand();
-    const auto outcome = WeatherRouter::route(request, context);
+    const auto outcome = wlRoutePassage(c.from, c.to, c.windFromDeg, c.marginNm, c.minutes);
     if (const auto *failure = std::get_if<RouterFailure>(&outcome))
         FAIL() << failure->code.toStdString() << ": " << failure->message.toStdString();
     const RtOptimizedRoute &route = std::get<RoutingResult>(outcome).routes.at(0);
