@@ -40,6 +40,24 @@ int raceCount(const QImage &shot, QPointF at, int hx, int hy, QRgb colour)
     return n;
 }
 
+/**
+ * Grabs the shown map into `shot` until `drawn` holds, for a minute at most, and keeps the last
+ * grab in the temporary folder as `name`.png for a person to look at; whether it held.
+ */
+template <typename Drawn>
+bool raceGrabUntil(ShownMap &map, QImage &shot, const QString &name, QString &saved, Drawn drawn)
+{
+    const bool ok = TestAsync::spinUntil(
+        [&] {
+            shot = map.grab();
+            return drawn();
+        },
+        60s);
+    saved = QDir::temp().filePath(name + u".png"_s);
+    shot.save(saved);
+    return ok;
+}
+
 RegattaBoat drawnBoat(const QString &id, double lat, double lng, double cog)
 {
     RegattaBoat boat;
@@ -105,14 +123,8 @@ TEST_P(RaceMapDrawTest, HullsAndMarksInTheirColoursAlongTheirCourses)
         return !shot.isNull() && raceCount(shot, at(0), 9, 9, colourA) > 20 && raceCount(shot, at(1), 9, 9, colourB) > 15
                && raceCount(shot, at(2), 8, 8, mark) > 20;
     };
-    const bool ok = TestAsync::spinUntil(
-        [&] {
-            shot = map.grab();
-            return drawn();
-        },
-        60s);
-    const QString saved = QDir::temp().filePath(u"race-map-draw-"_s + theme + u".png"_s);
-    shot.save(saved);
+    QString saved;
+    const bool ok = raceGrabUntil(map, shot, u"race-map-draw-"_s + theme, saved, drawn);
     ASSERT_TRUE(ok) << "a " << raceCount(shot, at(0), 9, 9, colourA) << ", b " << raceCount(shot, at(1), 9, 9, colourB)
                     << ", mark " << raceCount(shot, at(2), 8, 8, mark) << "; window in " << saved.toStdString();
     // along the course more than across it: east-west for a, north-south for b
@@ -167,14 +179,8 @@ TEST_P(RaceMapDrawTest, TheCourseEditorsHandlesInTheirColours)
         return !shot.isNull() && raceCount(shot, at(0), 6, 6, start) > 30 && raceCount(shot, at(1), 6, 6, finish) > 30
                && raceCount(shot, at(2), 6, 6, mark) > 30;
     };
-    const bool ok = TestAsync::spinUntil(
-        [&] {
-            shot = map.grab();
-            return drawn();
-        },
-        60s);
-    const QString saved = QDir::temp().filePath(u"course-handles-"_s + theme + u".png"_s);
-    shot.save(saved);
+    QString saved;
+    const bool ok = raceGrabUntil(map, shot, u"course-handles-"_s + theme, saved, drawn);
     EXPECT_TRUE(ok) << "start " << raceCount(shot, at(0), 6, 6, start) << ", finish " << raceCount(shot, at(1), 6, 6, finish)
                     << ", mark " << raceCount(shot, at(2), 6, 6, mark) << "; window in " << saved.toStdString();
     EXPECT_EQ(raceCount(shot, at(2), 6, 6, start), 0) << "the mark is not drawn in the start's colour";
