@@ -58,6 +58,24 @@ bool raceGrabUntil(ShownMap &map, QImage &shot, const QString &name, QString &sa
     return ok;
 }
 
+/**
+ * Whether the page has taken the view's height `height`, as the page itself answers: MapLibre
+ * projects its camera's centre to the middle of the view it laid out.
+ */
+bool racePageHeightIs(MapEngine &engine, double height)
+{
+    const JSONValue camera = TestAsync::await(engine.call(u"getCamera"_s, JSONValue(JSONValue::Object{})));
+    if (!camera["lat"] || !camera["lat"]->asDouble() || !camera["lon"] || !camera["lon"]->asDouble())
+        return false;
+    const JSONValue projected = TestAsync::await(engine.call(
+        u"project"_s, JSONValue::object({{"points", JSONValue::array({JSONValue::array({*camera["lat"]->asDouble(), *camera["lon"]->asDouble()})})}})));
+    const auto *points = projected.asArray();
+    if (!points || points->empty() || !(*points)[0].asArray())
+        return false;
+    const std::optional<double> y = (*(*points)[0].asArray())[1].asDouble();
+    return y && std::abs(2 * *y - height) < 2;
+}
+
 RegattaBoat drawnBoat(const QString &id, double lat, double lng, double cog)
 {
     RegattaBoat boat;
@@ -195,7 +213,7 @@ TEST_P(RaceMapDrawTest, AFleetFramedBeforeTheViewHasItsSizeIsCentredOnceItHasIt)
         return;
     MapEngine &engine = map.engine();
     map.view()->setHeight(8);
-    TestAsync::spinUntil([] { return false; }, 300ms);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return racePageHeightIs(engine, 8); }, 30s)) << "the page never took the height of 8";
     const std::vector<RegattaBoat> boats{drawnBoat(u"a"_s, 47.70, -3.99, 90), drawnBoat(u"b"_s, 47.74, -3.93, 0)};
     const RaceMapRules::CameraCommand fit = RaceMapRules::camera(RaceMapRules::GeoBox{47.70, -3.99, 47.74, -3.93});
     TestAsync::await(engine.call(fit.name, fit.arguments));
@@ -209,9 +227,10 @@ TEST_P(RaceMapDrawTest, AFleetFramedBeforeTheViewHasItsSizeIsCentredOnceItHasIt)
     EXPECT_TRUE(TestAsync::spinUntil(centred, 30s));
     // a hand that moved the map keeps it where it left it
     TestAsync::await(engine.call(u"testHandMove"_s, JSONValue::object({{"dx", 120}, {"dy", 0}})));
-    TestAsync::spinUntil([] { return false; }, 300ms);
+    ASSERT_FALSE(centred()) << "the hand's move did not take";
     map.view()->setHeight(300);
-    TestAsync::spinUntil([] { return false; }, 500ms);
+    // the page answers with its new height once its resize has run, framing again or not
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return racePageHeightIs(engine, 300); }, 30s)) << "the page never took the height of 300";
     EXPECT_FALSE(centred());
 }
 
