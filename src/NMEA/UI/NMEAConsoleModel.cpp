@@ -2,16 +2,12 @@
 
 #include "Core/Async.h"
 #include "Core/Clock.h"
-#include "Design/FileDialogs.h"
-#include "Design/Theme.h"
 #include "NMEA/Store/BoatDataStore.h"
 #include "NMEA/UI/NMEASourceText.h"
 #include "Shared/CacheFile.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
-#include <QtWidgets/QFileDialog>
 
 #include <algorithm>
 
@@ -75,7 +71,7 @@ QHash<int, QByteArray> NMEAConsoleLineModel::roleNames() const
 
 NMEAConsoleModel::NMEAConsoleModel(QObject *parent)
     : NMEAConsoleModel({BoatDataStore::shared(), Clock::shared(), defaultRecordingsFolder(),
-                        &NMEAConsoleModel::askSavePath},
+                        FileDialogs::saveOne, FileExport::userFile()},
                        parent)
 {
 }
@@ -103,22 +99,6 @@ NMEAConsoleModel::NMEAConsoleModel(Services services, QObject *parent)
             self->tick();
         }
     }(QPointer(this), m_services.clock, m_clockToken));
-}
-
-QString NMEAConsoleModel::askSavePath(const QString &suggestedName)
-{
-    QFileDialog dialog(nullptr, u"Exporter"_s, QDir::home().filePath(suggestedName));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setLabelText(QFileDialog::LookIn, u"Dossier :"_s);
-    dialog.setLabelText(QFileDialog::FileName, u"Nom du fichier :"_s);
-    dialog.setLabelText(QFileDialog::FileType, u"Type :"_s);
-    dialog.setLabelText(QFileDialog::Accept, u"Enregistrer"_s);
-    dialog.setLabelText(QFileDialog::Reject, u"Annuler"_s);
-    FileDialogs::dress(&dialog, Theme::shared().theme());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
 }
 
 QString NMEAConsoleModel::defaultRecordingsFolder()
@@ -263,22 +243,58 @@ void NMEAConsoleModel::clear()
     refreshLines();
 }
 
-bool NMEAConsoleModel::exportLog()
+void NMEAConsoleModel::exportLog()
 {
-    if (!canExportLog() || !m_services.chooseSavePath)
-        return false;
-    const QString text = m_services.store.exportRawLog(); // the log as it is when asked
-    const QString path = m_services.chooseSavePath(u"nmea-console.txt"_s);
-    return !path.isEmpty() && CacheFile::write(path, text.toUtf8());
+    if (!canExportLog())
+        return;
+    const QByteArray text = m_services.store.exportRawLog().toUtf8(); // the log as it is when asked
+    offerFile(kLogSaveTitle, u"nmea-console.txt"_s, [text] { return text; });
 }
 
-bool NMEAConsoleModel::exportRecording()
+void NMEAConsoleModel::exportRecording()
 {
-    if (!m_recordingFile || !m_services.chooseSavePath)
-        return false;
-    const std::optional<QByteArray> bytes = CacheFile::read(*m_recordingFile);
-    if (!bytes)
-        return false;
-    const QString path = m_services.chooseSavePath(QFileInfo(*m_recordingFile).fileName());
-    return !path.isEmpty() && CacheFile::write(path, *bytes);
+    if (!m_recordingFile)
+        return;
+    const QString recording = *m_recordingFile;
+    // read with the write, on the thread pool: a recording can hold 200,000 lines
+    offerFile(kRecordingSaveTitle, QFileInfo(recording).fileName(),
+              [recording] { return CacheFile::read(recording).value_or(QByteArray()); });
+}
+
+void NMEAConsoleModel::offerFile(const QString &title, const QString &name, std::function<QByteArray()> make)
+{
+    if (m_exporting || !m_services.saveFile)
+        return;
+    setExport(true, QString());
+    const QPointer<NMEAConsoleModel> self(this);
+    m_services.saveFile(title, name, {u"Texte (*.txt)"_s},
+                        [self, make = std::move(make), write = m_services.writeFile](const std::optional<QString> &path) {
+                            if (!self)
+                                return;
+                            if (!path) {
+                                self->setExport(false, QString()); // cancelled: nothing written, nothing said
+                                return;
+                            }
+                            // an unreadable recording is no empty file saved as if it were one
+                            const FileExport::Writer whole = [write](const QString &to, const QByteArray &bytes) {
+                                return !bytes.isEmpty() && write && write(to, bytes);
+                            };
+                            FileExport::start(self, *path, make, whole, [self](bool written) {
+                                self->setExport(false, written ? QString() : kWriteFailedText);
+                            });
+                        });
+}
+
+void NMEAConsoleModel::dismissExportError()
+{
+    setExport(m_exporting, QString());
+}
+
+void NMEAConsoleModel::setExport(bool exporting, const QString &error)
+{
+    if (m_exporting == exporting && m_exportError == error)
+        return;
+    m_exporting = exporting;
+    m_exportError = error;
+    Q_EMIT exportChanged();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Core/CancelToken.h"
+#include "Design/FileDialogs.h"
+#include "Design/FileExport.h"
 #include "NMEA/Model/NMEAInstant.h"
 #include "NMEA/Model/RawSentence.h"
 
@@ -41,7 +43,8 @@ private:
  * text and frozen while paused; the traffic figures and freshness, aged by a 1 s clock; the
  * store's recording, written when it stops to a private file (0600, in a 0700 folder under
  * the user's data folder) that can be exported; and the export of the recent lines. Exports
- * go where the user picks in a save dialog. Main thread.
+ * go where the user picks in the save panel and are written off the GUI thread; one that
+ * could not be written is told. Main thread.
  */
 class NMEAConsoleModel : public QObject
 {
@@ -61,10 +64,15 @@ class NMEAConsoleModel : public QObject
     Q_PROPERTY(bool isRecording READ isRecording NOTIFY headerChanged)
     Q_PROPERTY(bool canExportLog READ canExportLog NOTIFY headerChanged)
     Q_PROPERTY(bool hasRecordingFile READ hasRecordingFile NOTIFY recordingFileChanged)
+    Q_PROPERTY(bool exporting READ exporting NOTIFY exportChanged)
+    /** Why the last export was not saved; empty when it was, or was cancelled. */
+    Q_PROPERTY(QString exportError READ exportError NOTIFY exportChanged)
 
 public:
-    /** Asks the user where to save a file offered under `suggestedName`; empty when they decline. */
-    using SavePathChooser = std::function<QString(const QString &suggestedName)>;
+    static inline const QString kLogSaveTitle = QStringLiteral("Exporter le journal NMEA");
+    static inline const QString kRecordingSaveTitle = QStringLiteral("Exporter l’enregistrement NMEA");
+    static inline const QString kWriteFailedText =
+        QStringLiteral("Le fichier n’a pas pu être enregistré : vérifiez le dossier choisi et l’espace libre.");
 
     struct Services
     {
@@ -72,12 +80,14 @@ public:
         Clock &clock;
         /** Where recordings are written: a private folder. */
         QString recordingsFolder;
-        SavePathChooser chooseSavePath;
+        FileDialogs::SaveOne saveFile;
+        /** Writes a saved document whole; false when it could not be written. Called on the thread pool. */
+        FileExport::Writer writeFile;
     };
 
     static constexpr double kFreshSeconds = 10;
 
-    /** Over the program's store and clock, recordings under the data folder, a save dialog. */
+    /** Over the program's store and clock, recordings under the data folder, the save panel. */
     explicit NMEAConsoleModel(QObject *parent = nullptr);
     NMEAConsoleModel(Services services, QObject *parent = nullptr);
     ~NMEAConsoleModel() override;
@@ -98,8 +108,8 @@ public:
     /** The file written when the last recording stopped; none before, or when nothing was recorded. */
     [[nodiscard]] const std::optional<QString> &recordingFile() const { return m_recordingFile; }
 
-    /** The program's save dialog: the path the user picked for `suggestedName`, empty when they cancel. */
-    [[nodiscard]] static QString askSavePath(const QString &suggestedName);
+    [[nodiscard]] bool exporting() const { return m_exporting; }
+    [[nodiscard]] QString exportError() const { return m_exportError; }
     /** The private folder of the program's recordings, under the user's data folder. */
     [[nodiscard]] static QString defaultRecordingsFolder();
     /** Whether a line is shown for a search text: a plain case-insensitive substring, blanks around the text ignored. Pure. */
@@ -111,16 +121,19 @@ public:
     Q_INVOKABLE void toggleRecording();
     /** Empties the raw log and the frozen copy. */
     Q_INVOKABLE void clear();
-    /** Saves the whole raw log as "nmea-console.txt" where the user picks; false when nothing was written. */
-    Q_INVOKABLE bool exportLog();
-    /** Saves a copy of the last recording's file where the user picks; false when nothing was written. */
-    Q_INVOKABLE bool exportRecording();
+    /** Saves the whole raw log, as it is when asked, as "nmea-console.txt" where the user picks. */
+    Q_INVOKABLE void exportLog();
+    /** Saves a copy of the last recording's file where the user picks. */
+    Q_INVOKABLE void exportRecording();
+    /** Hides the export's error. */
+    Q_INVOKABLE void dismissExportError();
 
 Q_SIGNALS:
     void filterChanged();
     void pausedChanged();
     void headerChanged();
     void recordingFileChanged();
+    void exportChanged();
     /** A new line arrived while the list follows the log and shows lines: the view shows its end. */
     void followRequested();
 
@@ -129,6 +142,9 @@ private:
     void onRawLogChanged();
     void tick();
     [[nodiscard]] std::optional<QString> writeRecording(const QString &text) const;
+    /** Asks where to save `name`, then writes what `make` gives there (on the thread pool). */
+    void offerFile(const QString &title, const QString &name, std::function<QByteArray()> make);
+    void setExport(bool exporting, const QString &error);
 
     Services m_services;
     NMEAConsoleLineModel m_lines;
@@ -136,6 +152,8 @@ private:
     bool m_paused = false;
     std::vector<RawSentence> m_frozen;
     std::optional<QString> m_recordingFile;
+    bool m_exporting = false;
+    QString m_exportError;
     NMEAInstant m_tick;
     std::optional<QUuid> m_lastLiveId;
     CancelToken m_clockToken;

@@ -1,9 +1,11 @@
 // The console's model over a store of the test's own, on virtual time: the live list with its
 // filter, pause and clear; freshness and ages; recordings written privately and exports that
-// go where the user picks.
+// go where the user picks, told when they could not be written.
 #include "NMEA/UI/NMEAConsoleModel.h"
 
+#include "Core/AtomicFile.h"
 #include "NMEA/Store/BoatDataStore.h"
+#include "Support/FullDisk.h"
 #include "Support/TestAsync.h"
 
 #include <QtCore/QDir>
@@ -53,16 +55,28 @@ protected:
         return texts;
     }
     [[nodiscard]] QString folder() const { return dir.filePath(u"data/nmea"_s); }
+    /** Closes the open save panel on `path` (none: cancelled) and waits for the write. */
+    void answerPanel(const std::optional<QString> &path)
+    {
+        ASSERT_TRUE(answer) << "no save panel open";
+        FileDialogs::Done done = std::move(answer);
+        answer = nullptr;
+        done(path);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !console.exporting(); }));
+    }
 
     TestAsync::VirtualTime time;
     BoatDataStore store;
     QTemporaryDir dir;
-    QStringList offeredNames;
-    QString chosenPath;
-    NMEAConsoleModel console{{store, time.clock(), folder(), [this](const QString &suggested) {
+    QStringList offeredNames, panelTitles;
+    FileDialogs::Done answer;
+    NMEAConsoleModel console{{store, time.clock(), folder(),
+                              [this](const QString &title, const QString &suggested, const QStringList &, FileDialogs::Done done) {
+                                  panelTitles.append(title);
                                   offeredNames.append(suggested);
-                                  return chosenPath;
-                              }}};
+                                  answer = std::move(done);
+                              },
+                              FileExport::userFile()}};
     QAbstractItemModelTester tester{console.lines(), QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 
@@ -155,25 +169,72 @@ TEST_F(NMEAConsoleModelTest, RecordingsAreWrittenPrivatelyAndExportedWhereTheUse
     EXPECT_EQ(permissionsOf(file), kPrivateFile);
     EXPECT_EQ(permissionsOf(folder()), kPrivateFolder);
 
-    EXPECT_FALSE(console.exportRecording()) << "the user declined the dialog";
-    chosenPath = dir.filePath(u"chosen/copy.txt"_s);
-    EXPECT_TRUE(console.exportRecording());
+    console.exportRecording();
+    EXPECT_EQ(panelTitles.last(), u"Exporter l’enregistrement NMEA"_s);
+    answerPanel(std::nullopt);
+    EXPECT_TRUE(console.exportError().isEmpty()) << "a cancelled panel writes nothing and says nothing";
+    const QString chosen = dir.filePath(u"copy.txt"_s);
+    console.exportRecording();
+    answerPanel(chosen);
     EXPECT_EQ(offeredNames.last(), QFileInfo(file).fileName());
-    QFile copy(chosenPath);
-    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copy.readAll(), text);
-    EXPECT_EQ(permissionsOf(chosenPath), kPrivateFile);
+    EXPECT_EQ(AtomicFile::read(chosen), text);
+    EXPECT_TRUE(console.exportError().isEmpty());
 
-    chosenPath = dir.filePath(u"chosen/log.txt"_s);
-    EXPECT_TRUE(console.exportLog());
+    const QString log = dir.filePath(u"log.txt"_s);
+    console.exportLog();
+    EXPECT_EQ(panelTitles.last(), u"Exporter le journal NMEA"_s);
     EXPECT_EQ(offeredNames.last(), u"nmea-console.txt"_s);
-    QFile log(chosenPath);
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(log.readAll()), store.exportRawLog());
+    const QString asked = store.exportRawLog();
+    receive(kConsoleTestAIS);
+    answerPanel(log);
+    EXPECT_EQ(QString::fromUtf8(AtomicFile::read(log).value_or(QByteArray())), asked) << "the log as it was when asked";
+
+    console.exportLog();
+    answerPanel(dir.filePath(u"pas-un-dossier/log.txt"_s));
+    EXPECT_EQ(console.exportError(), NMEAConsoleModel::kWriteFailedText) << "a folder that is not there is told";
+    console.dismissExportError();
+    EXPECT_TRUE(console.exportError().isEmpty());
 
     console.toggleRecording();
     EXPECT_FALSE(console.hasRecordingFile()) << "a new recording hides the link";
     EXPECT_TRUE(QFile::exists(file)) << "but keeps the file";
+}
+
+TEST_F(NMEAConsoleModelTest, ARecordingGoneFromDiskIsNoEmptyCopy)
+{
+    console.toggleRecording();
+    receive(kConsoleTestRMC);
+    console.toggleRecording();
+    ASSERT_TRUE(console.hasRecordingFile());
+    const QString chosen = dir.filePath(u"copy.txt"_s);
+    ASSERT_TRUE(AtomicFile::writeUserFile(chosen, "ancien"));
+    ASSERT_TRUE(QFile::remove(*console.recordingFile()));
+    console.exportRecording();
+    answerPanel(chosen);
+    EXPECT_EQ(console.exportError(), NMEAConsoleModel::kWriteFailedText);
+    EXPECT_EQ(AtomicFile::read(chosen), QByteArray("ancien"));
+}
+
+TEST_F(NMEAConsoleModelTest, AFullDiskUnderAnExportIsToldAndKeepsTheOldFile)
+{
+    FullDisk disk(dir.filePath(u"full"_s), 64 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no full disk to write on: " << disk.whyNot().toStdString();
+    for (int i = 0; i < 400; ++i)
+        receive(kConsoleTestRMC);
+    const QString path = disk.folder() + u"/nmea-console.txt"_s;
+    ASSERT_TRUE(AtomicFile::writeUserFile(path, "ancien"));
+    ASSERT_TRUE(disk.fill());
+    console.exportLog();
+    answerPanel(path);
+    EXPECT_EQ(console.exportError(), NMEAConsoleModel::kWriteFailedText);
+    EXPECT_EQ(AtomicFile::read(path), QByteArray("ancien")) << "never an empty or short log in place of the old one";
+
+    disk.free();
+    console.exportLog();
+    answerPanel(path);
+    EXPECT_TRUE(console.exportError().isEmpty());
+    EXPECT_EQ(QString::fromUtf8(AtomicFile::read(path).value_or(QByteArray())), store.exportRawLog());
 }
 
 TEST(NMEAConsoleFolderTest, RecordingsLiveUnderTheUsersDataFolderNeverTheSharedTemporaryOne)

@@ -63,6 +63,7 @@ protected:
     }
     void click(const QString &name)
     {
+        (void)m_window->grabWindow(); // a drawn frame: the target stands where the layout put it
         QQuickItem *target = item(name);
         ASSERT_TRUE(target && target->isEnabled()) << qPrintable(name);
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
@@ -142,7 +143,11 @@ TEST_P(NMEAViewsTest, ConsoleWithItsTwoSheetsInTheThemesColours)
     const NMEASourceUse::Action use = [&used](const NMEASourceCandidate &candidate) { used.push_back(candidate); };
     NMEAScannerModel scannerModel(scanner, use);
     NMEAManualConfigModel manualModel(manager, use);
-    NMEAConsoleModel consoleModel({store, time.clock(), QDir::temp().filePath(u"unused"_s), {}});
+    // the save panel answers a folder that is not there: the write fails
+    const FileDialogs::SaveOne unwritable = [](const QString &, const QString &name, const QStringList &, FileDialogs::Done done) {
+        done(QDir::temp().filePath(u"pas-un-dossier/"_s + name));
+    };
+    NMEAConsoleModel consoleModel({store, time.clock(), QDir::temp().filePath(u"unused"_s), unwritable, FileExport::userFile()});
     // The view goes before the models it shows.
     const auto closeWindow = qScopeGuard([this] { m_window.reset(); });
 
@@ -174,6 +179,17 @@ TEST_P(NMEAViewsTest, ConsoleWithItsTwoSheetsInTheThemesColours)
     EXPECT_EQ(item(u"consoleLog"_s)->property("count").toInt(), 4) << "the live sentences";
     EXPECT_EQ(item(u"consoleExportRecording"_s), nullptr) << "no recording yet";
     screenshot(u"console"_s);
+
+    EXPECT_EQ(item(u"consoleExportErrorText"_s), nullptr) << "no error before an export";
+    click(u"consoleExportLog"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !consoleModel.exporting(); }));
+    QQuickItem *exportError = item(u"consoleExportErrorText"_s);
+    ASSERT_NE(exportError, nullptr) << "an export that could not be written is told";
+    EXPECT_EQ(exportError->property("text").toString(), NMEAConsoleModel::kWriteFailedText);
+    EXPECT_EQ(colour(exportError), palette.danger);
+    screenshot(u"console-export-error"_s);
+    click(u"consoleExportErrorDismiss"_s);
+    EXPECT_EQ(item(u"consoleExportErrorText"_s), nullptr);
 
     click(u"consoleOpenScanner"_s);
     ASSERT_NE(item(u"scanProgressCard"_s), nullptr);
@@ -261,7 +277,7 @@ TEST_P(NMEAViewsTest, ScanClosedThenManualTestKeepsTheSheetsWhole)
     const NMEASourceUse::Action use = [](const NMEASourceCandidate &) {};
     NMEAScannerModel scannerModel(scanner, use);
     NMEAManualConfigModel manualModel(manager, use);
-    NMEAConsoleModel consoleModel({store, time.clock(), QDir::temp().filePath(u"unused"_s), {}});
+    NMEAConsoleModel consoleModel({store, time.clock(), QDir::temp().filePath(u"unused"_s), {}, {}});
     const auto closeWindow = qScopeGuard([this] { m_window.reset(); });
     mallopt(M_PERTURB, 0xa5);
     const auto stopPerturbing = qScopeGuard([] { mallopt(M_PERTURB, 0); });

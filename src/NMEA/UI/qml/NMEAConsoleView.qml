@@ -61,13 +61,14 @@ Rectangle {
             NMEAToolButton {
                 objectName: "consoleExportRecording"
                 visible: root.model.hasRecordingFile
+                enabled: !root.model.exporting
                 systemImage: "square.and.arrow.up.on.square"
                 label: "Exporter l’enregistrement NMEA"
                 onClicked: root.model.exportRecording()
             }
             NMEAToolButton {
                 objectName: "consoleExportLog"
-                enabled: root.model.canExportLog
+                enabled: root.model.canExportLog && !root.model.exporting
                 systemImage: "square.and.arrow.up"
                 label: "Exporter le journal NMEA"
                 onClicked: root.model.exportLog()
@@ -149,6 +150,39 @@ Rectangle {
                     textFormat: Text.PlainText
                     font: Theme.mono(11, Font.Medium)
                     color: Theme.palette.danger
+                }
+            }
+        }
+        // An export that could not be written.
+        Rectangle {
+            objectName: "consoleExportError"
+            Layout.fillWidth: true
+            Layout.leftMargin: 14
+            Layout.rightMargin: 14
+            Layout.bottomMargin: 8
+            visible: root.model.exportError.length > 0
+            implicitHeight: exportErrorRow.implicitHeight + 16
+            radius: 8
+            color: Qt.alpha(Theme.palette.danger, 0.1)
+            RowLayout {
+                id: exportErrorRow
+                anchors.fill: parent
+                anchors.margins: 8
+                spacing: 8
+                Text {
+                    objectName: "consoleExportErrorText"
+                    Layout.fillWidth: true
+                    text: root.model.exportError
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: Theme.ui(12, Font.Normal)
+                    color: Theme.palette.danger
+                }
+                Button {
+                    objectName: "consoleExportErrorDismiss"
+                    flat: true
+                    text: "OK"
+                    onClicked: root.model.dismissExportError()
                 }
             }
         }
