@@ -214,6 +214,7 @@ void NMEAConsoleModel::toggleRecording()
 {
     BoatDataStore &store = m_services.store;
     if (!store.isRecording()) {
+        ++m_recordingRun; // a file still being written belongs to the recording before
         if (m_recordingFile) {
             m_recordingFile.reset();
             Q_EMIT recordingFileChanged();
@@ -221,19 +222,25 @@ void NMEAConsoleModel::toggleRecording()
         store.startRecording();
         return;
     }
-    m_recordingFile = writeRecording(store.stopRecording());
-    Q_EMIT recordingFileChanged();
+    writeRecording(store.stopRecording());
 }
 
-std::optional<QString> NMEAConsoleModel::writeRecording(const QString &text) const
+void NMEAConsoleModel::writeRecording(const QString &text)
 {
     if (text.isEmpty())
-        return std::nullopt;
+        return;
     const QString path = m_services.recordingsFolder + u"/nmea-enregistrement-"_s
         + NMEASourceText::fileStamp(m_services.clock.epochMs()) + u".txt"_s;
-    if (!CacheFile::write(path, text.toUtf8()))
-        return std::nullopt;
-    return path;
+    // up to 200,000 lines: encoded and written on the thread pool; the link shows once the file is whole
+    FileExport::start(
+        this, path, [text] { return text.toUtf8(); },
+        [](const QString &to, const QByteArray &bytes) { return CacheFile::write(to, bytes); },
+        [this, run = m_recordingRun, path](bool written) {
+            if (!written || run != m_recordingRun)
+                return;
+            m_recordingFile = path;
+            Q_EMIT recordingFileChanged();
+        });
 }
 
 void NMEAConsoleModel::clear()

@@ -105,7 +105,7 @@ public:
     [[nodiscard]] bool isRecording() const;
     [[nodiscard]] bool canExportLog() const;
     [[nodiscard]] bool hasRecordingFile() const { return m_recordingFile.has_value(); }
-    /** The file written when the last recording stopped; none before, or when nothing was recorded. */
+    /** The file written when the last recording stopped, once it is written; none before, or when nothing was recorded. */
     [[nodiscard]] const std::optional<QString> &recordingFile() const { return m_recordingFile; }
 
     [[nodiscard]] bool exporting() const { return m_exporting; }
@@ -141,7 +141,8 @@ private:
     void refreshLines();
     void onRawLogChanged();
     void tick();
-    [[nodiscard]] std::optional<QString> writeRecording(const QString &text) const;
+    /** Writes a stopped recording's text to its private file, off the GUI thread. */
+    void writeRecording(const QString &text);
     /** Asks where to save `name`, then writes what `make` gives there (on the thread pool). */
     void offerFile(const QString &title, const QString &name, std::function<QByteArray()> make);
     void setExport(bool exporting, const QString &error);
@@ -152,6 +153,8 @@ private:
     bool m_paused = false;
     std::vector<RawSentence> m_frozen;
     std::optional<QString> m_recordingFile;
+    /** Counts the recordings started, so that a late write never shows an older one's file. */
+    quint64 m_recordingRun = 0;
     bool m_exporting = false;
     QString m_exportError;
     NMEAInstant m_tick;

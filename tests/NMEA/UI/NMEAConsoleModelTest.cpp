@@ -13,6 +13,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThreadPool>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
 
@@ -158,7 +159,7 @@ TEST_F(NMEAConsoleModelTest, RecordingsAreWrittenPrivatelyAndExportedWhereTheUse
         receive(kConsoleTestRMC);
     EXPECT_EQ(console.recordingText(), u"● 3 enregistrées"_s);
     console.toggleRecording();
-    ASSERT_TRUE(console.hasRecordingFile());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return console.hasRecordingFile(); })) << "written off the GUI thread";
     const QString file = *console.recordingFile();
     EXPECT_EQ(QFileInfo(file).absolutePath(), folder());
     EXPECT_EQ(QFileInfo(file).fileName(), u"nmea-enregistrement-2023-11-14T221320.txt"_s);
@@ -200,12 +201,27 @@ TEST_F(NMEAConsoleModelTest, RecordingsAreWrittenPrivatelyAndExportedWhereTheUse
     EXPECT_TRUE(QFile::exists(file)) << "but keeps the file";
 }
 
+TEST_F(NMEAConsoleModelTest, ARecordingRestartedWhileItsFileIsWrittenShowsNoOldLink)
+{
+    console.toggleRecording();
+    for (int i = 0; i < 20000; ++i)
+        store.appendRaw(kConsoleTestRMC, true, NMEAInstant::now(time.clock()));
+    console.toggleRecording();
+    console.toggleRecording(); // a new recording, before the last one's file is written
+    EXPECT_TRUE(console.isRecording());
+    QThreadPool::globalInstance()->waitForDone(); // the first file is written
+    TestAsync::spin();
+    TestAsync::spin();
+    EXPECT_TRUE(QFile::exists(folder() + u"/nmea-enregistrement-2023-11-14T221320.txt"_s));
+    EXPECT_FALSE(console.hasRecordingFile()) << "the link of the recording before stays hidden";
+}
+
 TEST_F(NMEAConsoleModelTest, ARecordingGoneFromDiskIsNoEmptyCopy)
 {
     console.toggleRecording();
     receive(kConsoleTestRMC);
     console.toggleRecording();
-    ASSERT_TRUE(console.hasRecordingFile());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return console.hasRecordingFile(); }));
     const QString chosen = dir.filePath(u"copy.txt"_s);
     ASSERT_TRUE(AtomicFile::writeUserFile(chosen, "ancien"));
     ASSERT_TRUE(QFile::remove(*console.recordingFile()));
