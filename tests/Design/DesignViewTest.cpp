@@ -867,6 +867,64 @@ TEST_F(DesignViewTest, EntryBoxesAreInTheTabChainAndShowWhenTheyTakeTheKeys)
     EXPECT_EQ(box(), u"name"_s) << "Shift+Tab leaves a text area too";
 }
 
+TEST_F(DesignViewTest, AModalPopupTakesTheKeysWhileOpenAndAModelessOneLeavesThem)
+{
+    QQuickItem *root = show(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import PelorinLink.Design
+        Item {
+            width: 400; height: 300
+            function openSheet() { sheet.open() }
+            function openHint() { hint.open() }
+            ZoneTextField { objectName: "behind"; width: 200; onEdited: t => text = t }
+            Popup {
+                id: sheet
+                objectName: "sheet"
+                modal: true
+                width: 300
+                Column {
+                    spacing: 8
+                    ZoneTextField { objectName: "first"; width: 260; onEdited: t => text = t }
+                    ZoneTextField { objectName: "second"; width: 260; onEdited: t => text = t }
+                }
+            }
+            Popup { id: hint; y: 200; Text { text: "Astuce" } }
+        }
+    )");
+    ASSERT_NE(root, nullptr);
+    m_window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    const auto box = [&] {
+        for (QQuickItem *at = m_window->activeFocusItem(); at; at = at->parentItem()) {
+            if (!at->objectName().isEmpty())
+                return at->objectName();
+        }
+        return QString();
+    };
+    QMetaObject::invokeMethod(child(u"behind"_s), "focusInput");
+    ASSERT_EQ(box(), u"behind"_s);
+
+    QMetaObject::invokeMethod(root, "openHint");
+    TestAsync::spin();
+    EXPECT_EQ(box(), u"behind"_s) << "a modeless popup leaves the keys where they were";
+    QTest::keyClick(m_window.get(), Qt::Key_A);
+    EXPECT_EQ(child(u"behind"_s)->property("text").toString(), u"a"_s);
+
+    QMetaObject::invokeMethod(root, "openSheet");
+    TestAsync::spin();
+    (void)m_window->grabWindow();
+    QTest::keyClick(m_window.get(), Qt::Key_Tab);
+    EXPECT_EQ(box(), u"first"_s) << "Tab walks the open sheet";
+    QTest::keyClick(m_window.get(), Qt::Key_B);
+    EXPECT_EQ(child(u"first"_s)->property("text").toString(), u"b"_s);
+    QTest::keyClick(m_window.get(), Qt::Key_Tab);
+    EXPECT_EQ(box(), u"second"_s);
+    QTest::keyClick(m_window.get(), Qt::Key_Tab);
+    EXPECT_EQ(box(), u"first"_s) << "and stays in it";
+    EXPECT_EQ(child(u"behind"_s)->property("text").toString(), u"a"_s) << "nothing typed behind the sheet";
+}
+
 class ConfirmDialogTest : public DesignViewTest
 {
 protected:

@@ -2,8 +2,10 @@ import QtQuick
 import QtQuick.Templates as T
 import PelorinLink.Design
 
-// A pop-up card on the panel surface; a modal one dims the window under it.
+// A pop-up card on the panel surface; a modal one dims the window under it and takes the
+// keyboard while open, so Tab walks its own fields, not the window's behind it.
 T.Popup {
+    focus: modal
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
