@@ -9,10 +9,17 @@ import windRamp from './wind-ramp.json';
 const paletteKeys = ['canvas', 'panel', 'panelAlt', 'line', 'lineStrong', 'ink', 'inkMuted', 'brand', 'onBrand',
   'ok', 'warn', 'danger', 'cyan', 'violet'];
 
-// A wind barb is one line of ink on the sea: dark on the light sea, light on the dark one.
+// A wind barb and a station's arrow are ink on the sea: dark on the light sea, light on the dark
+// one; the credits and the legend are a card of the map's own shade.
 const dayLooks = {
-  light: { sea: '#a7c8de', land: '#efe9dc', coast: '#8a9aa6', barb: '#1f2937' },
-  dark: { sea: '#10222f', land: '#2a3138', coast: '#5b6a75', barb: '#e5e7eb' },
+  light: {
+    sea: '#a7c8de', land: '#efe9dc', coast: '#8a9aa6', barb: '#1f2937', station: '#0b1726',
+    credits: { text: '#333333', background: 'rgba(255, 255, 255, 0.7)' },
+  },
+  dark: {
+    sea: '#10222f', land: '#2a3138', coast: '#5b6a75', barb: '#e5e7eb', station: '#e5e7eb',
+    credits: { text: '#cbd5e1', background: 'rgba(16, 34, 47, 0.7)' },
+  },
 };
 
 export function rgbOf(color) {
@@ -113,9 +120,12 @@ export function pageStyle(theme, palette) {
     mobStroke: '#ffffff', mobStrokeWidth: null,
     label: '#1f2933', onMark: '#ffffff', halo: 'rgba(255, 255, 255, 0.92)',
     pinRim: '#ffffff', pinGlyph: '#ffffff', activeRing: 'rgba(255, 255, 255, 0.6)',
-    markFill: '#ffffff', markInk: '#0f172a', station: '#0b1726',
-    // in dark, the ink of the palette the program sent, as the panels beside the map write
+    markFill: '#ffffff', markInk: '#0f172a',
+    // in dark, the ink and panels of the palette the program sent, as the panels beside the map
     barb: dark && validPalette(palette) ? palette.ink : base.barb,
+    station: dark && validPalette(palette) ? palette.ink : base.station,
+    credits: dark && validPalette(palette)
+      ? { text: palette.inkMuted, background: rgba(palette.panel, 0.7) } : base.credits,
     particles: 'rgba(255, 255, 255, 0.85)',
     ramps: {
       wind: windRamp.stops.map((stop) => [stop.kn, stop.day]),
@@ -123,7 +133,6 @@ export function pageStyle(theme, palette) {
       current: [[0, '#38bdf8'], [0.5, '#22c55e'], [1, '#eab308'], [2, '#f97316'], [3, '#dc2626']],
     },
     bubble: null,
-    credits: { text: '#333333', background: 'rgba(255, 255, 255, 0.7)' },
     color: (c) => c,
     labelColor: (c) => c,
   };

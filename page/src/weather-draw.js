@@ -794,6 +794,7 @@ export function createWeatherDrawing(map, post, styleOf, images, plan, storedWea
     // Draws the weather, the boat's wind, the credits and the pictures again in the page's style.
     restyle() {
       showCredits();
+      showLegend(shown && shown.active ? shown.layer : null);
       if (windShown) this.boatWind(windShown);
       whenStyled(() => {
         if (shown && shown.active) drawWeather();

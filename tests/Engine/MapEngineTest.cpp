@@ -118,9 +118,10 @@ TEST_F(MapEngineTest, NightRedKeepsLandSeaAndMarksApart)
     EXPECT_GE(style["mobStrokeWidth"]->asDouble().value_or(0), 3) << "the man overboard's ring, wider than the boat's rim";
 }
 
-// A wind barb is a line of ink on the sea: it must stand out from the sea in every theme, the
-// dark one drawing it in the dark palette's ink, and a theme switched on an open map redraws it.
-TEST_F(MapEngineTest, WindBarbsStandOutOnTheSeaInEachThemeSwitchedOnAnOpenMap)
+// A wind barb and a weather station's arrow are ink on the sea: they must stand out from the sea
+// in every theme, the dark one drawing them in the dark palette's ink, and the credits' card is of
+// the map's shade; a theme switched on an open map redraws them.
+TEST_F(MapEngineTest, WindBarbsStationArrowsAndCreditsFollowEachThemeSwitchedOnAnOpenMap)
 {
     auto engine = makeEngine();
     engine->setTheme(QStringLiteral("light"));
@@ -140,8 +141,18 @@ TEST_F(MapEngineTest, WindBarbsStandOutOnTheSeaInEachThemeSwitchedOnAnOpenMap)
         const QColor barb = color("barb");
         ASSERT_TRUE(barb.isValid());
         EXPECT_GE(std::abs(barb.lightness() - color("sea").lightness()), 120) << "a barb on the sea";
+        EXPECT_GE(std::abs(color("station").lightness() - color("sea").lightness()), 120) << "a station's arrow on the sea";
+        // the card's colour, "rgba(r, g, b, a)"
+        const QString card = (*style["credits"])["background"]->asString().value_or(QString());
+        const QStringList rgb = QString(card).remove(QStringLiteral("rgba(")).remove(u')').split(u',');
+        ASSERT_EQ(rgb.size(), 4) << card.toStdString();
+        const QColor background(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt());
+        const QColor text((*style["credits"])["text"]->asString().value_or(QString()));
+        EXPECT_EQ(background.lightness() > 128, look.palette == PLPalette::Theme::Light) << "the credits' card is of the map's shade";
+        EXPECT_GE(std::abs(text.lightness() - background.lightness()), 90) << "and its text reads on it";
         if (look.palette != PLPalette::Theme::Light) {
             EXPECT_EQ(barb, PLPalette::resolve(look.palette).ink);
+            EXPECT_EQ(color("station"), PLPalette::resolve(look.palette).ink);
         }
     }
 }
