@@ -305,16 +305,17 @@ QCoro::Task<> AnalyticsModel::writeCache(QString path, std::vector<TelemetryPoin
 {
     QCoro::Task<> writing = PoolWork::run(
         [path, points = std::move(points)] {
-        // An empty reply (a tracker that did not report yet) leaves the last copy with points
-        // in place, so that the window can still be shown offline.
-        if (points.empty() && QFileInfo(path).size() > 2)
-            return;
-        const QByteArray bytes = JSONEncode::text(points);
-        if (bytes.size() > AnalyticsSeries::kCacheLimitBytes) {
-            (void)AtomicFile::remove(path); // too large to be read back: no stale copy either
-            return;
-        }
-        (void)AtomicFile::write(path, bytes); // a failed write only ages the copy
-    }, &m_fileWork);
+            // An empty reply (a tracker that did not report yet) leaves the last copy with points
+            // in place, so that the window can still be shown offline.
+            if (points.empty() && QFileInfo(path).size() > 2)
+                return;
+            const QByteArray bytes = JSONEncode::text(points);
+            if (bytes.size() > AnalyticsSeries::kCacheLimitBytes) {
+                (void)AtomicFile::remove(path); // too large to be read back: no stale copy either
+                return;
+            }
+            (void)AtomicFile::write(path, bytes); // a failed write only ages the copy
+        },
+        &m_fileWork);
     co_await std::move(writing);
 }
