@@ -6,12 +6,12 @@
 #include "Core/AppConfig.h"
 #include "Core/Clock.h"
 #include "Core/NetworkMonitor.h"
+#include "Core/PoolWork.h"
 #include "Performance/PerfSessionsStore.h"
 #include "Performance/PerfWorkspaceStore.h"
 #include "Performance/PerformanceScreenModel.h"
 #include "Shared/PreferencesStore.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QTemporaryDir>
 
 #include <memory>
@@ -21,7 +21,7 @@ struct PerfBenchStores
     PerfBenchStores()
     {
         (void)AppConfig::setBaseURL(QStringLiteral("http://127.0.0.1:9/"));
-        auto fileThread = [](std::function<void()> work) { return QtConcurrent::run(std::move(work)); };
+        auto fileThread = [](std::function<void()> work) { return PoolWork::start(std::move(work)); };
         workspace = std::make_unique<PerfWorkspaceStore>(client, Clock::shared(), folder(), fileThread);
         sessions = std::make_unique<PerfSessionsStore>(client, Clock::shared(), folder(), fileThread);
         preferences = std::make_unique<PreferencesStore>(client, Clock::shared(), root.filePath(QStringLiteral("preferences")));

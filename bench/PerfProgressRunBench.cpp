@@ -80,7 +80,7 @@ void BM_PerfProgressRun(benchmark::State &state)
     for (auto _ : state) {
         // a store of its own each time, its file removed: every day is analysed again
         PerfProgressStore progress(Clock::shared(), folder,
-                                   [](std::function<void()> work) { return QtConcurrent::run(std::move(work)); });
+                                   [](std::function<void()> work) { return PoolWork::start(std::move(work)); });
         QFile::remove(PerfFiles::progressPath(folder, std::nullopt, kProgressBenchVessel));
         bool ended = false;
         QObject::connect(&progress, &PerfProgressStore::runEnded, [&] { ended = true; });

@@ -10,10 +10,10 @@
 #include "Core/AtomicFile.h"
 #include "Core/Async.h"
 #include "Core/Clock.h"
+#include "Core/PoolWork.h"
 #include "Performance/PerfCoding.h"
 #include "Performance/PerfSessionsStore.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtNetwork/QTcpServer>
@@ -69,7 +69,7 @@ void BM_AttachOfflineFromCache(benchmark::State &state)
     fileThread.setMaxThreadCount(1);
     APIClient api;
     PerfSessionsStore store(api, Clock::shared(), folder.path(), [&fileThread](std::function<void()> work) {
-        return QtConcurrent::run(&fileThread, std::move(work));
+        return PoolWork::start(std::move(work), &fileThread);
     });
     int i = 0;
     for (auto _ : state) {

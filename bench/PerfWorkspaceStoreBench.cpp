@@ -8,10 +8,10 @@
 #include "Core/APIClient.h"
 #include "Core/Async.h"
 #include "Core/Clock.h"
+#include "Core/PoolWork.h"
 #include "Performance/PerfPresets.h"
 #include "Performance/PerfWorkspaceStore.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
@@ -67,7 +67,7 @@ void BM_EditSpeedLargeWorkspace(benchmark::State &state)
     fileThread.setMaxThreadCount(1);
     APIClient api;
     PerfWorkspaceStore store(api, Clock::shared(), folder.path(), [&fileThread](std::function<void()> work) {
-        return QtConcurrent::run(&fileThread, std::move(work));
+        return PoolWork::start(std::move(work), &fileThread);
     });
     bool attached = false;
     Async::spawn([](PerfWorkspaceStore &s, bool &done) -> QCoro::Task<> {

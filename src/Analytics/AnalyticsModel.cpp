@@ -6,6 +6,7 @@
 #include "Core/AtomicFile.h"
 #include "Core/Clock.h"
 #include "Core/JSONEncode.h"
+#include "Core/PoolWork.h"
 #include "Kpis/KpiEngine.h"
 #include "Kpis/KpiHistory.h"
 #include "Kpis/KpiSettings.h"
@@ -13,8 +14,6 @@
 #include "Shared/TelemetryAPI.h"
 #include "Shared/TelemetryStore.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
@@ -280,8 +279,8 @@ QString AnalyticsModel::cacheURL(const QString &vesselId, int window) const
 
 QCoro::Task<std::optional<std::vector<KpiSample>>> AnalyticsModel::readCache(QString path)
 {
-    QFuture<std::optional<std::vector<KpiSample>>> reading =
-        QtConcurrent::run(&m_fileWork, [path]() -> std::optional<std::vector<KpiSample>> {
+    QCoro::Task<std::optional<std::vector<KpiSample>>> reading = PoolWork::run(
+        [path]() -> std::optional<std::vector<KpiSample>> {
             if (QFileInfo(path).size() > AnalyticsSeries::kCacheLimitBytes)
                 return std::nullopt; // never read whole: no window's copy is that large
             const std::optional<QByteArray> bytes = AtomicFile::read(path);
@@ -297,23 +296,26 @@ QCoro::Task<std::optional<std::vector<KpiSample>>> AnalyticsModel::readCache(QSt
             } catch (const JSONDecodeError &) {
                 return std::nullopt; // truncated or foreign: the local history alone
             }
-        });
-    co_return co_await reading;
+        },
+        &m_fileWork);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<> AnalyticsModel::writeCache(QString path, std::vector<TelemetryPoint> points)
 {
-    QFuture<void> writing = QtConcurrent::run(&m_fileWork, [path, points = std::move(points)] {
-        // An empty reply (a tracker that did not report yet) leaves the last copy with points
-        // in place, so that the window can still be shown offline.
-        if (points.empty() && QFileInfo(path).size() > 2)
-            return;
-        const QByteArray bytes = JSONEncode::text(points);
-        if (bytes.size() > AnalyticsSeries::kCacheLimitBytes) {
-            (void)AtomicFile::remove(path); // too large to be read back: no stale copy either
-            return;
-        }
-        (void)AtomicFile::write(path, bytes); // a failed write only ages the copy
-    });
-    co_await writing;
+    QCoro::Task<> writing = PoolWork::run(
+        [path, points = std::move(points)] {
+            // An empty reply (a tracker that did not report yet) leaves the last copy with points
+            // in place, so that the window can still be shown offline.
+            if (points.empty() && QFileInfo(path).size() > 2)
+                return;
+            const QByteArray bytes = JSONEncode::text(points);
+            if (bytes.size() > AnalyticsSeries::kCacheLimitBytes) {
+                (void)AtomicFile::remove(path); // too large to be read back: no stale copy either
+                return;
+            }
+            (void)AtomicFile::write(path, bytes); // a failed write only ages the copy
+        },
+        &m_fileWork);
+    co_await std::move(writing);
 }

@@ -9,9 +9,8 @@
 #include "Core/AtomicFile.h"
 #include "Core/Clock.h"
 #include "Core/JSONEncode.h"
+#include "Core/PoolWork.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QPointer>
 #include <QtCore/QUuid>
 
@@ -169,8 +168,9 @@ QCoro::Task<bool> ChatStore::send(QString body, std::optional<ChatOutgoingMedia>
         const QPointer<ChatStore> self(this);
         const QString folder = m_outboxMediaFolder;
         queued.media = chatQueuedMedia(id, *media);
-        QFuture<bool> writing = QtConcurrent::run(chatWriteMedia, folder, *queued.media, *media);
-        (void)co_await writing;
+        QCoro::Task<bool> writing =
+            PoolWork::run([folder, named = *queued.media, written = *media] { return chatWriteMedia(folder, named, written); });
+        (void)co_await std::move(writing);
         if (!self)
             co_return false;
         if (DurableQueue<ChatQueuedMessage> *queue = outbox(); queue && m_outboxMediaFolder == folder)
@@ -247,7 +247,7 @@ void ChatStore::forgetQueued(DurableQueue<ChatQueuedMessage> &queue, const QStri
     showOutboxState();
     // The medium's files go once the queue file no longer names them.
     if (queued && queued->media && !queue.hasUnsavedChanges())
-        (void)QtConcurrent::run(chatRemoveMedia, m_outboxMediaFolder, *queued->media);
+        (void)PoolWork::start([folder = m_outboxMediaFolder, named = *queued->media] { chatRemoveMedia(folder, named); });
 }
 
 std::optional<QString> ChatStore::outboxProblem() const
@@ -384,20 +384,13 @@ QCoro::Task<bool> ChatStore::deliver(QString id)
     std::exception_ptr failure;
     try {
         if (queuedMedia) {
-            using Read = std::variant<ChatOutgoingMedia, std::exception_ptr>;
-            QFuture<Read> reading = QtConcurrent::run([folder = m_outboxMediaFolder, queued = *queuedMedia]() -> Read {
-                try {
-                    return chatReadMedia(folder, queued);
-                } catch (...) {
-                    return std::current_exception();
-                }
-            });
-            Read read = co_await reading;
+            // A medium that cannot be read back throws here, and the attempt fails with its reason.
+            QCoro::Task<ChatOutgoingMedia> reading =
+                PoolWork::run([folder = m_outboxMediaFolder, queued = *queuedMedia] { return chatReadMedia(folder, queued); });
+            ChatOutgoingMedia read = co_await std::move(reading);
             if (!self)
                 co_return false; // closed meanwhile: the medium waits on disk for the next run
-            if (auto *unread = std::get_if<std::exception_ptr>(&read))
-                std::rethrow_exception(*unread);
-            draft.media = std::get<ChatOutgoingMedia>(std::move(read));
+            draft.media = std::move(read);
             if (m_generation.isCurrent(ticket)) {
                 if (ChatEntry *current = find(id)) {
                     current->draft = draft;

@@ -3,9 +3,8 @@
 #include "Chat/FFmpegMedia.h"
 #include "Chat/MediaError.h"
 #include "Chat/MediaPreparation.h"
+#include "Core/PoolWork.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtMultimedia/QAudioDevice>
@@ -209,7 +208,7 @@ QCoro::Task<std::optional<ChatOutgoingMedia>> VoiceRecorder::finish()
         co_return std::nullopt;
 
     const QString file = MediaPreparation::workFile(QStringLiteral("m4a"));
-    QFuture<QByteArray> encoding = QtConcurrent::run([samples = std::move(samples), file]() -> QByteArray {
+    QCoro::Task<QByteArray> encoding = PoolWork::run([samples = std::move(samples), file]() -> QByteArray {
         QByteArray data;
         try {
             FFmpegMedia::encodeVoice(samples, kSampleRate, kBitRate, file);
@@ -221,7 +220,7 @@ QCoro::Task<std::optional<ChatOutgoingMedia>> VoiceRecorder::finish()
         QFile::remove(file);
         return data;
     });
-    const QByteArray data = co_await encoding;
+    const QByteArray data = co_await std::move(encoding);
     if (data.isEmpty())
         co_return std::nullopt;
     ChatOutgoingMedia media;

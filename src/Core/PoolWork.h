@@ -14,6 +14,18 @@
 namespace PoolWork {
 
 /**
+ * Starts `work` on `pool` (the global pool when none) and gives its future, for work nobody
+ * awaits here (freeing a large value, removing files) or a runner that hands futures out. An
+ * exception `work` throws reaches whoever reads the future as QUnhandledException: work whose
+ * errors matter goes through run().
+ */
+template<typename Work>
+QFuture<std::invoke_result_t<Work &>> start(Work work, QThreadPool *pool = nullptr)
+{
+    return QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), std::move(work));
+}
+
+/**
  * Runs `work` on `pool` (the global pool when none) and ends with its result on the thread that
  * awaits, which goes on meanwhile; an exception `work` throws is thrown there instead. `work`
  * holds copies only: the caller may be gone before it ends. Keep the task in a local before
@@ -26,8 +38,8 @@ QCoro::Task<std::invoke_result_t<Work &>> run(Work work, QThreadPool *pool = nul
     constexpr bool kVoid = std::is_void_v<Result>;
     using Value = std::conditional_t<kVoid, std::monostate, Result>;
     using Outcome = std::variant<Value, std::exception_ptr>;
-    QFuture<Outcome> running =
-        QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), [work = std::move(work)]() mutable -> Outcome {
+    QFuture<Outcome> running = start(
+        [work = std::move(work)]() mutable -> Outcome {
             try {
                 if constexpr (kVoid) {
                     work();
@@ -38,7 +50,8 @@ QCoro::Task<std::invoke_result_t<Work &>> run(Work work, QThreadPool *pool = nul
             } catch (...) {
                 return Outcome(std::in_place_index<1>, std::current_exception());
             }
-        });
+        },
+        pool);
     Outcome outcome = co_await running;
     if (outcome.index() == 1)
         std::rethrow_exception(std::get<1>(outcome));

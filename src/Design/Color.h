@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/HexColor.h"
+
 #include <QtCore/QStringView>
 #include <QtGui/QColor>
 
@@ -8,43 +10,11 @@
 /** Colours written as hexadecimal text, as palettes and synced data hold them. Pure: any thread. */
 namespace Color {
 
-/** How the digits of a colour text give its channels. */
-enum class HexLayout {
-    /** "RRGGBB" or "RRGGBBAA", alpha last: six or eight characters, nothing shorter. */
-    Rgba,
-    /**
-     * A number whose low 24 bits are red, green and blue; an alpha byte written first ("AARRGGBB")
-     * and any higher digit are ignored, so the colour is opaque and a short text is a number
-     * ("fff" is #000fff).
-     */
-    Argb,
-};
-
-/** The lenient forms a stored file may hold, beside the plain digits; any mix. */
-enum HexLenience : unsigned {
-    StrictHex = 0,
-    /** Any number of "#" at the start and at the end (else one leading "#" at most). */
-    HashesAtEnds = 1u << 0,
-    /** Every "#", wherever it stands, is dropped. */
-    HashesAnywhere = 1u << 1,
-    /** White space before the digits is skipped. */
-    LeadingSpace = 1u << 2,
-    /** A "0x" or "0X" just before a digit is skipped. */
-    HexPrefix = 1u << 3,
-    /**
-     * The digits are read up to the first other character and the rest is ignored, as the C
-     * library reads a number: past 64 bits the reading saturates. Without it any other character
-     * makes the text unreadable, and so does an Argb number past 32 bits.
-     */
-    DigitsThenAnything = 1u << 4,
-};
-
-/** The way a caller's texts are written. The default is the palettes' and synced data's form. */
-struct HexForm
-{
-    HexLayout layout = HexLayout::Rgba;
-    unsigned lenience = StrictHex;
-};
+/** The forms a colour text may take (Core/HexColor.h): the names the drawing code writes them by. */
+using HexLayout = HexColor::Layout;
+using HexLenience = HexColor::Lenience;
+using enum HexColor::Lenience;
+using HexForm = HexColor::Form;
 
 /**
  * The sRGB colour of a hexadecimal text written in `form`; none when the text cannot be read,

@@ -2,11 +2,9 @@
 
 #include "Core/Async.h"
 #include "Core/AtomicFile.h"
+#include "Core/PoolWork.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QPointer>
-
-#include <QCoro/QCoroFuture>
 
 namespace {
 
@@ -14,10 +12,10 @@ QCoro::Task<> writeBytes(QPointer<QObject> owner, QString path, std::function<QB
                          FileExport::Writer write, std::function<void(bool)> done)
 {
     // a document of megabytes is neither made nor written on the GUI thread
-    QFuture<bool> writing = QtConcurrent::run([path = std::move(path), make = std::move(make), write = std::move(write)] {
+    QCoro::Task<bool> writing = PoolWork::run([path = std::move(path), make = std::move(make), write = std::move(write)] {
         return write && write(path, make());
     });
-    const bool written = co_await writing;
+    const bool written = co_await std::move(writing);
     if (owner)
         done(written);
 }

@@ -165,8 +165,8 @@ QCoro::Task<std::invoke_result_t<Work>> ChartStore::onFileThread(Work work) cons
     using Result = std::invoke_result_t<Work>;
     const QPointer<const ChartStore> self(this);
     ++m_fileJobs;
-    QFuture<Result> running = m_services.offline.onFileThread(std::move(work));
-    Result result = co_await running;
+    QCoro::Task<Result> running = m_services.offline.fileTask(std::move(work));
+    Result result = co_await std::move(running);
     // Counted until here: the caller takes the result back before the event loop turns.
     if (self)
         --self->m_fileJobs;

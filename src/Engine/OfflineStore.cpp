@@ -5,8 +5,6 @@
 #include "Core/JSONValue.h"
 #include "Engine/EngineRequest.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -191,14 +189,14 @@ QCoro::Task<std::optional<qint64>> OfflineStore::freeSpace() const
 {
     const QString folder = m_root + QStringLiteral("/store");
     // Captured from a local: an init-capture of a member misbehaves in a coroutine body with this compiler.
-    QFuture<std::optional<qint64>> asking = QtConcurrent::run(&m_fileWork, [folder]() -> std::optional<qint64> {
+    QCoro::Task<std::optional<qint64>> asking = fileTask([folder]() -> std::optional<qint64> {
         AtomicFile::makeFolder(folder);
         const QStorageInfo volume(folder);
         if (!volume.isValid() || volume.bytesAvailable() < 0)
             return std::nullopt;
         return volume.bytesAvailable();
     });
-    co_return co_await asking;
+    co_return co_await std::move(asking);
 }
 
 QVariant OfflineStore::lastFreeSpaceValue() const
@@ -232,11 +230,11 @@ QCoro::Task<> OfflineStore::write(QString store, QString key, QByteArray data, Q
     const QString file = blobPath(store, key);
     const FileWriter writer = m_writeFile;
     const qint64 size = data.size();
-    QFuture<std::optional<qint64>> writing = QtConcurrent::run(&m_fileWork, [writer, file, key, data, kind, encoding] {
+    QCoro::Task<std::optional<qint64>> writing = fileTask([writer, file, key, data, kind, encoding] {
         return writeBlobFile(writer, file, blobLabelLine(key, kind, encoding),
                              [&data](QIODevice &to) { return to.write(data) == data.size(); });
     });
-    const std::optional<qint64> oldSize = co_await writing;
+    const std::optional<qint64> oldSize = co_await std::move(writing);
     if (!oldSize)
         throw APIError::transport(QString::fromUtf16(kStorageFullText));
     if (self)
@@ -246,8 +244,8 @@ QCoro::Task<> OfflineStore::write(QString store, QString key, QByteArray data, Q
 QCoro::Task<std::optional<OfflineStore::Record>> OfflineStore::read(QString store, QString key) const
 {
     const QString file = blobPath(store, key);
-    QFuture<std::optional<Record>> reading = QtConcurrent::run(&m_fileWork, [file, key] { return readBlobFile(file, key); });
-    co_return co_await reading;
+    QCoro::Task<std::optional<Record>> reading = fileTask([file, key] { return readBlobFile(file, key); });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<std::optional<JSONValue>> OfflineStore::readJSON(QString store, QString key) const
@@ -261,16 +259,16 @@ QCoro::Task<std::optional<JSONValue>> OfflineStore::readJSON(QString store, QStr
 QCoro::Task<QStringList> OfflineStore::keys(QString store) const
 {
     const QString folder = m_root + QStringLiteral("/store/") + store;
-    QFuture<QStringList> listing = QtConcurrent::run(&m_fileWork, [folder] { return blobKeysIn(folder); });
-    co_return co_await listing;
+    QCoro::Task<QStringList> listing = fileTask([folder] { return blobKeysIn(folder); });
+    co_return co_await std::move(listing);
 }
 
 QCoro::Task<> OfflineStore::remove(QString store, QString key)
 {
     const QPointer<OfflineStore> self(this);
     const QString file = blobPath(store, key);
-    QFuture<qint64> removing = QtConcurrent::run(&m_fileWork, [file] { return removeBlobFile(file); });
-    const qint64 oldSize = co_await removing;
+    QCoro::Task<qint64> removing = fileTask([file] { return removeBlobFile(file); });
+    const qint64 oldSize = co_await std::move(removing);
     if (self)
         self->accountFor(store, oldSize, 0);
 }
@@ -302,8 +300,8 @@ QCoro::Task<> OfflineStore::refreshUsage()
 {
     const QPointer<OfflineStore> self(this);
     const QString root = m_root;
-    QFuture<std::map<QString, qint64>> measuring = QtConcurrent::run(&m_fileWork, [root] { return measureStores(root); });
-    std::map<QString, qint64> usage = co_await measuring;
+    QCoro::Task<std::map<QString, qint64>> measuring = fileTask([root] { return measureStores(root); });
+    std::map<QString, qint64> usage = co_await std::move(measuring);
     // Work queued before this count has been accounted for already; what comes after adds to it.
     if (self)
         self->setUsage(std::move(usage));
@@ -313,12 +311,12 @@ QCoro::Task<> OfflineStore::wipeWeather()
 {
     const QPointer<OfflineStore> self(this);
     const QString root = m_root;
-    QFuture<std::map<QString, qint64>> wiping = QtConcurrent::run(&m_fileWork, [root] {
+    QCoro::Task<std::map<QString, qint64>> wiping = fileTask([root] {
         for (const QString &store : storeNames())
             QDir(root + QStringLiteral("/store/") + store).removeRecursively(); // what resists stays: nothing to report
         return measureStores(root);
     });
-    std::map<QString, qint64> usage = co_await wiping;
+    std::map<QString, qint64> usage = co_await std::move(wiping);
     if (self)
         self->setUsage(std::move(usage));
 }
@@ -365,11 +363,11 @@ QCoro::Task<EngineReply> OfflineStore::handle(EngineRequest request, QString pat
         const qint64 size = request.bodySize();
         // The body goes from where it was received into the blob's file a chunk at a time.
         const FileWriter writer = m_writeFile;
-        QFuture<std::optional<qint64>> writing = QtConcurrent::run(&m_fileWork, [writer, file, key, request, kind, encoding] {
+        QCoro::Task<std::optional<qint64>> writing = fileTask([writer, file, key, request, kind, encoding] {
             return writeBlobFile(writer, file, blobLabelLine(key, kind, encoding),
                                  [&request](QIODevice &to) { return request.copyBody(to); });
         });
-        const std::optional<qint64> oldSize = co_await writing;
+        const std::optional<qint64> oldSize = co_await std::move(writing);
         if (!oldSize)
             throw APIError::transport(QString::fromUtf16(kStorageFullText));
         if (self)

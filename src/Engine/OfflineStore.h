@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Core/AtomicFile.h"
+#include "Core/PoolWork.h"
 #include "Engine/EngineReply.h"
 
 #include <QCoro/QCoroTask>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -74,7 +74,16 @@ public:
     template<typename Work>
     [[nodiscard]] auto onFileThread(Work work) const
     {
-        return QtConcurrent::run(&m_fileWork, std::move(work));
+        return PoolWork::start(std::move(work), &m_fileWork);
+    }
+    /**
+     * The same file work awaited: the task ends with its result, or throws what `work` threw.
+     * Keep the task in a local before awaiting it.
+     */
+    template<typename Work>
+    [[nodiscard]] auto fileTask(Work work) const
+    {
+        return PoolWork::run(std::move(work), &m_fileWork);
     }
     /** Bytes of every file under `folder`, recursively; 0 when it cannot be read. */
     [[nodiscard]] static qint64 size(const QString &folder);

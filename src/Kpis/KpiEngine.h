@@ -9,7 +9,6 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <functional>
@@ -42,8 +41,6 @@ class UiStateSync;
 class KpiEngine : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The KPI engine is made in C++")
 
 public:
     /** The shortest time between two displaysChanged(). */

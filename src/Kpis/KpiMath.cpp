@@ -2,8 +2,8 @@
 
 #include "Core/Angle.h"
 #include "Core/Fmt.h"
+#include "Core/HexColor.h"
 #include "Core/HslColor.h"
-#include "Design/Color.h"
 #include "Navigation/NavMath.h"
 
 #include <QtCore/QCoreApplication>
@@ -83,10 +83,10 @@ std::optional<std::array<double, 3>> kpiParseColor(const QString &text)
     const QStringView digits = text.startsWith(u'#') ? QStringView(text).mid(1) : QStringView(text);
     if (digits.size() != 6)
         return std::nullopt;
-    const std::optional<QColor> color = Color::fromHex(digits, Color::HexForm{});
+    const std::optional<HexColor::Rgba> color = HexColor::read(digits, HexColor::Form{});
     if (!color)
         return std::nullopt;
-    return std::array<double, 3>{double(color->red()), double(color->green()), double(color->blue())};
+    return std::array<double, 3>{double(color->red), double(color->green), double(color->blue)};
 }
 
 double kpiLuminance(const std::array<double, 3> &rgb)

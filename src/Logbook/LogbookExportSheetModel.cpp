@@ -2,11 +2,10 @@
 
 #include "Core/Async.h"
 #include "Core/AtomicFile.h"
+#include "Core/PoolWork.h"
 #include "Logbook/LogbookJournalModel.h"
 #include "Logbook/LogbookRules.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QFileInfo>
 #include <QtGui/QClipboard>
 #include <QtGui/QDesktopServices>
@@ -313,11 +312,11 @@ void LogbookExportSheetModel::saveCopy()
                             Async::spawn([](QPointer<LogbookExportSheetModel> sheet, QString from,
                                             QString to) -> QCoro::Task<> {
                                 // The copy the user asked for is made even when the sheet went meanwhile.
-                                QFuture<bool> copying = QtConcurrent::run([from, to] {
+                                QCoro::Task<bool> copying = PoolWork::run([from, to] {
                                     const auto bytes = AtomicFile::read(from);
                                     return bytes && !bytes->isEmpty() && AtomicFile::write(to, *bytes);
                                 });
-                                const bool copied = co_await copying;
+                                const bool copied = co_await std::move(copying);
                                 if (!sheet || copied)
                                     co_return;
                                 sheet->m_error = kCopyFailedText;

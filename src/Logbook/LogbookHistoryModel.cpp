@@ -3,12 +3,11 @@
 #include "Core/APIClient.h"
 #include "Core/AtomicFile.h"
 #include "Core/JSONDecode.h"
+#include "Core/PoolWork.h"
 #include "Engine/OfflineStore.h"
 #include "Logbook/LogbookAnalysis.h"
 #include "Logbook/LogbookStore.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QPointer>
 
 namespace {
@@ -28,26 +27,26 @@ std::optional<HistoryPoints> decodeHistory(const QByteArray &bytes)
 /** Decodes a reply off the main thread and, when it holds points, keeps its bytes as the disk copy. */
 QCoro::Task<std::optional<HistoryPoints>> adoptReply(QByteArray body, QString file)
 {
-    // Futures are awaited from named locals: temporaries in an await expression are not safe with GCC 12.
-    QFuture<std::optional<HistoryPoints>> decoding =
-        QtConcurrent::run([body = std::move(body), file]() -> std::optional<HistoryPoints> {
+    // Tasks are awaited from named locals: temporaries in an await expression are not safe with GCC 12.
+    QCoro::Task<std::optional<HistoryPoints>> decoding =
+        PoolWork::run([body = std::move(body), file]() -> std::optional<HistoryPoints> {
             std::optional<HistoryPoints> points = decodeHistory(body);
             if (points && !points->empty())
                 (void)AtomicFile::write(file, body); // a failed copy only costs a later offline visit
             return points;
         });
-    std::optional<HistoryPoints> points = co_await decoding;
+    std::optional<HistoryPoints> points = co_await std::move(decoding);
     co_return points;
 }
 
 /** The disk copy's points, read off the main thread; none when missing or unreadable. */
 QCoro::Task<std::optional<HistoryPoints>> readHistoryCopy(QString file)
 {
-    QFuture<std::optional<HistoryPoints>> reading = QtConcurrent::run([file]() -> std::optional<HistoryPoints> {
+    QCoro::Task<std::optional<HistoryPoints>> reading = PoolWork::run([file]() -> std::optional<HistoryPoints> {
         const auto bytes = AtomicFile::read(file);
         return bytes ? decodeHistory(*bytes) : std::nullopt;
     });
-    std::optional<HistoryPoints> points = co_await reading;
+    std::optional<HistoryPoints> points = co_await std::move(reading);
     co_return points;
 }
 

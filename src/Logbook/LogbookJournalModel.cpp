@@ -15,8 +15,6 @@
 #include "Core/PrivateFolder.h"
 #include "Shared/CacheFile.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QPointer>
 
 #include <exception>
@@ -53,8 +51,8 @@ struct CachedJournalRead
  */
 QCoro::Task<CachedJournalRead> readCachedJournal(QString path)
 {
-    // Futures are awaited from named locals: temporaries in an await expression are not safe with GCC 12.
-    QFuture<CachedJournalRead> reading = QtConcurrent::run([path]() -> CachedJournalRead {
+    // Tasks are awaited from named locals: temporaries in an await expression are not safe with GCC 12.
+    QCoro::Task<CachedJournalRead> reading = PoolWork::run([path]() -> CachedJournalRead {
         const auto bytes = AtomicFile::read(path);
         if (!bytes || bytes->isEmpty())
             return {}; // nothing worth keeping
@@ -64,15 +62,15 @@ QCoro::Task<CachedJournalRead> readCachedJournal(QString path)
             return {std::nullopt, CacheFile::setAside(path)};
         }
     });
-    CachedJournalRead read = co_await reading;
+    CachedJournalRead read = co_await std::move(reading);
     co_return read;
 }
 
 /** Writes a cache file off the main thread; a failure leaves the old copy. */
 QCoro::Task<> writeJournalCache(QString path, QByteArray bytes)
 {
-    QFuture<void> writing = QtConcurrent::run([path, bytes = std::move(bytes)] { (void)AtomicFile::write(path, bytes); });
-    co_await writing;
+    QCoro::Task<> writing = PoolWork::run([path, bytes = std::move(bytes)] { (void)AtomicFile::write(path, bytes); });
+    co_await std::move(writing);
 }
 
 } // namespace
@@ -272,7 +270,7 @@ QCoro::Task<> LogbookJournalModel::loadPosts()
         QByteArray bytes = JSONEncode::value(posts).data();
         co_await writeJournalCache(file, std::move(bytes));
     } else {
-        QFuture<std::vector<TrackPost>> reading = QtConcurrent::run([file]() -> std::vector<TrackPost> {
+        QCoro::Task<std::vector<TrackPost>> reading = PoolWork::run([file]() -> std::vector<TrackPost> {
             const auto bytes = AtomicFile::read(file);
             if (!bytes)
                 return {};
@@ -282,7 +280,7 @@ QCoro::Task<> LogbookJournalModel::loadPosts()
                 return {};
             }
         });
-        posts = co_await reading;
+        posts = co_await std::move(reading);
     }
     if (!self || !m_postLoads.isCurrent(ticket))
         co_return;

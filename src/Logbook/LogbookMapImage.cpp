@@ -3,11 +3,10 @@
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
 #include "Core/AtomicFile.h"
+#include "Core/PoolWork.h"
 #include "Engine/OfflineStore.h"
 #include "Logbook/LogbookCG.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QSettings>
@@ -72,9 +71,9 @@ QCoro::Task<std::optional<std::pair<QByteArray, QImage>>> fetchMapTile(LogbookMa
     const QString path = services.cacheFolder.isEmpty() ? QString()
                                                         : QDir(services.cacheFolder).filePath(tile.cacheName());
     if (!path.isEmpty()) {
-        QFuture<std::optional<std::pair<QByteArray, QImage>>> reading =
-            QtConcurrent::run([path] { return readCachedTile(path); });
-        auto cached = co_await reading;
+        QCoro::Task<std::optional<std::pair<QByteArray, QImage>>> reading =
+            PoolWork::run([path] { return readCachedTile(path); });
+        auto cached = co_await std::move(reading);
         if (cached)
             co_return cached;
     }
@@ -97,13 +96,13 @@ QCoro::Task<std::optional<std::pair<QByteArray, QImage>>> fetchMapTile(LogbookMa
     }
     if (reply.status != 200 || cancel.isCancelled())
         co_return std::nullopt;
-    QFuture<std::optional<QImage>> checking = QtConcurrent::run([path, body = reply.body] {
+    QCoro::Task<std::optional<QImage>> checking = PoolWork::run([path, body = reply.body] {
         auto image = LogbookMapImage::decodeTile(body);
         if (image && !path.isEmpty())
             (void)AtomicFile::write(path, body); // a cache that cannot be written only costs a later fetch
         return image;
     });
-    auto image = co_await checking;
+    auto image = co_await std::move(checking);
     if (!image)
         co_return std::nullopt;
     co_return std::pair{std::move(reply.body), std::move(*image)};
@@ -397,12 +396,12 @@ LogbookMapImage::render(std::vector<LogbookTracePoint> trace, std::vector<Logboo
     }
     cancel.throwIfCancelled();
     const double coverage = needed.empty() ? 0.0 : double(collected.size()) / double(needed.size());
-    QFuture<std::optional<QImage>> drawing =
-        QtConcurrent::run([view = *view, collected = std::move(collected), trace = std::move(trace),
+    QCoro::Task<std::optional<QImage>> drawing =
+        PoolWork::run([view = *view, collected = std::move(collected), trace = std::move(trace),
                            markers = std::move(markers), credit = services.source.credit] {
             return draw(view, collected, trace, markers, credit);
         });
-    auto image = co_await drawing;
+    auto image = co_await std::move(drawing);
     cancel.throwIfCancelled();
     if (!image)
         co_return std::nullopt;

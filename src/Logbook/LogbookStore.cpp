@@ -3,14 +3,13 @@
 #include "Core/APIClient.h"
 #include "Core/Async.h"
 #include "Core/JSONEncode.h"
+#include "Core/PoolWork.h"
 #include "Engine/OfflineStore.h"
 #include "Logbook/LogbookAPI.h"
 #include "Logbook/LogbookRules.h"
 #include "Shared/CacheFile.h"
 #include "Shared/PreferencesStore.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
@@ -148,8 +147,9 @@ std::optional<LogbookStore::CachedList> LogbookStore::readCachedList(const QStri
 QCoro::Task<std::optional<LogbookStore::CachedList>> LogbookStore::readList(const QString &vesselId, int rangeDays) const
 {
     // Off the GUI thread: thousands of outings take a long moment to decode.
-    QFuture<std::optional<CachedList>> reading = QtConcurrent::run(&LogbookStore::readCachedList, listFile(vesselId, rangeDays));
-    co_return co_await reading;
+    QCoro::Task<std::optional<CachedList>> reading =
+        PoolWork::run([file = listFile(vesselId, rangeDays)] { return LogbookStore::readCachedList(file); });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<> LogbookStore::attach(QString vesselId)
@@ -162,7 +162,7 @@ QCoro::Task<> LogbookStore::attach(QString vesselId)
     setIsLoading(true); // from now: the cache is read, then the server asked
     const QPointer<LogbookStore> self(this);
     const QString sourcePath = sourceFile(vesselId);
-    QFuture<QString> readingSource = QtConcurrent::run([sourcePath] {
+    QCoro::Task<QString> readingSource = PoolWork::run([sourcePath] {
         if (const auto bytes = CacheFile::read(sourcePath)) {
             if (const auto value = JSONValue::from(*bytes); value && value->asString())
                 return *value->asString();
@@ -170,7 +170,7 @@ QCoro::Task<> LogbookStore::attach(QString vesselId)
         return QStringLiteral("auto");
     });
     std::optional<CachedList> cached = co_await readList(vesselId, m_rangeDays);
-    const QString source = co_await readingSource;
+    const QString source = co_await std::move(readingSource);
     if (!self || !m_attached.isCurrent(attached))
         co_return; // another vessel, or none, meanwhile (even if the same vessel came back since)
     if (cached) {

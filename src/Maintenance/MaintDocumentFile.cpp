@@ -1,7 +1,7 @@
 #include "Maintenance/MaintDocumentFile.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
+#include "Core/PoolWork.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
@@ -40,8 +40,8 @@ Read read(const QString &path)
 
 QCoro::Task<Read> load(QString path, QThreadPool *pool)
 {
-    QFuture<Read> reading = QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), [path] { return read(path); });
-    co_return co_await reading;
+    QCoro::Task<Read> reading = PoolWork::run([path] { return read(path); }, pool);
+    co_return co_await std::move(reading);
 }
 
 void read(QString path, QThreadPool &pool, QObject *context, std::function<void(Read)> done)

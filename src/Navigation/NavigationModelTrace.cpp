@@ -1,6 +1,7 @@
 // The live trace on the navigation map: the recent history loaded once per model (the cached
 // copy when the server cannot be reached), extended from the boat's recorded states, drawn
 // as "nav-trace" cut at its holes.
+#include "Core/PoolWork.h"
 #include "Navigation/NavigationModel.h"
 
 #include "Core/APIClient.h"
@@ -14,8 +15,6 @@
 #include "Shared/TelemetryAPI.h"
 #include "Shared/TelemetryStore.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QThreadPool>
 
 APIClient &NavigationModel::api() const
@@ -81,10 +80,10 @@ QCoro::Task<> NavigationModel::loadTrace()
     if (samples) {
         // Once the track is drawn, and off the main thread: encoding and syncing a long history
         // take a second or more. A failed write only ages the copy.
-        QFuture<void> writing = QtConcurrent::run(self->m_fileWork, [cache, kept = std::move(*samples)] {
-            (void)AtomicFile::write(cache, NavTrace::encodeCache(kept));
-        });
-        co_await writing;
+        QCoro::Task<> writing = PoolWork::run(
+            [cache, kept = std::move(*samples)] { (void)AtomicFile::write(cache, NavTrace::encodeCache(kept)); },
+            self->m_fileWork);
+        co_await std::move(writing);
     }
 }
 

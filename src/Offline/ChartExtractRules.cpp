@@ -1,7 +1,7 @@
 #include "Offline/ChartExtractRules.h"
 
 #include "Core/Fmt.h"
-#include "Design/RtFormNumbers.h"
+#include "Core/RtFormNumbers.h"
 #include "Offline/PMTilesExtractor.h"
 #include "Shared/NavText.h"
 

@@ -6,11 +6,10 @@
 #include "Core/Async.h"
 #include "Core/Clock.h"
 #include "Core/JSONValue.h"
+#include "Core/PoolWork.h"
 #include "Engine/OfflineStore.h"
 #include "Offline/TileMath.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -276,20 +275,10 @@ QCoro::Task<std::vector<T>> together(std::size_t count, CancelToken outer, Make 
     co_return results;
 }
 
-/** Runs `work` on a worker of the global pool and gives its result back here. */
 template<typename Work>
-QCoro::Task<std::invoke_result_t<Work>> onWorker(Work work)
+QCoro::Task<std::invoke_result_t<Work &>> onFiles(const Services &services, Work work)
 {
-    // Named before it is awaited: GCC 12 mishandles a temporary that lives across the suspension.
-    QFuture<std::invoke_result_t<Work>> running = QtConcurrent::run(std::move(work));
-    co_return co_await running;
-}
-
-template<typename Work>
-QCoro::Task<std::invoke_result_t<Work>> onFiles(const Services &services, Work work)
-{
-    QFuture<std::invoke_result_t<Work>> running = services.offline.onFileThread(std::move(work));
-    co_return co_await running;
+    return services.offline.fileTask(std::move(work));
 }
 
 /** A directory as stored, inflated and decoded, matched against the wanted ids. */
@@ -310,7 +299,7 @@ QCoro::Task<Matched> readLeaf(Services services, ChartExtractRequest request, st
     QCoro::Task<Fetched> reading = fetch(services, request, from, length, etag, true, cancel);
     const Fetched read = co_await std::move(reading);
     const QByteArray bytes = read.bytes;
-    QCoro::Task<Matched> matching = onWorker([bytes, compression, wanted] { return matchStored(bytes, compression, wanted); });
+    QCoro::Task<Matched> matching = PoolWork::run([bytes, compression, wanted] { return matchStored(bytes, compression, wanted); });
     co_return co_await std::move(matching);
 }
 
@@ -517,7 +506,7 @@ QCoro::Task<ChartExtractPlan> plan(Services services, ChartExtractRequest reques
     (void)checkedSum(header.metadataOffset, header.metadataLength);
     (void)checkedSum(header.leafOffset, header.leafLength);
 
-    QCoro::Task<std::vector<std::uint64_t>> listing = onWorker([zone] { return wantedIds(zone); });
+    QCoro::Task<std::vector<std::uint64_t>> listing = PoolWork::run([zone] { return wantedIds(zone); });
     std::vector<std::uint64_t> listed = co_await std::move(listing);
     const auto wanted = std::make_shared<const std::vector<std::uint64_t>>(std::move(listed));
 
@@ -534,7 +523,7 @@ QCoro::Task<ChartExtractPlan> plan(Services services, ChartExtractRequest reques
     result.metadata = metadata.bytes.toStdString();
 
     const PMTiles::Compression compression = header.internalCompression;
-    QCoro::Task<Matched> matching = onWorker([root, compression, wanted] { return matchStored(root, compression, wanted); });
+    QCoro::Task<Matched> matching = PoolWork::run([root, compression, wanted] { return matchStored(root, compression, wanted); });
     Matched level = co_await std::move(matching);
     std::vector<PMTiles::Entry> emitted = std::move(level.tiles);
     std::set<std::pair<std::uint64_t, std::uint32_t>> seen;
@@ -573,7 +562,7 @@ QCoro::Task<ChartExtractPlan> plan(Services services, ChartExtractRequest reques
         std::vector<ChartExtractContent> contents;
         std::uint64_t tileBytes = 0;
     };
-    QCoro::Task<Laid> laying = onWorker([entries = std::move(emitted)]() mutable {
+    QCoro::Task<Laid> laying = PoolWork::run([entries = std::move(emitted)]() mutable {
         Laid laid;
         laid.contents = layOut(entries, laid.tileBytes);
         laid.entries = std::move(entries);
@@ -705,7 +694,7 @@ QCoro::Task<std::uint64_t> run(Services services, ChartExtractPlan plan, QString
                 throw PMTiles::FormatError(kInvalidArchiveText.toStdString());
         }
         // The head depends on the entries alone: a worker builds it while the first wave arrives.
-        building.emplace(onWorker([&plan] {
+        building.emplace(PoolWork::run([&plan] {
             const PMTiles::Directories directories = PMTiles::buildDirectories(plan.entries, plan.header.internalCompression, plan.layout);
             // The header's bounds and centre first: the metadata repeats them.
             const PMTiles::Header bare = extractHeader(plan, directories, 0);

@@ -2,12 +2,10 @@
 
 #include "Core/Async.h"
 #include "Core/AtomicFile.h"
+#include "Core/PoolWork.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
-
-#include <QCoro/QCoroFuture>
 
 namespace {
 
@@ -15,9 +13,9 @@ QCoro::Task<> writeExport(QPointer<PerfExporter> owner, QString path, QByteArray
                           std::function<void(bool)> done)
 {
     // a grid or a backup can be large, and the user's folder slow: never written on the GUI thread
-    QFuture<bool> writing = QtConcurrent::run(
+    QCoro::Task<bool> writing = PoolWork::run(
         [path = std::move(path), bytes = std::move(bytes), write = std::move(write)] { return write && write(path, bytes); });
-    const bool written = co_await writing;
+    const bool written = co_await std::move(writing);
     if (owner)
         done(written);
 }

@@ -2,6 +2,7 @@
 
 #include "Core/Clock.h"
 #include "Core/Fmt.h"
+#include "Core/PoolWork.h"
 #include "Design/Theme.h"
 #include "Design/PLSizeClass.h"
 #include "Design/PLTone.h"
@@ -17,8 +18,6 @@
 #include "Performance/PerformanceScreenModel.h"
 #include "Shared/NavText.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QDateTime>
 #include <QtCore/QPointer>
 #include <QtQml/QQmlEngine>
@@ -560,8 +559,8 @@ QCoro::Task<> PerfPolarModel::reviewOffThread(std::shared_ptr<const Inputs> inpu
     // the work made before the statement that awaits it: GCC 12 destroys the captures of a
     // lambda built inside a co_await expression twice
     auto work = [inputs] { return compute(*inputs); };
-    QFuture<Reviewed> running = QtConcurrent::run(std::move(work));
-    Reviewed result = co_await running;
+    QCoro::Task<Reviewed> running = PoolWork::run(std::move(work));
+    Reviewed result = co_await std::move(running);
     // newer inputs since: a newer review follows
     if (!self || !m_reviews.isCurrent(ticket))
         co_return;

@@ -1,6 +1,7 @@
 #include "Performance/PerfSailsModel.h"
 
 #include "Core/Async.h"
+#include "Core/PoolWork.h"
 #include "Performance/PerfError.h"
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfPresets.h"
@@ -9,8 +10,6 @@
 #include "Design/PLSizeClass.h"
 #include "Design/Theme.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QFile>
 
 using namespace Qt::StringLiterals;
@@ -452,8 +451,8 @@ QCoro::Task<bool> PerfSailsModel::importFile(QString path)
         co_return false;
     const QPointer<PerfSailsModel> self(this);
     auto work = [path] { return readGrid(path); };
-    QFuture<SailRead> reading = QtConcurrent::run(std::move(work));
-    const SailRead read = co_await reading;
+    QCoro::Task<SailRead> reading = PoolWork::run(std::move(work));
+    const SailRead read = co_await std::move(reading);
     if (!self)
         co_return false;
     if (!read.text) {

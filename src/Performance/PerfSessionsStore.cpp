@@ -623,7 +623,7 @@ void PerfSessionsStore::remember(const QString &key, std::shared_ptr<const std::
         for (auto it = m_cache.begin(); it != end; ++it)
             forgotten.push_back(std::move(it->second));
         m_cache.erase(m_cache.begin(), end);
-        (void)QtConcurrent::run([forgotten = std::move(forgotten)]() mutable { forgotten.clear(); });
+        (void)PoolWork::start([forgotten = std::move(forgotten)]() mutable { forgotten.clear(); });
     }
     m_cache.emplace_back(key, std::move(points));
 }

@@ -4,6 +4,7 @@
 #include "Core/APIError.h"
 #include "Core/Clock.h"
 #include "Core/JSONDecode.h"
+#include "Core/PoolWork.h"
 #include "Engine/OfflineStore.h"
 #include "Performance/PerfError.h"
 #include "Performance/PerfFiles.h"
@@ -12,7 +13,6 @@
 #include "Performance/PerfValidation.h"
 
 #include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -619,8 +619,8 @@ QCoro::Task<bool> PerfWorkspaceStore::importFile(QString path)
 {
     const QPointer<PerfWorkspaceStore> self(this);
     const Generation::Ticket ticket = m_generation.ticket();
-    QFuture<PerfImportRead> reading = QtConcurrent::run([path] { return perfReadImport(path); });
-    PerfImportRead read = co_await reading;
+    QCoro::Task<PerfImportRead> reading = PoolWork::run([path] { return perfReadImport(path); });
+    PerfImportRead read = co_await std::move(reading);
     if (!self || !m_generation.isCurrent(ticket))
         co_return false; // the key changed meanwhile: the file is not this workspace's
     if (!read.workspace) {

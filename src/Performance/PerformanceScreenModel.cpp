@@ -2,6 +2,7 @@
 
 #include "Core/Fmt.h"
 #include "Core/NetworkMonitor.h"
+#include "Core/PoolWork.h"
 #include "Design/PLSizeClass.h"
 #include "Performance/PerfFmt.h"
 #include "Performance/PerfPresets.h"
@@ -9,8 +10,6 @@
 #include "Performance/PerfWorkspaceStore.h"
 #include "Shared/PreferencesStore.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QPointer>
 #include <QtCore/QSettings>
 
@@ -23,7 +22,7 @@ namespace {
 template<typename T>
 void releaseOnPool(T &value)
 {
-    (void)QtConcurrent::run([gone = std::exchange(value, T{})]() mutable { gone = T{}; });
+    (void)PoolWork::start([gone = std::exchange(value, T{})]() mutable { gone = T{}; });
 }
 
 QVariantMap option(const QString &value, const QString &label)
@@ -367,8 +366,8 @@ QCoro::Task<> PerfSessionsViewModel::analyseOffThread(std::shared_ptr<const Job>
     // lambda built inside a co_await expression twice. The outcome comes back shared, as a copy
     // of its readings here would hold the main thread.
     auto work = [job] { return std::make_shared<Outcome>(compute(*job->points, job->item, job->subIndex, job->polar)); };
-    QFuture<std::shared_ptr<Outcome>> running = QtConcurrent::run(std::move(work));
-    const std::shared_ptr<Outcome> outcome = co_await running;
+    QCoro::Task<std::shared_ptr<Outcome>> running = PoolWork::run(std::move(work));
+    const std::shared_ptr<Outcome> outcome = co_await std::move(running);
     if (!self || !m_analyses.isCurrent(ticket))
         co_return;
     m_analysing = false;

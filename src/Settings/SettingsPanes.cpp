@@ -5,6 +5,7 @@
 #include "Core/Async.h"
 #include "Core/ExternalLink.h"
 #include "Core/Fmt.h"
+#include "Core/PoolWork.h"
 #include "Design/Color.h"
 #include "Design/ColorDialog.h"
 #include "Design/ThemeStore.h"
@@ -27,8 +28,6 @@
 #include "Shared/RouteWaypoint.h"
 #include "Shared/TelemetryStore.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrent>
 #include <QtCore/QPointer>
 #include <QtCore/QLocale>
 
@@ -269,8 +268,8 @@ void SettingsPanes::readEngineRevision()
 {
     const QStringList files = SettingsPaneRules::engineRevisionFiles(m_services.engineFolder);
     Async::spawn([](QPointer<SettingsPanes> self, QStringList candidates) -> QCoro::Task<> {
-        QFuture<QString> reading = QtConcurrent::run([candidates] { return SettingsPaneRules::engineRevision(candidates); });
-        const QString revision = co_await reading;
+        QCoro::Task<QString> reading = PoolWork::run([candidates] { return SettingsPaneRules::engineRevision(candidates); });
+        const QString revision = co_await std::move(reading);
         if (self)
             self->setEngineRevision(revision);
     }(QPointer<SettingsPanes>(this), files));

@@ -7,6 +7,7 @@
 #include "Core/Clock.h"
 #include "Core/Keychain.h"
 #include "Core/NetworkMonitor.h"
+#include "Core/PoolWork.h"
 #include "NMEA/GPS/GPSSourceStore.h"
 #include "NMEA/GPS/NMEANotifier.h"
 #include "NMEA/GPS/NMEASourcePreferences.h"
@@ -14,9 +15,7 @@
 #include "NMEA/Store/BoatDataStore.h"
 #include "Tracking/RelayIngest.h"
 
-#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QPointer>
 #include <QtCore/QSettings>
 
@@ -542,8 +541,8 @@ QCoro::Task<> TrackingService::flush(bool force, UploadTarget target)
     // The batch is read from the file on a worker; this flush holds the queue meanwhile.
     m_isFlushing = true;
     const QPointer<TrackingService> self(this);
-    QFuture<PointQueue::Batch> reading = QtConcurrent::run([queue] { return queue->peek(kBatchLimit); });
-    PointQueue::Batch batch = co_await reading;
+    QCoro::Task<PointQueue::Batch> reading = PoolWork::run([queue] { return queue->peek(kBatchLimit); });
+    PointQueue::Batch batch = co_await std::move(reading);
     if (!self)
         co_return;
     if (batch.points.empty() && !target.live) {

@@ -6,6 +6,7 @@
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
 #include "Core/AtomicFile.h"
+#include "Core/PoolWork.h"
 #include "Engine/OfflineStore.h"
 #include "Navigation/NavTrace.h"
 #include "Shared/PreferencesStore.h"
@@ -15,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QFile>
 #include <QtCore/QSemaphore>
 #include <QtCore/QThreadPool>
@@ -165,7 +165,7 @@ TEST_F(NavTraceDevServerTest, TheTrackIsDrawnWhileItsCopyWaitsForTheDisk)
     QThreadPool disk;
     disk.setMaxThreadCount(1);
     QSemaphore busy;
-    QFuture<void> held = QtConcurrent::run(&disk, [&busy] { busy.acquire(); });
+    QFuture<void> held = PoolWork::start([&busy] { busy.acquire(); }, &disk);
     rig.fileWork = &disk;
     std::unique_ptr<NavigationModel> model = rig.makeModel();
     const auto loading = TestAsync::start<APIError>(model->loadTrace());

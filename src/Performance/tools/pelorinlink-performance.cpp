@@ -25,6 +25,7 @@
 #include "Core/AppConfig.h"
 #include "Core/Async.h"
 #include "Core/Clock.h"
+#include "Core/PoolWork.h"
 #include "Performance/PerfDemo.h"
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfLearning.h"
@@ -47,7 +48,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <map>
@@ -336,7 +336,7 @@ QCoro::Task<> listSessions(APIClient &client, std::optional<QString> vessel)
     QThreadPool files;
     files.setMaxThreadCount(1);
     PerfSessionsStore store(client, Clock::shared(), folder.path(),
-                            [&files](std::function<void()> work) { return QtConcurrent::run(&files, std::move(work)); });
+                            [&files](std::function<void()> work) { return PoolWork::start(std::move(work), &files); });
     co_await store.attach(vessel, false);
     const auto local = [](double ms) {
         return QDateTime::fromMSecsSinceEpoch(qint64(ms), QTimeZone::systemTimeZone()).toString(Qt::ISODate);

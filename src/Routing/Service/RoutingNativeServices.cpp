@@ -3,6 +3,7 @@
 #include "Core/Clock.h"
 #include "Core/JSONDecode.h"
 #include "Core/NetworkMonitor.h"
+#include "Core/PoolWork.h"
 #include "Engine/MapEngine.h"
 #include "Engine/OfflineStore.h"
 #include "Routing/Router/RouterLand.h"
@@ -15,8 +16,6 @@
 #include "Routing/Service/RoutingLandTiles.h"
 #include "Routing/Service/RoutingWeatherGrids.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrent>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QThreadPool>
@@ -202,18 +201,19 @@ QCoro::Task<JSONValue> routingService(MapEngine *engine, std::shared_ptr<NativeS
                     Qt::QueuedConnection);
             };
         }
-        QFuture<std::variant<RtBestStartResult, RouterFailure>> search =
-            QtConcurrent::run(&state->pool, [routing = *request, sweepQuery = *query, contextOf, progress] {
+        QCoro::Task<std::variant<RtBestStartResult, RouterFailure>> search = PoolWork::run(
+            [routing = *request, sweepQuery = *query, contextOf, progress] {
                 RouterContext context = contextOf();
                 context.progress = progress;
                 return WeatherRouter::bestStart(routing, sweepQuery, context);
-            });
-        std::variant<RtBestStartResult, RouterFailure> outcome = co_await search;
+            },
+            &state->pool);
+        std::variant<RtBestStartResult, RouterFailure> outcome = co_await std::move(search);
         co_return routerOutcome(std::move(outcome));
     }
-    QFuture<std::variant<RoutingResult, RouterFailure>> search =
-        QtConcurrent::run(&state->pool, [routing = *request, contextOf] { return WeatherRouter::route(routing, contextOf()); });
-    std::variant<RoutingResult, RouterFailure> outcome = co_await search;
+    QCoro::Task<std::variant<RoutingResult, RouterFailure>> search =
+        PoolWork::run([routing = *request, contextOf] { return WeatherRouter::route(routing, contextOf()); }, &state->pool);
+    std::variant<RoutingResult, RouterFailure> outcome = co_await std::move(search);
     co_return routerOutcome(std::move(outcome));
 }
 
