@@ -68,7 +68,7 @@ void BM_RaceChatSheetOpen(benchmark::State &state)
     QQuickWindow window;
     window.resize(420, 560);
     window.show();
-    QQmlComponent component(&qml, QUrl(u"qrc:/PelorinLink/Regatta/qml/RegattaChatSheet.qml"_s));
+    QQmlComponent component(&qml, QUrl(u"qrc:/PelorinLink/Regatta/UI/qml/RegattaChatSheet.qml"_s));
     int rows = 0;
     for (auto _ : state) {
         auto model = std::make_unique<RaceChatSheetModel>(store, client, cache, Clock::shared());

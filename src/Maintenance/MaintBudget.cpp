@@ -262,18 +262,9 @@ void MaintBudgetModel::recompute()
     Q_EMIT changed();
 }
 
-QVariantMap MaintBudgetModel::summary() const
+MaintBudgetRules::Summary MaintBudgetModel::summary() const
 {
-    const MaintBudgetRules::Summary s = MaintBudgetRules::summary(m_financials, m_year);
-    return {{u"title"_s, s.title},
-            {u"spent"_s, s.spent},
-            {u"budgetLine"_s, s.budgetLine},
-            {u"progress"_s, s.progress},
-            {u"overBudget"_s, s.overBudget},
-            {u"firstLabel"_s, s.firstLabel},
-            {u"firstValue"_s, s.firstValue},
-            {u"firstDanger"_s, s.firstDanger},
-            {u"forecast"_s, s.forecast}};
+    return MaintBudgetRules::summary(m_financials, m_year);
 }
 
 QString MaintBudgetModel::domainNote() const

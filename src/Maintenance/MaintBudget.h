@@ -28,6 +28,19 @@ namespace MaintBudgetRules {
 /** The summary card of a year. */
 struct Summary
 {
+    Q_GADGET
+    QML_VALUE_TYPE(maintBudgetSummary)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString spent MEMBER spent)
+    Q_PROPERTY(QString budgetLine MEMBER budgetLine)
+    Q_PROPERTY(double progress MEMBER progress)
+    Q_PROPERTY(bool overBudget MEMBER overBudget)
+    Q_PROPERTY(QString firstLabel MEMBER firstLabel)
+    Q_PROPERTY(QString firstValue MEMBER firstValue)
+    Q_PROPERTY(bool firstDanger MEMBER firstDanger)
+    Q_PROPERTY(QString forecast MEMBER forecast)
+
+public:
     QString title;      ///< "Budget global 2026"
     QString spent;      ///< the year's spending in euros
     QString budgetLine; ///< "dépensés sur 6 500 €" or "dépensés sur un budget à définir"
@@ -158,8 +171,8 @@ class MaintBudgetModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("made by the maintenance screen")
     Q_PROPERTY(int year READ year NOTIFY changed)
-    /** The summary card: title, spent, budgetLine, progress, overBudget, firstLabel, firstValue, firstDanger, forecast. */
-    Q_PROPERTY(QVariantMap summary READ summary NOTIFY changed)
+    /** The summary card of the year. */
+    Q_PROPERTY(MaintBudgetRules::Summary summary READ summary NOTIFY changed)
     Q_PROPERTY(QString domainNote READ domainNote NOTIFY changed)
     /** "Aucune dépense enregistrée en 2026." while the year has no spending by domain; else "". */
     Q_PROPERTY(QString domainEmpty READ domainEmpty NOTIFY changed)
@@ -180,7 +193,7 @@ public:
     /** Shows that year; the same year again recomputes nothing. */
     void setYear(int year);
     [[nodiscard]] const MaintLogic::Financials &financials() const { return m_financials; }
-    [[nodiscard]] QVariantMap summary() const;
+    [[nodiscard]] MaintBudgetRules::Summary summary() const;
     [[nodiscard]] QString domainNote() const;
     [[nodiscard]] QString domainEmpty() const;
     [[nodiscard]] QVariantList pieValues() const;

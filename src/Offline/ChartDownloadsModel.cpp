@@ -410,13 +410,12 @@ std::optional<QUrl> ChartDownloadsModel::termsPage() const
     return ChartTermsRules::outsideURL(*m_termsFor->termsURL, AppConfig::baseURL(), {AppConfig::baseURL().host()});
 }
 
-QVariantMap ChartDownloadsModel::termsFor() const
+ChartTermsText ChartDownloadsModel::termsFor() const
 {
     if (!m_termsFor)
         return {};
-    return {{QStringLiteral("title"), m_termsFor->title},
-            {QStringLiteral("attribution"), m_termsFor->attribution},
-            {QStringLiteral("link"), termsPage().has_value()}};
+    return {.shown = true, .title = m_termsFor->title, .attribution = m_termsFor->attribution,
+            .link = termsPage().has_value()};
 }
 
 void ChartDownloadsModel::acceptTerms()

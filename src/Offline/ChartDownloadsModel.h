@@ -22,6 +22,26 @@ class OfflineWeatherModel;
 class UiStateSync;
 Q_MOC_INCLUDE("Offline/ChartExtractSheetModel.h")
 
+/** The archive whose terms sheet is open, as the sheet shows it; `shown` false when none. */
+struct ChartTermsText
+{
+    Q_GADGET
+    QML_VALUE_TYPE(chartTermsText)
+    Q_PROPERTY(bool shown MEMBER shown)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString attribution MEMBER attribution)
+    /** The agreement can be read outside, at an https page of the server. */
+    Q_PROPERTY(bool link MEMBER link)
+
+public:
+    bool shown = false;
+    QString title;
+    QString attribution;
+    bool link = false;
+
+    friend bool operator==(const ChartTermsText &, const ChartTermsText &) = default;
+};
+
 /**
  * The chart list's entries, one per archive in the order of the cards: the row as the archive
  * row draws it, and where it stands in its card (the card's title and symbol on its first
@@ -78,8 +98,8 @@ class ChartDownloadsModel : public QObject
     Q_PROPERTY(bool empty READ empty NOTIFY emptyChanged)
     Q_PROPERTY(QString blocked READ blocked NOTIFY blockedChanged)
     Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
-    /** {title, attribution, link} of the archive whose terms sheet is open; empty when none. */
-    Q_PROPERTY(QVariantMap termsFor READ termsFor NOTIFY termsForChanged)
+    /** The archive whose terms sheet is open. */
+    Q_PROPERTY(ChartTermsText termsFor READ termsFor NOTIFY termsForChanged)
     /** The agreement of the open terms sheet: loading, then the page's agreement or where to read it. */
     Q_PROPERTY(QString termsText READ termsText NOTIFY termsTextChanged)
     /** The title of the archive waiting for the delete confirmation; "" when none. */
@@ -105,7 +125,7 @@ public:
     [[nodiscard]] bool empty() const;
     [[nodiscard]] QString blocked() const { return m_blocked; }
     [[nodiscard]] QString lastError() const;
-    [[nodiscard]] QVariantMap termsFor() const;
+    [[nodiscard]] ChartTermsText termsFor() const;
     [[nodiscard]] QString termsText() const { return m_termsText; }
     [[nodiscard]] QString pendingDeleteTitle() const;
     [[nodiscard]] ChartExtractSheetModel *extractSheet() const { return m_extractSheet; }

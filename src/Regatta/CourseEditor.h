@@ -8,6 +8,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QUuid>
 #include <QtCore/QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -46,6 +47,8 @@ private:
 class CourseEditor : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the race form")
     Q_PROPERTY(MapEngine *engine READ engine CONSTANT)
     Q_PROPERTY(QString instruction READ instruction NOTIFY placementChanged)
     /** The end the next tap places ("startA" … "finishB"), empty for none. */

@@ -12,6 +12,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QUuid>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -140,6 +141,8 @@ inline constexpr double kFrameMargin = 40;
 class RaceMapController : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the race screen")
     Q_PROPERTY(MapEngine *engine READ engine CONSTANT)
 
 public:

@@ -11,6 +11,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -29,6 +30,8 @@ class RegattaStore;
 class RaceScreenModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the race screen")
     Q_PROPERTY(QString selectedBoat READ selectedBoatText WRITE setSelectedBoatText NOTIFY selectedBoatChanged)
     Q_PROPERTY(bool showWeather READ showWeather WRITE setShowWeather NOTIFY showWeatherChanged)
     Q_PROPERTY(QString panel READ panelText WRITE setPanelText NOTIFY panelChanged)

@@ -28,7 +28,7 @@ constexpr qint64 kChatNow = 1'783'238'400'000; // 2026-07-05 08:00 UTC
 
 constexpr auto kChatSheet = R"(
 import QtQuick
-import PelorinLink.Regatta
+import PelorinLink.Regatta.UI
 
 RegattaChatSheet {
     width: 420

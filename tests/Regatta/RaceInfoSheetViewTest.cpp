@@ -17,7 +17,7 @@ namespace {
 
 constexpr auto kInfoSheet = R"(
 import QtQuick
-import PelorinLink.Regatta
+import PelorinLink.Regatta.UI
 
 RegattaInfoSheet {
     width: 480

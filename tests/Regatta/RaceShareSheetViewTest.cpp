@@ -24,7 +24,7 @@ namespace {
 
 constexpr auto kShareSheet = R"(
 import QtQuick
-import PelorinLink.Regatta
+import PelorinLink.Regatta.UI
 
 RegattaShareSheet {
     width: 420

@@ -79,6 +79,7 @@ Column {
                     Repeater {
                         model: panel.legend
                         delegate: Row {
+                            id: legendEntry
                             required property var modelData
                             objectName: "legend-" + modelData.key
                             spacing: 4
@@ -87,10 +88,10 @@ Column {
                                 width: 8
                                 height: 8
                                 radius: 4
-                                color: modelData.color
+                                color: legendEntry.modelData.color
                             }
                             Text {
-                                text: modelData.shortLabel
+                                text: legendEntry.modelData.shortLabel
                                 textFormat: Text.PlainText
                                 font: Theme.ui(11, Font.DemiBold)
                                 color: Theme.palette.inkMuted

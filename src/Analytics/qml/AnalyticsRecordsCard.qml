@@ -147,19 +147,20 @@ PLCard {
             Repeater {
                 model: card.screen.dailyRows
                 delegate: RowLayout {
+                    id: dayRow
                     required property var modelData
                     required property int index
                     objectName: "recordDay-" + index
                     width: parent ? parent.width : 0
                     Text {
-                        text: modelData.date
+                        text: dayRow.modelData.date
                         textFormat: Text.PlainText
                         font: Theme.ui(13, Font.Normal)
                         color: Theme.palette.ink
                         Layout.fillWidth: true
                     }
                     Text {
-                        text: modelData.speed
+                        text: dayRow.modelData.speed
                         textFormat: Text.PlainText
                         font: Theme.mono(13, Font.DemiBold)
                         color: Theme.palette.ink

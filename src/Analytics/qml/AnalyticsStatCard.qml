@@ -66,20 +66,21 @@ Rectangle {
             Repeater {
                 model: card.modelData.cells
                 delegate: Column {
+                    id: statCell
                     required property var modelData
                     required property int index
                     objectName: "statCell-" + index
                     width: cells.width / 3
                     spacing: 2
                     Text {
-                        text: modelData.label
+                        text: statCell.modelData.label
                         textFormat: Text.PlainText
                         font: Theme.ui(10, Font.DemiBold)
                         color: Theme.palette.inkMuted
                     }
                     Text {
                         objectName: "statCellValue"
-                        text: modelData.value
+                        text: statCell.modelData.value
                         textFormat: Text.PlainText
                         font: Theme.mono(14, Font.DemiBold)
                         color: Theme.palette.ink

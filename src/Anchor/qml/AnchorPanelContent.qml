@@ -239,6 +239,7 @@ Rectangle {
                             Repeater {
                                 model: root.model.legend
                                 delegate: Row {
+                                    id: legendEntry
                                     required property var modelData
                                     spacing: 4
                                     Rectangle {
@@ -247,10 +248,10 @@ Rectangle {
                                         width: 16
                                         height: 4
                                         radius: 2
-                                        color: modelData.color
+                                        color: legendEntry.modelData.color
                                     }
                                     Text {
-                                        text: modelData.label
+                                        text: legendEntry.modelData.label
                                         textFormat: Text.PlainText
                                         font: Theme.mono(10, Font.DemiBold)
                                         color: Theme.palette.ink

@@ -246,6 +246,7 @@ Rectangle {
                             { symbol: "mic.fill", label: "Son", action: "record" }
                         ]
                         delegate: Rectangle {
+                            id: actionTile
                             required property var modelData
                             width: (composerTiles.width - 2 * composerTiles.spacing) / 3
                             implicitHeight: 86
@@ -262,13 +263,13 @@ Rectangle {
 
                                 PLSymbol {
                                     anchors.horizontalCenter: parent.horizontalCenter
-                                    name: modelData.symbol
+                                    name: actionTile.modelData.symbol
                                     size: 21
                                     color: Theme.palette.brand
                                 }
                                 Text {
                                     anchors.horizontalCenter: parent.horizontalCenter
-                                    text: modelData.label
+                                    text: actionTile.modelData.label
                                     textFormat: Text.PlainText
                                     font: Theme.ui(11, Font.Medium)
                                     color: Theme.palette.inkMuted
@@ -278,7 +279,7 @@ Rectangle {
                                 anchors.fill: parent
                                 cursorShape: Qt.PointingHandCursor
                                 onClicked: {
-                                    if (modelData.action === "record")
+                                    if (actionTile.modelData.action === "record")
                                         root.model.startRecording()
                                     else
                                         root.model.pickerSource = modelData.action

@@ -22,9 +22,9 @@ Item {
     required property bool canDelete
     required property bool startsDay
     required property string dayLabel
-    required property var mediaModel
-    required property var audioModel
-    required property var videoModel
+    required property MediaBubbleModel mediaModel
+    required property AudioBubbleModel audioModel
+    required property VideoViewerModel videoModel
     required property var previewImage
     required property size previewSize
     required property string actionsLabel

@@ -18,6 +18,7 @@ PLCard {
                 { symbol: "bubble.left.and.bubble.right", text: "La messagerie, pour vous répondre" }
             ]
             delegate: RowLayout {
+                id: audienceRow
                 required property var modelData
 
                 width: parent.width
@@ -27,13 +28,13 @@ PLCard {
                     Layout.preferredWidth: 16
                     Layout.alignment: Qt.AlignTop
                     horizontalAlignment: Text.AlignHCenter
-                    name: modelData.symbol
+                    name: audienceRow.modelData.symbol
                     size: 12
                     color: Theme.palette.brand
                 }
                 Text {
                     Layout.fillWidth: true
-                    text: modelData.text
+                    text: audienceRow.modelData.text
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font: Theme.ui(15, Font.Normal)

@@ -270,21 +270,22 @@ Rectangle {
                     Repeater {
                         model: root.model.dataKinds
                         delegate: Row {
+                            id: sentenceRow
                             required property var modelData
                             spacing: 6
                             height: 24
                             PLSymbol {
                                 anchors.verticalCenter: parent.verticalCenter
-                                name: modelData.present ? "checkmark.circle.fill" : "circle"
+                                name: sentenceRow.modelData.present ? "checkmark.circle.fill" : "circle"
                                 size: 13
-                                color: modelData.present ? Theme.palette.ok : Theme.palette.inkMuted
+                                color: sentenceRow.modelData.present ? Theme.palette.ok : Theme.palette.inkMuted
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: modelData.label
+                                text: sentenceRow.modelData.label
                                 font: Theme.ui(13, Font.Normal)
-                                color: modelData.present ? Theme.palette.ink : Theme.palette.inkMuted
-                                Accessible.description: modelData.present ? "disponible" : "absent"
+                                color: sentenceRow.modelData.present ? Theme.palette.ink : Theme.palette.inkMuted
+                                Accessible.description: sentenceRow.modelData.present ? "disponible" : "absent"
                             }
                         }
                     }
@@ -650,24 +651,25 @@ Rectangle {
                     Repeater {
                         model: root.model.aisRows
                         delegate: RowLayout {
+                            id: targetRow
                             required property var modelData
                             width: parent ? parent.width : 0
                             spacing: 8
                             Text {
                                 Layout.fillWidth: true
                                 elide: Text.ElideRight
-                                text: modelData.title
+                                text: targetRow.modelData.title
                                 font: Theme.ui(13, Font.Medium)
                                 color: Theme.palette.ink
                             }
                             Text {
-                                visible: modelData.classB
+                                visible: targetRow.modelData.classB
                                 text: "B"
                                 font: Theme.ui(10, Font.Bold)
                                 color: Theme.palette.inkMuted
                             }
                             Text {
-                                text: modelData.figures
+                                text: targetRow.modelData.figures
                                 font: Theme.mono(12, Font.Medium)
                                 color: Theme.palette.inkMuted
                             }

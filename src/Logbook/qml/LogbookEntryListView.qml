@@ -343,13 +343,14 @@ Item {
                                         Repeater {
                                             model: row.history
                                             Column {
+                                                id: entryLines
                                                 required property var modelData
                                                 width: historyColumn.width
                                                 spacing: 2
                                                 Text {
                                                     objectName: "logbookHistoryHeading"
                                                     width: parent.width
-                                                    text: modelData.heading
+                                                    text: entryLines.modelData.heading
                                                     textFormat: Text.PlainText
                                                     wrapMode: Text.Wrap
                                                     font: Theme.ui(11, Font.DemiBold)
@@ -358,7 +359,7 @@ Item {
                                                 Text {
                                                     objectName: "logbookHistoryLine"
                                                     width: parent.width
-                                                    text: modelData.line
+                                                    text: entryLines.modelData.line
                                                     textFormat: Text.PlainText
                                                     maximumLineCount: 1
                                                     elide: Text.ElideRight

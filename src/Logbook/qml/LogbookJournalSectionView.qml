@@ -241,6 +241,7 @@ PLCard {
         Repeater {
             model: root.section.dayCards
             Rectangle {
+                id: dayTile
                 required property var modelData
                 objectName: "logbookDayCard_" + modelData.day
                 width: (days.width - (days.columnCount - 1) * 8) / days.columnCount
@@ -257,7 +258,7 @@ PLCard {
                         objectName: "logbookDayDate"
                         width: dayColumn.width
                         wrapMode: Text.Wrap
-                        text: modelData.date
+                        text: dayTile.modelData.date
                         textFormat: Text.PlainText
                         font: Theme.ui(12, Font.DemiBold)
                         color: Theme.palette.ink
@@ -265,7 +266,7 @@ PLCard {
                     Text {
                         width: dayColumn.width
                         wrapMode: Text.Wrap
-                        text: modelData.distance
+                        text: dayTile.modelData.distance
                         textFormat: Text.PlainText
                         font: Theme.mono(11, Font.Medium)
                         color: Theme.palette.inkMuted
@@ -273,7 +274,7 @@ PLCard {
                     Text {
                         width: dayColumn.width
                         wrapMode: Text.Wrap
-                        text: modelData.peaks
+                        text: dayTile.modelData.peaks
                         textFormat: Text.PlainText
                         font: Theme.mono(11, Font.Medium)
                         color: Theme.palette.inkMuted

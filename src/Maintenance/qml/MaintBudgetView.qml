@@ -13,7 +13,7 @@ ColumnLayout {
 
     required property MaintBudgetModel budget
     property bool isWide: true
-    readonly property var summary: budget.summary
+    readonly property maintBudgetSummary summary: budget.summary
     readonly property bool night: Theme.name === "nightRed"
 
     signal settingsRequested()
@@ -180,6 +180,7 @@ ColumnLayout {
                     Repeater {
                         model: view.budget.legend
                         delegate: Item {
+                            id: legendEntry
                             required property var modelData
                             width: parent.width
                             implicitHeight: Math.max(legendLabel.implicitHeight, legendAmount.implicitHeight)
@@ -197,7 +198,7 @@ ColumnLayout {
                                 x: 16
                                 width: parent.width - 16 - legendAmount.implicitWidth - 8
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: modelData.label
+                                text: legendEntry.modelData.label
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 font: Theme.ui(13, Font.Normal)
@@ -207,7 +208,7 @@ ColumnLayout {
                                 id: legendAmount
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: modelData.amount
+                                text: legendEntry.modelData.amount
                                 textFormat: Text.PlainText
                                 font: Theme.mono(13, Font.Medium)
                                 color: Theme.palette.ink
@@ -271,6 +272,7 @@ ColumnLayout {
                 Repeater {
                     model: view.budget.families
                     delegate: Rectangle {
+                        id: familyTile
                         required property var modelData
                         objectName: "familyTile_" + modelData.family
                         width: tilesBox.tileWidth
@@ -293,7 +295,7 @@ ColumnLayout {
                                     id: familyName
                                     objectName: "familyName"
                                     width: Math.min(implicitWidth, tileHead.width)
-                                    text: modelData.label
+                                    text: familyTile.modelData.label
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     font: Theme.ui(15, Font.DemiBold)
@@ -308,10 +310,10 @@ ColumnLayout {
                                     height: familyName.height
                                     verticalAlignment: Text.AlignVCenter
                                     horizontalAlignment: besideName ? Text.AlignRight : Text.AlignLeft
-                                    text: modelData.share
+                                    text: familyTile.modelData.share
                                     textFormat: Text.PlainText
                                     font: Theme.mono(12, Font.Medium)
-                                    color: modelData.over ? Theme.palette.danger : Theme.palette.inkMuted
+                                    color: familyTile.modelData.over ? Theme.palette.danger : Theme.palette.inkMuted
                                 }
                             }
                             Flow {
@@ -320,7 +322,7 @@ ColumnLayout {
                                 Text {
                                     id: familySpent
                                     objectName: "familySpent"
-                                    text: modelData.spent
+                                    text: familyTile.modelData.spent
                                     textFormat: Text.PlainText
                                     font: Theme.mono(18, Font.Medium)
                                     color: Theme.palette.ink
@@ -329,7 +331,7 @@ ColumnLayout {
                                     height: familySpent.height
                                     verticalAlignment: Text.AlignBottom
                                     bottomPadding: familySpent.height - familySpent.baselineOffset - 1
-                                    text: modelData.budgetLine
+                                    text: familyTile.modelData.budgetLine
                                     textFormat: Text.PlainText
                                     font: Theme.ui(12, Font.Normal)
                                     color: Theme.palette.inkMuted
@@ -337,8 +339,8 @@ ColumnLayout {
                             }
                             PLProgressBar {
                                 objectName: "familyBar"
-                                value: modelData.progress
-                                tone: modelData.over ? PLTone.Danger : PLTone.Brand
+                                value: familyTile.modelData.progress
+                                tone: familyTile.modelData.over ? PLTone.Danger : PLTone.Brand
                             }
                         }
                     }

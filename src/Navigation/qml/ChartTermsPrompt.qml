@@ -10,7 +10,7 @@ import PelorinLink.Navigation
 Item {
     id: root
 
-    required property var model
+    required property NavigationModel model
     required property string url
     readonly property ChartTermsPromptModel prompt: promptModel
 

@@ -10,7 +10,7 @@ import PelorinLink.Navigation
 Item {
     id: root
 
-    required property var store
+    required property MapReadingsStore store
     required property var reading
     required property size mapSize
     required property real scale

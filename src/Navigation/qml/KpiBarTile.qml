@@ -13,7 +13,7 @@ Item {
 
     required property string key
     required property KpiColumnModel column
-    required property var navigation
+    required property NavigationModel navigation
     property real tileWidth: 128
 
     readonly property bool widget: column.isWidget(key)

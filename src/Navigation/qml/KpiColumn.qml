@@ -11,7 +11,7 @@ ColumnLayout {
     id: root
 
     /** The navigation map model. */
-    required property var navigation
+    required property NavigationModel navigation
     property bool show: true
     property bool wide: false
     property bool compact: false

@@ -10,7 +10,7 @@ import PelorinLink.Navigation
 ColumnLayout {
     id: root
 
-    required property var model
+    required property NavigationModel model
     readonly property LayersPanelModel layers: layersModel
 
     spacing: 12

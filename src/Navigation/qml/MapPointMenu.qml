@@ -10,7 +10,7 @@ import PelorinLink.Navigation
 Popup {
     id: root
 
-    required property var model
+    required property NavigationModel model
     /** The set of readings the screen shows ("landscape" or "portrait"). */
     property string orientation: "landscape"
     readonly property var point: root.model ? root.model.contextPoint : null

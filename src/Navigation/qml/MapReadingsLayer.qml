@@ -10,12 +10,12 @@ Item {
     id: root
 
     /** The navigation map model, whose `readings` is the store. */
-    required property var navigation
+    required property NavigationModel navigation
     property size mapSize: Qt.size(width, height)
     property string orientation: "landscape"
     /** The beat the readings read their figures at; each of the engine's changes when none is given. */
     property KpiPace pace: null
-    readonly property var store: navigation ? navigation.readings : null
+    readonly property MapReadingsStore store: navigation ? navigation.readings : null
     readonly property real scale: store ? store.scaleFor(mapSize.width, orientation) : 1
 
     objectName: "mapReadingsLayer"

@@ -8,7 +8,7 @@ import PelorinLink.Navigation
 Item {
     id: root
 
-    required property var model
+    required property NavigationModel model
 
     objectName: "measurementCard"
     width: 280

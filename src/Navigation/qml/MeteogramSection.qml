@@ -12,7 +12,7 @@ ColumnLayout {
     id: root
 
     /** The navigation model. */
-    property var model
+    property NavigationModel model: null
 
     objectName: "meteogramSection"
     spacing: 8

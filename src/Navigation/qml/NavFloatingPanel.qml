@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import PelorinLink.Design
+import PelorinLink.Navigation
 
 // A rail panel floating over the map beside the rail (wide layout): a title bar with the
 // panel's symbol and title and a close button, a line, and the scrolling content, over the
@@ -8,7 +9,7 @@ import PelorinLink.Design
 Item {
     id: root
 
-    required property var model
+    required property NavigationModel model
     required property var screenState
     required property string panel
     property real maximumHeight: 600

@@ -11,7 +11,7 @@ import PelorinLink.Navigation
 Loader {
     id: root
 
-    required property var model
+    required property NavigationModel model
     required property var screenState
     required property string panel
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import PelorinLink.Design
+import PelorinLink.Navigation
 
 // A rail panel as a sheet from the bottom of the screen (compact layout): a drag indicator,
 // the panel's title with a close button, and the scrolling content. Its heights are the
@@ -9,7 +10,7 @@ import PelorinLink.Design
 Item {
     id: root
 
-    required property var model
+    required property NavigationModel model
     required property var screenState
     required property string panel
     property real areaHeight: 600

@@ -1,10 +1,11 @@
 import QtQuick
+import PelorinLink.Navigation
 
 // A rail button that opens or closes one of the navigation screen's panels: its symbol and
 // title come from the screen's state, and it shows whether that panel is the open one.
 NavRailIcon {
     required property string panel
-    required property var railModel
+    required property NavigationModel railModel
     required property var railState
 
     objectName: "rail_" + panel

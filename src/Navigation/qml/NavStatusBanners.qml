@@ -15,6 +15,7 @@ Column {
     Repeater {
         model: root.banners.banners
         delegate: NavInfoPill {
+            id: bannerPill
             required property var modelData
             objectName: "banner_" + modelData.id
             anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
@@ -24,7 +25,7 @@ Column {
             maximumWidth: root.width
 
             TapHandler {
-                enabled: modelData.tappable
+                enabled: bannerPill.modelData.tappable
                 cursorShape: Qt.PointingHandCursor
                 onTapped: root.banners.tap(modelData.id)
             }

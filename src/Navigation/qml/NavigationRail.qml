@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import PelorinLink.Design
+import PelorinLink.Navigation
 
 // The column of icon buttons at the top left of the navigation map: the tracker's live or
 // sleep switch, the panel buttons in their groups, recentring, the orientation and Windy.
@@ -8,7 +9,7 @@ import PelorinLink.Design
 Item {
     id: root
 
-    required property var model
+    required property NavigationModel model
     required property var screenState
     property bool compact: false
     property real maximumHeight: 720
@@ -60,10 +61,7 @@ Item {
                 busy: root.model.sleepBusy === true
                 label: root.model.sleepError === true ? qsTr("Mode veille indisponible")
                         : sleeping ? qsTr("En veille : passer en direct") : qsTr("En direct : passer en veille")
-                onClicked: {
-                    if (typeof root.model.toggleSleep === "function")
-                        root.model.toggleSleep()
-                }
+                onClicked: root.model.startToggleSleep()
             }
             Divider {
                 visible: root.vesselSelected
@@ -80,7 +78,7 @@ Item {
                 railModel: root.model
                 railState: root.screenState
                 panel: "anchor"
-                visible: !root.model.replay
+                visible: !root.model.replaying
                 tint: Theme.palette.brand
                 badge: root.anchorActive
             }
@@ -126,12 +124,10 @@ Item {
                 busy: root.model.windyBusy === true
                 label: qsTr("Suivre le bateau dans Windy")
                 onClicked: {
-                    if (root.screenState.windyHintDismissed()) {
-                        if (typeof root.model.openWindy === "function")
-                            root.model.openWindy()
-                    } else if ("showWindyInstall" in root.model) {
+                    if (root.screenState.windyHintDismissed())
+                        root.model.startOpenWindy()
+                    else
                         root.model.showWindyInstall = true
-                    }
                 }
             }
         }

@@ -41,7 +41,7 @@ Item {
         model: root.model
         showWeather: navState.showWeather
         servingOffline: root.model !== null && root.model.servingOffline === true
-        replayShown: root.model !== null && !!root.model.replay
+        replayShown: root.model !== null && root.model.replaying
         windyError: root.model !== null && typeof root.model.windyError === "string" ? root.model.windyError : ""
         anchorActive: root.anchorActive
         anchorStatus: root.anchorStatus

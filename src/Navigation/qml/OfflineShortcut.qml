@@ -10,7 +10,7 @@ import PelorinLink.Offline
 ColumnLayout {
     id: root
 
-    required property var model
+    required property NavigationModel model
 
     spacing: 10
 

@@ -9,7 +9,7 @@ import PelorinLink.Navigation
 Item {
     id: root
 
-    required property var model
+    required property NavigationModel model
 
     objectName: "replayBar"
     implicitWidth: 640

@@ -10,7 +10,7 @@ Rectangle {
     id: root
 
     /** The navigation model, whose stationHistory the sheet asks. */
-    property var model
+    property NavigationModel model: null
     /** The station shown (NavigationModel.selectedStation). */
     property var station
     readonly property alias sheetModel: sheet

@@ -1,12 +1,13 @@
 import QtQuick
 import PelorinLink.Design
+import PelorinLink.Navigation
 
 // The length of the boat's motion vectors: none, the distance run in 30 minutes, or a ray to
 // the edge of the map. The host gives it its width.
 PLSegmented {
     id: root
 
-    required property var model
+    required property NavigationModel model
 
     objectName: "vectorPicker"
     options: [{ value: 0, label: qsTr("Masqué") }, { value: 30, label: qsTr("30 min") },

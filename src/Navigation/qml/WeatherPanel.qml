@@ -12,7 +12,7 @@ Item {
     id: root
 
     /** The screen's navigation model; the panel offers nothing while null. */
-    property var model: null
+    property NavigationModel model: null
 
     objectName: "weatherPanel"
     implicitWidth: 320

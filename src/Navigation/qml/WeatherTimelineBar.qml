@@ -11,7 +11,7 @@ Item {
     id: root
 
     /** The screen's navigation model; nothing is shown from it while null. */
-    property var model: null
+    property NavigationModel model: null
     /** Passed by the screen for narrow windows; the layout is the same. */
     property bool compact: false
     /** Whether the screen should show the bar: no replay, and the weather layer or the history on. */

@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Navigation
 
 // The hint shown before the boat is followed in Windy: the plug-in to install once, a
 // "Ne plus afficher" switch, and the way on to Windy.
 NavSheetFrame {
     id: root
 
-    required property var model
+    required property NavigationModel model
     property bool dontAsk: false
 
     objectName: "windyInstallSheet"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Offline
 
 // One archive of the chart catalogue: its name, kind, zooms and size, its navigation and terms
 // lines, the buttons of its state (on this computer: delete; downloading: pause; else extract,
@@ -12,7 +13,7 @@ ColumnLayout {
     id: root
 
     required property var row
-    required property var model
+    required property ChartDownloadsModel model
 
     objectName: "archiveRow"
     spacing: 6
@@ -157,6 +158,7 @@ ColumnLayout {
         Repeater {
             model: root.row.extracts
             delegate: RowLayout {
+                id: extractRow
                 required property var modelData
                 objectName: "extractRow"
                 x: 8
@@ -173,7 +175,7 @@ ColumnLayout {
                     Text {
                         objectName: "extractName"
                         Layout.fillWidth: true
-                        text: modelData.zoneName
+                        text: extractRow.modelData.zoneName
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: Theme.ui(13, Font.Medium)
@@ -181,7 +183,7 @@ ColumnLayout {
                     }
                     Text {
                         objectName: "extractLine"
-                        text: modelData.line
+                        text: extractRow.modelData.line
                         textFormat: Text.PlainText
                         font: Theme.ui(11, Font.Normal)
                         color: Theme.palette.inkMuted
@@ -190,7 +192,7 @@ ColumnLayout {
                 PLIconButton {
                     objectName: "extractDelete"
                     symbol: "trash"
-                    label: "Supprimer l’extrait " + modelData.zoneName
+                    label: "Supprimer l’extrait " + extractRow.modelData.zoneName
                     frameWidth: 44
                     frameHeight: 44
                     onClicked: root.model.deleteExtract(modelData.file)

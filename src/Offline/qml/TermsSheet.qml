@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Offline
 
 // The terms of use of an archive, read and accepted before it is downloaded or drawn: drawn
 // over the list while the model names an archive (`termsFor`); "Annuler", the backdrop and
@@ -9,9 +10,9 @@ import PelorinLink.Design
 Item {
     id: root
 
-    required property var model
-    readonly property var terms: root.model.termsFor
-    readonly property bool shown: root.terms.title !== undefined
+    required property ChartDownloadsModel model
+    readonly property chartTermsText terms: root.model.termsFor
+    readonly property bool shown: root.terms.shown
 
     objectName: "termsSheet"
     visible: shown
@@ -126,7 +127,7 @@ Item {
                 }
                 PLSecondaryButtonStyle {
                     objectName: "termsRead"
-                    visible: root.shown && root.terms.link === true
+                    visible: root.shown && root.terms.link
                     text: "Lire les conditions"
                     systemImage: "doc.text"
                     onClicked: root.model.openTermsPage()

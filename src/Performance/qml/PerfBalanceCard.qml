@@ -43,6 +43,7 @@ PLCard {
         Repeater {
             model: root.column.shares
             Column {
+                id: shareEntry
                 required property var modelData
                 width: parent.width / 3
                 spacing: 2
@@ -52,24 +53,24 @@ PLCard {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "circle.fill"
                         size: 9
-                        color: Theme.palette.ownColor(modelData.hex)
+                        color: Theme.palette.ownColor(shareEntry.modelData.hex)
                     }
                     Text {
-                        text: modelData.label
+                        text: shareEntry.modelData.label
                         textFormat: Text.PlainText
                         font: Theme.ui(12, Font.Normal)
-                        color: Theme.palette.ownColor(modelData.hex)
+                        color: Theme.palette.ownColor(shareEntry.modelData.hex)
                     }
                 }
                 Text {
                     objectName: "shareText"
-                    text: modelData.share
+                    text: shareEntry.modelData.share
                     textFormat: Text.PlainText
                     font: Theme.mono(15, Font.Medium)
                     color: Theme.palette.ink
                 }
                 Text {
-                    text: modelData.pct
+                    text: shareEntry.modelData.pct
                     textFormat: Text.PlainText
                     font: Theme.ui(12, Font.Normal)
                     color: Theme.palette.inkMuted

@@ -4,6 +4,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 class Clock;
 class RaceScreenModel;
@@ -17,6 +18,8 @@ class RaceScreenModel;
 class RaceBoardModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the race screen")
     Q_PROPERTY(RaceLeaderboardModel *leaderboard READ leaderboard CONSTANT)
     Q_PROPERTY(bool hasState READ hasState NOTIFY changed)
     Q_PROPERTY(bool hasCard READ hasCard NOTIFY changed)

@@ -21,7 +21,7 @@ RaceChatSheetModel::RaceChatSheetModel(RegattaStore &store, APIClient &client, M
 
 RaceChatSheetModel::~RaceChatSheetModel() = default;
 
-QObject *RaceChatSheetModel::thread() const
+ChatThreadModel *RaceChatSheetModel::thread() const
 {
     return m_thread.get();
 }

@@ -3,6 +3,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -14,6 +15,8 @@ class Clock;
 class MediaImageCache;
 class RegattaStore;
 
+Q_MOC_INCLUDE("Chat/ChatThreadModel.h")
+
 /**
  * The race chat sheet: the followed race's messages as the chat's thread rows (text only, every
  * message drawn alike), its instructions above them, and the draft sent to the fleet through
@@ -23,7 +26,9 @@ class RegattaStore;
 class RaceChatSheetModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QObject *thread READ thread NOTIFY threadChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the race screen")
+    Q_PROPERTY(ChatThreadModel *thread READ thread NOTIFY threadChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(bool hasNotice READ hasNotice NOTIFY noticeChanged)
     Q_PROPERTY(QVariantList noticeLines READ noticeLines NOTIFY noticeChanged)
@@ -39,7 +44,7 @@ public:
     ~RaceChatSheetModel() override;
 
     /** The thread of the followed race's chat; none while nothing is followed. */
-    [[nodiscard]] QObject *thread() const;
+    [[nodiscard]] ChatThreadModel *thread() const;
     [[nodiscard]] int count() const;
     [[nodiscard]] bool hasNotice() const { return !m_notice.isEmpty(); }
     [[nodiscard]] const QVariantList &noticeLines() const { return m_noticeLines; }

@@ -5,6 +5,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 class RegattaStore;
 
@@ -18,6 +19,8 @@ class RegattaStore;
 class RaceInfoSheetModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the race screen")
     Q_PROPERTY(bool canEdit READ canEdit CONSTANT)
     Q_PROPERTY(bool editing READ editing NOTIFY changed)
     Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY changed)

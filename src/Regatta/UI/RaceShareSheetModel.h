@@ -3,6 +3,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
+#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <optional>
@@ -20,6 +21,8 @@ class RegattaStore;
 class RaceShareSheetModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the race screen")
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString url READ urlText NOTIFY changed)
     Q_PROPERTY(QString status READ status NOTIFY changed)

@@ -2,17 +2,18 @@ import QtQuick
 import QtQuick.Layouts
 import PelorinLink.Design
 import PelorinLink.Engine
+import PelorinLink.Regatta
 import PelorinLink.Waypoints
 
 // The course of a race drawn on its own map: the map with the instruction over it, the buttons
 // that place the start (and the finish) by tapping and add a mark at the map's centre, the
 // typed coordinates of each end, the finish options and one row per mark (number, name,
-// rounding side, order, removal, coordinates). `editor` is a CourseEditor; the view shows it and
+// rounding side, order, removal, coordinates). The view shows the editor it is given and
 // hands it every action.
 ColumnLayout {
     id: root
 
-    required property var editor
+    required property CourseEditor editor
     /**
      * The pointer is over the map or pressed on it: a form that scrolls this editor leaves its
      * drags and its wheel to the map meanwhile, so that a handle dragged up or down moves the
@@ -38,7 +39,7 @@ ColumnLayout {
     component CoordinateField: ZoneTextField {
         id: field
 
-        required property var editor
+        required property CourseEditor editor
         required property string target
         required property bool latitude
         required property string shown
@@ -65,7 +66,7 @@ ColumnLayout {
     component EndFields: ColumnLayout {
         id: end
 
-        required property var editor
+        required property CourseEditor editor
         required property string title
         required property string placementId
         required property color tint

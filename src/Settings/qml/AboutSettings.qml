@@ -66,6 +66,7 @@ ColumnLayout {
             model: SettingsPanes.dataSources
 
             delegate: Column {
+                id: creditEntry
                 required property var modelData
 
                 width: parent.width
@@ -73,14 +74,14 @@ ColumnLayout {
 
                 Text {
                     width: parent.width
-                    text: modelData.name
+                    text: creditEntry.modelData.name
                     textFormat: Text.PlainText
                     font: Theme.ui(13, Font.Medium)
                     color: Theme.palette.ink
                 }
                 Text {
                     width: parent.width
-                    text: modelData.detail
+                    text: creditEntry.modelData.detail
                     textFormat: Text.PlainText
                     font: Theme.ui(11, Font.Normal)
                     color: Theme.palette.inkMuted

@@ -113,6 +113,7 @@ ColumnLayout {
                     Repeater {
                         model: tableRow.cells
                         delegate: Column {
+                            id: legRow
                             required property int index
                             required property var modelData
                             width: root.columnWidths[index + 1]
@@ -120,16 +121,16 @@ ColumnLayout {
                             Text {
                                 objectName: "roadbookCell"
                                 width: parent.width - 8
-                                text: modelData.text
+                                text: legRow.modelData.text
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font: index === 0 ? Theme.ui(12, Font.DemiBold) : Theme.mono(12, Font.Medium)
+                                font: legRow.index === 0 ? Theme.ui(12, Font.DemiBold) : Theme.mono(12, Font.Medium)
                                 color: root.inkOf(modelData.color)
                             }
                             Text {
-                                visible: modelData.second.length > 0
+                                visible: legRow.modelData.second.length > 0
                                 width: parent.width - 8
-                                text: modelData.second
+                                text: legRow.modelData.second
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 font: Theme.mono(11, Font.Medium)
@@ -227,6 +228,7 @@ ColumnLayout {
                 Repeater {
                     model: card.chips
                     delegate: Rectangle {
+                        id: noteRow
                         required property string modelData
                         implicitWidth: chipText.implicitWidth + 14
                         implicitHeight: chipText.implicitHeight + 6
@@ -235,7 +237,7 @@ ColumnLayout {
                         Text {
                             id: chipText
                             anchors.centerIn: parent
-                            text: modelData
+                            text: noteRow.modelData
                             textFormat: Text.PlainText
                             font: Theme.ui(11, Font.DemiBold)
                             color: Theme.palette.ink

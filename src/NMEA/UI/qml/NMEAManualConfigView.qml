@@ -144,22 +144,23 @@ Rectangle {
                                 model: root.model.resultKinds
 
                                 RowLayout {
+                                    id: sentenceRow
                                     required property var modelData
                                     width: parent.width
                                     height: Math.max(24, implicitHeight)
                                     spacing: 8
 
                                     PLSymbol {
-                                        name: modelData.received ? "checkmark.circle.fill" : "circle"
+                                        name: sentenceRow.modelData.received ? "checkmark.circle.fill" : "circle"
                                         size: 13
-                                        color: modelData.received ? Theme.palette.ok : Theme.palette.inkMuted
+                                        color: sentenceRow.modelData.received ? Theme.palette.ok : Theme.palette.inkMuted
                                     }
                                     Text {
                                         Layout.fillWidth: true
-                                        text: modelData.label
+                                        text: sentenceRow.modelData.label
                                         textFormat: Text.PlainText
                                         font: Theme.ui(14, Font.Normal)
-                                        color: modelData.received ? Theme.palette.ink : Theme.palette.inkMuted
+                                        color: sentenceRow.modelData.received ? Theme.palette.ink : Theme.palette.inkMuted
                                     }
                                 }
                             }

@@ -70,6 +70,7 @@ Rectangle {
                             model: root.model.steps
 
                             RowLayout {
+                                id: stepRow
                                 required property var modelData
                                 width: parent.width
                                 height: Math.max(26, implicitHeight)
@@ -81,23 +82,23 @@ Rectangle {
 
                                     PLSymbol {
                                         anchors.centerIn: parent
-                                        visible: modelData.done || !root.model.isScanning
-                                        name: modelData.done ? "checkmark.circle.fill" : "circle"
+                                        visible: stepRow.modelData.done || !root.model.isScanning
+                                        name: stepRow.modelData.done ? "checkmark.circle.fill" : "circle"
                                         size: 13
-                                        color: modelData.done ? Theme.palette.ok : Theme.palette.inkMuted
+                                        color: stepRow.modelData.done ? Theme.palette.ok : Theme.palette.inkMuted
                                     }
                                     BusyIndicator {
                                         anchors.fill: parent
-                                        visible: !modelData.done && root.model.isScanning
+                                        visible: !stepRow.modelData.done && root.model.isScanning
                                         running: visible
                                     }
                                 }
                                 Text {
                                     Layout.fillWidth: true
-                                    text: modelData.text
+                                    text: stepRow.modelData.text
                                     textFormat: Text.PlainText
                                     font: Theme.ui(14, Font.Normal)
-                                    color: modelData.done ? Theme.palette.ink : Theme.palette.inkMuted
+                                    color: stepRow.modelData.done ? Theme.palette.ink : Theme.palette.inkMuted
                                 }
                             }
                         }

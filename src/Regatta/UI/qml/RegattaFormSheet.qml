@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import PelorinLink.Design
 import PelorinLink.Regatta
+import PelorinLink.Regatta.UI
 import PelorinLink.Waypoints
 
 // The race form: name, start, the optional end (its picker starting a minute after the start,
@@ -12,7 +13,7 @@ import PelorinLink.Waypoints
 Rectangle {
     id: root
 
-    required property var model
+    required property RaceFormSheetModel model
 
     signal closeRequested()
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Regatta.UI
 import PelorinLink.Waypoints
 
 // Joining a race by its code: the code kept to six upper-case letters or digits as it is typed
@@ -10,7 +11,7 @@ import PelorinLink.Waypoints
 Rectangle {
     id: root
 
-    required property var model
+    required property RaceJoinSheetModel model
 
     signal closeRequested()
 

@@ -14,7 +14,7 @@ import PelorinLink.Regatta.UI
 Item {
     id: root
 
-    required property var race
+    required property RaceViewModel race
     readonly property var screen: root.race.screen
     readonly property var board: root.race.board
 
@@ -330,7 +330,7 @@ Item {
         const sheets = { chat: "RegattaChatSheet", info: "RegattaInfoSheet", share: "RegattaShareSheet" }
         const view = sheets[root.race.sheetPanel]
         if (view !== undefined && root.race.sheetPanel === root.screen.panel)
-            panelLoader.setSource("qrc:/PelorinLink/Regatta/qml/" + view + ".qml", { model: root.race.sheet })
+            panelLoader.setSource("qrc:/PelorinLink/Regatta/UI/qml/" + view + ".qml", { model: root.race.sheet })
     }
     Connections {
         target: root.race

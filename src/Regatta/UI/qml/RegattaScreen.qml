@@ -81,7 +81,7 @@ Rectangle {
 
         // taken as the race shows, and kept while its view goes: a view being taken down reads
         // no race that is gone
-        property var shownRace: null
+        property RaceViewModel shownRace: null
 
         objectName: "regattaRacePlace"
         anchors.fill: parent

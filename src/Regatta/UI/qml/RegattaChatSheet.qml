@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import PelorinLink.Chat
 import PelorinLink.Design
+import PelorinLink.Regatta
+import PelorinLink.Regatta.UI
 
 // The fleet chat of the followed race: the race instructions above the messages when there are
 // any, one row per message (the sender, the time, the text as typed, every message alike) under
@@ -10,7 +13,7 @@ import PelorinLink.Design
 Rectangle {
     id: root
 
-    required property var model
+    required property RaceChatSheetModel model
 
     signal closeRequested()
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Regatta.UI
 
 // The followed race's public link: asked of the server as the sheet shows, then its address,
 // "Copier le lien" ("Copié" for a moment) and "Envoyer le lien" (a mail carrying it), the status
@@ -9,7 +10,7 @@ import PelorinLink.Design
 Rectangle {
     id: root
 
-    required property var model
+    required property RaceShareSheetModel model
 
     signal closeRequested()
 

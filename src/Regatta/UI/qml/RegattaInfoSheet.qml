@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Regatta
+import PelorinLink.Regatta.UI
 
 // The race instructions sheet: the instructions read with their light markup, or for the race's
 // owner a plain-text editor whose text "Publier" sends as the race's instructions, the store's
@@ -9,7 +11,7 @@ import PelorinLink.Design
 Rectangle {
     id: root
 
-    required property var model
+    required property RaceInfoSheetModel model
 
     signal closeRequested()
 
