@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Analytics
 
@@ -96,7 +95,7 @@ PLCard {
         }
 
         // the per-day group, folded until opened
-        T.AbstractButton {
+        PLButtonBase {
             id: disclosure
             objectName: "recordsDisclosure"
             width: parent.width
@@ -117,9 +116,6 @@ PLCard {
                     name: card.screen.recordsOpen ? "chevron.down" : "chevron.right"
                     color: Theme.palette.brand
                 }
-            }
-            background: Item {
-                PLFocusRing { target: disclosure }
             }
         }
         Column {

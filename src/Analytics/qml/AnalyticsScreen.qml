@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Analytics
 
@@ -248,7 +247,7 @@ Rectangle {
                         spacing: 8
                         Repeater {
                             model: root.screen.chips
-                            delegate: T.AbstractButton {
+                            delegate: PLButtonBase {
                                 id: chip
                                 required property var modelData
                                 objectName: "chip-" + modelData.key
@@ -280,7 +279,6 @@ Rectangle {
                                 background: Rectangle {
                                     radius: height / 2
                                     color: chip.modelData.selected ? chip.modelData.color : Theme.palette.panel
-                                    PLFocusRing { target: chip }
                                 }
                                 onClicked: root.screen.toggle(modelData.key)
                             }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Anchor
 
@@ -25,7 +24,7 @@ Item {
         root.pulse = false
     }
 
-    component CardButton: T.Button {
+    component CardButton: PLButtonBase {
         id: button
         property string symbol
         property color fill: "transparent"
@@ -66,9 +65,6 @@ Item {
             color: button.fill
             border.width: button.fill.a > 0 ? 0 : 1
             border.color: Qt.rgba(Theme.overScrim.r, Theme.overScrim.g, Theme.overScrim.b, button.outline)
-            PLFocusRing {
-                target: button
-            }
         }
     }
 

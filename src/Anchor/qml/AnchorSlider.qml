@@ -4,7 +4,7 @@ import PelorinLink.Design
 
 // The anchor panel's slider: a thin track filled in the brand colour up to a round handle.
 // `released()` reports the user letting go of it.
-T.Slider {
+PLStepSlider {
     id: control
 
     signal released()
@@ -45,8 +45,5 @@ T.Slider {
         color: Theme.palette.panel
         border.width: 2
         border.color: Theme.palette.brand
-        PLFocusRing {
-            target: control
-        }
     }
 }

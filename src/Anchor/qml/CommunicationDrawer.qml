@@ -41,10 +41,6 @@ Rectangle {
         background: Rectangle {
             radius: 9
             color: tabButton.selected ? Theme.palette.brand : "transparent"
-            PLFocusRing {
-                anchors.fill: parent
-                visible: tabButton.visualFocus
-            }
         }
         contentItem: RowLayout {
             spacing: 6
@@ -142,10 +138,6 @@ Rectangle {
                 background: Rectangle {
                     radius: 10
                     color: Qt.rgba(Theme.palette.brand.r, Theme.palette.brand.g, Theme.palette.brand.b, 0.12)
-                    PLFocusRing {
-                        anchors.fill: parent
-                        visible: shareButton.visualFocus
-                    }
                 }
                 contentItem: PLSymbol {
                     name: "square.and.arrow.up"

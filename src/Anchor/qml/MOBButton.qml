@@ -7,7 +7,7 @@ import PelorinLink.Anchor
 // The man-overboard button of a chart: held one second (mouse, finger, or Space / Return held
 // down) it raises the alert. It also shows the red banner while an alert stands and asks before a
 // past MOB point tapped on the chart is removed. The alert's drawing on the chart is its model's.
-Item {
+PLFocusItem {
     id: root
 
     required property MobButtonModel model
@@ -55,10 +55,6 @@ Item {
                 ctx.arc(width / 2, height / 2, width / 2 - 1.5, -Math.PI / 2, -Math.PI / 2 + progress * 2 * Math.PI)
                 ctx.stroke()
             }
-        }
-        PLFocusRing {
-            anchors.fill: parent
-            visible: root.activeFocus
         }
     }
 

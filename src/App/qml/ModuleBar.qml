@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.App
 
@@ -30,7 +29,7 @@ Row {
         id: capsules
         model: Shell.mainModules
 
-        delegate: T.Button {
+        delegate: PLButtonBase {
             id: item
 
             required property var modelData
@@ -55,10 +54,6 @@ Row {
                 radius: height / 2
                 color: item.selected ? Qt.rgba(Theme.palette.brand.r, Theme.palette.brand.g, Theme.palette.brand.b, 0.14)
                                      : "transparent"
-
-                PLFocusRing {
-                    target: item
-                }
             }
             contentItem: Item {
                 RowLayout {

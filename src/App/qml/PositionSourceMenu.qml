@@ -1,13 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.App
 
 // The position source menu: a freshness dot, the location symbol and, when wide, the chosen
 // source's label; its menu picks the source, the chosen one checked.
-T.Button {
+PLButtonBase {
     id: control
     objectName: "positionSourceMenu"
 
@@ -22,12 +21,7 @@ T.Button {
     ToolTip.delay: 600
     onClicked: menu.open()
 
-    background: Item {
-        PLFocusRing {
-            target: control
-            cornerRadius: 6
-        }
-    }
+    focusRadius: 6
     contentItem: Item {
         RowLayout {
             id: row

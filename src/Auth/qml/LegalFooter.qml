@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // The centred row of privacy, terms and support links at the foot of the sign-in screens.
@@ -21,7 +20,7 @@ Item {
                 { title: "Support", link: "support" }
             ]
 
-            delegate: T.Button {
+            delegate: PLButtonBase {
                 id: footerLink
 
                 required property var modelData
@@ -31,12 +30,7 @@ Item {
                 text: modelData.title
                 onClicked: Account.openLegal(modelData.link)
 
-                background: Item {
-                    PLFocusRing {
-                        target: footerLink
-                        cornerRadius: 4
-                    }
-                }
+                focusRadius: 4
                 contentItem: Text {
                     text: footerLink.text
                     textFormat: Text.PlainText

@@ -1,11 +1,10 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // The plain text button that moves through the sign-in flow: brand-coloured, full width,
 // at least 44 high, its text centred.
-T.Button {
+PLButtonBase {
     id: control
 
     Layout.fillWidth: true
@@ -13,12 +12,7 @@ T.Button {
     implicitHeight: Math.max(44, contentItem.implicitHeight)
     font: Theme.ui(13, Font.Medium)
 
-    background: Item {
-        PLFocusRing {
-            target: control
-            cornerRadius: 5
-        }
-    }
+    focusRadius: 5
     contentItem: Text {
         text: control.text
         textFormat: Text.PlainText

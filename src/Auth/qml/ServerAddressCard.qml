@@ -14,7 +14,7 @@ PLCard {
     title: "Adresse du serveur"
     systemImage: "server.rack"
 
-    Rectangle {
+    PLInputFrame {
         Layout.fillWidth: true
         implicitHeight: 46
         radius: 5
@@ -22,9 +22,7 @@ PLCard {
         border.width: 1
         border.color: root.form.problem.length > 0 ? Qt.rgba(Theme.palette.danger.r, Theme.palette.danger.g, Theme.palette.danger.b, 0.6) : Theme.palette.line
 
-        PLFocusRing {
-            target: address
-        }
+        input: address
 
         TextInput {
             id: address

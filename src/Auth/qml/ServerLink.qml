@@ -1,10 +1,9 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // The full-width button that shows the current server's `host` and opens the server sheet.
-T.Button {
+PLButtonBase {
     id: control
     objectName: "serverButton"
 
@@ -14,12 +13,7 @@ T.Button {
 
     Accessible.name: "Adresse du serveur"
 
-    background: Item {
-        PLFocusRing {
-            target: control
-            cornerRadius: 5
-        }
-    }
+    focusRadius: 5
     contentItem: Item {
         implicitHeight: row.implicitHeight
         implicitWidth: row.implicitWidth

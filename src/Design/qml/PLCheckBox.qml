@@ -22,6 +22,10 @@ T.CheckBox {
     opacity: enabled ? 1 : 0.4
     Accessible.name: text
 
+    PLFocusRing {
+        target: control
+        frame: control.indicator
+    }
     indicator: Rectangle {
         implicitWidth: control.squareLook ? 28 : 18
         implicitHeight: control.squareLook ? 28 : 18
@@ -46,9 +50,6 @@ T.CheckBox {
             name: control.checked ? "checkmark.square.fill" : "square"
             size: 20
             color: control.checked ? Theme.palette.ok : Theme.palette.inkMuted
-        }
-        PLFocusRing {
-            target: control
         }
     }
     contentItem: Text {

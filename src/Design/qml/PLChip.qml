@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // The chip every view uses for one choice or one on/off filter: a symbol when given, its text
 // and an optional `detail` line under it, on the brand's wash within a brand frame while
 // `selected`, a hairline frame while not; the keyboard focus ring around it. The caller owns
 // `selected`: a click only emits `clicked`. Centred, or from the leading edge with `leading`.
-T.Button {
+PLButtonBase {
     id: chip
 
     property string symbol
@@ -94,9 +93,5 @@ T.Button {
         color: chip.selected ? Qt.alpha(Theme.palette.brand, chip.washOpacity) : "transparent"
         border.width: 1
         border.color: chip.selected ? Qt.alpha(Theme.palette.brand, chip.frameOpacity) : Theme.palette.line
-
-        PLFocusRing {
-            target: chip
-        }
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // The confirmation card drawn over the view it is declared in, shown exactly while
@@ -184,21 +183,16 @@ FocusScope {
                         root.confirmed()
                     }
                 }
-                T.Button {
+                PLButtonBase {
                     id: cancelButton
                     objectName: "cancelButton"
                     Layout.fillWidth: true
                     implicitHeight: 44
                     text: root.cancelTitle
                     focusPolicy: Qt.TabFocus
+                    focusRadius: 5
                     onClicked: root.dismiss()
 
-                    background: Item {
-                        PLFocusRing {
-                            target: cancelButton
-                            cornerRadius: 5
-                        }
-                    }
                     contentItem: Text {
                         text: cancelButton.text
                         textFormat: Text.PlainText

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // The borderless symbol button every view uses: a symbol in `tint`, followed by the button's
@@ -8,7 +7,7 @@ import PelorinLink.Design
 // over its whole surface. A wash while hovered, the brand on its own wash while `selected`,
 // dimmed while held, drawn at 0.4 when disabled, and the keyboard focus ring around it.
 // `label` is its accessible name (its text when empty), `help` its hover text.
-T.Button {
+PLButtonBase {
     id: control
 
     property string symbol
@@ -88,9 +87,5 @@ T.Button {
         radius: control.cornerRadius
         color: control.selected ? Qt.alpha(Theme.palette.brand, control.selectedWashOpacity)
                                 : control.hovered && control.enabled ? control.hoverWash : "transparent"
-
-        PLFocusRing {
-            target: control
-        }
     }
 }

@@ -1,11 +1,10 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // The full-width button filled with its tone and labelled in `onBrand`; it dims and shrinks a
 // little while held, and is drawn at 0.4 when disabled.
-T.Button {
+PLButtonBase {
     id: control
 
     property int tone: PLTone.Brand
@@ -63,9 +62,5 @@ T.Button {
         implicitHeight: 46
         radius: 5
         color: Theme.palette.tone(control.tone)
-
-        PLFocusRing {
-            target: control
-        }
     }
 }

@@ -1,11 +1,10 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // The full-width quiet button: ink label on the second surface inside a hairline frame; it
 // dims and shrinks a little while held, and is drawn at 0.4 when disabled.
-T.Button {
+PLButtonBase {
     id: control
 
     property real pressOpacity: down ? 0.85 : 1
@@ -66,9 +65,5 @@ T.Button {
         color: Theme.palette.panelAlt
         border.width: 1
         border.color: Theme.palette.line
-
-        PLFocusRing {
-            target: control
-        }
     }
 }

@@ -14,6 +14,10 @@ T.Slider {
     focusPolicy: Qt.TabFocus
     Accessible.role: Accessible.Slider
 
+    PLFocusRing {
+        target: control
+        frame: control.handle
+    }
     background: Item {
         x: control.leftPadding
         y: control.topPadding + control.availableHeight / 2 - 2
@@ -42,9 +46,5 @@ T.Slider {
         color: Theme.palette.panel
         border.width: 2
         border.color: Theme.palette.brand
-
-        PLFocusRing {
-            target: control
-        }
     }
 }

@@ -18,6 +18,10 @@ T.Switch {
     opacity: enabled ? 1 : 0.4
     Accessible.name: text
 
+    PLFocusRing {
+        target: control
+        frame: control.indicator
+    }
     indicator: Rectangle {
         implicitWidth: control.mini ? 28 : 38
         implicitHeight: control.mini ? 16 : 22
@@ -38,9 +42,6 @@ T.Switch {
                 enabled: !Theme.reduceMotion
                 NumberAnimation { duration: 120 }
             }
-        }
-        PLFocusRing {
-            target: control
         }
     }
     contentItem: Text {

@@ -20,7 +20,7 @@ Item {
     implicitHeight: root.list.count === 0 ? emptyText.implicitHeight + 40 : 480
 
     // A small button with a symbol: bordered, borderless, or bordered in the danger colour.
-    component ActionButton: T.Button {
+    component ActionButton: PLButtonBase {
         id: action
         property string symbol
         property bool bordered: true
@@ -58,9 +58,6 @@ Item {
             color: action.bordered ? Theme.palette.panelAlt : (action.hovered ? Theme.palette.panelAlt : "transparent")
             border.width: action.bordered ? 1 : 0
             border.color: action.destructive ? Theme.palette.danger : Theme.palette.line
-            PLFocusRing {
-                target: action
-            }
         }
     }
 

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Logbook
 
@@ -24,7 +23,7 @@ PLCard {
     }
 
     // A small filled or framed button with a symbol, for the header's two actions.
-    component HeaderButton: T.Button {
+    component HeaderButton: PLButtonBase {
         id: headerButton
         property string symbol
         property bool primary: false
@@ -59,9 +58,6 @@ PLCard {
             color: headerButton.primary ? Theme.palette.brand : Theme.palette.panelAlt
             border.width: headerButton.primary ? 0 : 1
             border.color: Theme.palette.line
-            PLFocusRing {
-                target: headerButton
-            }
         }
     }
 
@@ -182,7 +178,7 @@ PLCard {
                 spacing: 8
                 Repeater {
                     model: root.section.categories
-                    T.Button {
+                    PLButtonBase {
                         id: tile
                         required property var modelData
                         objectName: "logbookCategory_" + modelData.category
@@ -219,9 +215,6 @@ PLCard {
                             color: Theme.palette.panelAlt
                             border.width: 1
                             border.color: Theme.palette.line
-                            PLFocusRing {
-                                target: tile
-                            }
                         }
                     }
                 }
@@ -322,7 +315,7 @@ PLCard {
                     spacing: 2
                     Repeater {
                         model: root.section.cadences
-                        T.Button {
+                        PLButtonBase {
                             id: cadenceButton
                             required property var modelData
                             readonly property bool chosen: modelData.hours === root.section.cadence
@@ -345,9 +338,6 @@ PLCard {
                             background: Rectangle {
                                 radius: 4
                                 color: cadenceButton.chosen ? Theme.palette.brand : "transparent"
-                                PLFocusRing {
-                                    target: cadenceButton
-                                }
                             }
                         }
                     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Logbook
 
@@ -9,7 +8,7 @@ import PelorinLink.Logbook
 // corner and in its context menu. The card only calls back: the screen decides what follows.
 // The menu is made from its own file at the first secondary click, so that neither its types nor
 // its objects weigh on the list's first frame.
-T.Button {
+PLButtonBase {
     id: card
 
     required property LogbookScreenModel screen
@@ -64,10 +63,6 @@ T.Button {
     background: Rectangle {
         radius: 8
         color: Theme.palette.panel
-        PLFocusRing {
-            target: card
-            cornerRadius: 8
-        }
     }
 
     // No layouts: each piece is placed where the column layouts the card had put it, its
@@ -322,7 +317,7 @@ T.Button {
                 objectName: "logbookCardCorner"
                 spacing: 6
 
-                T.Button {
+                PLButtonBase {
                     id: editButton
                     objectName: "logbookCardEdit"
                     implicitWidth: implicitContentWidth + 20
@@ -332,10 +327,6 @@ T.Button {
                     background: Rectangle {
                         radius: 5
                         color: Qt.rgba(0, 0, 0, 0.65)
-                        PLFocusRing {
-                            target: editButton
-                            cornerRadius: 5
-                        }
                     }
                     contentItem: Text {
                         text: "Modifier"
@@ -346,7 +337,7 @@ T.Button {
                         verticalAlignment: Text.AlignVCenter
                     }
                 }
-                T.Button {
+                PLButtonBase {
                     id: deleteButton
                     objectName: "logbookCardDelete"
                     implicitWidth: 30
@@ -356,10 +347,6 @@ T.Button {
                     background: Rectangle {
                         radius: 5
                         color: Qt.rgba(0, 0, 0, 0.65)
-                        PLFocusRing {
-                            target: deleteButton
-                            cornerRadius: 5
-                        }
                     }
                     contentItem: PLSymbol {
                         name: "trash"

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Maintenance
 
@@ -57,7 +56,7 @@ Item {
         anchors.rightMargin: 12
         spacing: 10
 
-        T.AbstractButton {
+        PLButtonBase {
             id: body
             objectName: "invoiceBody"
             Layout.fillWidth: true
@@ -68,7 +67,6 @@ Item {
             background: Rectangle {
                 radius: 5
                 color: body.hovered ? Theme.palette.panelAlt : "transparent"
-                PLFocusRing { target: body }
             }
             contentItem: RowLayout {
                 id: bodyRow

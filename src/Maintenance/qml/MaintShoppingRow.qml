@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Maintenance
 
@@ -78,7 +77,7 @@ Item {
             }
         }
 
-        T.AbstractButton {
+        PLButtonBase {
             id: textButton
             objectName: "shoppingText"
             Layout.fillWidth: true
@@ -90,7 +89,6 @@ Item {
             background: Rectangle {
                 color: textButton.hovered ? Theme.palette.panelAlt : "transparent"
                 radius: 4
-                PLFocusRing { target: textButton }
             }
             contentItem: Item {
                 implicitHeight: texts.implicitHeight

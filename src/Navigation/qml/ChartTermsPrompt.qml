@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Navigation
 
@@ -66,7 +65,7 @@ Item {
                 text: "Afficher"
                 onClicked: promptModel.expand()
             }
-            T.Button {
+            PLButtonBase {
                 id: laterButton
                 objectName: "chartTermsLater"
                 text: "Plus tard"
@@ -82,11 +81,6 @@ Item {
                     color: Theme.palette.inkMuted
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                }
-                background: Item {
-                    PLFocusRing {
-                        target: laterButton
-                    }
                 }
             }
         }
@@ -162,7 +156,7 @@ Item {
                     }
                 }
             }
-            T.Button {
+            PLButtonBase {
                 id: link
                 objectName: "chartTermsLink"
                 visible: promptModel.linkShown
@@ -180,11 +174,6 @@ Item {
                     font.pixelSize: Theme.ui(12, Font.Normal).pixelSize
                     font.underline: true
                     color: Theme.palette.brand
-                }
-                background: Item {
-                    PLFocusRing {
-                        target: link
-                    }
                 }
             }
             PLCheckBox {

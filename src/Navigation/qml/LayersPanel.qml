@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Navigation
 
@@ -108,7 +107,7 @@ ColumnLayout {
 
     Section {
         title: "Météo"
-        action: T.Button {
+        action: PLButtonBase {
             id: modelButton
             objectName: "weatherModelButton"
             text: "Modèle"
@@ -132,11 +131,6 @@ ColumnLayout {
                     color: Theme.palette.brand
                 }
             }
-            background: Item {
-                PLFocusRing {
-                    target: modelButton
-                }
-            }
         }
 
         LayersToggle {
@@ -154,7 +148,7 @@ ColumnLayout {
             Repeater {
                 id: chipRepeater
                 model: layersModel.chips
-                delegate: T.Button {
+                delegate: PLButtonBase {
                     id: chip
                     required property var modelData
                     readonly property bool active: layersModel.activeFields.indexOf(modelData.id) >= 0
@@ -190,9 +184,6 @@ ColumnLayout {
                         color: chip.active ? Qt.rgba(Theme.palette.brand.r, Theme.palette.brand.g, Theme.palette.brand.b, 0.12) : "transparent"
                         border.width: 1
                         border.color: chip.active ? Qt.rgba(Theme.palette.brand.r, Theme.palette.brand.g, Theme.palette.brand.b, 0.4) : Theme.palette.line
-                        PLFocusRing {
-                            target: chip
-                        }
                     }
                 }
             }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // The marine chart's options under the base-map choices: draft and safety margin steppers,
@@ -39,7 +38,7 @@ ColumnLayout {
             spacing: 6
             Repeater {
                 model: [{ symbol: "minus", tenths: -1, name: "Moins" }, { symbol: "plus", tenths: 1, name: "Plus" }]
-                delegate: T.Button {
+                delegate: PLButtonBase {
                     id: stepButton
                     required property var modelData
                     objectName: stepper.objectName + (modelData.tenths < 0 ? "Down" : "Up")
@@ -59,9 +58,6 @@ ColumnLayout {
                         color: stepButton.down ? Theme.palette.line : Theme.palette.panelAlt
                         border.width: 1
                         border.color: Theme.palette.line
-                        PLFocusRing {
-                            target: stepButton
-                        }
                     }
                 }
             }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Navigation
 
@@ -32,7 +31,7 @@ ColumnLayout {
         Item {
             Layout.fillWidth: true
         }
-        T.AbstractButton {
+        PLButtonBase {
             id: clearButton
             objectName: "meteogramClear"
             visible: section.hasPoint
@@ -51,9 +50,6 @@ ColumnLayout {
                 size: 14
                 color: Theme.palette.inkMuted
                 opacity: clearButton.down ? 0.6 : 1
-            }
-            background: PLFocusRing {
-                target: clearButton
             }
 
             HoverHandler {

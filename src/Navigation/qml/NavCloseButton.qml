@@ -1,9 +1,8 @@
 import QtQuick
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // The "xmark" button that closes a panel: 32 points square, no frame, "Fermer" for assistive tools.
-T.AbstractButton {
+PLButtonBase {
     id: control
 
     implicitWidth: 32
@@ -25,10 +24,6 @@ T.AbstractButton {
     background: Rectangle {
         radius: 8
         color: control.hovered ? Theme.palette.panel : "transparent"
-
-        PLFocusRing {
-            target: control
-        }
     }
 
     HoverHandler {

@@ -1,12 +1,11 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // A square icon button of the navigation rail: a symbol in ink, or in its tint on a light wash
 // of it while active; a count capsule or a dot at its top-right corner; a pulsing symbol while
 // busy. The label is its tooltip and accessible name; it shows no text.
-T.AbstractButton {
+PLButtonBase {
     id: control
 
     property string systemImage
@@ -85,10 +84,6 @@ T.AbstractButton {
         objectName: "railWash"
         radius: 10
         color: control.active ? Qt.rgba(control.foreground.r, control.foreground.g, control.foreground.b, 0.14) : "transparent"
-
-        PLFocusRing {
-            target: control
-        }
     }
 
     HoverHandler {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // The frame of an informative sheet opened from the map: a modal card in the middle of the
@@ -40,7 +39,7 @@ Popup {
             Layout.leftMargin: 12
             Layout.rightMargin: 12
 
-            T.Button {
+            PLButtonBase {
                 id: cancelButton
                 objectName: "sheetCancel"
                 visible: !sheet.confirm
@@ -57,11 +56,6 @@ Popup {
                     color: Theme.palette.brand
                     verticalAlignment: Text.AlignVCenter
                 }
-                background: Item {
-                    PLFocusRing {
-                        target: cancelButton
-                    }
-                }
             }
             Text {
                 Layout.fillWidth: true
@@ -72,7 +66,7 @@ Popup {
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
             }
-            T.Button {
+            PLButtonBase {
                 id: okButton
                 objectName: "sheetOK"
                 visible: sheet.confirm
@@ -88,11 +82,6 @@ Popup {
                     font: Theme.ui(14, Font.DemiBold)
                     color: Theme.palette.brand
                     verticalAlignment: Text.AlignVCenter
-                }
-                background: Item {
-                    PLFocusRing {
-                        target: okButton
-                    }
                 }
             }
         }

@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // A plain button of the weather timeline bar: a symbol in a square of `side` points, or, with
 // `text` and no symbol, a short text; no frame, a light wash while hovered.
-T.AbstractButton {
+PLButtonBase {
     id: control
 
     property string systemImage
@@ -43,10 +42,6 @@ T.AbstractButton {
     background: Rectangle {
         radius: 8
         color: control.hovered ? Qt.alpha(Theme.palette.ink, 0.06) : "transparent"
-
-        PLFocusRing {
-            target: control
-        }
     }
 
     HoverHandler {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Navigation
 
@@ -40,7 +39,7 @@ Item {
         PLEyebrow {
             text: qsTr("Champ")
         }
-        T.AbstractButton {
+        PLButtonBase {
             id: fieldPicker
             objectName: "fieldPicker"
             Layout.fillWidth: true
@@ -82,10 +81,6 @@ Item {
                 color: fieldPicker.hovered ? Theme.palette.panel : Theme.palette.panelAlt
                 border.width: 1
                 border.color: Theme.palette.line
-
-                PLFocusRing {
-                    target: fieldPicker
-                }
             }
 
             Menu {
@@ -148,7 +143,7 @@ Item {
             Repeater {
                 model: panel.rows
 
-                delegate: T.AbstractButton {
+                delegate: PLButtonBase {
                     id: modelRow
 
                     required property var modelData
@@ -233,10 +228,6 @@ Item {
                     background: Rectangle {
                         radius: 6
                         color: modelRow.hovered ? Qt.alpha(Theme.palette.ink, 0.05) : "transparent"
-
-                        PLFocusRing {
-                            target: modelRow
-                        }
                     }
                 }
             }

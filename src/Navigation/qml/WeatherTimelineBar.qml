@@ -93,10 +93,6 @@ Item {
                             radius: height / 2
                             color: Theme.palette.panel
                             opacity: chooser.down ? 0.8 : 1
-
-                            PLFocusRing {
-                                target: chooser
-                            }
                         }
                     }
                     WeatherBarButton {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Performance
 
@@ -66,7 +65,7 @@ Item {
         model: rowsGate.rows
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
-        delegate: T.Button {
+        delegate: PLButtonBase {
             id: legRow
             required property string legId
             required property string compactText
@@ -108,9 +107,6 @@ Item {
             background: Rectangle {
                 color: legRow.hovered ? Theme.palette.panelAlt : "transparent"
                 radius: 4
-                PLFocusRing {
-                    target: legRow
-                }
             }
         }
     }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Performance
 
@@ -63,7 +62,7 @@ Item {
         model: rowsGate.rows
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
-        delegate: T.Button {
+        delegate: PLButtonBase {
             id: maneuverRow
             required property string maneuverId
             required property string compactText
@@ -97,9 +96,6 @@ Item {
             background: Rectangle {
                 color: maneuverRow.hovered ? Theme.palette.panelAlt : "transparent"
                 radius: 4
-                PLFocusRing {
-                    target: maneuverRow
-                }
             }
         }
     }

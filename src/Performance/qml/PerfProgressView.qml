@@ -297,9 +297,6 @@ ColumnLayout {
                                     color: cellButton.modelData.sailed ? Theme.palette.ownColor(cellButton.modelData.hex)
                                                                        : Theme.palette.panelAlt
                                     opacity: cellButton.modelData.opacity
-                                    PLFocusRing {
-                                        target: cellButton
-                                    }
                                 }
                                 contentItem: Text {
                                     horizontalAlignment: Text.AlignHCenter

@@ -224,9 +224,6 @@ Item {
                     // a button without a frame: only its focus ring shows around it
                     background: Item {
                         implicitHeight: 30
-                        PLFocusRing {
-                            target: headerPolar
-                        }
                     }
                 }
                 Text {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Performance
 
@@ -33,7 +32,7 @@ Item {
         id: header
         Repeater {
             model: root.columns
-            T.Button {
+            PLButtonBase {
                 id: headerCell
                 required property var modelData
                 readonly property bool sortable: modelData.sortKey !== undefined
@@ -58,9 +57,6 @@ Item {
                 background: Rectangle {
                     color: headerCell.hovered && headerCell.sortable ? Theme.palette.panelAlt : "transparent"
                     radius: 4
-                    PLFocusRing {
-                        target: headerCell
-                    }
                 }
             }
         }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Performance
 
@@ -25,7 +24,7 @@ PLCard {
             font: Theme.display(17, Font.DemiBold)
             color: Theme.palette.ink
         }
-        T.Button {
+        PLButtonBase {
             id: reset
             objectName: "timelineReset"
             anchors.right: parent.right
@@ -47,9 +46,6 @@ PLCard {
             background: Rectangle {
                 radius: 5
                 color: reset.hovered ? Theme.palette.panelAlt : "transparent"
-                PLFocusRing {
-                    target: reset
-                }
             }
         }
     }

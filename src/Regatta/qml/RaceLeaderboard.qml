@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import QtQuick.Layouts
 import PelorinLink.Design
 
@@ -77,7 +76,7 @@ ListView {
                 color: "black"
             }
         }
-        T.AbstractButton {
+        PLButtonBase {
             id: pick
             objectName: "leaderboardSelect-" + row.vesselId
             Layout.fillWidth: true
@@ -87,9 +86,6 @@ ListView {
             background: Rectangle {
                 radius: 6
                 color: pick.hovered ? Theme.palette.panelAlt : "transparent"
-                PLFocusRing {
-                    target: pick
-                }
             }
             Accessible.name: row.name
             onClicked: root.selected(row.vesselId)

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Waypoints
 import PelorinLink.Settings
@@ -144,7 +143,7 @@ ColumnLayout {
                                     value: row.modelData.shown
                                     onFlipped: on => SettingsPanes.setIndicatorShown(row.modelData.id, on)
                                 }
-                                T.Button {
+                                PLButtonBase {
                                     id: disclose
                                     objectName: "indicatorExpand_" + row.modelData.id
                                     Layout.preferredWidth: 28
@@ -155,10 +154,6 @@ ColumnLayout {
                                     background: Rectangle {
                                         radius: 6
                                         color: disclose.hovered ? Theme.palette.panelAlt : "transparent"
-
-                                        PLFocusRing {
-                                            target: disclose
-                                        }
                                     }
                                     contentItem: PLSymbol {
                                         name: row.open ? "chevron.down" : "chevron.right"
@@ -175,7 +170,7 @@ ColumnLayout {
                                 visible: row.open
                                 spacing: 8
 
-                                T.Button {
+                                PLButtonBase {
                                     id: colorButton
                                     objectName: "indicatorColor"
                                     Layout.fillWidth: true
@@ -186,10 +181,6 @@ ColumnLayout {
                                     background: Rectangle {
                                         radius: 6
                                         color: colorButton.hovered ? Theme.palette.panelAlt : "transparent"
-
-                                        PLFocusRing {
-                                            target: colorButton
-                                        }
                                     }
                                     contentItem: RowLayout {
                                         spacing: 10

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Waypoints
 import PelorinLink.Settings
@@ -59,7 +58,7 @@ ColumnLayout {
         header: "Couleur de la trace"
         footer: "La trace utilise par défaut le bleu du bateau. Choisissez une autre couleur si nécessaire."
 
-        T.Button {
+        PLButtonBase {
             id: colorButton
             objectName: "traceColorButton"
             width: parent.width
@@ -71,10 +70,6 @@ ColumnLayout {
             background: Rectangle {
                 radius: 6
                 color: colorButton.hovered ? Theme.palette.panelAlt : "transparent"
-
-                PLFocusRing {
-                    target: colorButton
-                }
             }
             contentItem: RowLayout {
                 spacing: 10

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // An inline choice: every option on a row of its own ({value, label, systemImage, and
@@ -22,7 +21,7 @@ Column {
     Repeater {
         model: root.options
 
-        delegate: T.Button {
+        delegate: PLButtonBase {
             id: choice
 
             required property var modelData
@@ -43,10 +42,6 @@ Column {
             background: Rectangle {
                 radius: 6
                 color: choice.hovered ? Theme.palette.panelAlt : "transparent"
-
-                PLFocusRing {
-                    target: choice
-                }
             }
             contentItem: RowLayout {
                 spacing: 10

@@ -1,11 +1,10 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // A row that acts: its symbol and label, an optional value on the trailing side, and a
 // chevron; the caller's `onClicked` does the work (opening a link, showing another module).
-T.Button {
+PLButtonBase {
     id: control
 
     property string systemImage
@@ -19,10 +18,6 @@ T.Button {
     background: Rectangle {
         radius: 6
         color: control.down ? Theme.palette.line : control.hovered ? Theme.palette.panelAlt : "transparent"
-
-        PLFocusRing {
-            target: control
-        }
     }
     contentItem: RowLayout {
         id: row

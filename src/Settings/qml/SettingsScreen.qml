@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Auth
 import PelorinLink.Waypoints
@@ -85,7 +84,7 @@ Rectangle {
                         }
                     }
                     // Sign-out closes the grouped list while signed in; never among results.
-                    T.Button {
+                    PLButtonBase {
                         id: signOut
                         objectName: "signOutButton"
                         visible: !screen.searching && Account.hasUser
@@ -98,10 +97,6 @@ Rectangle {
                         background: Rectangle {
                             radius: 6
                             color: signOut.hovered ? Theme.palette.panelAlt : "transparent"
-
-                            PLFocusRing {
-                                target: signOut
-                            }
                         }
                         contentItem: RowLayout {
                             spacing: 10
@@ -170,7 +165,7 @@ Rectangle {
     }
     Component {
         id: sectionRow
-        T.Button {
+        PLButtonBase {
             id: row
 
             readonly property var section: parent ? parent.modelData : ({})
@@ -188,10 +183,6 @@ Rectangle {
                 radius: 6
                 color: row.selected ? Qt.rgba(Theme.palette.brand.r, Theme.palette.brand.g, Theme.palette.brand.b, 0.14)
                                     : row.hovered ? Theme.palette.panelAlt : "transparent"
-
-                PLFocusRing {
-                    target: row
-                }
             }
             contentItem: RowLayout {
                 spacing: 10

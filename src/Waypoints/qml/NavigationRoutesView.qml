@@ -135,7 +135,7 @@ Rectangle {
                     anchors.bottomMargin: 4
                     spacing: 0
 
-                    Item {
+                    PLFocusItem {
                         objectName: "routeFollow"
                         Layout.fillWidth: true
                         Layout.fillHeight: true
@@ -145,10 +145,6 @@ Rectangle {
                         Accessible.checked: row.followed
                         Keys.onSpacePressed: root.model.toggleFollow(row.routeId)
                         Keys.onReturnPressed: root.model.toggleFollow(row.routeId)
-
-                        PLFocusRing {
-                            target: parent
-                        }
                         RowLayout {
                             anchors.fill: parent
                             spacing: 8

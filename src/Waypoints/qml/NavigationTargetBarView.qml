@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Engine
 import PelorinLink.Waypoints
@@ -150,7 +149,7 @@ Item {
         }
     }
     // A frameless symbol button.
-    component SymbolButton: T.AbstractButton {
+    component SymbolButton: PLButtonBase {
         id: symbolButton
         property string systemImage
         property real symbolSize: 15
@@ -173,10 +172,6 @@ Item {
         background: Rectangle {
             radius: 8
             color: symbolButton.hovered ? Theme.palette.panel : "transparent"
-
-            PLFocusRing {
-                target: symbolButton
-            }
         }
         HoverHandler {
             cursorShape: Qt.PointingHandCursor

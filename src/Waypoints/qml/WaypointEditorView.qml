@@ -292,10 +292,6 @@ ColumnLayout {
                                 color: cell.selected ? cell.tint : "transparent"
                                 border.width: cell.selected ? 0 : 1
                                 border.color: Theme.palette.line
-
-                                PLFocusRing {
-                                    target: cell
-                                }
                             }
                         }
                     }

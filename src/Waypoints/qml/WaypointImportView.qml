@@ -129,10 +129,6 @@ Rectangle {
                         color: chooseButton.hovered ? Theme.palette.panelAlt : "transparent"
                         border.width: 1
                         border.color: Theme.palette.line
-
-                        PLFocusRing {
-                            target: chooseButton
-                        }
                     }
                     contentItem: Item {
                         ColumnLayout {

@@ -101,10 +101,6 @@ Rectangle {
                 radius: 7
                 color: row.active ? Theme.palette.brand
                                   : parent.hovered ? Theme.palette.panelAlt : "transparent"
-
-                PLFocusRing {
-                    target: parent.parent
-                }
             }
         }
         ZoneIconButton {

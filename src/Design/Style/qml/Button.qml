@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // A plain button: ink on the second surface in a hairline frame, or brand text alone when
 // `flat`; the keyboard focus ring around it.
-T.Button {
+PLButtonBase {
     id: control
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
@@ -32,9 +31,5 @@ T.Button {
         color: control.flat ? (control.hovered ? Theme.palette.panel : "transparent") : Theme.palette.panelAlt
         border.width: control.flat ? 0 : 1
         border.color: Theme.palette.line
-
-        PLFocusRing {
-            target: control
-        }
     }
 }

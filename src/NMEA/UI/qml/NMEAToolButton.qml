@@ -1,10 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // An icon-only button of the console's toolbar; its label is its tooltip and accessible name.
-T.Button {
+PLButtonBase {
     id: control
 
     property string systemImage
@@ -23,10 +22,6 @@ T.Button {
     background: Rectangle {
         radius: 6
         color: control.hovered ? Qt.rgba(control.tint.r, control.tint.g, control.tint.b, 0.12) : "transparent"
-
-        PLFocusRing {
-            target: control
-        }
     }
     contentItem: PLSymbol {
         name: control.systemImage

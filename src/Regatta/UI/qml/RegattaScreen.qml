@@ -43,9 +43,6 @@ Rectangle {
             color: entry.hovered ? Theme.palette.panelAlt : Theme.palette.panel
             border.width: 1
             border.color: Theme.palette.line
-            PLFocusRing {
-                target: entry
-            }
         }
         contentItem: RowLayout {
             spacing: 12
@@ -259,9 +256,6 @@ Rectangle {
                         background: Rectangle {
                             radius: 8
                             color: open.hovered ? Theme.palette.panelAlt : "transparent"
-                            PLFocusRing {
-                                target: open
-                            }
                         }
                         contentItem: RowLayout {
                             spacing: 10

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Routing
 
@@ -24,7 +23,7 @@ Item {
 
     implicitHeight: compact ? 34 : 48
 
-    component Tile: T.Button {
+    component Tile: PLButtonBase {
         id: tile
         property string symbol
         property color tint
@@ -67,9 +66,6 @@ Item {
             color: Theme.palette.panelAlt
             border.width: 1
             border.color: Theme.palette.line
-            PLFocusRing {
-                target: tile
-            }
         }
     }
 

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Routing
 
@@ -89,7 +88,7 @@ Rectangle {
                 }
             }
         }
-        T.Button {
+        PLButtonBase {
             id: supportToggle
             objectName: "supportToggle"
             Layout.fillWidth: true
@@ -112,11 +111,6 @@ Rectangle {
                     wrapMode: Text.Wrap
                     font: Theme.ui(12, Font.Medium)
                     color: root.tone
-                }
-            }
-            background: Item {
-                PLFocusRing {
-                    target: supportToggle
                 }
             }
         }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Routing
 
@@ -29,7 +28,7 @@ Item {
             Item {
                 Layout.fillWidth: true
             }
-            T.Button {
+            PLButtonBase {
                 id: compareButton
                 objectName: "compareButton"
                 enabled: root.list.compareEnabled
@@ -66,9 +65,6 @@ Item {
                     color: compareButton.hovered ? Theme.palette.panelAlt : "transparent"
                     border.width: 1
                     border.color: Theme.palette.line
-                    PLFocusRing {
-                        target: compareButton
-                    }
                 }
             }
         }
@@ -92,7 +88,7 @@ Item {
                     color: Theme.palette.inkMuted
                     elide: Text.ElideRight
                 }
-                T.Button {
+                PLButtonBase {
                     id: cancelCompare
                     objectName: "cancelCompare"
                     text: "Annuler"
@@ -106,9 +102,6 @@ Item {
                         textFormat: Text.PlainText
                         font: Theme.ui(11, Font.Bold)
                         color: Theme.palette.brand
-                    }
-                    background: PLFocusRing {
-                        target: cancelCompare
                     }
                 }
             }

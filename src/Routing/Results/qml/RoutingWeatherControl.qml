@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Routing
 
@@ -28,7 +27,7 @@ Item {
         cornerRadius: 12
     }
 
-    T.Button {
+    PLButtonBase {
         id: foldButton
         objectName: "weatherUnfold"
         visible: root.folded
@@ -54,11 +53,6 @@ Item {
                 textFormat: Text.PlainText
                 font: Theme.ui(12, Font.Bold)
                 color: root.weather && root.weather.displayed ? Theme.palette.brand : Theme.palette.inkMuted
-            }
-        }
-        background: Item {
-            PLFocusRing {
-                target: foldButton
             }
         }
     }
@@ -99,7 +93,7 @@ Item {
                     }
                 }
             }
-            T.Button {
+            PLButtonBase {
                 id: foldBack
                 objectName: "weatherFold"
                 visible: root.compact
@@ -113,11 +107,6 @@ Item {
                     color: Theme.palette.inkMuted
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                }
-                background: Item {
-                    PLFocusRing {
-                        target: foldBack
-                    }
                 }
             }
         }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Routing
 
@@ -18,7 +17,7 @@ Rectangle {
     color: Theme.palette.panel
     radius: 12
 
-    component Option: T.Button {
+    component Option: PLButtonBase {
         id: option
 
         property string symbol
@@ -99,9 +98,6 @@ Rectangle {
             color: option.down ? Qt.alpha(Theme.palette.brand, 0.06) : "transparent"
             border.width: 1
             border.color: Theme.palette.line
-            PLFocusRing {
-                target: option
-            }
         }
     }
 
@@ -140,7 +136,7 @@ Rectangle {
                     color: Theme.palette.inkMuted
                 }
             }
-            T.Button {
+            PLButtonBase {
                 id: closeButton
                 objectName: "refreshClose"
                 implicitWidth: 28
@@ -153,11 +149,6 @@ Rectangle {
                     color: Theme.palette.inkMuted
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                }
-                background: Item {
-                    PLFocusRing {
-                        target: closeButton
-                    }
                 }
             }
         }

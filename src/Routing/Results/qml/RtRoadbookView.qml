@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Routing
 
@@ -79,7 +78,7 @@ Item {
                     color: Theme.palette.inkMuted
                 }
             }
-            T.Button {
+            PLButtonBase {
                 id: exportButton
                 objectName: "roadbookExport"
                 anchors.right: parent.right
@@ -115,9 +114,6 @@ Item {
                 background: Rectangle {
                     radius: 5
                     color: exportButton.hovered ? Theme.palette.panelAlt : "transparent"
-                    PLFocusRing {
-                        target: exportButton
-                    }
                 }
             }
         }
@@ -308,7 +304,7 @@ Item {
 
                 width: ListView.view.width
 
-                T.AbstractButton {
+                PLButtonBase {
                     id: disclosure
                     objectName: "roadbookRow_" + entry.index
                     width: parent.width
@@ -320,9 +316,6 @@ Item {
 
                     background: Rectangle {
                         color: disclosure.hovered ? Theme.palette.panelAlt : "transparent"
-                        PLFocusRing {
-                            target: disclosure
-                        }
                     }
                     contentItem: Item {
                         RowLayout {

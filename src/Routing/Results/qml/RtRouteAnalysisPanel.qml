@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Routing
 
@@ -17,7 +16,7 @@ ColumnLayout {
 
     spacing: 10
 
-    component Disclosure: T.Button {
+    component Disclosure: PLButtonBase {
         id: disclosure
         property string section
         default property alias label: labelSlot.data
@@ -54,9 +53,6 @@ ColumnLayout {
                     }
                 }
             }
-        }
-        background: PLFocusRing {
-            target: disclosure
         }
     }
 

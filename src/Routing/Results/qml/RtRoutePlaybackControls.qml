@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Routing
 
@@ -21,7 +20,7 @@ ColumnLayout {
     visible: playback !== null && playback !== undefined && playback.hasRoute
     spacing: 6
 
-    component StepButton: T.Button {
+    component StepButton: PLButtonBase {
         id: step
 
         property string symbol
@@ -46,9 +45,6 @@ ColumnLayout {
             color: step.hovered ? Theme.palette.panelAlt : Theme.palette.panel
             border.width: 1
             border.color: Theme.palette.line
-            PLFocusRing {
-                target: step
-            }
         }
     }
 
@@ -76,7 +72,7 @@ ColumnLayout {
             enabled: controls.playback.index > 0
             onClicked: controls.playback.previous()
         }
-        T.Button {
+        PLButtonBase {
             id: play
 
             objectName: "playbackPlay"
@@ -99,9 +95,6 @@ ColumnLayout {
             background: Rectangle {
                 radius: 8
                 color: Theme.palette.brand
-                PLFocusRing {
-                    target: play
-                }
             }
         }
         PLStepSlider {

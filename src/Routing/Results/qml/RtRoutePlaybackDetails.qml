@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Routing
 
@@ -44,7 +43,7 @@ ColumnLayout {
             // six cards kept across playback steps: each reads its own entry again
             model: 6
 
-            T.Button {
+            PLButtonBase {
                 id: card
 
                 required property int index
@@ -144,9 +143,6 @@ ColumnLayout {
                     color: card.selected ? Qt.alpha(Theme.palette.brand, 0.1) : Theme.palette.panelAlt
                     border.width: 1
                     border.color: card.selected ? Theme.palette.brand : Theme.palette.line
-                    PLFocusRing {
-                        target: card
-                    }
                 }
             }
         }

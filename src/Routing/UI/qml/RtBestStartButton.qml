@@ -1,13 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // The best start card's prominent button: the width of the card, filled with the card's
 // accent and labelled in `onBrand`, a small spinner before the label while `busy`, drawn at
 // full strength while it waits.
-T.Button {
+PLButtonBase {
     id: control
 
     property color tint: Theme.palette.brand
@@ -60,9 +59,5 @@ T.Button {
     background: Rectangle {
         radius: 6
         color: control.tint
-
-        PLFocusRing {
-            target: control
-        }
     }
 }

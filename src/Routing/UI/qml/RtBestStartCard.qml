@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Routing
 import PelorinLink.Routing.UI
@@ -35,7 +34,7 @@ Rectangle {
         width: parent.width - 20
         spacing: 10
 
-        T.AbstractButton {
+        PLButtonBase {
             id: header
             objectName: "bestStartHeader"
             Layout.fillWidth: true
@@ -45,10 +44,7 @@ Rectangle {
             Accessible.description: controller.subtitle
             onClicked: controller.toggle()
 
-            background: PLFocusRing {
-                target: header
-                cornerRadius: 6
-            }
+            focusRadius: 6
             contentItem: RowLayout {
                 id: headerRow
 

@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // A chip over the map that brings a hidden side column back: its title with a symbol, on
 // glass, at least 44 points tall.
-T.Button {
+PLButtonBase {
     id: control
 
     property string symbol
@@ -36,8 +35,5 @@ T.Button {
     background: PLGlass {
         cornerRadius: 12
         interactive: true
-        PLFocusRing {
-            target: control
-        }
     }
 }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Routing
 import PelorinLink.Routing.UI
@@ -168,7 +167,7 @@ RowLayout {
                     Item {
                         Layout.fillWidth: true
                     }
-                    T.Button {
+                    PLButtonBase {
                         id: hideAnalysis
                         objectName: "hideAnalysis"
                         implicitWidth: 32
@@ -181,11 +180,6 @@ RowLayout {
                             color: Theme.palette.inkMuted
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
-                        }
-                        background: Item {
-                            PLFocusRing {
-                                target: hideAnalysis
-                            }
                         }
                     }
                 }

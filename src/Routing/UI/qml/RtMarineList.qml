@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Routing.UI
 
@@ -45,7 +44,7 @@ ColumnLayout {
 
         Repeater {
             model: root.rows
-            delegate: T.AbstractButton {
+            delegate: PLButtonBase {
                 id: row
 
                 required property var modelData
@@ -65,11 +64,6 @@ ColumnLayout {
                     color: row.modelData.chosen ? Qt.alpha(Theme.palette.brand, 0.1) : "transparent"
                     border.width: 1
                     border.color: row.modelData.chosen ? Qt.alpha(Theme.palette.brand, 0.6) : Theme.palette.line
-
-                    PLFocusRing {
-                        target: row
-                        cornerRadius: 10
-                    }
                 }
                 contentItem: RowLayout {
                     ColumnLayout {

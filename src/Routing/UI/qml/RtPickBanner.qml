@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // Said while the next tap on the map sets the start, the arrival or a passage point, with the
@@ -37,7 +36,7 @@ Rectangle {
             font: Theme.ui(12, Font.DemiBold)
             color: Theme.palette.onBrand
         }
-        T.Button {
+        PLButtonBase {
             id: endButton
             objectName: "pickEnd"
             anchors.verticalCenter: parent.verticalCenter
@@ -58,9 +57,6 @@ Rectangle {
             background: Rectangle {
                 radius: height / 2
                 color: Qt.rgba(1, 1, 1, 0.2)
-                PLFocusRing {
-                    target: endButton
-                }
             }
         }
     }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Routing.UI
 
@@ -41,7 +40,7 @@ Rectangle {
                         name.input.text = kept;
                 }
             }
-            T.AbstractButton {
+            PLButtonBase {
                 id: deleteButton
                 objectName: "deleteSailButton"
                 implicitWidth: 32
@@ -55,9 +54,6 @@ Rectangle {
                     color: Theme.palette.danger
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                }
-                background: PLFocusRing {
-                    target: deleteButton
                 }
             }
         }

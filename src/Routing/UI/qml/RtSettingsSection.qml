@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // A settings card of the routing form: a header that opens and closes it (its title, its
@@ -31,7 +30,7 @@ Rectangle {
         id: column
         width: parent.width
 
-        T.AbstractButton {
+        PLButtonBase {
             id: header
             objectName: "sectionHeader"
             width: parent.width
@@ -43,12 +42,7 @@ Rectangle {
             Accessible.selected: root.expanded
             onClicked: root.toggled()
 
-            background: Item {
-                PLFocusRing {
-                    target: header
-                    cornerRadius: 12
-                }
-            }
+            focusRadius: 12
             contentItem: RowLayout {
                 id: headerRow
                 spacing: 8

@@ -77,7 +77,7 @@ Item {
         spacing: 0
 
         // the grabber: the whole strip takes the drag and the tap
-        Item {
+        PLFocusItem {
             id: grabber
             objectName: "sheetGrabber"
             visible: !root.side
@@ -98,9 +98,6 @@ Item {
                 height: 5
                 radius: 2.5
                 color: Theme.palette.lineStrong
-            }
-            PLFocusRing {
-                target: grabber
             }
             MouseArea {
                 id: grab

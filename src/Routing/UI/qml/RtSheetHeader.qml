@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Routing
 import PelorinLink.Routing.UI
@@ -79,7 +78,7 @@ Item {
                 font: Theme.mono(10, Font.Medium)
             }
         }
-        T.Button {
+        PLButtonBase {
             id: closeForm
             objectName: "sheetCloseForm"
             visible: root.screen.formCloseShown
@@ -94,11 +93,6 @@ Item {
                 color: Theme.palette.inkMuted
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-            }
-            background: Item {
-                PLFocusRing {
-                    target: closeForm
-                }
             }
         }
     }
@@ -139,7 +133,7 @@ Item {
                 implicitHeight: 16
                 Accessible.name: "Calcul en cours"
             }
-            T.Button {
+            PLButtonBase {
                 id: edit
                 objectName: "editRouting"
                 enabled: !root.screen.loading
@@ -175,9 +169,6 @@ Item {
                     color: edit.hovered ? Theme.palette.panelAlt : Theme.palette.panel
                     border.width: 1
                     border.color: Theme.palette.line
-                    PLFocusRing {
-                        target: edit
-                    }
                 }
             }
         }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Routing
 import PelorinLink.Routing.UI
@@ -80,7 +79,7 @@ Rectangle {
                             color: Theme.palette.inkMuted
                         }
                     }
-                    T.Button {
+                    PLButtonBase {
                         id: headerButton
                         objectName: "sidebarHeaderButton"
                         Layout.alignment: Qt.AlignTop
@@ -96,11 +95,6 @@ Rectangle {
                             color: Theme.palette.inkMuted
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
-                        }
-                        background: Item {
-                            PLFocusRing {
-                                target: headerButton
-                            }
                         }
                     }
                 }

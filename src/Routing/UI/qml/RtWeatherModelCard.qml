@@ -1,13 +1,12 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Routing.UI
 
 // One atmospheric model of the weather models page: shown or hidden in the form (a click
 // flips it), whether it is selected for calculation, and the badge and warn border while the
 // recommendations advise it. `card` is one of the page's "cards".
-T.AbstractButton {
+PLButtonBase {
     id: root
 
     property var card: ({})
@@ -26,11 +25,6 @@ T.AbstractButton {
         border.width: root.card.recommended ? 2 : 1
         border.color: root.card.recommended ? Theme.palette.warn
             : root.card.shown ? Qt.alpha(Theme.palette.brand, 0.5) : Theme.palette.line
-
-        PLFocusRing {
-            target: root
-            cornerRadius: 10
-        }
     }
     contentItem: RowLayout {
         spacing: 10

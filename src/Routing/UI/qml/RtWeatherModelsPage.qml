@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Routing.UI
 
@@ -35,7 +34,7 @@ ColumnLayout {
             width: parent.width - 20
             spacing: 8
 
-            T.AbstractButton {
+            PLButtonBase {
                 id: header
                 objectName: "recommendationsHeader"
                 Layout.fillWidth: true
@@ -67,9 +66,6 @@ ColumnLayout {
                         color: Theme.palette.warn
                         rotation: root.open ? 180 : 0
                     }
-                }
-                background: PLFocusRing {
-                    target: header
                 }
             }
             PLSegmented {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Routing.UI
 
@@ -52,7 +51,7 @@ ColumnLayout {
         Repeater {
             model: root.form.modelRows
 
-            delegate: T.AbstractButton {
+            delegate: PLButtonBase {
                 id: modelRow
 
                 required property var modelData
@@ -71,11 +70,6 @@ ColumnLayout {
                     color: modelRow.modelData.selected ? Qt.alpha(Theme.palette.brand, 0.1) : "transparent"
                     border.width: 1
                     border.color: modelRow.modelData.selected ? Qt.alpha(Theme.palette.brand, 0.5) : Theme.palette.line
-
-                    PLFocusRing {
-                        target: modelRow
-                        cornerRadius: 8
-                    }
                 }
                 contentItem: RowLayout {
                     spacing: 10
