@@ -271,6 +271,26 @@ TEST_F(NavigationScreenLaunchTest, TheCommunicationLayerStartsForAVesselChosenAf
     EXPECT_TRUE(layer.isRunning());
 }
 
+// The rail's sleep button starts the model's switch between sleep and live for the chosen vessel.
+TEST_F(NavigationScreenLaunchTest, TheSleepButtonSwitchesTheTracker)
+{
+    ASSERT_TRUE(AppConfig::setBaseURL(u"http://127.0.0.1:9"_s)); // nothing answers: the switch fails offline
+    CommunicationLayer &layer = CommunicationLayer::shared();
+    const auto cleanUp = qScopeGuard([&] {
+        m_window.reset();
+        layer.reset();
+        AppConfig::resetBaseURL();
+    });
+    TestAsync::await(AuthStore::shared().selectVessel(PLVessel{u"v-sleep"_s, u"Brise"_s}));
+    open({1280, 800});
+    int busyChanges = 0;
+    QObject::connect(m_model.get(), &NavigationModel::sleepBusyChanged, m_window.get(), [&] { ++busyChanges; });
+    click(item(u"railSleep"_s));
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return busyChanges >= 2 && !m_model->sleepBusy(); }))
+        << "the switch ran and ended";
+    EXPECT_TRUE(m_model->sleepError()) << "a switch the server never answered is told";
+}
+
 // The chat panel in a window shorter than the drawer: its message box shows whole inside the
 // panel, a click gives it the keys, and the space typed there is text, not the weather's playback.
 TEST_F(NavigationScreenLaunchTest, TheChatPanelShowsItsMessageBoxWhichKeepsItsKeys)
