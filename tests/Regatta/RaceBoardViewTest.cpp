@@ -19,6 +19,7 @@ import QtQuick
 import QtQuick.Layouts
 import PelorinLink.Design
 import PelorinLink.Regatta
+import PelorinLink.Regatta.UI
 
 Rectangle {
     id: shown
@@ -88,6 +89,7 @@ constexpr auto kBarScene = R"(
 import QtQuick
 import PelorinLink.Design
 import PelorinLink.Regatta
+import PelorinLink.Regatta.UI
 
 Rectangle {
     id: shown

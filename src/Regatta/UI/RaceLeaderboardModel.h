@@ -7,6 +7,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 #include <vector>
@@ -48,6 +49,8 @@ struct RaceLeaderboardRow
 class RaceLeaderboardModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the race board")
     Q_PROPERTY(QString header READ header NOTIFY headerChanged)
     Q_PROPERTY(bool waiting READ waiting NOTIFY headerChanged)
 

@@ -278,6 +278,7 @@ import QtQuick.Layouts
 import PelorinLink.Design
 import PelorinLink.Engine
 import PelorinLink.Regatta
+import PelorinLink.Regatta.UI
 
 Rectangle {
     id: shown

@@ -16,7 +16,7 @@ Item {
 
     required property RaceViewModel race
     readonly property var screen: root.race.screen
-    readonly property var board: root.race.board
+    readonly property RaceBoardModel board: root.race.board
 
     objectName: "regattaRaceView"
     onWidthChanged: root.screen.width = root.width

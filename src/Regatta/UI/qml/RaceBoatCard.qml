@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Regatta
+import PelorinLink.Regatta.UI
 
 // The selected boat over the race map: colour, name and skipper, the time of its shown
 // position (LIVE while live and online), its speed and course now and over 30 and 60 minutes,
@@ -8,7 +10,7 @@ import PelorinLink.Design
 Rectangle {
     id: root
 
-    required property var board
+    required property RaceBoardModel board
     readonly property bool ready: !!board
     readonly property var card: ready ? board.card : ({})
 

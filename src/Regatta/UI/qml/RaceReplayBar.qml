@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Templates as T
 import PelorinLink.Design
+import PelorinLink.Regatta
+import PelorinLink.Regatta.UI
 
 // The replay bar: back to the start, play / pause, the position between the start and the
 // latest track point, back to live, over the start time, the shown moment and the end time.
@@ -8,7 +10,7 @@ import PelorinLink.Design
 Rectangle {
     id: root
 
-    required property var board
+    required property RaceBoardModel board
     readonly property bool ready: !!board
     readonly property var bar: ready ? board.bar : ({})
 

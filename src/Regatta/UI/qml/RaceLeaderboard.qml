@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Regatta
+import PelorinLink.Regatta.UI
 
 // The fleet's ranking in the server's order: rank badge in the boat's colour, name, skipper,
 // gap / speed / course, finish time, live mark and the eye that hides or shows the boat on the
@@ -8,7 +10,7 @@ import PelorinLink.Design
 ListView {
     id: root
 
-    required property var board
+    required property RaceBoardModel board
     readonly property bool ready: !!board
     signal selected(string vesselId)
 
