@@ -26,6 +26,7 @@ T.CheckBox {
         target: control
         frame: control.indicator
     }
+
     indicator: Rectangle {
         implicitWidth: control.squareLook ? 28 : 18
         implicitHeight: control.squareLook ? 28 : 18

@@ -18,6 +18,7 @@ T.Slider {
         target: control
         frame: control.handle
     }
+
     background: Item {
         x: control.leftPadding
         y: control.topPadding + control.availableHeight / 2 - 2

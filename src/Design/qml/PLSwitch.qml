@@ -22,6 +22,7 @@ T.Switch {
         target: control
         frame: control.indicator
     }
+
     indicator: Rectangle {
         implicitWidth: control.mini ? 28 : 38
         implicitHeight: control.mini ? 16 : 22
