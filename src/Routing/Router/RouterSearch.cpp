@@ -31,6 +31,8 @@ constexpr double kRouterShutInGainNm = 1;
 constexpr double kRouterManoeuvreWeightMs = 10'000;
 /** What a leg must come closer to its target by, in its stall time, not to be shut in. */
 constexpr double kRouterMinGainNm = 0.1;
+/** A leg whose front has come no closer to its harbour, within the harbour's circle, for this long has stalled there. */
+constexpr double kRouterHarbourStallHours = 2;
 /** How many times a leg stalled short of its harbour is searched on from its closest point. */
 constexpr int kRouterHarbourRestarts = 2;
 /** Blocked by land, a step is tried at half its length, then a quarter…, down to this. */
@@ -208,6 +210,8 @@ private:
         double closestNm = routerDistanceNm(start.lat, start.lon, targetLat, targetLon);
         const double stallMs = kRouterStallHours * 3'600'000.0;
         const double shutInMs = kRouterShutInHours * 3'600'000.0;
+        const double harbourStallMs = kRouterHarbourStallHours * 3'600'000.0;
+        const bool nearArrival = m_context.land && m_harbours.nearHarbour(targetLat, targetLon);
         double lastGainMs = start.tMs;
         // How far from the leg's start the front has reached in each sector, front by front
         // over the last shutInMs and the one before them, and when it last reached farther than
@@ -278,7 +282,12 @@ private:
                         lastReachMs = frontMs;
                 reached.emplace_back(frontMs, reachedNm);
             }
-            if (frontMs - lastGainMs > stallMs
+            // Stalled short of the arrival harbour, the leg is searched on from its closest
+            // point (leg()) rather than flooding the water about it for hours.
+            const bool stalledInHarbour = nearArrival && closest != startIndex && frontMs - lastGainMs > harbourStallMs
+                                          && m_harbours.nearHarbour(nodes[size_t(closest)].lat, nodes[size_t(closest)].lon)
+                                          && closestNm < m_harbours.growthRadiusNm();
+            if (frontMs - lastGainMs > stallMs || stalledInHarbour
                 || (m_context.land && frontMs - std::max(lastGainMs, lastReachMs) > shutInMs)) {
                 outcome.infeasible = true;
                 outcome.end = closest;
