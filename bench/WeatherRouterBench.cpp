@@ -187,8 +187,9 @@ BENCHMARK(BM_GouletMarginRefusal)->Unit(benchmark::kMillisecond);
  * Out of a harbour and into another at the planner's defaults (0.5 NM off the coast, 30-minute
  * isochrones), under sail in 14 knots: Le Conquet up its Aber to Molène (0), Port-Navalo to Île
  * aux Moines (1) and to Vannes off Conleau (2) among the Golfe du Morbihan's narrows, in a
- * north-westerly; and to Vannes dead upwind in a northerly (3), which only shorter steps beat up
- * to. The goal is under 0.5 s each on one core.
+ * north-westerly; and to Vannes dead upwind in a northerly (3), whose last stretch up the channel
+ * the search takes on from where its fronts stall, and on up the river to Vannes's marina in the
+ * same northerly (4). The goal is under 0.5 s each on one core.
  */
 void BM_HarbourPassage(benchmark::State &state)
 {
@@ -199,7 +200,8 @@ void BM_HarbourPassage(benchmark::State &state)
     static constexpr Passage kPassages[] = {{48.3597, -4.7695, 48.3955, -4.9555, 315},
                                             {47.5478, -2.9175, 47.5990, -2.8460, 315},
                                             {47.5478, -2.9175, 47.6280, -2.7780, 315},
-                                            {47.5478, -2.9175, 47.6280, -2.7780, 0}};
+                                            {47.5478, -2.9175, 47.6280, -2.7780, 0},
+                                            {47.5478, -2.9175, 47.6530, -2.7560, 0}};
     const Passage &p = kPassages[state.range(0)];
     RoutingRequest request = biscayRequest();
     request.origin.lat = p.lat1;
@@ -224,7 +226,7 @@ void BM_HarbourPassage(benchmark::State &state)
         benchmark::DoNotOptimize(result);
     }
 }
-BENCHMARK(BM_HarbourPassage)->DenseRange(0, 3)->ArgName("passage")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HarbourPassage)->DenseRange(0, 4)->ArgName("passage")->Unit(benchmark::kMillisecond);
 
 /**
  * A best-start sweep of 24 departures, an hour apart, of a 60 NM passage across the same grid

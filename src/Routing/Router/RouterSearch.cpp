@@ -31,6 +31,10 @@ constexpr double kRouterShutInGainNm = 1;
 constexpr double kRouterManoeuvreWeightMs = 10'000;
 /** What a leg must come closer to its target by, in its stall time, not to be shut in. */
 constexpr double kRouterMinGainNm = 0.1;
+/** A leg whose front has come no closer to its harbour, within the harbour's circle, for this long has stalled there. */
+constexpr double kRouterHarbourStallHours = 2;
+/** How many times a leg stalled short of its harbour is searched on from its closest point. */
+constexpr int kRouterHarbourRestarts = 2;
 /** Blocked by land, a step is tried at half its length, then a quarter…, down to this. */
 constexpr double kRouterMinSubStepMs = 2 * 60'000;
 /** About a harbour, down to this: the way out of one may wind along a channel a cable wide. */
@@ -165,7 +169,33 @@ public:
     std::vector<RouterNode> nodes;
     std::vector<RtRouteIsochrone> fronts;
 
+    /**
+     * A leg from the node at `startIndex`. One whose fronts stall short of a harbour, within its
+     * circle, is searched on from its closest point: the sectors, a degree wide as seen from the
+     * leg's start, are wider than a channel close to the arrival, where seen from the stalled
+     * point they are not.
+     */
     RouterLegOutcome leg(int startIndex, double targetLat, double targetLon, double radiusNm)
+    {
+        RouterLegOutcome outcome = frontsTo(startIndex, targetLat, targetLon, radiusNm);
+        for (int again = 0; again < kRouterHarbourRestarts && outcome.infeasible && m_context.land && outcome.end != startIndex;
+             ++again) {
+            const RouterNode &closest = nodes[size_t(outcome.end)];
+            if (!m_harbours.nearHarbour(closest.lat, closest.lon)
+                || !m_harbours.nearHarbour(targetLat, targetLon)
+                || routerDistanceNm(closest.lat, closest.lon, targetLat, targetLon) > m_harbours.growthRadiusNm())
+                break;
+            const RouterLegOutcome on = frontsTo(outcome.end, targetLat, targetLon, radiusNm);
+            if (on.end == outcome.end && !on.arrived)
+                break;
+            startIndex = outcome.end;
+            outcome = on;
+        }
+        return outcome;
+    }
+
+private:
+    RouterLegOutcome frontsTo(int startIndex, double targetLat, double targetLon, double radiusNm)
     {
         RouterLegOutcome outcome;
         const RouterNode start = nodes[size_t(startIndex)];
@@ -180,6 +210,8 @@ public:
         double closestNm = routerDistanceNm(start.lat, start.lon, targetLat, targetLon);
         const double stallMs = kRouterStallHours * 3'600'000.0;
         const double shutInMs = kRouterShutInHours * 3'600'000.0;
+        const double harbourStallMs = kRouterHarbourStallHours * 3'600'000.0;
+        const bool nearArrival = m_context.land && m_harbours.nearHarbour(targetLat, targetLon);
         double lastGainMs = start.tMs;
         // How far from the leg's start the front has reached in each sector, front by front
         // over the last shutInMs and the one before them, and when it last reached farther than
@@ -250,7 +282,12 @@ public:
                         lastReachMs = frontMs;
                 reached.emplace_back(frontMs, reachedNm);
             }
-            if (frontMs - lastGainMs > stallMs
+            // Stalled short of the arrival harbour, the leg is searched on from its closest
+            // point (leg()) rather than flooding the water about it for hours.
+            const bool stalledInHarbour = nearArrival && closest != startIndex && frontMs - lastGainMs > harbourStallMs
+                                          && m_harbours.nearHarbour(nodes[size_t(closest)].lat, nodes[size_t(closest)].lon)
+                                          && closestNm < m_harbours.growthRadiusNm();
+            if (frontMs - lastGainMs > stallMs || stalledInHarbour
                 || (m_context.land && frontMs - std::max(lastGainMs, lastReachMs) > shutInMs)) {
                 outcome.infeasible = true;
                 outcome.end = closest;
@@ -263,7 +300,6 @@ public:
         return outcome;
     }
 
-private:
     /** The leg's target, on the sphere and on the plane tangent at the leg's start. */
     struct RouterTarget
     {

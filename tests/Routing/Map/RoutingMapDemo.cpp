@@ -6,7 +6,8 @@
 // Chambre) or "douarnenez" (Brest to Douarnenez), among the islets and rocks of Brittany, drawn
 // over the land the map shows near the coast, or one of the harbour passages at the planner's
 // defaults: "molene" (Le Conquet to Molène), "moines" (Port-Navalo to the Île aux Moines) or
-// "vannes" (Port-Navalo to Vannes); a zoom centres the map on the
+// "vannes" (Port-Navalo to Vannes), and "vannesnord" and "marina" (to Vannes and to its marina up
+// the river) in a steady northerly of 14 knots, dead upwind; a zoom centres the map on the
 // arrival at that zoom once the route is framed. Each route's legs are checked
 // against the router's coastline and the count of those that cross it printed.
 #include "Core/Clock.h"
@@ -83,20 +84,27 @@ int main(int argc, char **argv)
         request.origin = {47.5478, -2.9175, u"Port-Navalo"_s};
         request.destination = {47.5990, -2.8460, u"Île aux Moines"_s};
         request.waypoints = std::vector<RouteWaypoint>{};
-    } else if (passage == u"vannes"_s) {
+    } else if (passage == u"vannes"_s || passage == u"vannesnord"_s) {
         request.origin = {47.5478, -2.9175, u"Port-Navalo"_s};
         request.destination = {47.6280, -2.7780, u"Vannes"_s};
         request.waypoints = std::vector<RouteWaypoint>{};
+    } else if (passage == u"marina"_s) {
+        request.origin = {47.5478, -2.9175, u"Port-Navalo"_s};
+        request.destination = {47.6530, -2.7560, u"Port de Vannes"_s};
+        request.waypoints = std::vector<RouteWaypoint>{};
     }
     // the harbour passages at the planner's defaults: 0.5 NM off the coast, 30-minute isochrones
-    const bool harbour = passage == u"molene"_s || passage == u"moines"_s || passage == u"vannes"_s;
+    const bool northerly = passage == u"vannesnord"_s || passage == u"marina"_s;
+    const bool harbour = passage == u"molene"_s || passage == u"moines"_s || passage == u"vannes"_s || northerly;
     request.constraints.coastBufferNm = harbour ? 0.5 : 0.2;
     request.departure = RtISO8601::string(startMs);
     request.boat = u"cruiser_40ft"_s;
     request.profiles = {RtRouteProfile::sailing, RtRouteProfile::fastest};
     request.options.isochroneIntervalMinutes = passage == u"marseille"_s ? 60 : harbour ? 30 : 10;
     const RouterAnalyticWeather weather(
-        [startMs](double, double, qint64 epochMs) { return mapDemoWind(epochMs, startMs); });
+        [startMs, northerly](double, double, qint64 epochMs) {
+            return northerly ? RouterWeatherSample::wind(14, 0, 18) : mapDemoWind(epochMs, startMs);
+        });
     const std::shared_ptr<const RouterLand> land = RouterLand::load(RouterLand::defaultPath());
     RouterContext context;
     context.weather = &weather;

@@ -327,12 +327,14 @@ struct WlHarbour
 
 // Le Conquet's harbour lies up the Aber, a channel a cable or two wide; Port-Navalo at the mouth
 // of the Golfe du Morbihan; Île aux Moines and Vannes (off Conleau, at the foot of its river) inside
-// it, among its islets and narrows.
+// it, among its islets and narrows; Vannes's marina at the head of its river, a mile and a half
+// up from Conleau.
 constexpr WlHarbour kWlLeConquet{"LeConquet", 48.3597, -4.7695};
 constexpr WlHarbour kWlMolene{"Molene", 48.3955, -4.9555};
 constexpr WlHarbour kWlPortNavalo{"PortNavalo", 47.5478, -2.9175};
 constexpr WlHarbour kWlIleAuxMoines{"IleAuxMoines", 47.5990, -2.8460};
 constexpr WlHarbour kWlVannes{"Vannes", 47.6280, -2.7780};
+constexpr WlHarbour kWlVannesMarina{"VannesMarina", 47.6530, -2.7560};
 constexpr WlHarbour kWlCamaret{"Camaret", 48.2800, -4.5950};
 constexpr WlHarbour kWlMorgat{"Morgat", 48.2240, -4.4980};
 
@@ -436,7 +438,7 @@ std::vector<WlHarbourPassage> wlHarbourPassages()
 {
     std::vector<WlHarbourPassage> rows;
     for (const auto &[from, to] : {std::pair{kWlLeConquet, kWlMolene}, std::pair{kWlPortNavalo, kWlIleAuxMoines},
-                                   std::pair{kWlPortNavalo, kWlVannes}})
+                                   std::pair{kWlPortNavalo, kWlVannes}, std::pair{kWlPortNavalo, kWlVannesMarina}})
         for (double wind = 0; wind < 360; wind += 45)
             rows.push_back({from, to, wind});
     return rows;
@@ -486,6 +488,7 @@ std::vector<WlStepCase> wlStepCases()
         rows.push_back({kWlLeConquet, kWlMolene, 270, 0.5, minutes});
         rows.push_back({kWlPortNavalo, kWlVannes, 315, 0.5, minutes});
         rows.push_back({kWlPortNavalo, kWlVannes, 0, 0.5, minutes});
+        rows.push_back({kWlPortNavalo, kWlVannesMarina, 0, 0.5, minutes});
     }
     return rows;
 }
