@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-QString HslColor::hex(double hue, double saturation, double lightness)
+std::array<int, 3> HslColor::channels(double hue, double saturation, double lightness)
 {
     const double h = std::isfinite(hue) ? Angle::normalized(hue) : 0.0;
     const double c = saturation * (1 - std::abs(2 * lightness - 1));
@@ -26,5 +26,22 @@ QString HslColor::hex(double hue, double saturation, double lightness)
         const double scaled = std::round((m + value) * 255);
         return std::isfinite(scaled) ? int(std::clamp(scaled, 0.0, 255.0)) : 0;
     };
-    return QString::asprintf("#%02x%02x%02x", channel(r), channel(g), channel(b));
+    return {channel(r), channel(g), channel(b)};
+}
+
+QString HslColor::hex(double hue, double saturation, double lightness)
+{
+    const auto [red, green, blue] = channels(hue, saturation, lightness);
+    return QString::asprintf("#%02x%02x%02x", red, green, blue);
+}
+
+double HslColor::relativeLuminance(double red, double green, double blue)
+{
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+}
+
+double HslColor::contrastRatio(double luminance, double otherLuminance)
+{
+    return (std::max(luminance, otherLuminance) + 0.05) / (std::min(luminance, otherLuminance) + 0.05);
 }

@@ -6,8 +6,9 @@
 #include <QtGui/QColor>
 
 /**
- * The nine colours of the round instruments, fixed light and dark sets and, in the night-red
- * theme, colours of the application palette so that nothing on a dial breaks night vision.
+ * The nine colours of the round instruments, fixed light and dark sets and, where the application
+ * palette draws no own colours (night red), colours of that palette so that nothing on a dial
+ * breaks night vision.
  */
 struct DialPalette
 {
@@ -27,9 +28,9 @@ struct DialPalette
     QColor waypoint;
 
     /**
-     * The colours for a dial under `scheme`: the night-red theme's taken from `pl` whatever
-     * the scheme, else the dark set when the scheme or the preference is dark, else the light
-     * set. Pure.
+     * The colours for a dial under `scheme`: the dark set when the scheme or the preference is
+     * dark, else the light set; each colour as `pl` keeps it (PLPalette::ownColorOr), so in
+     * night red the palette's, whatever the scheme. Pure.
      */
     [[nodiscard]] static DialPalette resolve(ThemeStore::ColorScheme scheme, const PLPalette &pl,
                                              PLThemePreference preference);

@@ -1,5 +1,7 @@
 #include "Design/Color.h"
 
+#include "Core/HslColor.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -7,6 +9,17 @@
 QColor Color::fallback()
 {
     return QColor::fromRgbF(1.0f, 0.0f, 1.0f, 1.0f);
+}
+
+double Color::relativeLuminance(const QColor &color)
+{
+    const QColor rgb = color.toRgb();
+    return HslColor::relativeLuminance(rgb.redF(), rgb.greenF(), rgb.blueF());
+}
+
+double Color::contrastRatio(const QColor &color, const QColor &other)
+{
+    return HslColor::contrastRatio(relativeLuminance(color), relativeLuminance(other));
 }
 
 std::optional<QColor> Color::fromHex(QStringView text, HexForm form)

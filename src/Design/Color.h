@@ -35,6 +35,12 @@ using HexForm = HexColor::Form;
 [[nodiscard]] std::optional<QString> settingsHex(double red, double green, double blue);
 [[nodiscard]] std::optional<QString> settingsHex(const QColor &color);
 
+/** The relative luminance of the colour's sRGB channels (HslColor::relativeLuminance); alpha ignored. */
+[[nodiscard]] double relativeLuminance(const QColor &color);
+
+/** The contrast ratio (1 … 21) of two colours, as text is judged readable on a background. */
+[[nodiscard]] double contrastRatio(const QColor &color, const QColor &other);
+
 /** Opaque magenta: what an unreadable colour text draws, so the mistake shows on screen. */
 [[nodiscard]] QColor fallback();
 

@@ -20,24 +20,108 @@ constexpr HexPalette kDark{u"#050911", u"#121821", u"#0b1119", u"#222933", u"#39
 constexpr HexPalette kNightRed{u"#080000", u"#170404", u"#0f0202", u"#3a0f0c", u"#5c1a15", u"#ff6b5e", u"#a8443c",
                                u"#ff8b7a", u"#1a0402", u"#c4675c", u"#e08a7c", u"#ff5f4f", u"#a8564c", u"#8f4a43"};
 
+QColor hexColor(const char16_t *text)
+{
+    return Color::fromHex(QStringView(text));
+}
+
 PLPalette build(const HexPalette &hex, PLPalette::Theme theme)
 {
-    const auto c = [](const char16_t *text) { return Color::fromHex(QStringView(text)); };
-    return PLPalette{c(hex.canvas), c(hex.panel), c(hex.panelAlt), c(hex.line), c(hex.lineStrong),
-                     c(hex.ink), c(hex.inkMuted), c(hex.brand), c(hex.onBrand), c(hex.ok),
-                     c(hex.warn), c(hex.danger), c(hex.cyan), c(hex.violet), theme};
+    const auto c = hexColor;
+    PLPalette p;
+    p.canvas = c(hex.canvas);
+    p.panel = c(hex.panel);
+    p.panelAlt = c(hex.panelAlt);
+    p.line = c(hex.line);
+    p.lineStrong = c(hex.lineStrong);
+    p.ink = c(hex.ink);
+    p.inkMuted = c(hex.inkMuted);
+    p.brand = c(hex.brand);
+    p.onBrand = c(hex.onBrand);
+    p.ok = c(hex.ok);
+    p.warn = c(hex.warn);
+    p.danger = c(hex.danger);
+    p.cyan = c(hex.cyan);
+    p.violet = c(hex.violet);
+    p.theme = theme;
+    return p;
+}
+
+/** The roles by day, light and dark alike but for the route point's badge, lighter on dark glass. */
+void dayRoles(PLPalette &p, const char16_t *pointBadge)
+{
+    const QColor white(Qt::white);
+    const QColor none(Qt::transparent);
+    p.overScrim = white;
+    p.overTint = white;
+    p.overFill = white;
+    p.lightInk = white;
+    p.darkInk = hexColor(u"#111827");
+    p.alarm = hexColor(u"#b91c1c");
+    p.alarmInk = white;
+    p.alarmEdge = none;
+    p.alarmRule = QColor::fromRgbF(1, 1, 1, 0.3f);
+    p.alarmAction = hexColor(u"#991b1b");
+    p.alarmActionEdge = QColor::fromRgbF(1, 1, 1, 0.5f);
+    p.alarmConfirm = white;
+    p.alarmConfirmInk = hexColor(u"#991b1b");
+    p.alarmCard = hexColor(u"#172554");
+    p.hint = hexColor(u"#020617");
+    p.hintEdge = none;
+    p.countBadge = hexColor(u"#e5484d");
+    p.pointBadge = hexColor(pointBadge);
+    p.portSide = hexColor(u"#dc2626");
+    p.starboardSide = hexColor(u"#16a34a");
+}
+
+/**
+ * The roles at night, all colours of the palette: dark surfaces ringed in its red and written in
+ * its ink, and no white, so that nothing breaks the crew's night vision.
+ */
+void nightRoles(PLPalette &p)
+{
+    p.overScrim = p.ink;
+    p.overTint = p.onBrand;
+    p.overFill = p.canvas;
+    p.lightInk = p.ink;
+    p.darkInk = p.canvas;
+    p.alarm = p.panel;
+    p.alarmInk = p.ink;
+    p.alarmEdge = p.danger;
+    p.alarmRule = p.line;
+    p.alarmAction = p.panelAlt;
+    p.alarmActionEdge = p.lineStrong;
+    p.alarmConfirm = p.danger;
+    p.alarmConfirmInk = p.onBrand;
+    p.alarmCard = p.panel;
+    p.hint = p.panel;
+    p.hintEdge = p.line;
+    p.countBadge = p.danger;
+    p.pointBadge = p.nightOf(hexColor(u"#172554"));
+    p.portSide = p.ink;
+    p.starboardSide = p.ink;
 }
 
 } // namespace
 
 PLPalette PLPalette::resolve(Theme theme)
 {
+    PLPalette palette;
     switch (theme) {
-    case Theme::Light: return build(kLight, theme);
-    case Theme::Dark: return build(kDark, theme);
-    case Theme::NightRed: return build(kNightRed, theme);
+    case Theme::Dark:
+        palette = build(kDark, theme);
+        dayRoles(palette, u"#3b5bdb");
+        return palette;
+    case Theme::NightRed:
+        palette = build(kNightRed, theme);
+        nightRoles(palette);
+        return palette;
+    case Theme::Light:
+        break;
     }
-    return build(kLight, Theme::Light);
+    palette = build(kLight, Theme::Light);
+    dayRoles(palette, u"#172554");
+    return palette;
 }
 
 const PLPalette &PLPalette::defaultPalette()
@@ -55,6 +139,31 @@ QColor PLPalette::nightGlassTint()
 QColor PLPalette::ownColor(const QColor &color) const
 {
     return theme == Theme::NightRed ? nightOf(color) : color;
+}
+
+QColor PLPalette::ownColorOr(const QColor &color, const QColor &standIn) const
+{
+    return theme == Theme::NightRed ? standIn : color;
+}
+
+QColor PLPalette::symbolOnGlass(const QColor &color) const
+{
+    switch (theme) {
+    case Theme::Light: return color;
+    case Theme::Dark: return color.lighter(180);
+    case Theme::NightRed: return nightOf(color);
+    }
+    return color;
+}
+
+QColor PLPalette::figureOnGlass(const QColor &color) const
+{
+    switch (theme) {
+    case Theme::Light: return color.darker(160);
+    case Theme::Dark: return color;
+    case Theme::NightRed: return ink;
+    }
+    return color;
 }
 
 QColor PLPalette::nightOf(const QColor &color) const

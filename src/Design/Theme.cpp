@@ -151,12 +151,12 @@ QString Theme::ownColor(const QString &hex) const
 
 QColor Theme::overScrim() const
 {
-    return m_theme == PLTheme::NightRed ? m_palette.ink : QColor(Qt::white);
+    return m_palette.overScrim;
 }
 
 QColor Theme::overTint() const
 {
-    return m_theme == PLTheme::NightRed ? m_palette.onBrand : QColor(Qt::white);
+    return m_palette.overTint;
 }
 
 QString Theme::name() const

@@ -13,9 +13,8 @@ QColor KpiColors::kpi(const QString &hex, bool dark)
 QColor KpiColors::color(const QString &hex, ThemeStore::ColorScheme scheme, const PLPalette &palette,
                         PLThemePreference preference)
 {
-    if (preference == PLThemePreference::NightRed)
-        return palette.ink;
-    return kpi(hex, scheme == ThemeStore::ColorScheme::Dark || preference == PLThemePreference::Dark);
+    const bool dark = scheme == ThemeStore::ColorScheme::Dark || preference == PLThemePreference::Dark;
+    return palette.ownColorOr(kpi(hex, dark), palette.ink);
 }
 
 QColor KpiColors::color(const QString &hex, ThemeStore::ColorScheme scheme, const PLPalette &palette)
@@ -23,20 +22,11 @@ QColor KpiColors::color(const QString &hex, ThemeStore::ColorScheme scheme, cons
     return color(hex, scheme, palette, ThemeStore::shared().preference());
 }
 
-QColor KpiColors::trend(KpiTrend trend, bool speed, const PLPalette &palette, PLThemePreference preference)
-{
-    if (preference == PLThemePreference::NightRed)
-        return palette.ink;
-    if (speed && trend == KpiTrend::up)
-        return Color::fromHex(u"#10b981");
-    if (speed && trend == KpiTrend::down)
-        return Color::fromHex(u"#f43f5e");
-    return Color::fromHex(u"#0ea5e9");
-}
-
 QColor KpiColors::trend(KpiTrend trend, bool speed, const PLPalette &palette)
 {
-    return KpiColors::trend(trend, speed, palette, ThemeStore::shared().preference());
+    const char16_t *hex = speed && trend == KpiTrend::up ? u"#10b981" : speed && trend == KpiTrend::down ? u"#f43f5e"
+                                                                                                       : u"#0ea5e9";
+    return palette.ownColorOr(Color::fromHex(hex), palette.ink);
 }
 
 QString KpiColors::trendLabel(KpiTrend trend)

@@ -89,15 +89,6 @@ std::optional<std::array<double, 3>> kpiParseColor(const QString &text)
     return std::array<double, 3>{double(color->red), double(color->green), double(color->blue)};
 }
 
-double kpiLuminance(const std::array<double, 3> &rgb)
-{
-    const auto linear = [](double channel) {
-        const double s = channel / 255;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(rgb[0]) + 0.7152 * linear(rgb[1]) + 0.0722 * linear(rgb[2]);
-}
-
 struct KpiHsl
 {
     double h;
@@ -241,8 +232,10 @@ std::optional<double> KpiMath::contrastRatio(const QString &first, const QString
     const auto b = kpiParseColor(second);
     if (!a || !b)
         return std::nullopt;
-    const double la = kpiLuminance(*a), lb = kpiLuminance(*b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    const auto luminance = [](const std::array<double, 3> &rgb) {
+        return HslColor::relativeLuminance(rgb[0] / 255, rgb[1] / 255, rgb[2] / 255);
+    };
+    return HslColor::contrastRatio(luminance(*a), luminance(*b));
 }
 
 QString KpiMath::readableColor(const QString &color, bool dark)

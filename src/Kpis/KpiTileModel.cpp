@@ -1,6 +1,5 @@
 #include "Kpis/KpiTileModel.h"
 
-#include "Design/Color.h"
 #include "Design/PLFont.h"
 #include "Design/Theme.h"
 #include "Design/ThemeStore.h"
@@ -11,15 +10,6 @@
 #include <QtGui/QFontMetricsF>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool kpiTileNightRed()
-{
-    return ThemeStore::shared().preference() == ThemeStore::Preference::NightRed;
-}
-
-} // namespace
 
 KpiTileModel::KpiTileModel(QObject *parent)
     : QObject(parent)
@@ -155,12 +145,12 @@ QColor KpiTileModel::valueColor() const
 
 QColor KpiTileModel::portColor() const
 {
-    return kpiTileNightRed() ? Theme::shared().palette().ink : Color::fromHex(u"#dc2626");
+    return Theme::shared().palette().portSide;
 }
 
 QColor KpiTileModel::starboardColor() const
 {
-    return kpiTileNightRed() ? Theme::shared().palette().ink : Color::fromHex(u"#16a34a");
+    return Theme::shared().palette().starboardSide;
 }
 
 QString KpiTileModel::accessibleText() const

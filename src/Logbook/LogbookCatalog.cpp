@@ -66,11 +66,6 @@ std::optional<QString> LogbookCategoryMeta::actionLabel(const QString &key) cons
     return std::nullopt;
 }
 
-QString LogbookCategoryMeta::tint(const QString &brandHex, bool nightRed) const
-{
-    return nightRed ? brandHex : colorHex;
-}
-
 QStringList LogbookCatalog::douglas()
 {
     return {QStringLiteral("0 · calme"),      QStringLiteral("1 · ridée"),       QStringLiteral("2 · belle"),

@@ -51,8 +51,6 @@ struct LogbookCategoryMeta
 
     /** The label of the first action whose key is exactly `key`; none when no action has it. */
     [[nodiscard]] std::optional<QString> actionLabel(const QString &key) const;
-    /** The colour the category is drawn in: the brand colour in the night-red theme, else colorHex. */
-    [[nodiscard]] QString tint(const QString &brandHex, bool nightRed) const;
 };
 
 /** One instrument value attached to new entries. */

@@ -329,7 +329,6 @@ void LogbookTraceCanvas::paintTrack(QPainter *painter) const
 {
     const PLPalette &palette = Theme::shared().palette();
     const Projector project = projector(m_fit, QSizeF(width(), height()), kPadding);
-    const bool nightRed = Theme::shared().theme() == PLTheme::NightRed;
     // the halo and the dots' rims, over the canvas as the chips' texts over their scrim
     const QColor light = Theme::shared().overScrim();
 
@@ -358,7 +357,7 @@ void LogbookTraceCanvas::paintTrack(QPainter *painter) const
 
     for (const auto &[index, at] : m_located) {
         const LogbookEntry &entry = m_entries[index];
-        const QString hex = LogbookCatalog::meta(entry.category).tint(palette.brand.name(), nightRed);
-        traceDot(painter, project.place(at), entry.isMob() ? kTraceMobRadius : kTraceDotRadius, Color::fromHex(hex), light, 1.5);
+        const QColor tint = palette.ownColorOr(Color::fromHex(LogbookCatalog::meta(entry.category).colorHex), palette.brand);
+        traceDot(painter, project.place(at), entry.isMob() ? kTraceMobRadius : kTraceDotRadius, tint, light, 1.5);
     }
 }

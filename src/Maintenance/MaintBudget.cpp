@@ -107,16 +107,13 @@ const std::vector<QColor> &MaintBudgetRules::piePalette()
     return colors;
 }
 
-QColor MaintBudgetRules::pieColor(int position, bool night, const QColor &brand)
+QColor MaintBudgetRules::pieColor(int position, const PLPalette &palette)
 {
     const int at = std::max(position, 0);
-    if (night) {
-        QColor faded = brand;
-        faded.setAlphaF(static_cast<float>(1 - 0.15 * (at % 5)));
-        return faded;
-    }
+    QColor faded = palette.brand;
+    faded.setAlphaF(static_cast<float>(1 - 0.15 * (at % 5)));
     const std::vector<QColor> &colors = piePalette();
-    return colors[static_cast<size_t>(at) % colors.size()];
+    return palette.ownColorOr(colors[static_cast<size_t>(at) % colors.size()], faded);
 }
 
 // ---- MaintPieChart ----
@@ -164,7 +161,7 @@ void MaintPieChart::paint(QPainter *painter)
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     for (const MaintBudgetRules::PieSector &sector : MaintBudgetRules::pieSectors(m_values, radius)) {
-        painter->setBrush(MaintBudgetRules::pieColor(sector.position, m_night, m_brand));
+        painter->setBrush(MaintBudgetRules::pieColor(sector.position, m_palette));
         if (sector.span >= 360) {
             painter->drawEllipse(disc);
             continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Design/PLPalette.h"
 #include "Maintenance/MaintForms.h"
 #include "Maintenance/MaintLogic.h"
 #include "Maintenance/MaintVocabulary.h"
@@ -90,10 +91,10 @@ constexpr double kMinSliverDegrees = 1.5;
 /** The ten colours of the pie by day, in order. */
 [[nodiscard]] const std::vector<QColor> &piePalette();
 /**
- * An entry's colour: by day the pie's colours in turn (ten entries, ten colours); at night the
- * brand, fading by 0.15 over five entries, then again.
+ * An entry's colour in `palette`: by day the pie's colours in turn (ten entries, ten colours);
+ * where the palette draws no own colours, its brand fading by 0.15 over five entries, then again.
  */
-[[nodiscard]] QColor pieColor(int position, bool night, const QColor &brand);
+[[nodiscard]] QColor pieColor(int position, const PLPalette &palette);
 
 } // namespace MaintBudgetRules
 
@@ -106,8 +107,7 @@ class MaintPieChart : public QQuickPaintedItem
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList values READ values WRITE setValues NOTIFY changed)
-    Q_PROPERTY(bool night MEMBER m_night NOTIFY changed)
-    Q_PROPERTY(QColor brand MEMBER m_brand NOTIFY changed)
+    Q_PROPERTY(PLPalette themePalette MEMBER m_palette NOTIFY changed)
 
 public:
     explicit MaintPieChart(QQuickItem *parent = nullptr);
@@ -121,8 +121,7 @@ Q_SIGNALS:
 
 private:
     std::vector<double> m_values;
-    bool m_night = false;
-    QColor m_brand;
+    PLPalette m_palette = PLPalette::defaultPalette();
 };
 
 /**
@@ -203,9 +202,9 @@ public:
     [[nodiscard]] QString invoicesTitle() const;
     [[nodiscard]] MaintInvoiceListModel *invoices() { return &m_invoices; }
     /** The colour of the pie's entry at `position`, for its legend dot. */
-    [[nodiscard]] Q_INVOKABLE static QColor pieColor(int position, bool night, const QColor &brand)
+    [[nodiscard]] Q_INVOKABLE static QColor pieColor(int position, const PLPalette &palette)
     {
-        return MaintBudgetRules::pieColor(position, night, brand);
+        return MaintBudgetRules::pieColor(position, palette);
     }
 
 Q_SIGNALS:

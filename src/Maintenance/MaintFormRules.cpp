@@ -114,9 +114,7 @@ QString unreadableNumberText(const QString &label)
 
 QColor categoryColor(MaintCategory category, const PLPalette &palette)
 {
-    if (palette.ink == QColor(u"#ff6b5e"_s))
-        return palette.brand;
-    return QColor(MaintVocabulary::colorHex(category));
+    return palette.ownColorOr(QColor(MaintVocabulary::colorHex(category)), palette.brand);
 }
 
 // ---- Ticket ----

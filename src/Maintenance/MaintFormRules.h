@@ -53,7 +53,7 @@ struct NumberField
 /** "« <label> » n’est pas un nombre lisible (ex. 12,5)." */
 [[nodiscard]] QString unreadableNumberText(const QString &label);
 
-/** The tint of a category in `palette`: the palette's brand when its ink is night red's, else the category's own colour. */
+/** The tint of a category in `palette`: its own colour, or the palette's brand where own colours are not drawn. */
 [[nodiscard]] QColor categoryColor(MaintCategory category, const PLPalette &palette);
 
 /** What a form's save gives: the dictionary for the store, or the message shown instead. */

@@ -39,20 +39,19 @@ const std::array<TimelineSeries, 3> kSeries{{{"SOG", "#0ea5e9", &PerfSample::sog
                                              {"TWS", "#d946ef", &PerfSample::tws}}};
 
 /**
- * The pens of the three series. Night red turns all three hues into reds of one lightness: there
- * the speed is the bright ink, the target dashed and the wind dotted.
+ * The pens of the three series. Night red would turn all three hues into reds of one lightness:
+ * there the speed is the bright ink, the target the muted ink dashed and the wind dotted.
  */
 std::array<QPen, 3> seriesPens(const PLPalette &palette)
 {
+    const std::array<QColor, 3> standIns{palette.ink, palette.inkMuted, palette.warn};
     std::array<QPen, 3> pens;
     for (size_t s = 0; s < kSeries.size(); ++s)
-        pens[s] = QPen(PerfFmt::shown(kSeries[s].hex), kLineWidth);
+        pens[s] = QPen(palette.ownColorOr(PerfFmt::shown(kSeries[s].hex), standIns[s]), kLineWidth);
+    // the patterns tell the series apart where their colours no longer do
     if (palette.theme != PLPalette::Theme::NightRed)
         return pens;
-    pens[0].setColor(palette.ink);
-    pens[1].setColor(palette.inkMuted);
     pens[1].setDashPattern({4, 3});
-    pens[2].setColor(palette.warn);
     pens[2].setDashPattern({1, 2});
     // a flat cap keeps a dashed pen off the chart kit's solid outline fill
     pens[1].setCapStyle(Qt::FlatCap);

@@ -38,26 +38,15 @@ QString RtRouteStyle::hslHex(double hue, double saturation, double lightness)
     return HslColor::hex(hue, saturation, lightness);
 }
 
-namespace {
-
-double rtLuminance(const QString &hex)
-{
-    const auto channel = [&hex](int at) {
-        const double c = double(hex.mid(at, 2).toInt(nullptr, 16)) / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(1) + 0.7152 * channel(3) + 0.0722 * channel(5);
-}
-
-} // namespace
-
 QString RtRouteStyle::laneHex(double hue)
 {
     constexpr double kLuminance = 0.21;
     double low = 0, high = 1;
     for (int step = 0; step < 24; ++step) {
         const double middle = (low + high) / 2;
-        (rtLuminance(hslHex(hue, 0.6, middle)) < kLuminance ? low : high) = middle;
+        // the luminance of the colour as written, its channels rounded to bytes
+        const auto [red, green, blue] = HslColor::channels(hue, 0.6, middle);
+        (HslColor::relativeLuminance(red / 255.0, green / 255.0, blue / 255.0) < kLuminance ? low : high) = middle;
     }
     return hslHex(hue, 0.6, low);
 }

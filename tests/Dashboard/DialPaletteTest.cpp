@@ -45,7 +45,10 @@ class DialPaletteTest : public ::testing::TestWithParam<DialPaletteCase> {};
 TEST_P(DialPaletteTest, PicksTheSetOfTheTheme)
 {
     const auto &c = GetParam();
-    const PLPalette pl = PLPalette::resolve(PLTheme::NightRed);
+    // the palette the program shows under that preference: night red's for night red alone
+    const PLPalette pl = PLPalette::resolve(c.preference == Preference::NightRed ? PLTheme::NightRed
+                                            : c.expected == DialSet::dark      ? PLTheme::Dark
+                                                                               : PLTheme::Light);
     EXPECT_EQ(DialPalette::resolve(c.scheme, pl, c.preference), dialSet(c.expected, pl));
 }
 

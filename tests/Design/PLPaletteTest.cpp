@@ -5,6 +5,10 @@
 #include "Design/PLGlassStyle.h"
 #include "Design/PLPalette.h"
 #include "Design/PLTone.h"
+#include "Support/Contrast.h"
+
+#include <QtCore/QMetaProperty>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +58,109 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"cyan", &PLPalette::cyan, u"#097e98", u"#40b3d3", u"#a8564c"},
                       FieldCase{"violet", &PLPalette::violet, u"#7658ca", u"#a692f2", u"#8f4a43"}),
     [](const auto &info) { return info.param.name; });
+
+// The roles each theme defines for one use. By day the view's own colours, at night colours of the
+// palette itself.
+struct RoleCase
+{
+    std::string name;
+    Field role;
+    QColor light;
+    QColor dark;
+    Field nightRed;
+    friend void PrintTo(const RoleCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class PLPaletteRoleTest : public ::testing::TestWithParam<RoleCase>
+{
+};
+
+TEST_P(PLPaletteRoleTest, HoldsTheColourOfItsUseInEveryTheme)
+{
+    const RoleCase &c = GetParam();
+    const PLPalette night = PLPalette::resolve(PLTheme::NightRed);
+    EXPECT_EQ(PLPalette::resolve(PLTheme::Light).*c.role, c.light);
+    EXPECT_EQ(PLPalette::resolve(PLTheme::Dark).*c.role, c.dark);
+    EXPECT_EQ(night.*c.role, night.*c.nightRed);
+}
+
+QColor hex(const char16_t *text)
+{
+    return Color::fromHex(text);
+}
+
+const QColor kWhite(Qt::white);
+const QColor kNone(Qt::transparent);
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Roles, PLPaletteRoleTest, ::testing::Values(
+    RoleCase{"overScrim", &PLPalette::overScrim, kWhite, kWhite, &PLPalette::ink},
+    RoleCase{"overTint", &PLPalette::overTint, kWhite, kWhite, &PLPalette::onBrand},
+    RoleCase{"overFill", &PLPalette::overFill, kWhite, kWhite, &PLPalette::canvas},
+    RoleCase{"lightInk", &PLPalette::lightInk, kWhite, kWhite, &PLPalette::ink},
+    RoleCase{"darkInk", &PLPalette::darkInk, hex(u"#111827"), hex(u"#111827"), &PLPalette::canvas},
+    RoleCase{"alarm", &PLPalette::alarm, hex(u"#b91c1c"), hex(u"#b91c1c"), &PLPalette::panel},
+    RoleCase{"alarmInk", &PLPalette::alarmInk, kWhite, kWhite, &PLPalette::ink},
+    RoleCase{"alarmEdge", &PLPalette::alarmEdge, kNone, kNone, &PLPalette::danger},
+    RoleCase{"alarmRule", &PLPalette::alarmRule, QColor::fromRgbF(1, 1, 1, 0.3f), QColor::fromRgbF(1, 1, 1, 0.3f), &PLPalette::line},
+    RoleCase{"alarmAction", &PLPalette::alarmAction, hex(u"#991b1b"), hex(u"#991b1b"), &PLPalette::panelAlt},
+    RoleCase{"alarmActionEdge", &PLPalette::alarmActionEdge, QColor::fromRgbF(1, 1, 1, 0.5f), QColor::fromRgbF(1, 1, 1, 0.5f), &PLPalette::lineStrong},
+    RoleCase{"alarmConfirm", &PLPalette::alarmConfirm, kWhite, kWhite, &PLPalette::danger},
+    RoleCase{"alarmConfirmInk", &PLPalette::alarmConfirmInk, hex(u"#991b1b"), hex(u"#991b1b"), &PLPalette::onBrand},
+    RoleCase{"alarmCard", &PLPalette::alarmCard, hex(u"#172554"), hex(u"#172554"), &PLPalette::panel},
+    RoleCase{"hint", &PLPalette::hint, hex(u"#020617"), hex(u"#020617"), &PLPalette::panel},
+    RoleCase{"hintEdge", &PLPalette::hintEdge, kNone, kNone, &PLPalette::line},
+    RoleCase{"countBadge", &PLPalette::countBadge, hex(u"#e5484d"), hex(u"#e5484d"), &PLPalette::danger},
+    RoleCase{"pointBadge", &PLPalette::pointBadge, hex(u"#172554"), hex(u"#3b5bdb"), &PLPalette::brand},
+    RoleCase{"portSide", &PLPalette::portSide, hex(u"#dc2626"), hex(u"#dc2626"), &PLPalette::ink},
+    RoleCase{"starboardSide", &PLPalette::starboardSide, hex(u"#16a34a"), hex(u"#16a34a"), &PLPalette::ink}),
+    [](const auto &info) { return info.param.name; });
+// clang-format on
+
+// Whatever a view or its data chose, night red draws nothing it would not: each colour the
+// palette's functions give there, on its canvas, is one of its reds.
+TEST(PLPaletteNightRedTest, GivesNoForeignHueForAnyColourOfAView)
+{
+    const PLPalette night = PLPalette::resolve(PLTheme::NightRed);
+    QImage drawn(64, 1, QImage::Format_RGB32);
+    drawn.fill(night.canvas);
+    int x = 0;
+    for (const char16_t *own : {u"#ffffff", u"#000000", u"#0ea5e9", u"#16a34a", u"#f59e0b", u"#8b5cf6", u"#ec4899",
+                                u"#64748b"}) {
+        const QColor color = Color::fromHex(own);
+        for (const QColor &shown : {night.ownColor(color), night.ownColorOr(color, night.brand),
+                                    night.symbolOnGlass(color), night.figureOnGlass(color)})
+            drawn.setPixelColor(x++, 0, shown);
+    }
+    for (const char *role : {"overScrim", "overTint", "overFill", "lightInk", "darkInk", "alarm", "alarmInk",
+                             "alarmEdge", "alarmRule", "alarmAction", "alarmActionEdge", "alarmConfirm",
+                             "alarmConfirmInk", "alarmCard", "hint", "hintEdge", "countBadge", "pointBadge",
+                             "portSide", "starboardSide"}) {
+        const QMetaProperty property = PLPalette::staticMetaObject.property(PLPalette::staticMetaObject.indexOfProperty(role));
+        ASSERT_TRUE(property.isValid()) << role;
+        drawn.setPixelColor(x++, 0, property.readOnGadget(&night).value<QColor>());
+    }
+    EXPECT_EQ(TestQuick::offNightRed(drawn, QRect(0, 0, x, 1)), 0);
+}
+
+// By day and in dark, a view's own colours are drawn as chosen, but for the marks on glass,
+// which the light glass deepens and the dark glass lifts.
+TEST(PLPaletteOwnColourTest, KeepsAViewsColourByDayAndItsStandInAtNight)
+{
+    const QColor own = Color::fromHex(u"#0ea5e9");
+    const PLPalette light = PLPalette::resolve(PLTheme::Light);
+    const PLPalette dark = PLPalette::resolve(PLTheme::Dark);
+    const PLPalette night = PLPalette::resolve(PLTheme::NightRed);
+    EXPECT_EQ(light.ownColorOr(own, light.ink), own);
+    EXPECT_EQ(dark.ownColorOr(own, dark.ink), own);
+    EXPECT_EQ(night.ownColorOr(own, night.warn), night.warn);
+    EXPECT_EQ(light.symbolOnGlass(own), own);
+    EXPECT_EQ(dark.symbolOnGlass(own), own.lighter(180));
+    EXPECT_EQ(night.symbolOnGlass(own), night.nightOf(own));
+    EXPECT_EQ(light.figureOnGlass(own), own.darker(160));
+    EXPECT_EQ(dark.figureOnGlass(own), own);
+    EXPECT_EQ(night.figureOnGlass(own), night.ink);
+}
 
 TEST(PLPaletteTest, DefaultIsTheLightPalette)
 {
@@ -170,26 +277,17 @@ INSTANTIATE_TEST_SUITE_P(
                       GlassCase{"NightRed", PLTheme::NightRed, nightTint(), QColor::fromRgb(0x3a, 0x0f, 0x0c)}),
     [](const auto &info) { return info.param.name; });
 
-double relativeLuminance(const QColor &color)
-{
-    const auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
-}
-
-double contrastRatio(const QColor &a, const QColor &b)
-{
-    const double la = relativeLuminance(a);
-    const double lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using Color::contrastRatio;
 
 TEST(PLPaletteContrastTest, ContrastRatioFormulaMatchesKnownPairs)
 {
     EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
     EXPECT_NEAR(contrastRatio(Qt::white, Qt::white), 1.0, 1e-9);
+    EXPECT_NEAR(contrastRatio(Qt::white, Qt::black), 21.0, 1e-9) << "either order";
     EXPECT_NEAR(contrastRatio(QColor::fromRgb(0x76, 0x76, 0x76), Qt::white), 4.54, 0.01);
+    // a channel at the foot of the sRGB curve, where it is linear
+    EXPECT_NEAR(Color::relativeLuminance(QColor::fromRgb(10, 10, 10)), 10 / 255.0 / 12.92, 1e-9);
+    EXPECT_NEAR(Color::relativeLuminance(QColor::fromRgb(0, 255, 0)), 0.7152, 1e-9);
 }
 
 struct ContrastCase

@@ -22,6 +22,15 @@ QColor kpiExpected(const char *expected, const PLPalette &palette)
     return QByteArray(expected) == kKpiInk ? palette.ink : Color::fromHex(QString::fromLatin1(expected));
 }
 
+/** The palette the program shows under a preference and a desktop scheme. */
+PLPalette kpiPalette(Preference preference, Scheme scheme)
+{
+    if (preference == Preference::NightRed)
+        return PLPalette::resolve(PLTheme::NightRed);
+    const bool dark = preference == Preference::Dark || (preference == Preference::System && scheme == Scheme::Dark);
+    return PLPalette::resolve(dark ? PLTheme::Dark : PLTheme::Light);
+}
+
 struct KpiColorCase
 {
     std::string name;
@@ -39,7 +48,7 @@ class KpiValueColorTest : public ::testing::TestWithParam<KpiColorCase>
 TEST_P(KpiValueColorTest, IsReadableOnTheBackgroundOfTheTheme)
 {
     const KpiColorCase &c = GetParam();
-    const PLPalette palette = PLPalette::resolve(PLTheme::NightRed);
+    const PLPalette palette = kpiPalette(c.preference, c.scheme);
     EXPECT_EQ(KpiColors::color(QString::fromLatin1(c.hex), c.scheme, palette, c.preference),
               kpiExpected(c.expected, palette));
 }
@@ -75,8 +84,8 @@ class KpiTrendColorTest : public ::testing::TestWithParam<KpiTrendColorCase>
 TEST_P(KpiTrendColorTest, ColoursTheArrow)
 {
     const KpiTrendColorCase &c = GetParam();
-    const PLPalette palette = PLPalette::resolve(PLTheme::NightRed);
-    EXPECT_EQ(KpiColors::trend(c.trend, c.speed, palette, c.preference), kpiExpected(c.expected, palette));
+    const PLPalette palette = kpiPalette(c.preference, Scheme::Light);
+    EXPECT_EQ(KpiColors::trend(c.trend, c.speed, palette), kpiExpected(c.expected, palette));
 }
 
 // clang-format off
@@ -94,15 +103,13 @@ INSTANTIATE_TEST_SUITE_P(Table, KpiTrendColorTest, ::testing::Values(
 
 TEST(KpiColors, TheFormsWithoutAPreferenceFollowTheProgramsTheme)
 {
-    const PLPalette palette = PLPalette::resolve(PLTheme::NightRed);
     ThemeStore &theme = ThemeStore::shared();
     const Preference saved = theme.preference();
     theme.setPreference(Preference::NightRed);
-    EXPECT_EQ(KpiColors::color(u"#FFCC00"_qs, Scheme::Light, palette), palette.ink);
-    EXPECT_EQ(KpiColors::trend(KpiTrend::up, true, palette), palette.ink);
+    const PLPalette night = PLPalette::resolve(PLTheme::NightRed);
+    EXPECT_EQ(KpiColors::color(u"#FFCC00"_qs, Scheme::Light, night), night.ink);
     theme.setPreference(Preference::Dark);
-    EXPECT_EQ(KpiColors::color(u"#222222"_qs, Scheme::Light, palette), Color::fromHex(u"#d05e5e"));
-    EXPECT_EQ(KpiColors::trend(KpiTrend::up, true, palette), Color::fromHex(u"#10b981"));
+    EXPECT_EQ(KpiColors::color(u"#222222"_qs, Scheme::Light, PLPalette::resolve(PLTheme::Dark)), Color::fromHex(u"#d05e5e"));
     theme.setPreference(saved);
 }
 

@@ -31,8 +31,6 @@ TEST_P(LogbookCatalogRowTest, HasItsRow)
     EXPECT_EQ(meta.colorHex, QString::fromLatin1(c.color));
     EXPECT_EQ(meta.actions.size(), c.actions);
     EXPECT_EQ(meta.fields.size(), c.fields);
-    EXPECT_EQ(meta.tint(u"#ff0000"_s, true), u"#ff0000"_s);
-    EXPECT_EQ(meta.tint(u"#ff0000"_s, false), meta.colorHex);
 }
 
 INSTANTIATE_TEST_SUITE_P(

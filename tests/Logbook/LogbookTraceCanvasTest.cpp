@@ -87,7 +87,8 @@ protected:
 
     [[nodiscard]] QColor entryColour(LogbookCategory category) const
     {
-        return Color::fromHex(LogbookCatalog::meta(category).tint(palette.brand.name(), GetParam().theme == PLTheme::NightRed));
+        // the category's own colour, every category the brand in night red
+        return GetParam().theme == PLTheme::NightRed ? palette.brand : Color::fromHex(LogbookCatalog::meta(category).colorHex);
     }
 
     PLPalette palette;

@@ -147,17 +147,20 @@ TEST(MaintBudgetPieTest, SectorsShareTheTurnLessAOnePointGap)
 
 TEST(MaintBudgetPieTest, ColoursByPositionByDayAndFadingBrandAtNight)
 {
-    const QColor brand = PLPalette::resolve(PLTheme::NightRed).brand;
+    const PLPalette nightRed = PLPalette::resolve(PLTheme::NightRed);
+    const QColor brand = nightRed.brand;
     const std::vector<QString> day{u"#0ea5e9"_s, u"#10b981"_s, u"#f59e0b"_s, u"#8b5cf6"_s, u"#f43f5e"_s,
                                    u"#06b6d4"_s, u"#6366f1"_s, u"#84cc16"_s, u"#64748b"_s, u"#ec4899"_s};
     for (int position = 0; position < 12; ++position) {
         SCOPED_TRACE(position);
-        EXPECT_EQ(MaintBudgetRules::pieColor(position, false, brand).name(), day[static_cast<size_t>(position % 10)]);
-        const QColor night = MaintBudgetRules::pieColor(position, true, brand);
+        for (PLTheme theme : {PLTheme::Light, PLTheme::Dark})
+            EXPECT_EQ(MaintBudgetRules::pieColor(position, PLPalette::resolve(theme)).name(),
+                      day[static_cast<size_t>(position % 10)]);
+        const QColor night = MaintBudgetRules::pieColor(position, nightRed);
         EXPECT_EQ(night.rgb(), brand.rgb());
         EXPECT_NEAR(night.alphaF(), 1 - 0.15 * (position % 5), 1e-3);
     }
-    EXPECT_NEAR(MaintBudgetRules::pieColor(5, true, brand).alphaF(), 1, 1e-3); // the sixth as the first
+    EXPECT_NEAR(MaintBudgetRules::pieColor(5, nightRed).alphaF(), 1, 1e-3); // the sixth as the first
 }
 
 TEST(MaintBudgetPieTest, ThePaintMatchesTheGeometryInEachTheme)
@@ -166,12 +169,10 @@ TEST(MaintBudgetPieTest, ThePaintMatchesTheGeometryInEachTheme)
     for (PLTheme theme : {PLTheme::Light, PLTheme::Dark, PLTheme::NightRed}) {
         SCOPED_TRACE(static_cast<int>(theme));
         const PLPalette palette = PLPalette::resolve(theme);
-        const bool night = theme == PLTheme::NightRed;
         MaintPieChart chart;
         chart.setSize(QSizeF(200, 200));
         chart.setValues(values);
-        chart.setProperty("night", night);
-        chart.setProperty("brand", palette.brand);
+        chart.setProperty("themePalette", QVariant::fromValue(palette));
         QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
         image.fill(palette.panel);
         {
@@ -184,7 +185,7 @@ TEST(MaintBudgetPieTest, ThePaintMatchesTheGeometryInEachTheme)
             const double angle = sector.middle * std::numbers::pi / 180;
             const QPoint at(static_cast<int>(std::lround(100 + 50 * std::sin(angle))),
                             static_cast<int>(std::lround(100 - 50 * std::cos(angle))));
-            QColor expected = MaintBudgetRules::pieColor(sector.position, night, palette.brand);
+            QColor expected = MaintBudgetRules::pieColor(sector.position, palette);
             // Drawn over the panel: a faded colour blends with it.
             const double a = expected.alphaF();
             const QColor under = palette.panel;
@@ -198,7 +199,7 @@ TEST(MaintBudgetPieTest, ThePaintMatchesTheGeometryInEachTheme)
         const double rad = boundary * std::numbers::pi / 180;
         const QColor gap = image.pixelColor(static_cast<int>(std::lround(100 + 97 * std::sin(rad))),
                                             static_cast<int>(std::lround(100 - 97 * std::cos(rad))));
-        EXPECT_NE(gap.rgb(), MaintBudgetRules::pieColor(0, night, palette.brand).rgb());
+        EXPECT_NE(gap.rgb(), MaintBudgetRules::pieColor(0, palette).rgb());
         EXPECT_EQ(image.pixelColor(2, 2).rgb(), palette.panel.rgb());
     }
 }

@@ -107,7 +107,7 @@ Item {
         width: Math.min(380, parent.width - 32)
         height: card.implicitHeight + 40
         radius: 18
-        color: Theme.name === "nightRed" ? Theme.palette.panel : "#172554"
+        color: Theme.palette.alarmCard
         border.width: 2
         border.color: Theme.palette.ownColor("red")
         Accessible.role: Accessible.Grouping

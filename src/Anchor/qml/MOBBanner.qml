@@ -13,17 +13,16 @@ Rectangle {
 
     required property MobBannerModel model
 
-    readonly property bool night: Theme.name === "nightRed"
     /** What the banner writes in (its components read the same from the theme). */
-    readonly property color ink: night ? Theme.palette.ink : "white"
-    readonly property color rule: night ? Theme.palette.line : Qt.rgba(1, 1, 1, 0.3)
+    readonly property color ink: Theme.palette.alarmInk
+    readonly property color rule: Theme.palette.alarmRule
 
     objectName: "mobBanner"
     implicitWidth: 720
     implicitHeight: bannerColumn.implicitHeight
-    color: night ? Theme.palette.panel : "#b91c1c"
-    border.color: night ? Theme.palette.danger : "transparent"
-    border.width: night ? 2 : 0
+    color: Theme.palette.alarm
+    border.color: Theme.palette.alarmEdge
+    border.width: Theme.palette.alarmEdge.a > 0 ? 2 : 0
     radius: 12
     Accessible.role: Accessible.Grouping
     Accessible.name: "Homme à la mer"
@@ -41,7 +40,7 @@ Rectangle {
             text: cell.title.toUpperCase()
             textFormat: Text.PlainText
             font: Theme.ui(9, Font.Bold)
-            color: Theme.name === "nightRed" ? Theme.palette.ink : "white"
+            color: Theme.palette.alarmInk
             opacity: 0.8
         }
         Item {
@@ -58,23 +57,20 @@ Rectangle {
         fontSizeMode: Text.HorizontalFit
         minimumPointSize: 13
         elide: Text.ElideRight
-        color: Theme.name === "nightRed" ? Theme.palette.ink : "white"
+        color: Theme.palette.alarmInk
     }
     component BannerAction: Button {
         id: action
         property string symbol
         property bool reversed: false
-        readonly property bool night: Theme.name === "nightRed"
-        readonly property color ink: reversed ? (night ? Theme.palette.onBrand : "#991b1b")
-                                              : (night ? Theme.palette.ink : "white")
+        readonly property color ink: reversed ? Theme.palette.alarmConfirmInk : Theme.palette.alarmInk
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         Layout.minimumHeight: 44
         background: Rectangle {
             radius: 8
-            color: action.reversed ? (action.night ? Theme.palette.danger : "white")
-                                   : (action.night ? Theme.palette.panelAlt : "#991b1b")
-            border.color: action.reversed ? "transparent" : (action.night ? Theme.palette.lineStrong : Qt.rgba(1, 1, 1, 0.5))
+            color: action.reversed ? Theme.palette.alarmConfirm : Theme.palette.alarmAction
+            border.color: action.reversed ? "transparent" : Theme.palette.alarmActionEdge
             border.width: action.reversed ? 0 : 1
             opacity: action.enabled ? 1 : 0.5
         }

@@ -105,9 +105,9 @@ PLFocusItem {
         width: 210
         height: hintText.implicitHeight + 20
         radius: 8
-        color: Theme.name === "nightRed" ? Theme.palette.panel : "#020617"
-        border.color: Theme.palette.line
-        border.width: Theme.name === "nightRed" ? 1 : 0
+        color: Theme.palette.hint
+        border.color: Theme.palette.hintEdge
+        border.width: Theme.palette.hintEdge.a > 0 ? 1 : 0
         visible: root.model.hold.hint
         Accessible.role: Accessible.StaticText
         Accessible.name: hintText.text

@@ -16,7 +16,7 @@ Rectangle {
     width: size
     height: size
     radius: size / 2
-    color: Theme.name === "nightRed" ? Theme.palette.brand : (meta.colorHex || Theme.palette.inkMuted)
+    color: Theme.palette.ownColorOr(meta.colorHex || Theme.palette.inkMuted, Theme.palette.brand)
     Accessible.ignored: true
 
     PLSymbol {

@@ -164,7 +164,7 @@ Rectangle {
                         text: sheet.form.eyebrow
                         textFormat: Text.PlainText
                         font: Theme.ui(10, Font.DemiBold)
-                        color: Theme.name === "nightRed" ? Theme.palette.ink : sheet.form.colorHex
+                        color: Theme.palette.ownColorOr(sheet.form.colorHex, Theme.palette.ink)
                     }
                     Text {
                         objectName: "formTitle"

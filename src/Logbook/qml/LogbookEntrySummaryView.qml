@@ -29,7 +29,7 @@ ColumnLayout {
                 textFormat: Text.PlainText
                 font: Theme.ui(10, Font.DemiBold)
                 // the category's colour by day; night red keeps to its ink, as the badge to its brand
-                color: Theme.name === "nightRed" ? Theme.palette.ink : (summaryView.summary.colorHex || Theme.palette.inkMuted)
+                color: Theme.palette.ownColorOr(summaryView.summary.colorHex || Theme.palette.inkMuted, Theme.palette.ink)
             }
             Text {
                 objectName: "summaryAction"

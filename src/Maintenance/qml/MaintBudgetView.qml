@@ -14,7 +14,6 @@ ColumnLayout {
     required property MaintBudgetModel budget
     property bool isWide: true
     readonly property maintBudgetSummary summary: budget.summary
-    readonly property bool night: Theme.name === "nightRed"
 
     signal settingsRequested()
 
@@ -166,8 +165,7 @@ ColumnLayout {
                     Layout.preferredHeight: 180
                     Layout.alignment: domains.sideBySide ? Qt.AlignVCenter : Qt.AlignHCenter
                     values: view.budget.pieValues
-                    night: view.night
-                    brand: Theme.palette.brand
+                    themePalette: Theme.palette
                     Accessible.role: Accessible.Chart
                     Accessible.name: "Répartition des dépenses par domaine"
                 }
@@ -191,7 +189,7 @@ ColumnLayout {
                                 width: 8
                                 height: 8
                                 radius: 4
-                                color: view.budget.pieColor(modelData.position, view.night, Theme.palette.brand)
+                                color: view.budget.pieColor(modelData.position, Theme.palette)
                             }
                             Text {
                                 id: legendLabel

@@ -6,13 +6,11 @@ import PelorinLink.Maintenance
 // The colours of the maintenance categories in the current theme: their own tint by day and at
 // dusk; at night the palette's brand on chips and its ink on texts, as the logbook's categories.
 QtObject {
-    readonly property bool night: Theme.name === "nightRed"
-
     function chip(category) {
-        return night ? Theme.palette.brand : Theme.ownColor(MaintViews.categoryColorHex(category) || "#64748b");
+        return Theme.palette.ownColorOr(MaintViews.categoryColorHex(category) || "#64748b", Theme.palette.brand);
     }
     function text(category) {
-        return night ? Theme.palette.ink : Theme.ownColor(MaintViews.categoryColorHex(category) || "#64748b");
+        return Theme.palette.ownColorOr(MaintViews.categoryColorHex(category) || "#64748b", Theme.palette.ink);
     }
     // The tones of a ticket's priority and status.
     function priority(key) {

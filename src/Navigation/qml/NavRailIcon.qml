@@ -58,7 +58,7 @@ PLButtonBase {
             width: Math.max(16, countLabel.implicitWidth + 8)
             height: 16
             radius: 8
-            color: Theme.name === "nightRed" ? Theme.palette.danger : "#E5484D"
+            color: Theme.palette.countBadge
 
             Text {
                 id: countLabel

@@ -307,8 +307,7 @@ Item {
                                         readonly property bool light: sailCell.colors.length > 0
                                                                       && Qt.color(sailCell.colors[0]).hslLightness > 0.62
                                         color: sailCell.colors.length === 0 ? Theme.palette.inkMuted
-                                             : Theme.name === "nightRed" ? Theme.palette.canvas
-                                             : light ? "#111827" : "white"
+                                             : light ? Theme.palette.darkInk : Theme.palette.overFill
                                         horizontalAlignment: Text.AlignHCenter
                                         verticalAlignment: Text.AlignVCenter
                                         elide: Text.ElideRight

@@ -2,6 +2,7 @@
 
 #include "Routing/Results/RtWindRamp.h"
 
+#include "Design/Color.h"
 #include "Routing/Map/RoutingMapController.h"
 #include "Routing/RoutingFormat.h"
 #include "Routing/Store/RtObservation.h"
@@ -108,16 +109,7 @@ QVariantList RoutingWeatherControlModel::scale()
 
 QColor RoutingWeatherControlModel::readableOn(const QColor &fill, const QColor &light, const QColor &dark)
 {
-    const auto luminance = [](const QColor &c) {
-        const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF()) + 0.05;
-    };
-    const auto contrast = [&](const QColor &a, const QColor &b) {
-        const double la = luminance(a);
-        const double lb = luminance(b);
-        return std::max(la, lb) / std::min(la, lb);
-    };
-    return contrast(light, fill) >= contrast(dark, fill) ? light : dark;
+    return Color::contrastRatio(light, fill) >= Color::contrastRatio(dark, fill) ? light : dark;
 }
 
 void RoutingWeatherControlModel::update()

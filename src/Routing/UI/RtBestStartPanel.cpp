@@ -2,6 +2,7 @@
 
 #include "Core/Async.h"
 #include "Core/Clock.h"
+#include "Design/Color.h"
 #include "Design/Theme.h"
 #include "Routing/RoutingErrorDescription.h"
 #include "Routing/RoutingFailure.h"
@@ -22,19 +23,11 @@ constexpr qint64 kBestStartHourMs = 3'600'000;
 // dimmest.
 QString barTint(RtBestStartTexts::BarKind kind)
 {
-    const Theme &theme = Theme::shared();
-    if (theme.theme() != PLTheme::NightRed)
-        return RtBestStartTexts::barColour(kind);
-    const PLPalette &palette = theme.palette();
-    switch (kind) {
-    case RtBestStartTexts::BarKind::best:
-        return palette.brand.name();
-    case RtBestStartTexts::BarKind::late:
-        return palette.violet.name();
-    case RtBestStartTexts::BarKind::onTime:
-        break;
-    }
-    return palette.ok.name();
+    const PLPalette &palette = Theme::shared().palette();
+    const QColor standIn = kind == RtBestStartTexts::BarKind::best ? palette.brand
+                         : kind == RtBestStartTexts::BarKind::late ? palette.violet
+                                                                   : palette.ok;
+    return palette.ownColorOr(Color::fromHex(RtBestStartTexts::barColour(kind)), standIn).name();
 }
 
 } // namespace

@@ -142,14 +142,13 @@ void RtPolarDiagram::paint(QPainter *painter)
     draw(*painter, size(), m_input, Theme::shared().palette());
 }
 
-QColor RtPolarDiagram::curveColour(int index, int count, const PLPalette &palette, bool nightRed)
+QColor RtPolarDiagram::curveColour(int index, int count, const PLPalette &palette)
 {
-    if (!nightRed)
-        return QColor::fromHsvF(float(RtPolarGeometry::hue(index, count) / 360), 0.74f, 0.8f, 1.0f);
-    // night red has one hue: the curves step from the ink's lightness down, the strongest wind the dimmest
+    const QColor own = QColor::fromHsvF(float(RtPolarGeometry::hue(index, count) / 360), 0.74f, 0.8f, 1.0f);
+    // without own hues the curves step from the ink's lightness down, the strongest wind the dimmest
     const double t = count > 1 ? double(std::clamp(index, 0, count - 1)) / double(count - 1) : 0.0;
     const QColor ink = palette.ink.toHsl();
-    return QColor::fromHslF(ink.hslHueF(), ink.hslSaturationF(), float(0.74 - 0.36 * t));
+    return palette.ownColorOr(own, QColor::fromHslF(ink.hslHueF(), ink.hslSaturationF(), float(0.74 - 0.36 * t)));
 }
 
 void RtPolarDiagram::draw(QPainter &painter, QSizeF size, const Input &input, const PLPalette &palette)
@@ -200,7 +199,7 @@ void RtPolarDiagram::draw(QPainter &painter, QSizeF size, const Input &input, co
         for (int i = 0; i < rows; ++i) {
             for (int j = 0; j < count; ++j)
                 line[j] = point(frame, scale, input.twa[size_t(j)], speedAt(input.speeds, i, j));
-            painter.setPen(QPen(curveColour(i, rows, palette, Theme::shared().theme() == PLTheme::NightRed), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setPen(QPen(curveColour(i, rows, palette), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter.drawPolyline(line);
         }
     }

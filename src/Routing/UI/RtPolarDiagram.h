@@ -59,7 +59,7 @@ public:
      * The curve of wind speed `index` among `count`: its hue from blue to orange by day; in night
      * red, which has one hue, the ink stepping down in lightness, so that neighbours differ.
      */
-    [[nodiscard]] static QColor curveColour(int index, int count, const PLPalette &palette, bool nightRed);
+    [[nodiscard]] static QColor curveColour(int index, int count, const PLPalette &palette);
     /** The read-out of a pick; empty when either index lies outside the axes. */
     [[nodiscard]] static QString readoutText(const Input &input);
 

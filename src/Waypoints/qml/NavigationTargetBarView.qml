@@ -374,8 +374,8 @@ Item {
                                     font: Theme.mono(16, Font.DemiBold)
                                     // band colours by day, deepened on light glass to stay legible; night
                                     // red keeps to its own red ink
-                                    color: modelData.color.length === 0 || Theme.name === "nightRed" ? Theme.palette.ink
-                                         : Theme.dark ? modelData.color : Qt.darker(modelData.color, 1.6)
+                                    color: modelData.color.length === 0 ? Theme.palette.ink
+                                         : Theme.palette.figureOnGlass(modelData.color)
                                 }
                                 Text {
                                     anchors.baseline: chipValue.baseline
@@ -694,14 +694,14 @@ Item {
                     implicitWidth: 22
                     implicitHeight: 22
                     radius: 11
-                    color: Theme.name === "nightRed" ? Theme.palette.nightOf("#172554") : Theme.dark ? "#3b5bdb" : "#172554"
+                    color: Theme.palette.pointBadge
                     Text {
                         objectName: "pointBadge"
                         anchors.centerIn: parent
                         text: card.badge || ""
                         textFormat: Text.PlainText
                         font: Theme.mono(11, Font.Bold)
-                        color: Theme.name === "nightRed" ? Theme.palette.canvas : "white"
+                        color: Theme.palette.overFill
                     }
                 }
                 Column {

@@ -263,7 +263,7 @@ ColumnLayout {
                             // the symbol's colour, its red in night red; an unchosen pictogram is drawn
                             // lighter on dark glass so that it stays seen
                             readonly property color tint: Theme.palette.ownColor(modelData.color)
-                            readonly property color ink: Theme.dark && Theme.name !== "nightRed" ? Qt.lighter(tint, 1.8) : tint
+                            readonly property color ink: Theme.palette.symbolOnGlass(modelData.color)
                             objectName: "waypointSymbol_" + modelData.value
                             width: (symbolRow.width - symbolRow.spacing * 7) / 8
                             height: 36
@@ -283,7 +283,7 @@ ColumnLayout {
                                     name: cell.modelData.image
                                     size: 14
                                     font.weight: Font.DemiBold
-                                    color: !cell.selected ? cell.ink : Theme.name === "nightRed" ? Theme.palette.canvas : "white"
+                                    color: !cell.selected ? cell.ink : Theme.palette.overFill
                                 }
                             }
                             background: Rectangle {

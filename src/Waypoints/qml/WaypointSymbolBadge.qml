@@ -25,6 +25,6 @@ Rectangle {
         anchors.centerIn: parent
         name: badge.image
         size: badge.size * 0.55
-        color: Theme.name === "nightRed" ? Theme.palette.canvas : "white"
+        color: Theme.palette.overFill
     }
 }

@@ -211,18 +211,19 @@ TEST(PolarPaintTest, NightRedCurvesDifferInLightnessAndStandOnTheirGround)
     for (const int count : {2, 6, 10}) {
         double previous = 2;
         for (int i = 0; i < count; ++i) {
-            const QColor c = RtPolarDiagram::curveColour(i, count, night, true);
+            const QColor c = RtPolarDiagram::curveColour(i, count, night);
             const double l = luminance(c);
             EXPECT_LT(l, previous) << count << " curves, curve " << i;
             EXPECT_GE((l + 0.05) / (ground + 0.05), 3.0) << count << " curves, curve " << i;
             previous = l;
         }
         // the ramp runs from bright to dim whatever the count
-        EXPECT_GT(luminance(RtPolarDiagram::curveColour(0, count, night, true))
-                      - luminance(RtPolarDiagram::curveColour(count - 1, count, night, true)),
+        EXPECT_GT(luminance(RtPolarDiagram::curveColour(0, count, night))
+                      - luminance(RtPolarDiagram::curveColour(count - 1, count, night)),
                   0.15);
     }
-    EXPECT_NE(RtPolarDiagram::curveColour(0, 2, night, false), RtPolarDiagram::curveColour(1, 2, night, false));
+    const PLPalette light = PLPalette::resolve(PLPalette::Theme::Light);
+    EXPECT_NE(RtPolarDiagram::curveColour(0, 2, light), RtPolarDiagram::curveColour(1, 2, light));
 }
 
 TEST(PolarPaintTest, BadMatricesDrawNothingOutsideTheDisc)

@@ -178,7 +178,7 @@ Item {
                                 width: scaleCellsRow.width / Math.max(1, scaleCells.count)
                                 implicitHeight: cellText.implicitHeight + 2
                                 // the colour the map draws this speed in (night red: the palette's)
-                                color: Theme.name === "nightRed" ? Theme.palette[modelData.nightKey] : modelData.color
+                                color: Theme.palette.ownColorOr(modelData.color, Theme.palette[modelData.nightKey])
                                 Text {
                                     id: cellText
                                     anchors.centerIn: parent
@@ -187,9 +187,8 @@ Item {
                                     font: Theme.mono(9, Font.DemiBold)
                                     // whichever of a light and a dark ink stands out more on the cell
                                     // (night red has no white: the palette's light and dark reds)
-                                    color: root.weather.readableOn(scaleCell.color,
-                                                                   Theme.name === "nightRed" ? Theme.palette.ink : "white",
-                                                                   Theme.name === "nightRed" ? Theme.palette.canvas : "#111827")
+                                    color: root.weather.readableOn(scaleCell.color, Theme.palette.lightInk,
+                                                                   Theme.palette.darkInk)
                                 }
                             }
                         }
