@@ -317,16 +317,71 @@ QString Fmt::relative(const QDateTime &instant)
     return instant.isValid() ? relative(instant.toMSecsSinceEpoch()) : kDash;
 }
 
-QString Fmt::duration(std::optional<double> seconds)
+namespace {
+
+QString twoDigits(qint64 value)
 {
-    if (!seconds || !std::isfinite(*seconds))
+    return u"%1"_s.arg(value, 2, 10, QLatin1Char('0'));
+}
+
+/** "1 jour et 2 heures 30 min" for a day or more of whole minutes. */
+QString longDays(qint64 minutes)
+{
+    const qint64 days = minutes / 1440;
+    const qint64 hours = minutes % 1440 / 60;
+    const qint64 rest = minutes % 60;
+    QString text = days == 1 ? u"1 jour"_s : u"%1 jours"_s.arg(days);
+    if (hours != 0)
+        text += hours == 1 ? u" et 1 heure"_s : u" et %1 heures"_s.arg(hours);
+    if (rest != 0)
+        text += (hours != 0 ? u" "_s : u" et "_s) + u"%1 min"_s.arg(rest);
+    return text;
+}
+
+} // namespace
+
+QString Fmt::duration(std::optional<double> seconds, DurationStyle style)
+{
+    if (!seconds || !std::isfinite(*seconds) || std::abs(*seconds) > 1e17)
         return kDash;
-    const qint64 total = std::llround(std::max(0.0, *seconds));
-    if (total >= 3600)
-        return u"%1 h %2"_s.arg(total / 3600).arg(total % 3600 / 60, 2, 10, QLatin1Char('0'));
-    if (total >= 60)
-        return u"%1 min %2 s"_s.arg(total / 60).arg(total % 60, 2, 10, QLatin1Char('0'));
-    return u"%1 s"_s.arg(total);
+    const double positive = std::max(0.0, *seconds);
+    if (style == DurationStyle::Short) {
+        const qint64 total = std::llround(positive);
+        if (total >= 3600)
+            return u"%1 h "_s.arg(total / 3600) + twoDigits(total % 3600 / 60);
+        if (total >= 60)
+            return u"%1 min "_s.arg(total / 60) + twoDigits(total % 60) + u" s"_s;
+        return u"%1 s"_s.arg(total);
+    }
+    const qint64 total = std::llround(positive / 60); // whole minutes, halves away from zero
+    const qint64 hours = total / 60;
+    const qint64 rest = total % 60;
+    const QString inMinutes = u"%1 min"_s.arg(total);
+    const QString hoursAndTwoDigits = u"%1 h "_s.arg(hours) + twoDigits(rest);
+    switch (style) {
+    case DurationStyle::Short:
+    case DurationStyle::Minutes:
+        if (total < 60)
+            return inMinutes;
+        return rest == 0 ? u"%1 h"_s.arg(hours) : hoursAndTwoDigits;
+    case DurationStyle::HoursMinutes:
+        return total < 60 ? inMinutes : hoursAndTwoDigits;
+    case DurationStyle::Hours:
+        return hoursAndTwoDigits;
+    case DurationStyle::Elapsed:
+        if (total < 60)
+            return inMinutes;
+        return rest == 0 ? u"%1 h"_s.arg(hours) : u"%1 h %2 min"_s.arg(hours).arg(rest);
+    case DurationStyle::Days:
+        if (total >= 1440)
+            return u"%1 j %2 h"_s.arg(total / 1440).arg(total % 1440 / 60);
+        return total < 60 ? inMinutes : hoursAndTwoDigits;
+    case DurationStyle::Long:
+        return total < 1440 ? hoursAndTwoDigits : longDays(total);
+    case DurationStyle::WholeMinutes:
+        return inMinutes;
+    }
+    return kDash;
 }
 
 QString Fmt::bytes(qint64 count)
@@ -499,23 +554,10 @@ QString Fmt::bearing(std::optional<double> degrees)
     return u"%1°"_s.arg(int(whole), 3, 10, QLatin1Char('0'));
 }
 
-QString Fmt::angle(std::optional<double> degrees)
+QString Fmt::angle(std::optional<double> degrees, int decimals)
 {
-    if (!degrees || !std::isfinite(*degrees) || std::abs(*degrees) > 1e9)
-        return kDash;
-    const auto whole = qint64(std::round(*degrees));
-    return QString::number(whole) + u'°';
-}
-
-QString Fmt::minutes(std::optional<double> minutes)
-{
-    if (!minutes || !std::isfinite(*minutes) || *minutes < 0 || *minutes > 1e12)
-        return kDash;
-    const auto total = qint64(std::round(*minutes)); // halves away from zero
-    if (total < 60)
-        return u"%1 min"_s.arg(total);
-    const qint64 rest = total % 60;
-    return rest == 0 ? u"%1 h"_s.arg(total / 60) : u"%1 h %2"_s.arg(total / 60).arg(rest, 2, 10, QLatin1Char('0'));
+    const QString number = decimal(degrees, decimals);
+    return number == kDash ? kDash : number + u'°';
 }
 
 QString Fmt::withArticle(const QString &name, Article article)

@@ -67,7 +67,8 @@ QString TargetBarTexts::minutesLabel(const std::optional<NavGeo::WaypointNavigat
 {
     if (!nav || !nav->eta || !nav->eta->isValid())
         return kDash;
-    return Fmt::minutes(nav->durationMinutes) + kBarSeparator + Fmt::hourMinute(nav->eta->toMSecsSinceEpoch());
+    const std::optional<double> seconds = nav->durationMinutes ? std::optional(*nav->durationMinutes * 60) : std::nullopt;
+    return Fmt::duration(seconds, Fmt::DurationStyle::Minutes) + kBarSeparator + Fmt::hourMinute(nav->eta->toMSecsSinceEpoch());
 }
 
 TargetBarTexts::TargetCard TargetBarTexts::targetCard(const Target &target, const BoatState &boat, const QDateTime &now,

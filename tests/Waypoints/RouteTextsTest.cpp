@@ -34,7 +34,7 @@ class RouteHoursTest : public ::testing::TestWithParam<HoursCase>
 
 TEST_P(RouteHoursTest, RoundsTheMinutesBeforeSplittingThem)
 {
-    EXPECT_EQ(Fmt::minutes(GetParam().hours * 60).toStdString(), GetParam().expected);
+    EXPECT_EQ(Fmt::duration(GetParam().hours * 3600, Fmt::DurationStyle::Minutes).toStdString(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RouteHoursTest,

@@ -39,7 +39,7 @@ std::vector<RtRouteTimeMarker> markers(const std::vector<RtRoutePoint> &points, 
 
 QString elapsed(const RtRouteTimeMarker &marker)
 {
-    return u'+' + RoutingFormat::elapsed(marker.elapsedMinutes);
+    return u'+' + Fmt::duration(double(marker.elapsedMinutes) * 60, Fmt::DurationStyle::Elapsed);
 }
 
 QString position(const RtRoutePoint &point)
