@@ -345,12 +345,12 @@ QString Fmt::duration(std::optional<double> seconds, DurationStyle style)
     if (!seconds || !std::isfinite(*seconds) || std::abs(*seconds) > 1e17)
         return kDash;
     const double positive = std::max(0.0, *seconds);
-    if (style == DurationStyle::Short) {
+    if (style == DurationStyle::Short || style == DurationStyle::Compact || style == DurationStyle::Seconds) {
         const qint64 total = std::llround(positive);
-        if (total >= 3600)
+        if (total >= 3600 && style != DurationStyle::Seconds)
             return u"%1 h "_s.arg(total / 3600) + twoDigits(total % 3600 / 60);
         if (total >= 60)
-            return u"%1 min "_s.arg(total / 60) + twoDigits(total % 60) + u" s"_s;
+            return u"%1 min "_s.arg(total / 60) + twoDigits(total % 60) + (style == DurationStyle::Compact ? u""_s : u" s"_s);
         return u"%1 s"_s.arg(total);
     }
     const qint64 total = std::llround(positive / 60); // whole minutes, halves away from zero
@@ -360,6 +360,8 @@ QString Fmt::duration(std::optional<double> seconds, DurationStyle style)
     const QString hoursAndTwoDigits = u"%1 h "_s.arg(hours) + twoDigits(rest);
     switch (style) {
     case DurationStyle::Short:
+    case DurationStyle::Compact:
+    case DurationStyle::Seconds:
     case DurationStyle::Minutes:
         if (total < 60)
             return inMinutes;

@@ -34,11 +34,13 @@ namespace Fmt {
 /** The same as relative(qint64), through the instant's epoch milliseconds. */
 [[nodiscard]] QString relative(const QDateTime &instant);
 /**
- * The forms a duration takes on screen. Short keeps the seconds below an hour; every other
- * style writes whole minutes (halves away from zero) and drops the seconds.
+ * The forms a duration takes on screen. Short, Compact and Seconds count whole seconds; every
+ * other style writes whole minutes (halves away from zero) and drops the seconds.
  */
 enum class DurationStyle {
     Short,        ///< "7 s", "2 min 05 s", "1 h 02"
+    Compact,      ///< "7 s", "5 min 07", "1 h 02": Short without the seconds' unit
+    Seconds,      ///< "7 s", "2 min 05 s", "75 min 00 s": never hours
     Minutes,      ///< "45 min", "1 h 05", "2 h", "26 h 10"
     HoursMinutes, ///< "45 min", "1 h 05", "2 h 00", "26 h 10"
     Hours,        ///< "0 h 06", "1 h 30", "26 h 00": the hours even under one

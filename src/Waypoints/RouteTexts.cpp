@@ -46,7 +46,7 @@ std::optional<QString> RouteTexts::awa(const NavigationRouteWaypoint &point)
     if (!std::isfinite(apparent.angle))
         return std::nullopt;
     const QString side = apparent.angle >= 0 ? u"tribord"_s : u"bâbord"_s;
-    return u"%1° "_s.arg(std::llround(std::abs(apparent.angle))) + side;
+    return Fmt::angle(std::abs(apparent.angle)) + u' ' + side;
 }
 
 QString RouteTexts::propulsion(std::optional<bool> engine, const std::optional<QString> &sail)

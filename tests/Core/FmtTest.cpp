@@ -179,6 +179,12 @@ INSTANTIATE_TEST_SUITE_P(Fmt, DurationTest, ::testing::Values(
     DurationCase{"Infinity", kInfinity, Short, "—"},
     DurationCase{"TooLarge", 1e18, Short, "—"},
 
+    DurationCase{"CompactSeconds", 42, Compact, "42 s"},
+    DurationCase{"CompactMinutesDropTheUnit", 307, Compact, "5 min 07"},
+    DurationCase{"CompactHours", 3900, Compact, "1 h 05"},
+    DurationCase{"SecondsNeverHours", 75 * kMin, Seconds, "75 min 00 s"},
+    DurationCase{"SecondsHalfRoundsUp", 59.5, Seconds, "1 min 00 s"},
+
     DurationCase{"MinutesUnderAnHour", 44.6 * kMin, Minutes, "45 min"},
     DurationCase{"MinutesZero", 0.2 * kMin, Minutes, "0 min"},
     DurationCase{"MinutesFiftyNineSecondsIsOne", 59, Minutes, "1 min"},

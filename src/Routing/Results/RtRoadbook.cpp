@@ -51,10 +51,7 @@ QString position(const RtRoutePoint &point)
 
 QString wholeDegrees(double degrees)
 {
-    if (!std::isfinite(degrees))
-        return kRoadbookDash;
-    const double whole = std::round(degrees) + 0.0; // -0 prints as 0
-    return QString::number(whole, 'f', 0) + u'°';
+    return Fmt::angle(degrees);
 }
 
 QString pointOfSail(const RtRoutePoint &point)

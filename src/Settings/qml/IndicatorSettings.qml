@@ -263,7 +263,7 @@ ColumnLayout {
                 objectName: "kpiWindowRow"
                 Layout.fillWidth: true
                 label: "Fenêtre des KPI calculés"
-                value: Math.trunc(parent.parent.window) + " min"
+                value: Fmt.duration(Math.trunc(parent.parent.window) * 60, Fmt.WholeMinutes)
             }
             PLSecondaryButtonStyle {
                 objectName: "kpiWindowLess"
