@@ -121,7 +121,7 @@ QString AnchorText::duration(double ms)
 {
     // the clock's minutes: a minute shows once it has passed
     const double minutes = std::floor(ms / 60'000);
-    return Fmt::duration(std::isfinite(minutes) ? minutes * 60 : 0.0, Fmt::DurationStyle::HoursMinutes);
+    return Fmt::duration(std::isfinite(minutes) ? std::max(0.0, minutes) * 60 : 0.0, Fmt::DurationStyle::HoursMinutes);
 }
 
 QString AnchorText::age(double ms)

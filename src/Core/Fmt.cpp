@@ -330,12 +330,52 @@ QString longDays(qint64 minutes)
     const qint64 days = minutes / 1440;
     const qint64 hours = minutes % 1440 / 60;
     const qint64 rest = minutes % 60;
-    QString text = days == 1 ? u"1 jour"_s : u"%1 jours"_s.arg(days);
+    QString text = days == 1 ? u"1 jour"_s : QString::number(days) + u" jours"_s;
     if (hours != 0)
-        text += hours == 1 ? u" et 1 heure"_s : u" et %1 heures"_s.arg(hours);
+        text += hours == 1 ? u" et 1 heure"_s : u" et "_s + QString::number(hours) + u" heures"_s;
     if (rest != 0)
         text += (hours != 0 ? u" "_s : u" et "_s) + u"%1 min"_s.arg(rest);
     return text;
+}
+
+} // namespace
+
+namespace {
+
+/** Whole minutes, not negative, in one of the minute styles. */
+QString minuteForm(qint64 total, Fmt::DurationStyle style)
+{
+    using enum Fmt::DurationStyle;
+    const qint64 hours = total / 60;
+    const qint64 rest = total % 60;
+    const QString inMinutes = u"%1 min"_s.arg(total);
+    const QString hoursAndTwoDigits = u"%1 h "_s.arg(hours) + twoDigits(rest);
+    switch (style) {
+    case Short:
+    case Compact:
+    case Seconds:
+    case Minutes:
+        if (total < 60)
+            return inMinutes;
+        return rest == 0 ? u"%1 h"_s.arg(hours) : hoursAndTwoDigits;
+    case HoursMinutes:
+        return total < 60 ? inMinutes : hoursAndTwoDigits;
+    case Hours:
+        return hoursAndTwoDigits;
+    case Elapsed:
+        if (total < 60)
+            return inMinutes;
+        return rest == 0 ? u"%1 h"_s.arg(hours) : u"%1 h %2 min"_s.arg(hours).arg(rest);
+    case Days:
+        if (total >= 1440)
+            return u"%1 j %2 h"_s.arg(total / 1440).arg(total % 1440 / 60);
+        return total < 60 ? inMinutes : hoursAndTwoDigits;
+    case Long:
+        return total < 1440 ? hoursAndTwoDigits : longDays(total);
+    case WholeMinutes:
+        return inMinutes;
+    }
+    return kDash;
 }
 
 } // namespace
@@ -344,46 +384,17 @@ QString Fmt::duration(std::optional<double> seconds, DurationStyle style)
 {
     if (!seconds || !std::isfinite(*seconds) || std::abs(*seconds) > 1e17)
         return kDash;
-    const double positive = std::max(0.0, *seconds);
     if (style == DurationStyle::Short || style == DurationStyle::Compact || style == DurationStyle::Seconds) {
-        const qint64 total = std::llround(positive);
+        const qint64 total = std::llround(std::max(0.0, *seconds));
         if (total >= 3600 && style != DurationStyle::Seconds)
             return u"%1 h "_s.arg(total / 3600) + twoDigits(total % 3600 / 60);
         if (total >= 60)
             return u"%1 min "_s.arg(total / 60) + twoDigits(total % 60) + (style == DurationStyle::Compact ? u""_s : u" s"_s);
         return u"%1 s"_s.arg(total);
     }
-    const qint64 total = std::llround(positive / 60); // whole minutes, halves away from zero
-    const qint64 hours = total / 60;
-    const qint64 rest = total % 60;
-    const QString inMinutes = u"%1 min"_s.arg(total);
-    const QString hoursAndTwoDigits = u"%1 h "_s.arg(hours) + twoDigits(rest);
-    switch (style) {
-    case DurationStyle::Short:
-    case DurationStyle::Compact:
-    case DurationStyle::Seconds:
-    case DurationStyle::Minutes:
-        if (total < 60)
-            return inMinutes;
-        return rest == 0 ? u"%1 h"_s.arg(hours) : hoursAndTwoDigits;
-    case DurationStyle::HoursMinutes:
-        return total < 60 ? inMinutes : hoursAndTwoDigits;
-    case DurationStyle::Hours:
-        return hoursAndTwoDigits;
-    case DurationStyle::Elapsed:
-        if (total < 60)
-            return inMinutes;
-        return rest == 0 ? u"%1 h"_s.arg(hours) : u"%1 h %2 min"_s.arg(hours).arg(rest);
-    case DurationStyle::Days:
-        if (total >= 1440)
-            return u"%1 j %2 h"_s.arg(total / 1440).arg(total % 1440 / 60);
-        return total < 60 ? inMinutes : hoursAndTwoDigits;
-    case DurationStyle::Long:
-        return total < 1440 ? hoursAndTwoDigits : longDays(total);
-    case DurationStyle::WholeMinutes:
-        return inMinutes;
-    }
-    return kDash;
+    // whole minutes, halves away from zero; a span that runs backwards keeps its sign
+    const qint64 total = std::llround(*seconds / 60);
+    return total < 0 ? u'-' + minuteForm(-total, style) : minuteForm(total, style);
 }
 
 QString Fmt::bytes(qint64 count)

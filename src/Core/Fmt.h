@@ -34,8 +34,9 @@ namespace Fmt {
 /** The same as relative(qint64), through the instant's epoch milliseconds. */
 [[nodiscard]] QString relative(const QDateTime &instant);
 /**
- * The forms a duration takes on screen. Short, Compact and Seconds count whole seconds; every
- * other style writes whole minutes (halves away from zero) and drops the seconds.
+ * The forms a duration takes on screen. Short, Compact and Seconds count whole seconds, a
+ * negative duration as 0; every other style writes whole minutes (halves away from zero),
+ * drops the seconds and keeps the sign of a span that runs backwards ("-5 min", "-1 h 30").
  */
 enum class DurationStyle {
     Short,        ///< "7 s", "2 min 05 s", "1 h 02"
@@ -49,10 +50,7 @@ enum class DurationStyle {
     Long,         ///< as Hours below a day, then "1 jour et 2 heures 30 min", "2 jours", "2 jours et 10 min"
     WholeMinutes, ///< "180 min": minutes however many
 };
-/**
- * Seconds as `style` writes them, by default "1 h 02", "2 min 05 s" or "7 s"; negative counts
- * as 0; "—" when missing or not finite.
- */
+/** Seconds as `style` writes them, by default "1 h 02", "2 min 05 s" or "7 s"; "—" when missing or not finite. */
 [[nodiscard]] QString duration(std::optional<double> seconds, DurationStyle style = DurationStyle::Short);
 /** A size in powers of 1000: "999 o", "1,5 ko", "25 Mo", up to "To"; "—" when negative. */
 [[nodiscard]] QString bytes(qint64 count);

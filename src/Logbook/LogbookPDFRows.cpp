@@ -43,7 +43,7 @@ std::optional<double> rowsInstrument(const LogbookDetails &details, const QStrin
 /** Whole degrees rounded half up, written whatever their size. */
 QString rowsDegrees(double degrees)
 {
-    return Fmt::angle(std::floor(degrees + 0.5));
+    return QString::number(std::floor(degrees + 0.5), 'f', 0) + u"°"_s;
 }
 
 QString rowsKnots(double knots)

@@ -270,7 +270,7 @@ QString LogbookDates::monthLabel(const QString &monthKey)
 
 QString LogbookDates::duration(qint64 start, qint64 end)
 {
-    return Fmt::duration(double(end - start) / 1000, Fmt::DurationStyle::Days);
+    return Fmt::duration(std::max(0.0, double(end - start) / 1000), Fmt::DurationStyle::Days);
 }
 
 QString LogbookDates::hours(double ms)

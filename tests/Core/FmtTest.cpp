@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Fmt, DurationTest, ::testing::Values(
     DurationCase{"MinutesHalfGoesUp", 119.5 * kMin, Minutes, "2 h"},
     DurationCase{"MinutesRoundsDown", 59.4 * kMin, Minutes, "59 min"},
     DurationCase{"MinutesPastADay", 1570 * kMin, Minutes, "26 h 10"},
-    DurationCase{"MinutesNegativeIsZero", -kMin, Minutes, "0 min"},
+    DurationCase{"MinutesNegativeKeepsItsSign", -kMin, Minutes, "-1 min"},
     DurationCase{"MinutesNaN", kNaN, Minutes, "—"},
 
     DurationCase{"HoursMinutesUnderAnHour", 5 * kMin, HoursMinutes, "5 min"},
@@ -229,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(Fmt, DurationTest, ::testing::Values(
     DurationCase{"LongDaysAlone", 48 * kHour, Long, "2 jours"},
     DurationCase{"LongDaysAndMinutes", 48 * kHour + 10 * kMin, Long, "2 jours et 10 min"},
     DurationCase{"LongTrillionHours", 1e12 * kHour, Long, "41666666666 jours et 16 heures"},
-    DurationCase{"LongNegativeIsZero", -kHour, Long, "0 h 00"},
+    DurationCase{"LongNegativeKeepsItsSign", -1.5 * kHour, Long, "-1 h 30"},
+    DurationCase{"NegativeUnderHalfAMinuteIsZero", -29, HoursMinutes, "0 min"},
     DurationCase{"LongInfinity", kInfinity, Long, "—"},
 
     DurationCase{"WholeMinutesPastAnHour", 180 * kMin, WholeMinutes, "180 min"},

@@ -38,7 +38,7 @@ TEST_P(RouteHoursTest, RoundsTheMinutesBeforeSplittingThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RouteHoursTest,
-                         ::testing::Values(HoursCase{"Zero", 0, "0 min"}, HoursCase{"Negative", -1.5, "—"},
+                         ::testing::Values(HoursCase{"Zero", 0, "0 min"}, HoursCase{"NegativeKeepsItsSign", -1.5, "-1 h 30"},
                                            HoursCase{"HalfAnHour", 0.5, "30 min"},
                                            HoursCase{"JustUnderTheHour", 0.99, "59 min"},
                                            HoursCase{"RoundsUpToTheHour", 0.995, "1 h"},
