@@ -13,7 +13,9 @@ static_assert(int(FmtText::Short) == int(Short) && int(FmtText::Compact) == int(
 
 } // namespace
 
-QString FmtText::duration(double seconds, Style style)
+QString FmtText::duration(double seconds, int style)
 {
+    if (style < Short || style > WholeMinutes)
+        return QStringLiteral("—");
     return Fmt::duration(seconds, Fmt::DurationStyle(style));
 }

@@ -22,8 +22,8 @@ public:
     enum Style { Short, Compact, Seconds, Minutes, HoursMinutes, Hours, Elapsed, Days, Long, WholeMinutes };
     Q_ENUM(Style)
 
-    /** Seconds as Fmt::duration writes them in `style`. */
-    Q_INVOKABLE static QString duration(double seconds, Style style = Short);
+    /** Seconds as Fmt::duration writes them in `style` (one of Style); "—" for another style. */
+    Q_INVOKABLE static QString duration(double seconds, int style = Short);
     /** Fmt::bearing: "045°". */
     Q_INVOKABLE static QString bearing(double degrees) { return Fmt::bearing(degrees); }
     /** Fmt::angle: "45°", "0,25°". */
