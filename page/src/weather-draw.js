@@ -6,6 +6,7 @@ import maplibregl from 'maplibre-gl';
 import { layerValue, variantOf, weatherAt, weatherLayerUnits } from './weather.js';
 import { symbolPainter } from './symbols.js';
 import { nightPixels, tintOf } from './style.js';
+import { bearing, knots, number } from './fmt.js';
 
 const FIELD_COLUMNS = 72;
 const FIELD_ROWS = 54;
@@ -587,7 +588,7 @@ export function createWeatherDrawing(map, post, styleOf, images, plan, storedWea
       const swatch = document.createElement('div');
       swatch.style.cssText = `width:26px;height:8px;background:${color};opacity:0.85;`;
       const label = document.createElement('div');
-      label.textContent = String(value).replace('.', ',');
+      label.textContent = number(value);
       step.append(swatch, label);
       row.appendChild(step);
     }
@@ -785,8 +786,8 @@ export function createWeatherDrawing(map, post, styleOf, images, plan, storedWea
       wind.arrow.setAttribute('fill', night ? night.arrow : dark ? '#93c5fd' : '#1d4ed8');
       // the arrow points where the wind blows, the text tells where it comes from
       wind.arrow.style.transform = `rotate(${(command.twd + 180) % 360}deg)`;
-      const speed = Math.round(command.tws) + ' kn';
-      wind.label.textContent = command.mode === 'bubble' ? `${speed} · ${String(((Math.round(command.twd) % 360) + 360) % 360).padStart(3, '0')}°` : speed;
+      const speed = knots(command.tws);
+      wind.label.textContent = command.mode === 'bubble' ? `${speed} · ${bearing(command.twd)}` : speed;
       marker.setLngLat([command.lon, command.lat]);
       if (!markerShown) marker.addTo(map);
       markerShown = true;

@@ -121,11 +121,11 @@ const ROUTING_MODELS = {
     cycleMs: 12 * HOUR_MS, delayMs: 6 * HOUR_MS, rangeMs: 10 * DAY_MS, stepSeconds: 10800,
   },
   ecmwf_wam025: {
-    name: 'ECMWF WAM 0.25°', resolution: '0,25°', variant: 'ecmwf', layers: ['waves', 'swell'], marine: true,
+    name: 'ECMWF WAM 0,25°', resolution: '0,25°', variant: 'ecmwf', layers: ['waves', 'swell'], marine: true,
     cycleMs: 6 * HOUR_MS, delayMs: 7 * HOUR_MS, rangeMs: 15 * DAY_MS, stepSeconds: 10800,
   },
   ncep_gfswave025: {
-    name: 'GFS Wave 0.25°', resolution: '0,25°', variant: 'gfs', layers: ['waves', 'swell'], marine: true,
+    name: 'GFS Wave 0,25°', resolution: '0,25°', variant: 'gfs', layers: ['waves', 'swell'], marine: true,
     cycleMs: 6 * HOUR_MS, delayMs: 5 * HOUR_MS, rangeMs: 16 * DAY_MS, stepSeconds: 10800,
   },
   meteofrance_currents: {

@@ -152,8 +152,8 @@ QVariantList AnalyticsScreenModel::statCards() const
             } else {
                 const QString mean = angleText(s->mean);
                 const QString deviation = angleText(s->maxDeviation);
-                cells = {screenCell(QStringLiteral("Moy. circ."), mean == u"—" ? mean : QString(mean + u'°')),
-                         screenCell(QStringLiteral("Écart max"), deviation == u"—" ? deviation : QString(u'±' + deviation + u'°')),
+                cells = {screenCell(QStringLiteral("Moy. circ."), Fmt::angle(s->mean)),
+                         screenCell(QStringLiteral("Écart max"), deviation == u"—" ? deviation : QString(u'±' + Fmt::angle(s->maxDeviation))),
                          screenCell(QStringLiteral("Échant."), locale.toString(s->count))};
             }
         }

@@ -62,14 +62,14 @@ std::vector<Stat> statistics(const StatInputs &in)
     if (in.tws) {
         windUnit = Fmt::kKnots;
         if (in.twd)
-            windUnit += QStringLiteral(" · ") + AnchorText::rounded(*in.twd) + QStringLiteral("°");
+            windUnit += QStringLiteral(" · ") + Fmt::angle(in.twd);
     }
     return {
         distanceStat(in.boatDistance, in.radiusM),
         // the current distance may be newer than the evaluation's maximum: never shown above it
         panelDistance(QStringLiteral("Maximum"), std::max(in.maxDistanceM, in.boatDistance.value_or(0))),
         {QStringLiteral("Écoulé"), AnchorText::duration(in.elapsedMs), QString()},
-        {QStringLiteral("Relèvement"), in.bearing ? AnchorText::rounded(*in.bearing) + QStringLiteral("°") : kPanelDash,
+        {QStringLiteral("Relèvement"), in.bearing ? Fmt::angle(in.bearing) : kPanelDash,
          QStringLiteral("de l’ancre")},
         {QStringLiteral("Vent"), panelWhole(in.tws), windUnit},
         {QStringLiteral("Position"), in.positionAgeMs ? panelPositionAge(*in.positionAgeMs) : kPanelDash, QString()},
@@ -179,7 +179,7 @@ QString confirmText(double confirmFixes)
 
 QString chipLabel(double minutes)
 {
-    return minutes == 0 ? QStringLiteral("Jamais") : AnchorText::rounded(minutes) + QStringLiteral(" min");
+    return minutes == 0 ? QStringLiteral("Jamais") : Fmt::duration(minutes * 60, Fmt::DurationStyle::WholeMinutes);
 }
 
 std::vector<JournalRow> journal(const std::vector<AnchorEvent> &events)

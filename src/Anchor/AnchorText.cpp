@@ -58,7 +58,7 @@ QString logLine(const AnchorEvent &event)
     line += QStringLiteral("vent") + (forecast ? QStringLiteral(" prévu") : QString()) + QLatin1Char(' ')
             + AnchorText::rounded(*tws) + u' ' + Fmt::kKnots;
     if (const auto twd = detailNumber(event, "twd"))
-        line += QStringLiteral(" · ") + AnchorText::rounded(*twd) + QStringLiteral("°");
+        line += QStringLiteral(" · ") + Fmt::angle(twd);
     return line;
 }
 
@@ -119,11 +119,9 @@ QString AnchorText::event(const AnchorEvent &event)
 
 QString AnchorText::duration(double ms)
 {
+    // the clock's minutes: a minute shows once it has passed
     const double minutes = std::floor(ms / 60'000);
-    const qint64 m = std::isfinite(minutes) && minutes > 0 ? qint64(minutes) : 0;
-    if (m < 60)
-        return QString::number(m) + QStringLiteral(" min");
-    return QStringLiteral("%1 h %2").arg(m / 60).arg(m % 60, 2, 10, QLatin1Char('0'));
+    return Fmt::duration(std::isfinite(minutes) ? std::max(0.0, minutes) * 60 : 0.0, Fmt::DurationStyle::HoursMinutes);
 }
 
 QString AnchorText::age(double ms)
@@ -131,7 +129,7 @@ QString AnchorText::age(double ms)
     const double seconds = std::round(ms / 1000);
     const qint64 s = std::isfinite(seconds) && seconds > 0 ? qint64(seconds) : 0;
     if (s <= 59)
-        return QString::number(s) + QStringLiteral(" s");
+        return Fmt::duration(double(s));
     // the rounded seconds decide the minutes too: 59.5 s is one minute, not "0 min"
     return duration(double(s) * 1000);
 }

@@ -116,7 +116,7 @@ MobBannerText::RangeBearing MobBannerText::rangeBearing(const AnchorPoint &boat,
 
 QString MobBannerText::bearing(const std::optional<RangeBearing> &value)
 {
-    return value ? QString::number(mobRounded(value->bearing)) + u"°"_s : u"—"_s;
+    return value ? Fmt::angle(value->bearing) : u"—"_s;
 }
 
 QString MobBannerText::distance(const std::optional<RangeBearing> &value)
@@ -133,14 +133,14 @@ QString MobBannerText::drift(const std::optional<MobEstimate> &estimate)
     if (!estimate || !estimate->speedKn || !estimate->direction)
         return u"—"_s;
     return Fmt::speed(estimate->speedKn) + u" · "_s
-           + QString::number(int(mobRounded(*estimate->direction))) + u"°"_s;
+           + Fmt::angle(estimate->direction);
 }
 
 QString MobBannerText::heading(const std::optional<MobEstimate> &estimate)
 {
     if (!estimate || !estimate->direction)
         return u"—"_s;
-    return QString::number(mobRounded(*estimate->direction)) + u"°"_s;
+    return Fmt::angle(estimate->direction);
 }
 
 QString MobBannerText::sources(const std::optional<MobEstimate> &estimate)

@@ -317,16 +317,84 @@ QString Fmt::relative(const QDateTime &instant)
     return instant.isValid() ? relative(instant.toMSecsSinceEpoch()) : kDash;
 }
 
-QString Fmt::duration(std::optional<double> seconds)
+namespace {
+
+QString twoDigits(qint64 value)
 {
-    if (!seconds || !std::isfinite(*seconds))
+    return u"%1"_s.arg(value, 2, 10, QLatin1Char('0'));
+}
+
+/** "1 jour et 2 heures 30 min" for a day or more of whole minutes. */
+QString longDays(qint64 minutes)
+{
+    const qint64 days = minutes / 1440;
+    const qint64 hours = minutes % 1440 / 60;
+    const qint64 rest = minutes % 60;
+    QString text = days == 1 ? u"1 jour"_s : QString::number(days) + u" jours"_s;
+    if (hours != 0)
+        text += hours == 1 ? u" et 1 heure"_s : u" et "_s + QString::number(hours) + u" heures"_s;
+    if (rest != 0)
+        text += (hours != 0 ? u" "_s : u" et "_s) + u"%1 min"_s.arg(rest);
+    return text;
+}
+
+} // namespace
+
+namespace {
+
+/** Whole minutes, not negative, in one of the minute styles. */
+QString minuteForm(qint64 total, Fmt::DurationStyle style)
+{
+    using enum Fmt::DurationStyle;
+    const qint64 hours = total / 60;
+    const qint64 rest = total % 60;
+    const QString inMinutes = u"%1 min"_s.arg(total);
+    const QString hoursAndTwoDigits = u"%1 h "_s.arg(hours) + twoDigits(rest);
+    switch (style) {
+    case Short:
+    case Compact:
+    case Seconds:
+    case Minutes:
+        if (total < 60)
+            return inMinutes;
+        return rest == 0 ? u"%1 h"_s.arg(hours) : hoursAndTwoDigits;
+    case HoursMinutes:
+        return total < 60 ? inMinutes : hoursAndTwoDigits;
+    case Hours:
+        return hoursAndTwoDigits;
+    case Elapsed:
+        if (total < 60)
+            return inMinutes;
+        return rest == 0 ? u"%1 h"_s.arg(hours) : u"%1 h %2 min"_s.arg(hours).arg(rest);
+    case Days:
+        if (total >= 1440)
+            return u"%1 j %2 h"_s.arg(total / 1440).arg(total % 1440 / 60);
+        return total < 60 ? inMinutes : hoursAndTwoDigits;
+    case Long:
+        return total < 1440 ? hoursAndTwoDigits : longDays(total);
+    case WholeMinutes:
+        return inMinutes;
+    }
+    return kDash;
+}
+
+} // namespace
+
+QString Fmt::duration(std::optional<double> seconds, DurationStyle style)
+{
+    if (!seconds || !std::isfinite(*seconds) || std::abs(*seconds) > 1e17)
         return kDash;
-    const qint64 total = std::llround(std::max(0.0, *seconds));
-    if (total >= 3600)
-        return u"%1 h %2"_s.arg(total / 3600).arg(total % 3600 / 60, 2, 10, QLatin1Char('0'));
-    if (total >= 60)
-        return u"%1 min %2 s"_s.arg(total / 60).arg(total % 60, 2, 10, QLatin1Char('0'));
-    return u"%1 s"_s.arg(total);
+    if (style == DurationStyle::Short || style == DurationStyle::Compact || style == DurationStyle::Seconds) {
+        const qint64 total = std::llround(std::max(0.0, *seconds));
+        if (total >= 3600 && style != DurationStyle::Seconds)
+            return u"%1 h "_s.arg(total / 3600) + twoDigits(total % 3600 / 60);
+        if (total >= 60)
+            return u"%1 min "_s.arg(total / 60) + twoDigits(total % 60) + (style == DurationStyle::Compact ? u""_s : u" s"_s);
+        return u"%1 s"_s.arg(total);
+    }
+    // whole minutes, halves away from zero; a span that runs backwards keeps its sign
+    const qint64 total = std::llround(*seconds / 60);
+    return total < 0 ? u'-' + minuteForm(-total, style) : minuteForm(total, style);
 }
 
 QString Fmt::bytes(qint64 count)
@@ -499,23 +567,10 @@ QString Fmt::bearing(std::optional<double> degrees)
     return u"%1°"_s.arg(int(whole), 3, 10, QLatin1Char('0'));
 }
 
-QString Fmt::angle(std::optional<double> degrees)
+QString Fmt::angle(std::optional<double> degrees, int decimals)
 {
-    if (!degrees || !std::isfinite(*degrees) || std::abs(*degrees) > 1e9)
-        return kDash;
-    const auto whole = qint64(std::round(*degrees));
-    return QString::number(whole) + u'°';
-}
-
-QString Fmt::minutes(std::optional<double> minutes)
-{
-    if (!minutes || !std::isfinite(*minutes) || *minutes < 0 || *minutes > 1e12)
-        return kDash;
-    const auto total = qint64(std::round(*minutes)); // halves away from zero
-    if (total < 60)
-        return u"%1 min"_s.arg(total);
-    const qint64 rest = total % 60;
-    return rest == 0 ? u"%1 h"_s.arg(total / 60) : u"%1 h %2"_s.arg(total / 60).arg(rest, 2, 10, QLatin1Char('0'));
+    const QString number = decimal(degrees, decimals);
+    return number == kDash ? kDash : number + u'°';
 }
 
 QString Fmt::withArticle(const QString &name, Article article)

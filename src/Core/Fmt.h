@@ -33,8 +33,25 @@ namespace Fmt {
 [[nodiscard]] QString relative(qint64 epochMs);
 /** The same as relative(qint64), through the instant's epoch milliseconds. */
 [[nodiscard]] QString relative(const QDateTime &instant);
-/** Seconds as "1 h 02", "2 min 05 s" or "7 s"; negative counts as 0. */
-[[nodiscard]] QString duration(std::optional<double> seconds);
+/**
+ * The forms a duration takes on screen. Short, Compact and Seconds count whole seconds, a
+ * negative duration as 0; every other style writes whole minutes (halves away from zero),
+ * drops the seconds and keeps the sign of a span that runs backwards ("-5 min", "-1 h 30").
+ */
+enum class DurationStyle {
+    Short,        ///< "7 s", "2 min 05 s", "1 h 02"
+    Compact,      ///< "7 s", "5 min 07", "1 h 02": Short without the seconds' unit
+    Seconds,      ///< "7 s", "2 min 05 s", "75 min 00 s": never hours
+    Minutes,      ///< "45 min", "1 h 05", "2 h", "26 h 10"
+    HoursMinutes, ///< "45 min", "1 h 05", "2 h 00", "26 h 10"
+    Hours,        ///< "0 h 06", "1 h 30", "26 h 00": the hours even under one
+    Elapsed,      ///< "45 min", "2 h", "2 h 15 min"
+    Days,         ///< "45 min", "2 h 05", "1 j 2 h"
+    Long,         ///< as Hours below a day, then "1 jour et 2 heures 30 min", "2 jours", "2 jours et 10 min"
+    WholeMinutes, ///< "180 min": minutes however many
+};
+/** Seconds as `style` writes them, by default "1 h 02", "2 min 05 s" or "7 s"; "—" when missing or not finite. */
+[[nodiscard]] QString duration(std::optional<double> seconds, DurationStyle style = DurationStyle::Short);
 /** A size in powers of 1000: "999 o", "1,5 ko", "25 Mo", up to "To"; "—" when negative. */
 [[nodiscard]] QString bytes(qint64 count);
 /** A fraction (1 means 100 %) as a whole percentage with a no-break space: "25 %". */
@@ -92,15 +109,13 @@ inline const QString kKnots = QStringLiteral("kn");
 [[nodiscard]] QString distance(std::optional<double> nauticalMiles);
 /** A depth, height or wave in metres to the tenth with its unit: "15,9 m", "1,0 m"; "—" when missing or not finite. */
 [[nodiscard]] QString depth(std::optional<double> metres);
-/** A direction as whole degrees on three digits, folded into [0, 360): "045°", "000°"; "—" when not finite. */
+/** A direction as whole degrees on three digits, folded into [0, 360) after rounding: "045°", "000°"; "—" when not finite. */
 [[nodiscard]] QString bearing(std::optional<double> degrees);
-/** An angle (heel, wind angle, turn) as whole degrees, sign kept: "12°", "-35°"; "—" when not finite. */
-[[nodiscard]] QString angle(std::optional<double> degrees);
 /**
- * A duration to the minute, never a time of day: "45 min", "1 h 05", "2 h", "26 h 10"
- * (rounded to whole minutes, halves up); "—" when missing, negative or not finite.
+ * An angle (heel, wind angle, turn, grid step) with `decimals` decimals (0 to 6, halves away
+ * from zero), a decimal comma and its sign: "12°", "-35°", "0,25°"; "—" when not finite.
  */
-[[nodiscard]] QString minutes(std::optional<double> minutes);
+[[nodiscard]] QString angle(std::optional<double> degrees, int decimals = 0);
 /** How a name takes its article: alone ("le"), or after "de" ("du"). */
 enum class Article { The, OfThe };
 /**

@@ -1,6 +1,7 @@
 #include "Dashboard/ChartInstrument.h"
 
 #include "Core/Angle.h"
+#include "Core/Fmt.h"
 #include "Kpis/KpiMath.h"
 
 #include <QtCore/QCoreApplication>
@@ -21,9 +22,8 @@ int ChartInstrument::window(const DashboardInstrument &item)
 
 QString ChartInstrument::windowLabel(int minutes)
 {
-    if (minutes < 60)
-        return QString::number(minutes) + u" min";
-    return QString::number(minutes / 60) + u" h";
+    // past an hour the label keeps the whole hours only
+    return Fmt::duration(minutes < 60 ? minutes * 60.0 : minutes / 60 * 3600.0, Fmt::DurationStyle::Minutes);
 }
 
 QString ChartInstrument::windowChip(const DashboardInstrument &item)
@@ -81,9 +81,9 @@ QString ChartInstrument::axisLabel(AxisKind kind, double value)
     switch (kind) {
     case AxisKind::fullCircle:
         // Rounded after folding, so 359.6 reads 360° as the axis tick it is.
-        return QString::number(int(std::round(Angle::normalized(value)))) + u'°';
+        return Fmt::angle(Angle::normalized(value));
     case AxisKind::signedAngle:
-        return QString::number(int(std::round(Angle::difference(0, value)))) + u'°';
+        return Fmt::angle(Angle::difference(0, value));
     case AxisKind::plain:
         break;
     }

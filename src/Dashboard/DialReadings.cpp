@@ -1,6 +1,7 @@
 #include "Dashboard/DialReadings.h"
 
 #include "Core/Angle.h"
+#include "Core/Fmt.h"
 #include "Dashboard/DashboardSeries.h"
 #include "Kpis/KpiMath.h"
 
@@ -11,12 +12,6 @@
 namespace {
 
 const QString kReadingDash = QStringLiteral("—");
-
-/** The nearest whole number of an angle already in a bounded range, halves away from zero. */
-int wholeDegrees(double boundedDegrees)
-{
-    return int(std::round(boundedDegrees));
-}
 
 } // namespace
 
@@ -53,8 +48,7 @@ QString DialReadings::windAngleText(std::optional<double> angle, const QString &
 {
     if (!finite(angle))
         return angleLabel + u' ' + kReadingDash;
-    const int magnitude = wholeDegrees(std::fabs(Angle::difference(0, *angle)));
-    const QString text = QString::number(magnitude) + u"° " + sideWord(windSide(angle));
+    const QString text = Fmt::angle(std::fabs(Angle::difference(0, *angle))) + u' ' + sideWord(windSide(angle));
     return text.trimmed();
 }
 
@@ -69,8 +63,7 @@ QString DialReadings::three(std::optional<double> degrees)
 {
     if (!finite(degrees))
         return kReadingDash;
-    const int whole = wholeDegrees(Angle::normalized(*degrees)) % 360;
-    return QString::asprintf("%03d°", whole);
+    return Fmt::bearing(degrees);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "Dashboard/InstrumentSheets.h"
 
+#include "Core/Fmt.h"
 #include "Dashboard/DashboardRules.h"
 #include "Dashboard/InstrumentType.h"
 #include "Kpis/KpiSpecs.h"
@@ -150,14 +151,15 @@ QString InstrumentSettings::kpiRowText(const QString &id)
 
 QString InstrumentSettings::windowLabel(int minutes)
 {
-    return minutes < 60 ? QStringLiteral("%1 min").arg(minutes) : QStringLiteral("%1 h").arg(minutes / 60);
+    // past an hour the label keeps the whole hours only
+    return Fmt::duration(minutes < 60 ? minutes * 60.0 : minutes / 60 * 3600.0, Fmt::DurationStyle::Minutes);
 }
 
 QString InstrumentSettings::smoothingLabel(int seconds)
 {
     if (seconds == 0)
         return QStringLiteral("Aucune");
-    return seconds < 60 ? QStringLiteral("%1 s").arg(seconds) : QStringLiteral("%1 min").arg(seconds / 60);
+    return seconds < 60 ? Fmt::duration(double(seconds)) : Fmt::duration(seconds / 60 * 60.0, Fmt::DurationStyle::WholeMinutes);
 }
 
 std::vector<InstrumentSettings::Option<int>> InstrumentSettings::windowOptions()

@@ -124,7 +124,7 @@ std::optional<QString> InstrumentsText::waypointValue(const std::optional<Plotte
     if (waypoint->distanceNm)
         parts.append(KpiMath::fmt(waypoint->distanceNm, 2) + u" NM"_s);
     if (waypoint->bearingTrue)
-        parts.append(KpiMath::fmt(waypoint->bearingTrue, 0) + u"°"_s);
+        parts.append(Fmt::angle(waypoint->bearingTrue));
     return parts.join(u" · "_s);
 }
 

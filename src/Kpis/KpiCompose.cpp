@@ -182,7 +182,8 @@ KpiDisplay KpiCompose::display(QStringView id, const std::optional<KpiSample> &p
             d.unit = QStringLiteral("°");
             d.number = n ? std::optional(n->bearing) : std::nullopt;
         } else if (id == u"time_waypoint") {
-            d.value = Fmt::minutes(n ? n->durationMinutes : std::nullopt);
+            d.value = Fmt::duration(n && n->durationMinutes ? std::optional(*n->durationMinutes * 60) : std::nullopt,
+                                    Fmt::DurationStyle::Minutes);
             d.unit = n && n->eta ? QStringLiteral("ETA ") + KpiMath::clock(*n->eta, QTimeZone::systemTimeZone())
                                  : QStringLiteral("ETA —");
             d.number = n ? n->durationMinutes : std::nullopt;

@@ -571,7 +571,7 @@ std::optional<QString> KpiValues::text(QStringView id, const KpiSample &p, const
         return std::nullopt;
     // a span is a duration, never a time of day: "12 h 34", and 0 for a time already past
     const auto span = [](const QDateTime &from, const QDateTime &to) {
-        return Fmt::minutes(std::max<qint64>(0, from.msecsTo(to)) / 60'000.0);
+        return Fmt::duration(std::max<qint64>(0, from.msecsTo(to)) / 1000.0, Fmt::DurationStyle::Minutes);
     };
     if (id == u"sunrise")
         return KpiMath::clock(sun->sunrise, local);

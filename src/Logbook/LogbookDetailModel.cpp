@@ -65,7 +65,7 @@ QString windDirection(const LogbookOuting &outing)
     if (!outing.prevailingTwd || !std::isfinite(*outing.prevailingTwd))
         return lead + kDash;
     // std::round takes halves away from zero.
-    return lead + QString::number(qint64(std::round(*outing.prevailingTwd))) + QStringLiteral("°");
+    return lead + Fmt::angle(outing.prevailingTwd);
 }
 
 NavigationReplay::Request replayRequest(const LogbookOuting &outing, QUuid id)

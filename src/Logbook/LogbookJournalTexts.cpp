@@ -1,5 +1,6 @@
 #include "Logbook/LogbookJournalTexts.h"
 
+#include "Core/Fmt.h"
 #include "Logbook/LogbookCatalog.h"
 #include "Logbook/LogbookRules.h"
 
@@ -50,7 +51,7 @@ QString LogbookJournalTexts::postsChipTitle(size_t count)
 
 QString LogbookJournalTexts::cadenceLabel(int hours)
 {
-    return QString::number(hours) + QStringLiteral(" h");
+    return Fmt::duration(hours * 3600.0, Fmt::DurationStyle::Minutes);
 }
 
 QString LogbookJournalTexts::time(qint64 ms, bool withDay)
@@ -111,7 +112,7 @@ QString LogbookJournalTexts::periodicFigures(const LogbookPeriodicPosition &posi
 {
     QString text;
     if (position.cog && std::isfinite(*position.cog))
-        text = QString::number(qint64(std::round(*position.cog))) + QStringLiteral("° · ");
+        text = Fmt::angle(position.cog) + QStringLiteral(" · ");
     return text + oneDecimal(position.sog) + QStringLiteral(" kn · ") + periodicCompactFigures(position);
 }
 

@@ -1,5 +1,7 @@
 #include "Logbook/LogbookPDF.h"
 
+#include "Core/Fmt.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -75,8 +77,5 @@ QString LogbookPDF::num(std::optional<double> value, int decimals)
 
 QString LogbookPDF::durationLabel(double ms)
 {
-    const auto minutes = qint64(std::round(ms / 60000.0)); // halves away from zero
-    if (minutes < 60)
-        return u"%1 min"_s.arg(minutes);
-    return u"%1 h %2"_s.arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return Fmt::duration(ms / 1000, Fmt::DurationStyle::HoursMinutes);
 }

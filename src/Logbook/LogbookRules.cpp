@@ -31,16 +31,6 @@ double roundTenth(double x)
     return std::round(x * 10) / 10;
 }
 
-qint64 roundedMinutes(double ms)
-{
-    return qint64(std::round(ms / 60000.0));
-}
-
-QString twoDigits(qint64 value)
-{
-    return QStringLiteral("%1").arg(value, 2, 10, QChar(u'0'));
-}
-
 } // namespace
 
 QString LogbookRules::formatNumber(double value, int maxFractionDigits, int minFractionDigits)
@@ -280,21 +270,12 @@ QString LogbookDates::monthLabel(const QString &monthKey)
 
 QString LogbookDates::duration(qint64 start, qint64 end)
 {
-    const qint64 minutes = std::max<qint64>(roundedMinutes(double(end - start)), 0);
-    if (minutes >= 1440)
-        return QString::number(minutes / 1440) + QStringLiteral(" j ") + QString::number((minutes % 1440) / 60)
-               + QStringLiteral(" h");
-    if (minutes >= 60)
-        return QString::number(minutes / 60) + QStringLiteral(" h ") + twoDigits(minutes % 60);
-    return QString::number(minutes) + QStringLiteral(" min");
+    return Fmt::duration(std::max(0.0, double(end - start) / 1000), Fmt::DurationStyle::Days);
 }
 
 QString LogbookDates::hours(double ms)
 {
-    const qint64 minutes = roundedMinutes(ms);
-    if (minutes < 60)
-        return QString::number(minutes) + QStringLiteral(" min");
-    return QString::number(minutes / 60) + QStringLiteral(" h ") + twoDigits(minutes % 60);
+    return Fmt::duration(ms / 1000, Fmt::DurationStyle::HoursMinutes);
 }
 
 QString LogbookDates::totalHours(const std::vector<LogbookOuting> &outings)

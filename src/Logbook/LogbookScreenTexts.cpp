@@ -148,7 +148,7 @@ CardTexts card(const LogbookOuting &outing, qint64 nowMs)
     texts.windMaximum = optionalFigure(outing.maxTws) + QStringLiteral(" kn");
     if (outing.prevailingTwd && std::isfinite(*outing.prevailingTwd)) {
         texts.windRotation = *outing.prevailingTwd;
-        texts.windDirection = QString::number(qint64(std::round(*outing.prevailingTwd))) + u'°';
+        texts.windDirection = Fmt::angle(outing.prevailingTwd);
     }
     texts.distance = optionalFigure(outing.distanceNm);
     texts.averageSog = optionalFigure(outing.avgSog);

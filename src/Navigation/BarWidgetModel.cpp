@@ -19,9 +19,7 @@ namespace {
 
 QString dialAngleText(const std::optional<double> &angle)
 {
-    if (!angle || !std::isfinite(*angle))
-        return QStringLiteral("—");
-    return QString::number(qint64(std::round(*angle))) + u'°';
+    return Fmt::angle(angle);
 }
 
 } // namespace

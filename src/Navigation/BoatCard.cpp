@@ -82,7 +82,7 @@ QString BoatCardRules::course(const std::optional<double> &cog)
 {
     if (!cog || !std::isfinite(*cog))
         return u"—"_s;
-    return QString::asprintf("%.0f", std::round(*cog)) + u"° "_s + NavMath::compassPoint(*cog, 8);
+    return Fmt::angle(cog) + u' ' + NavMath::compassPoint(*cog, 8);
 }
 
 bool BoatCardRules::windUnknown(const QString &boatWind, const BoatState &boat)

@@ -51,7 +51,7 @@ MeasurementCardRules::Card MeasurementCardRules::card(const QString &kind, const
         }
         QStringList notes;
         if (boat.sog && *boat.sog >= 0.5)
-            notes.append(QString(u"≈ "_s + Fmt::minutes(range->distanceNm / *boat.sog * 60) + u" à "_s
+            notes.append(QString(u"≈ "_s + Fmt::duration(range->distanceNm / *boat.sog * 3600, Fmt::DurationStyle::Minutes) + u" à "_s
                                  + Fmt::speed(boat.sog)));
         notes.append(reciprocal(range->bearing));
         card.blocks.push_back({u"Bateau → A"_s, Fmt::bearing(range->bearing), Fmt::distance(range->distanceNm),

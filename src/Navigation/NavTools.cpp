@@ -179,8 +179,8 @@ std::optional<QString> NavTools::laylinesStatus(bool showLaylines, const std::op
         at ? NavMath::laylines(*at, NavPoint{waypoint->lat, waypoint->lng}, navToolsFinite(boat.twd)) : std::nullopt;
     if (!laylines)
         return QStringLiteral("Laylines : direction du vent réel indisponible.");
-    return u"Laylines vers " + waypoint->name + u" : ±" + Fmt::decimal(laylines->offset, 1)
-           + u"° (indicatif, sans polaire), hors courant.";
+    return u"Laylines vers " + waypoint->name + u" : ±" + Fmt::angle(laylines->offset, 1)
+           + u" (indicatif, sans polaire), hors courant.";
 }
 
 QString NavTools::letter(int index)

@@ -1,6 +1,7 @@
 #include "Navigation/StationSheetModel.h"
 
 #include "Core/Async.h"
+#include "Core/Fmt.h"
 #include "Navigation/NavigationModel.h"
 #include "Navigation/StationSheetRules.h"
 
@@ -92,7 +93,7 @@ QVariantList StationSheetModel::spans() const
 {
     QVariantList found;
     for (const int span : StationSheetRules::kSpans)
-        found.append(QVariantMap{{u"value"_s, span}, {u"label"_s, QString(QString::number(span) + u" h"_s)}});
+        found.append(QVariantMap{{u"value"_s, span}, {u"label"_s, Fmt::duration(span * 3600.0, Fmt::DurationStyle::Minutes)}});
     return found;
 }
 

@@ -17,7 +17,7 @@ QString speedText(double metresPerSecond)
 
 QString directionText(double degrees)
 {
-    return QString::number(std::round(degrees) + 0.0, 'f', 0) + u"° "_s + NavMath::compassPoint(degrees, 16);
+    return Fmt::angle(degrees) + u' ' + NavMath::compassPoint(degrees, 16);
 }
 
 QString pressureText(double hectopascals)

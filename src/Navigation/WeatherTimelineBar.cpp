@@ -12,7 +12,8 @@ namespace WeatherTimelineRules {
 
 QString presetTitle(int minutes)
 {
-    return minutes > 59 ? u"-%1 h"_s.arg(minutes / 60) : u"-%1 min"_s.arg(minutes);
+    // past an hour the title keeps the whole hours only
+    return u'-' + Fmt::duration(minutes > 59 ? minutes / 60 * 3600.0 : minutes * 60.0, Fmt::DurationStyle::Minutes);
 }
 
 int sliderIndex(double value)

@@ -1,5 +1,6 @@
 #include "Offline/OfflineModels.h"
 
+#include "Core/Fmt.h"
 #include "Core/JSONWriter.h"
 #include "Shared/NavText.h"
 
@@ -445,7 +446,7 @@ QString DownloadPreset::summary() const
     } else {
         parts.append(tr("Toutes les données choisies"));
     }
-    parts.append(hours ? QString::number(*hours) + u" h" : tr("durée du bundle"));
+    parts.append(hours ? Fmt::duration(double(*hours) * 3600, Fmt::DurationStyle::Minutes) : tr("durée du bundle"));
     if (keepsCoastalOnly())
         parts.append(tr("zones côtières"));
     parts.append(stepHours ? tr("toutes les %1 h").arg(*stepHours) : tr("intervalle du bundle"));

@@ -220,7 +220,7 @@ QString intervalLabel(qint64 stepHours)
 {
     if (stepHours == 0)
         return QStringLiteral("Intervalle du bundle");
-    return QStringLiteral("Toutes les ") + Fmt::number(double(stepHours)) + QStringLiteral(" h");
+    return QStringLiteral("Toutes les ") + Fmt::duration(double(stepHours) * 3600, Fmt::DurationStyle::Minutes);
 }
 
 } // namespace WeatherDownloadRules

@@ -20,7 +20,7 @@ QVariantList optionsOf(std::initializer_list<int> values)
 {
     QVariantList options;
     for (const int value : values)
-        options.append(QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("label"), QStringLiteral("%1 h").arg(value)}});
+        options.append(QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("label"), Fmt::duration(value * 3600.0, Fmt::DurationStyle::Minutes)}});
     return options;
 }
 

@@ -29,11 +29,6 @@ QString instant(double ms, const char *skeleton)
     return Fmt::InstantFormat::current(skeleton)(qint64(std::floor(ms)));
 }
 
-QString twoDigits(qint64 value)
-{
-    return QString::number(value).rightJustified(2, u'0');
-}
-
 } // namespace
 
 QString PerfFmt::n(std::optional<double> value, int decimals)
@@ -52,16 +47,7 @@ QString PerfFmt::n(std::optional<double> value, int decimals)
 
 QString PerfFmt::duration(std::optional<double> seconds)
 {
-    if (!seconds || !std::isfinite(*seconds))
-        return kDash;
-    // past a few thousand years of seconds the count no longer fits the integer it is written from
-    const double s = std::min(std::max(0.0, std::round(*seconds)), 9.0e15);
-    const auto whole = qint64(s);
-    if (whole < 60)
-        return QString::number(whole) + QStringLiteral(" s");
-    if (whole < 3600)
-        return QString::number(whole / 60) + QStringLiteral(" min ") + twoDigits(whole % 60);
-    return QString::number(whole / 3600) + QStringLiteral(" h ") + twoDigits(whole % 3600 / 60);
+    return Fmt::duration(seconds, Fmt::DurationStyle::Compact);
 }
 
 QString PerfFmt::clock(double ms)

@@ -1,5 +1,6 @@
 #include "Performance/PerfLegsModel.h"
 
+#include "Core/Fmt.h"
 #include "Design/Theme.h"
 #include "Performance/PerfFmt.h"
 
@@ -20,7 +21,7 @@ PerfLegsModel::Cells PerfLegsModel::cells(const PerfLeg &leg)
     c.duration = PerfFmt::duration(leg.seconds);
     c.distance = withUnit(PerfFmt::n(leg.distanceM / 1852, 2), " NM");
     c.tws = PerfFmt::n(leg.tws, 1);
-    c.twa = withUnit(PerfFmt::n(leg.absTwa, 0), "°");
+    c.twa = Fmt::angle(leg.absTwa);
     c.sog = PerfFmt::n(leg.sog, 1) + QStringLiteral(" / ") + PerfFmt::n(leg.target, 1);
     c.pct = withUnit(PerfFmt::n(leg.pct, 0), " %");
     c.vmg = withUnit(PerfFmt::n(leg.vmgPct, 0), " %");

@@ -1002,7 +1002,7 @@ QVariantList PerfPolarModel::targetRows() const
     for (const double tws : p.tws) {
         const PolarTargets targets = table.targets(tws);
         auto figures = [](const std::optional<PolarTarget> &target) {
-            return QStringList{PerfFmt::n(target ? std::optional(target->angle) : std::nullopt, 0) + u'°',
+            return QStringList{Fmt::angle(target ? std::optional(target->angle) : std::nullopt),
                                PerfFmt::n(target ? std::optional(target->speed) : std::nullopt, 2),
                                PerfFmt::n(target ? std::optional(target->vmg) : std::nullopt, 2)};
         };
@@ -1114,7 +1114,7 @@ QString targetText(const std::optional<PolarTarget> &target)
     auto part = [&target](double PolarTarget::*field, int decimals) {
         return PerfFmt::n(target ? std::optional<double>((*target).*field) : std::nullopt, decimals);
     };
-    return part(&PolarTarget::angle, 0) + QStringLiteral("° · ") + part(&PolarTarget::speed, 2) + QStringLiteral(" kn · VMG ")
+    return Fmt::angle(target ? std::optional(target->angle) : std::nullopt) + QStringLiteral(" · ") + part(&PolarTarget::speed, 2) + QStringLiteral(" kn · VMG ")
            + part(&PolarTarget::vmg, 2);
 }
 

@@ -1,5 +1,6 @@
 #include "Performance/PerfPolarPlot.h"
 
+#include "Core/Fmt.h"
 #include "Design/PLPalette.h"
 #include "Design/Theme.h"
 #include "Performance/PerfDots.h"
@@ -217,7 +218,7 @@ void PerfPolarPlot::paintPlot(QPainter &painter, QSizeF size, const PerfPolarPlo
         painter.drawLine(f.centre, f.point(a, f.outerSpeed));
         const QPointF label = f.point(a, 1.04 * f.outerSpeed);
         painter.setPen(palette.inkMuted);
-        painter.drawText(QRectF(label.x() - 20, label.y() - 8, 40, 16), Qt::AlignCenter, QString::number(a) + u'°');
+        painter.drawText(QRectF(label.x() - 20, label.y() - 8, 40, 16), Qt::AlignCenter, Fmt::angle(a));
     }
 
     // 3. the readings, port tack at its absolute angle on the half plot

@@ -1,5 +1,6 @@
 #include "Performance/PerfSessionBlocks.h"
 
+#include "Core/Fmt.h"
 #include "Performance/PerfFmt.h"
 
 #include <QtCore/QCoreApplication>
@@ -24,7 +25,7 @@ PerfSessionBlocks::Tile vmgTile(const char *label, const PerfPosStats &stats, co
 {
     PerfSessionBlocks::Tile tile{blockText(label), PerfFmt::n(stats.vmgPct, 0), QStringLiteral("%"), PerfFmt::pctTone(stats.vmgPct), {}};
     tile.hint = stats.vmg ? PerfFmt::n(stats.vmg, 2) + QStringLiteral(" / ") + PerfFmt::n(stats.targetVmg, 2) + QStringLiteral(" kn · ")
-                                + PerfFmt::n(stats.absTwa, 0) + QStringLiteral("°")
+                                + Fmt::angle(stats.absTwa)
                           : blockText(none);
     return tile;
 }

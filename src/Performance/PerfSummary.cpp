@@ -1,5 +1,6 @@
 #include "Performance/PerfSummary.h"
 
+#include "Core/Fmt.h"
 #include "Core/RecordHash.h"
 #include "Performance/PerfPolarMath.h"
 
@@ -185,12 +186,7 @@ QString windBandLabel(const QString &key)
 
 QString fmtSeconds(double seconds)
 {
-    if (!std::isfinite(seconds))
-        return QStringLiteral("—");
-    const long long n = std::llround(std::abs(seconds));
-    if (n < 60)
-        return QString::number(n) + QStringLiteral(" s");
-    return QString::number(n / 60) + QStringLiteral(" min ") + QStringLiteral("%1").arg(n % 60, 2, 10, QChar(u'0')) + QStringLiteral(" s");
+    return Fmt::duration(std::abs(seconds), Fmt::DurationStyle::Seconds);
 }
 
 } // namespace PerfAnalysis

@@ -6,19 +6,12 @@
 #include <optional>
 
 /**
- * French texts of a route's durations, times and numbers, shared by every routing view. Times
- * and numbers follow the current locale; times are shown in the system's time zone, model runs
- * in UTC. A value that cannot be shown (not finite, too large, an unreadable time) gives the
+ * French texts of a route's times and numbers, shared by every routing view (its durations are
+ * Fmt::duration's). Times and numbers follow the current locale; times are shown in the
+ * system's time zone, model runs in UTC. A value that cannot be shown (not finite, too large, an unreadable time) gives the
  * em dash "—". Pure: any thread.
  */
 namespace RoutingFormat {
-
-/** Hours as "1 h 30" or "0 h 06", the total minutes rounded half away from zero first. */
-[[nodiscard]] QString shortDuration(double hours);
-/** As shortDuration below a day, then "1 jour et 2 heures 30 min", "2 jours", "2 jours et 10 min". */
-[[nodiscard]] QString duration(double hours);
-/** Minutes since departure as "45 min", "2 h" or "2 h 15 min". */
-[[nodiscard]] QString elapsed(qint64 minutes);
 
 /** An engine time as weekday, day, month and 24-hour time ("dim. 30 mars, 03:30" in French). */
 [[nodiscard]] QString date(const QString &iso);

@@ -1,6 +1,7 @@
 #include "Settings/IndicatorRules.h"
 
 #include "Core/Angle.h"
+#include "Core/Fmt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,8 +64,8 @@ QStringList moved(const QStringList &order, qsizetype from, qsizetype to)
 QString trendLabel(double minutes)
 {
     if (minutes < 1)
-        return QString::number(std::llround(minutes * 60)) + QStringLiteral(" s");
-    return QString::number(std::llround(std::trunc(minutes))) + QStringLiteral(" min");
+        return Fmt::duration(minutes * 60);
+    return Fmt::duration(std::trunc(minutes) * 60, Fmt::DurationStyle::WholeMinutes);
 }
 
 std::optional<double> bearing(double typed)

@@ -1,5 +1,6 @@
 #include "Settings/SettingsPaneRules.h"
 
+#include "Core/Fmt.h"
 #include "Core/IcuRegex.h"
 #include "Core/JSONEncode.h"
 #include "Settings/Pref.h"
@@ -153,16 +154,15 @@ QString gpsLostLabel(double minutes)
 {
     if (minutes == 0)
         return u"Jamais"_qs;
-    return QString::number(std::llround(minutes)) + u" min"_qs;
+    return Fmt::duration(minutes * 60, Fmt::DurationStyle::WholeMinutes);
 }
 
 QString logStepLabel(double minutes)
 {
     if (minutes == 0)
         return u"Aucun"_qs;
-    if (minutes >= 60)
-        return QString::number(std::llround(std::floor(minutes / 60))) + u" h"_qs;
-    return QString::number(std::llround(minutes)) + u" min"_qs;
+    // past an hour the label keeps the whole hours only
+    return Fmt::duration(minutes >= 60 ? std::floor(minutes / 60) * 3600 : minutes * 60, Fmt::DurationStyle::Minutes);
 }
 
 std::optional<double> traceMinutes(const JSONValue *entry)

@@ -317,7 +317,7 @@ std::vector<RouteDetailModel::Distribution> RouteDetailModel::summaryDistributio
             else
                 colour = NavStyle::distributionColors().value(item.key, u"#878f98"_s);
             distribution.shares.push_back({item.key, NavStyle::distributionLabel(item),
-                                           Fmt::minutes(item.hours * 60) + u" · "_s + RouteTexts::whole(item.percent)
+                                           Fmt::duration(item.hours * 3600, Fmt::DurationStyle::Minutes) + u" · "_s + RouteTexts::whole(item.percent)
                                                + u" %"_s,
                                            colour, detailShare(item.percent)});
         }

@@ -107,7 +107,7 @@ RouteProgress::Delay RouteProgress::formatDelay(double delayMin)
     const double minutes = std::round(std::abs(delayMin));
     if (minutes <= kOnTimeMin)
         return {QCoreApplication::translate("RouteProgress", "dans les temps"), std::nullopt};
-    const QString text = Fmt::minutes(minutes);
+    const QString text = Fmt::duration(minutes * 60, Fmt::DurationStyle::Minutes);
     if (delayMin > 0)
         return {QCoreApplication::translate("RouteProgress", "%1 de retard").arg(text), true};
     return {QCoreApplication::translate("RouteProgress", "%1 d’avance").arg(text), false};

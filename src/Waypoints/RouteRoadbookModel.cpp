@@ -47,7 +47,7 @@ QString roadbookSailLabel(const NavigationRouteWaypoint &point)
 
 QString roadbookTwa(double twa)
 {
-    return QString::number(std::llround(std::abs(twa))) + u'°';
+    return Fmt::angle(std::abs(twa));
 }
 
 } // namespace

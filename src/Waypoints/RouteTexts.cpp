@@ -34,7 +34,7 @@ QString RouteTexts::relative(const QDateTime &date, const QDateTime &now)
     const qint64 a = std::abs(d);
     if (a == 0)
         return u"maintenant"_s;
-    return (d >= 1 ? u"dans "_s : u"il y a "_s) + Fmt::minutes(double(a));
+    return (d >= 1 ? u"dans "_s : u"il y a "_s) + Fmt::duration(double(a) * 60, Fmt::DurationStyle::Minutes);
 }
 
 std::optional<QString> RouteTexts::awa(const NavigationRouteWaypoint &point)
@@ -46,7 +46,7 @@ std::optional<QString> RouteTexts::awa(const NavigationRouteWaypoint &point)
     if (!std::isfinite(apparent.angle))
         return std::nullopt;
     const QString side = apparent.angle >= 0 ? u"tribord"_s : u"bâbord"_s;
-    return u"%1° "_s.arg(std::llround(std::abs(apparent.angle))) + side;
+    return Fmt::angle(std::abs(apparent.angle)) + u' ' + side;
 }
 
 QString RouteTexts::propulsion(std::optional<bool> engine, const std::optional<QString> &sail)
@@ -70,7 +70,7 @@ QString RouteTexts::elapsed(std::optional<double> etaSeconds, std::optional<doub
         if (usable(difference) && difference > 0)
             minutes = qint64(std::trunc(difference));
     }
-    return u'+' + Fmt::minutes(double(minutes));
+    return u'+' + Fmt::duration(double(minutes) * 60, Fmt::DurationStyle::Minutes);
 }
 
 QString RouteTexts::whole(double value)
@@ -83,7 +83,7 @@ QString RouteTexts::summaryLine(const ActiveNavigationRoute &route)
     if (!route.summary)
         return Fmt::count(qint64(route.waypoints.size()), u"point"_s, u"points"_s);
     const NavigationRouteSummary &summary = *route.summary;
-    return whole(summary.distanceNm) + u" NM · "_s + Fmt::minutes(summary.durationH * 60) + u" · "_s + whole(summary.sailPercent)
+    return whole(summary.distanceNm) + u" NM · "_s + Fmt::duration(summary.durationH * 3600, Fmt::DurationStyle::Minutes) + u" · "_s + whole(summary.sailPercent)
            + u" % voile"_s;
 }
 
@@ -93,6 +93,6 @@ QString RouteTexts::subtitle(const ActiveNavigationRoute &route)
     const auto place = [](const QString &name) { return name.section(u", "_s, 0, 0); };
     QString text = place(route.origin.name) + u" → "_s + place(route.destination.name);
     if (route.summary)
-        text += u" · "_s + whole(route.summary->distanceNm) + u" NM · "_s + Fmt::minutes(route.summary->durationH * 60);
+        text += u" · "_s + whole(route.summary->distanceNm) + u" NM · "_s + Fmt::duration(route.summary->durationH * 3600, Fmt::DurationStyle::Minutes);
     return text;
 }

@@ -67,7 +67,8 @@ QString TargetBarTexts::minutesLabel(const std::optional<NavGeo::WaypointNavigat
 {
     if (!nav || !nav->eta || !nav->eta->isValid())
         return kDash;
-    return Fmt::minutes(nav->durationMinutes) + kBarSeparator + Fmt::hourMinute(nav->eta->toMSecsSinceEpoch());
+    const std::optional<double> seconds = nav->durationMinutes ? std::optional(*nav->durationMinutes * 60) : std::nullopt;
+    return Fmt::duration(seconds, Fmt::DurationStyle::Minutes) + kBarSeparator + Fmt::hourMinute(nav->eta->toMSecsSinceEpoch());
 }
 
 TargetBarTexts::TargetCard TargetBarTexts::targetCard(const Target &target, const BoatState &boat, const QDateTime &now,
@@ -209,7 +210,7 @@ TargetBarTexts::RoutePointCard TargetBarTexts::routePointCard(const ActiveNaviga
         if (const auto awa = RouteTexts::awa(p))
             items.append(u"AWA "_s + *awa);
         if (barFinite(p.twaDeg))
-            items.append(u"TWA "_s + barWholeAbs(*p.twaDeg) + u'°');
+            items.append(u"TWA "_s + Fmt::angle(std::abs(*p.twaDeg)));
         if (barFinite(p.gustKn))
             items.append(u"Rafales "_s + barWholeAbs(*p.gustKn) + u" kn"_s);
         if (barFinite(p.waveM))
@@ -239,14 +240,14 @@ TargetBarTexts::ShadowCard TargetBarTexts::shadowCard(const ActiveNavigationRout
         wind += kBarSeparator + Fmt::bearing(*r.twdFromDeg);
     QString apparent = kDash;
     if (barFinite(r.awaDeg)) {
-        apparent = barWholeAbs(*r.awaDeg) + (*r.awaDeg < 0 ? u"° B"_s : u"° T"_s);
+        apparent = Fmt::angle(std::abs(*r.awaDeg)) + (*r.awaDeg < 0 ? u" B"_s : u" T"_s);
         if (barFinite(r.awsKn))
             apparent += kBarSeparator + barWholeAbs(*r.awsKn) + u" kn"_s;
     }
     card.cells.insert(card.cells.end(), {
         {u"Vent (TWS)"_s, wind},
         {u"Rafale"_s, Fmt::speed(r.gustKn)},
-        {u"TWA"_s, barFinite(r.twaDeg) ? barWholeAbs(*r.twaDeg) + u'°' : kDash},
+        {u"TWA"_s, barFinite(r.twaDeg) ? Fmt::angle(std::abs(*r.twaDeg)) : kDash},
         {u"AWA / AWS"_s, apparent},
         {u"Mer"_s, Fmt::depth(r.waveM)},
         {u"Courant"_s, Fmt::speed(r.currentKn)},

@@ -140,22 +140,101 @@ TEST(RelativeInstantTest, GoesThroughEpochMilliseconds)
     EXPECT_EQ(Fmt::relative(QDateTime()).toStdString(), "—");
 }
 
-class DurationTest : public ::testing::TestWithParam<OptionalCase> {};
-TEST_P(DurationTest, Formats) { EXPECT_EQ(Fmt::duration(GetParam().input).toStdString(), GetParam().expected); }
+/** A duration in seconds, the style it is written in and its text. */
+struct DurationCase
+{
+    std::string name;
+    std::optional<double> seconds;
+    Fmt::DurationStyle style;
+    std::string expected;
+
+    friend void PrintTo(const DurationCase &c, std::ostream *os) { *os << c.name; }
+};
+
+constexpr double kMin = 60;
+constexpr double kHour = 3600;
+constexpr double kDay = 86400;
+using enum Fmt::DurationStyle;
+
+class DurationTest : public ::testing::TestWithParam<DurationCase> {};
+TEST_P(DurationTest, Formats)
+{
+    EXPECT_EQ(Fmt::duration(GetParam().seconds, GetParam().style).toStdString(), GetParam().expected);
+}
 INSTANTIATE_TEST_SUITE_P(Fmt, DurationTest, ::testing::Values(
-    OptionalCase{"Seconds", 7, "7 s"},
-    OptionalCase{"Zero", 0, "0 s"},
-    OptionalCase{"NegativeIsZero", -3, "0 s"},
-    OptionalCase{"HalfSecondRoundsUp", 59.5, "1 min 00 s"},
-    OptionalCase{"JustUnderAHalf", 59.49, "59 s"},
-    OptionalCase{"Minutes", 125, "2 min 05 s"},
-    OptionalCase{"LastMinuteForm", 3599.4, "59 min 59 s"},
-    OptionalCase{"RoundsIntoHours", 3599.6, "1 h 00"},
-    OptionalCase{"Hours", 3725, "1 h 02"},
-    OptionalCase{"ManyHours", 100 * 3600 + 59 * 60 + 59, "100 h 59"},
-    OptionalCase{"Absent", std::nullopt, "—"},
-    OptionalCase{"NaN", kNaN, "—"},
-    OptionalCase{"Infinity", kInfinity, "—"}), kName);
+    DurationCase{"Seconds", 7, Short, "7 s"},
+    DurationCase{"Zero", 0, Short, "0 s"},
+    DurationCase{"NegativeIsZero", -3, Short, "0 s"},
+    DurationCase{"FiftyNineSeconds", 59, Short, "59 s"},
+    DurationCase{"HalfSecondRoundsUp", 59.5, Short, "1 min 00 s"},
+    DurationCase{"JustUnderAHalf", 59.49, Short, "59 s"},
+    DurationCase{"Minutes", 125, Short, "2 min 05 s"},
+    DurationCase{"LastMinuteForm", 59 * kMin + 59, Short, "59 min 59 s"},
+    DurationCase{"RoundsIntoHours", 3599.6, Short, "1 h 00"},
+    DurationCase{"Hours", 3725, Short, "1 h 02"},
+    DurationCase{"ManyHours", 100 * kHour + 59 * kMin + 59, Short, "100 h 59"},
+    DurationCase{"DaysStayHours", 2 * kDay + 3 * kHour, Short, "51 h 00"},
+    DurationCase{"Absent", std::nullopt, Short, "—"},
+    DurationCase{"NaN", kNaN, Short, "—"},
+    DurationCase{"Infinity", kInfinity, Short, "—"},
+    DurationCase{"TooLarge", 1e18, Short, "—"},
+
+    DurationCase{"CompactSeconds", 42, Compact, "42 s"},
+    DurationCase{"CompactMinutesDropTheUnit", 307, Compact, "5 min 07"},
+    DurationCase{"CompactHours", 3900, Compact, "1 h 05"},
+    DurationCase{"SecondsNeverHours", 75 * kMin, Seconds, "75 min 00 s"},
+    DurationCase{"SecondsHalfRoundsUp", 59.5, Seconds, "1 min 00 s"},
+
+    DurationCase{"MinutesUnderAnHour", 44.6 * kMin, Minutes, "45 min"},
+    DurationCase{"MinutesZero", 0.2 * kMin, Minutes, "0 min"},
+    DurationCase{"MinutesFiftyNineSecondsIsOne", 59, Minutes, "1 min"},
+    DurationCase{"MinutesWholeHours", 120 * kMin, Minutes, "2 h"},
+    DurationCase{"MinutesHoursAndMinutes", 1397 * kMin, Minutes, "23 h 17"},
+    DurationCase{"MinutesRoundToTheHour", 59.6 * kMin, Minutes, "1 h"},
+    DurationCase{"MinutesLastSecondOfAnHour", 59 * kMin + 59, Minutes, "1 h"},
+    DurationCase{"MinutesHalfGoesUp", 119.5 * kMin, Minutes, "2 h"},
+    DurationCase{"MinutesRoundsDown", 59.4 * kMin, Minutes, "59 min"},
+    DurationCase{"MinutesPastADay", 1570 * kMin, Minutes, "26 h 10"},
+    DurationCase{"MinutesNegativeKeepsItsSign", -kMin, Minutes, "-1 min"},
+    DurationCase{"MinutesNaN", kNaN, Minutes, "—"},
+
+    DurationCase{"HoursMinutesUnderAnHour", 5 * kMin, HoursMinutes, "5 min"},
+    DurationCase{"HoursMinutesKeepsZeroMinutes", 2 * kHour, HoursMinutes, "2 h 00"},
+    DurationCase{"HoursMinutesNoDays", 26 * kHour, HoursMinutes, "26 h 00"},
+
+    DurationCase{"HoursUnderAnHour", 0.1 * kHour, Hours, "0 h 06"},
+    DurationCase{"HoursHalf", 1.5 * kHour, Hours, "1 h 30"},
+    DurationCase{"HoursZero", 0, Hours, "0 h 00"},
+    // 59.94 minutes: the total rounds to an hour before it is split.
+    DurationCase{"HoursRoundTheTotalFirst", 0.999 * kHour, Hours, "1 h 00"},
+    DurationCase{"HoursNoDays", 48 * kHour + 10 * kMin, Hours, "48 h 10"},
+
+    DurationCase{"ElapsedMinutes", 45 * kMin, Elapsed, "45 min"},
+    DurationCase{"ElapsedLastMinuteForm", 59 * kMin, Elapsed, "59 min"},
+    DurationCase{"ElapsedOneHour", 60 * kMin, Elapsed, "1 h"},
+    DurationCase{"ElapsedMinutesUnpadded", 125 * kMin, Elapsed, "2 h 5 min"},
+    DurationCase{"ElapsedHoursAndMinutes", 135 * kMin, Elapsed, "2 h 15 min"},
+
+    DurationCase{"DaysMinutes", 5 * kMin, Days, "5 min"},
+    DurationCase{"DaysHours", 125 * kMin, Days, "2 h 05"},
+    DurationCase{"DaysOneDay", kDay, Days, "1 j 0 h"},
+    DurationCase{"DaysDropMinutes", kDay + 2 * kHour + 59 * kMin, Days, "1 j 2 h"},
+
+    DurationCase{"LongUnderADay", 5 * kHour + 20 * kMin, Long, "5 h 20"},
+    DurationCase{"LongHalfAnHour", 0.5 * kHour, Long, "0 h 30"},
+    DurationCase{"LongJustUnderADay", kDay - 31, Long, "23 h 59"},
+    DurationCase{"LongRoundsIntoADay", kDay - 30, Long, "1 jour"},
+    DurationCase{"LongDayHoursMinutes", 26.5 * kHour, Long, "1 jour et 2 heures 30 min"},
+    DurationCase{"LongOneHour", 25 * kHour, Long, "1 jour et 1 heure"},
+    DurationCase{"LongDaysAlone", 48 * kHour, Long, "2 jours"},
+    DurationCase{"LongDaysAndMinutes", 48 * kHour + 10 * kMin, Long, "2 jours et 10 min"},
+    DurationCase{"LongTrillionHours", 1e12 * kHour, Long, "41666666666 jours et 16 heures"},
+    DurationCase{"LongNegativeKeepsItsSign", -1.5 * kHour, Long, "-1 h 30"},
+    DurationCase{"NegativeUnderHalfAMinuteIsZero", -29, HoursMinutes, "0 min"},
+    DurationCase{"LongInfinity", kInfinity, Long, "—"},
+
+    DurationCase{"WholeMinutesPastAnHour", 180 * kMin, WholeMinutes, "180 min"},
+    DurationCase{"WholeMinutesAbsent", std::nullopt, WholeMinutes, "—"}), kName);
 
 class BytesTest : public ::testing::TestWithParam<InstantCase> {};
 TEST_P(BytesTest, Formats) { EXPECT_EQ(Fmt::bytes(GetParam().input).toStdString(), GetParam().expected); }
@@ -333,14 +412,37 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"BearingPadded", &Fmt::bearing, 45.4, "045°"}, KindCase{"BearingRoundsToNorth", &Fmt::bearing, 359.6, "000°"},
         KindCase{"BearingNegativeFolds", &Fmt::bearing, -10, "350°"}, KindCase{"BearingPastATurn", &Fmt::bearing, 725, "005°"},
         KindCase{"BearingHalfAwayFromZero", &Fmt::bearing, 0.5, "001°"}, KindCase{"BearingMissing", &Fmt::bearing, std::nullopt, "—"},
-        KindCase{"AngleKeepsItsSign", &Fmt::angle, -35.4, "-35°"}, KindCase{"AngleWhole", &Fmt::angle, 12.5, "13°"},
-        KindCase{"AngleNaN", &Fmt::angle, kNaN, "—"},
-        KindCase{"MinutesUnderAnHour", &Fmt::minutes, 44.6, "45 min"}, KindCase{"MinutesZero", &Fmt::minutes, 0.2, "0 min"},
-        KindCase{"MinutesWholeHours", &Fmt::minutes, 120, "2 h"}, KindCase{"MinutesHoursAndMinutes", &Fmt::minutes, 1397, "23 h 17"},
-        KindCase{"MinutesRoundToTheHour", &Fmt::minutes, 59.6, "1 h"}, KindCase{"MinutesHalfGoesUp", &Fmt::minutes, 119.5, "2 h"},
-        KindCase{"MinutesRoundsDown", &Fmt::minutes, 59.4, "59 min"}, KindCase{"MinutesPastADay", &Fmt::minutes, 1570, "26 h 10"},
-        KindCase{"MinutesNegative", &Fmt::minutes, -1, "—"}, KindCase{"MinutesMissing", &Fmt::minutes, std::nullopt, "—"}),
+        KindCase{"BearingJustUnderNorth", &Fmt::bearing, 359.4, "359°"}, KindCase{"BearingNaN", &Fmt::bearing, kNaN, "—"}),
     kName);
+
+struct AngleCase
+{
+    std::string name;
+    std::optional<double> degrees;
+    int decimals;
+    std::string expected;
+
+    friend void PrintTo(const AngleCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class AngleTest : public ::testing::TestWithParam<AngleCase> {};
+TEST_P(AngleTest, Formats)
+{
+    EXPECT_EQ(Fmt::angle(GetParam().degrees, GetParam().decimals).toStdString(), GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(Fmt, AngleTest, ::testing::Values(
+    AngleCase{"Whole", 45, 0, "45°"},
+    AngleCase{"KeepsItsSign", -35.4, 0, "-35°"},
+    AngleCase{"HalfAwayFromZero", 12.5, 0, "13°"},
+    AngleCase{"NegativeHalfAwayFromZero", -12.5, 0, "-13°"},
+    AngleCase{"TinyNegativeIsZero", -0.4, 0, "0°"},
+    AngleCase{"NotFolded", 359.6, 0, "360°"},
+    AngleCase{"DecimalComma", 0.25, 2, "0,25°"},
+    AngleCase{"KeepsItsDecimals", 1, 1, "1,0°"},
+    AngleCase{"FineGrid", 0.0135, 4, "0,0135°"},
+    AngleCase{"Missing", std::nullopt, 0, "—"},
+    AngleCase{"NaN", kNaN, 0, "—"},
+    AngleCase{"Infinity", -kInfinity, 1, "—"}), kName);
 
 struct DecimalCase
 {

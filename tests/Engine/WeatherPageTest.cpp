@@ -6,6 +6,7 @@
 #include "Routing/RoutingCatalog.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QRegularExpression>
 
 #include <cmath>
 #include <numbers>
@@ -138,6 +139,15 @@ TEST_F(WeatherPageTest, ServicesAnswerAMovingLowInTheShapesTheProgramDecodes)
     ASSERT_TRUE(catalog.marineModels);
     for (const char *field : {"waves", "swell", "current"})
         EXPECT_FALSE(catalog.marineModels->at(QString::fromUtf8(field)).empty()) << field;
+    // the models' names and grid steps write their figures as the program does: "ECMWF WAM 0,25°"
+    const QRegularExpression pointed(uR"(\d\.\d)"_s);
+    std::vector<NavWeatherModel> named = catalog.models;
+    for (const auto &[field, models] : *catalog.marineModels)
+        named.insert(named.end(), models.begin(), models.end());
+    for (const NavWeatherModel &model : named) {
+        EXPECT_FALSE(model.name.contains(pointed)) << qPrintable(model.name);
+        EXPECT_FALSE(model.resolution.value_or(QString()).contains(pointed)) << qPrintable(model.id);
+    }
     for (const NavWeatherModel &model : catalog.models) {
         EXPECT_TRUE(model.isAvailable() && model.isFresh()) << qPrintable(model.id);
         EXPECT_LE(*model.runAt, now);

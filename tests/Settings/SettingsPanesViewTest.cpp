@@ -488,9 +488,14 @@ TEST_F(SettingsViewTest, TheWaypointsPaneRewritesTheWholeDocumentNormalised)
 TEST_F(SettingsViewTest, TheIndicatorsPaneWritesTheOrderOnceAtTheDropAndEachRowsChoices)
 {
     ColorDialog::setOpener([](const QColor &, const QString &, ColorDialog::Done done) { done(QColor(Qt::red)); });
-    PreferencesStore::shared().setSettings({{u"kpiColors"_qs, JSONValue(3.0)}, {u"kpiOrder"_qs, JSONValue(u"sog"_qs)}});
+    PreferencesStore::shared().setSettings({{u"kpiColors"_qs, JSONValue(3.0)}, {u"kpiOrder"_qs, JSONValue(u"sog"_qs)},
+                                            {u"calculatedKpiWindowMinutes"_qs, JSONValue(90.7)}});
     openSettings();
     choose(u"indicators"_qs);
+    // the calculated KPIs' window in whole minutes, truncated, past an hour too
+    QQuickItem *window = scene.item(u"kpiWindowRow"_qs);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->property("value").toString(), u"90 min"_qs);
     const QVariantList rows = SettingsPanes::shared().indicatorRows();
     ASSERT_GE(rows.size(), 60);
     const QString first = rows[0].toMap()[u"id"_qs].toString();

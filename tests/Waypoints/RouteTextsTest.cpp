@@ -34,11 +34,11 @@ class RouteHoursTest : public ::testing::TestWithParam<HoursCase>
 
 TEST_P(RouteHoursTest, RoundsTheMinutesBeforeSplittingThem)
 {
-    EXPECT_EQ(Fmt::minutes(GetParam().hours * 60).toStdString(), GetParam().expected);
+    EXPECT_EQ(Fmt::duration(GetParam().hours * 3600, Fmt::DurationStyle::Minutes).toStdString(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RouteHoursTest,
-                         ::testing::Values(HoursCase{"Zero", 0, "0 min"}, HoursCase{"Negative", -1.5, "—"},
+                         ::testing::Values(HoursCase{"Zero", 0, "0 min"}, HoursCase{"NegativeKeepsItsSign", -1.5, "-1 h 30"},
                                            HoursCase{"HalfAnHour", 0.5, "30 min"},
                                            HoursCase{"JustUnderTheHour", 0.99, "59 min"},
                                            HoursCase{"RoundsUpToTheHour", 0.995, "1 h"},

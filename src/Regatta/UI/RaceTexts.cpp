@@ -37,7 +37,7 @@ QString RaceTexts::course(std::optional<double> degrees, Turn turn)
     qint64 value = qint64(whole);
     if (turn == Turn::withinTurn)
         value %= 360; // the sign of the dividend, as C++ gives it
-    return QString::number(value) + u"°"_s;
+    return Fmt::angle(double(value));
 }
 
 QString RaceTexts::gap(const RegattaBoat &boat)

@@ -1,5 +1,6 @@
 #include "Routing/Results/RoutingResultTexts.h"
 
+#include "Core/Fmt.h"
 #include "Routing/RoutingFormat.h"
 #include "Routing/Wire/RtISO8601.h"
 #include "Routing/RtRouteStyle.h"
@@ -29,7 +30,7 @@ QString durationText(double hours)
     // a duration that cannot be one (NaN from a broken reply) reads as missing
     if (!std::isfinite(hours) || std::abs(hours) > 1e7)
         return QStringLiteral("—");
-    return RoutingFormat::duration(hours);
+    return Fmt::duration(hours * 3600, Fmt::DurationStyle::Long);
 }
 
 /** "0 virement", "1 virement", "2 virements": French takes the singular below two. */

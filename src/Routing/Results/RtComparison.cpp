@@ -158,7 +158,7 @@ std::vector<Row> summaryRows(const RtOptimizedRoute &route)
     return {
         {QStringLiteral("Arrivée"), RoutingFormat::dayTime(route.arrival)},
         {QStringLiteral("Durée"),
-         std::isfinite(hours) && std::abs(hours) < 1e7 ? RoutingFormat::shortDuration(hours) : QStringLiteral("—")},
+         std::isfinite(hours) && std::abs(hours) < 1e7 ? Fmt::duration(hours * 3600, Fmt::DurationStyle::Hours) : QStringLiteral("—")},
         {QStringLiteral("Distance"), figure(route.distanceNm, 1) + QStringLiteral(" NM")},
         {QStringLiteral("SOG moy. / max"),
          figure(route.averageSogKn, 1) + QStringLiteral(" / ") + figure(route.maxSogKn(), 1) + QStringLiteral(" kn")},

@@ -1,5 +1,6 @@
 #include "Routing/Results/RtPlayback.h"
 
+#include "Core/Fmt.h"
 #include "Routing/Results/RoutingResultTexts.h"
 #include "Routing/RoutingFormat.h"
 #include "Routing/Wire/RtISO8601.h"
@@ -116,7 +117,7 @@ Summary summary(const std::vector<RtRoutePoint> &points, int index)
     const std::optional<qint64> e = elapsedMinutes(points, index);
     const QString allure = index == 0 ? QStringLiteral("Départ") : RtPlaybackText::allure(point);
     if (e)
-        s.elapsedLine = QStringLiteral("+%1 h %2 · %3").arg(*e / 60).arg(*e % 60, 2, 10, QLatin1Char('0')).arg(allure);
+        s.elapsedLine = u'+' + Fmt::duration(double(*e) * 60, Fmt::DurationStyle::Hours) + QStringLiteral(" · ") + allure;
     else
         s.elapsedLine = kDash + QStringLiteral(" · ") + allure;
     s.speed = index == 0 ? kDash : num(point.sogKn, 1);
@@ -145,14 +146,14 @@ std::vector<Card> cards(const RtRoutePoint &p, int index)
     add(Metric::sea, QStringLiteral("État de la mer"), num(p.waveM, 1), QStringLiteral("m"),
         QStringLiteral("Courant ") + num(p.currentKn, 1) + QStringLiteral(" kn"), QStringLiteral("flèches de courant"));
     add(Metric::heading, QStringLiteral("Cap prévu"), first ? kDash : num(p.headingDeg, 0), QStringLiteral("°"),
-        QStringLiteral("Route fond · COG ") + (first ? kDash : num(p.cogDeg, 0)) + QStringLiteral("°"));
+        QStringLiteral("Route fond · COG ") + (first ? kDash + u'°' : Fmt::angle(p.cogDeg)));
     QString manoeuvre;
     if (p.manoeuvre == QLatin1String("tack"))
         manoeuvre = QStringLiteral("Virement");
     else if (p.manoeuvre == QLatin1String("gybe"))
         manoeuvre = QStringLiteral("Empannage");
     else
-        manoeuvre = QStringLiteral("Vent du ") + num(p.twdFromDeg, 0) + QStringLiteral("°");
+        manoeuvre = QStringLiteral("Vent du ") + Fmt::angle(p.twdFromDeg);
     add(Metric::propulsion, QStringLiteral("Propulsion"), first ? QStringLiteral("Départ") : RtPlaybackText::propulsion(p),
         QString(), manoeuvre);
     return out;

@@ -39,7 +39,7 @@ std::vector<RtRouteTimeMarker> markers(const std::vector<RtRoutePoint> &points, 
 
 QString elapsed(const RtRouteTimeMarker &marker)
 {
-    return u'+' + RoutingFormat::elapsed(marker.elapsedMinutes);
+    return u'+' + Fmt::duration(double(marker.elapsedMinutes) * 60, Fmt::DurationStyle::Elapsed);
 }
 
 QString position(const RtRoutePoint &point)
@@ -51,10 +51,7 @@ QString position(const RtRoutePoint &point)
 
 QString wholeDegrees(double degrees)
 {
-    if (!std::isfinite(degrees))
-        return kRoadbookDash;
-    const double whole = std::round(degrees) + 0.0; // -0 prints as 0
-    return QString::number(whole, 'f', 0) + u'°';
+    return Fmt::angle(degrees);
 }
 
 QString pointOfSail(const RtRoutePoint &point)

@@ -1,5 +1,6 @@
 #include "Routing/UI/RoutingPlannerTexts.h"
 
+#include "Core/Fmt.h"
 #include "Routing/RoutingFormat.h"
 #include "Design/RtFormNumbers.h"
 
@@ -72,7 +73,7 @@ QString selectedCount(size_t count)
 
 QString stepText(int minutes)
 {
-    return QString::number(minutes) + QStringLiteral(" min");
+    return Fmt::duration(minutes * 60.0, Fmt::DurationStyle::WholeMinutes);
 }
 
 QString engineThreshold(double knots)

@@ -1,5 +1,6 @@
 #include "Routing/UI/RoutingPreferencesEdits.h"
 
+#include "Core/Fmt.h"
 #include "Routing/RoutingFormat.h"
 #include "Routing/UI/RoutingPlannerTexts.h"
 #include "Design/RtFormNumbers.h"
@@ -162,7 +163,7 @@ QString twsLabel(double knots)
 
 QString twaLabel(double degrees)
 {
-    return QString::number(RtFormNumbers::wholeDegrees(degrees)) + QStringLiteral("°");
+    return Fmt::angle(double(RtFormNumbers::wholeDegrees(degrees)));
 }
 
 } // namespace RoutingPreferencesEdits

@@ -178,7 +178,7 @@ PlannerHeader plannerHeader(const RoutingModel &model)
 ResultSubtitle resultSubtitle(const RtOptimizedRoute &route)
 {
     ResultSubtitle subtitle;
-    subtitle.lead = RoutingFormat::number(route.distanceNm, 1) + u" NM · "_s + RoutingFormat::duration(route.durationH) +
+    subtitle.lead = RoutingFormat::number(route.distanceNm, 1) + u" NM · "_s + Fmt::duration(route.durationH * 3600, Fmt::DurationStyle::Long) +
                     u" · "_s;
     const QString arrival = RoutingFormat::shortArrival(RtISO8601::date(std::optional(route.arrival)));
     subtitle.partial = route.incomplete.value_or(false);

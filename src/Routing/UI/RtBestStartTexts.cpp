@@ -42,7 +42,7 @@ std::optional<double> RtBestStartTexts::finite(const std::optional<double> &valu
 
 QString RtBestStartTexts::duration(const std::optional<double> &hours)
 {
-    return RoutingFormat::shortDuration(finite(hours).value_or(0));
+    return Fmt::duration(finite(hours).value_or(0) * 3600, Fmt::DurationStyle::Hours);
 }
 
 QString RtBestStartTexts::wholeKnots(const std::optional<double> &knots)

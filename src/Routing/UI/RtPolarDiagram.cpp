@@ -1,5 +1,6 @@
 #include "Routing/UI/RtPolarDiagram.h"
 
+#include "Core/Fmt.h"
 #include "Design/Theme.h"
 #include "Routing/RoutingFormat.h"
 #include "Design/RtFormNumbers.h"
@@ -131,9 +132,9 @@ QString RtPolarDiagram::readoutText(const Input &input)
     if (picked.tws < 0 || size_t(picked.tws) >= input.tws.size() || picked.twa < 0
         || size_t(picked.twa) >= input.twa.size())
         return {};
-    return QStringLiteral("TWS %1 kn · TWA %2° · %3 kn")
+    return QStringLiteral("TWS %1 kn · TWA %2 · %3 kn")
         .arg(RoutingFormat::number(input.tws[size_t(picked.tws)], 0))
-        .arg(RtFormNumbers::wholeDegrees(input.twa[size_t(picked.twa)]))
+        .arg(Fmt::angle(double(RtFormNumbers::wholeDegrees(input.twa[size_t(picked.twa)]))))
         .arg(RoutingFormat::number(RtPolarGeometry::speedAt(input.speeds, picked.tws, picked.twa), 1));
 }
 
@@ -181,7 +182,7 @@ void RtPolarDiagram::draw(QPainter &painter, QSizeF size, const Input &input, co
         const double angle = input.twa[size_t(j)];
         painter.setPen(QPen(palette.line, 0.6));
         painter.drawLine(centre, point(frame, scale, angle, scale));
-        const QString label = QString::number(RtFormNumbers::wholeDegrees(angle)) + QStringLiteral("°");
+        const QString label = Fmt::angle(double(RtFormNumbers::wholeDegrees(angle)));
         const QPointF at = point(frame, scale, angle, 1.07 * scale);
         painter.setPen(palette.inkMuted);
         painter.drawText(QPointF(at.x() - metrics.horizontalAdvance(label) / 2,

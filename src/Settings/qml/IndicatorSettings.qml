@@ -241,6 +241,7 @@ ColumnLayout {
         }
     }
     SettingsFormSection {
+        id: kpiSection
         header: "Calcul des KPI"
         footer: "La fenêtre sert aux moyennes, maxima et VMC ; la tendance règle l’horizon des flèches sur les cartes de KPI."
 
@@ -254,21 +255,21 @@ ColumnLayout {
                 objectName: "kpiWindowRow"
                 Layout.fillWidth: true
                 label: "Fenêtre des KPI calculés"
-                value: Math.trunc(parent.parent.window) + " min"
+                value: Fmt.duration(Math.trunc(kpiSection.window) * 60, Fmt.WholeMinutes)
             }
             PLSecondaryButtonStyle {
                 objectName: "kpiWindowLess"
                 text: "−"
                 Accessible.name: "Diminuer la fenêtre"
-                enabled: parent.parent.window > 1
-                onClicked: SettingsPanes.setDouble("calculatedKpiWindowMinutes", Math.max(1, parent.parent.window - 1))
+                enabled: kpiSection.window > 1
+                onClicked: SettingsPanes.setDouble("calculatedKpiWindowMinutes", Math.max(1, kpiSection.window - 1))
             }
             PLSecondaryButtonStyle {
                 objectName: "kpiWindowMore"
                 text: "+"
                 Accessible.name: "Augmenter la fenêtre"
-                enabled: parent.parent.window < 180
-                onClicked: SettingsPanes.setDouble("calculatedKpiWindowMinutes", Math.min(180, parent.parent.window + 1))
+                enabled: kpiSection.window < 180
+                onClicked: SettingsPanes.setDouble("calculatedKpiWindowMinutes", Math.min(180, kpiSection.window + 1))
             }
         }
         Text {
