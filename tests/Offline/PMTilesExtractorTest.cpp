@@ -373,21 +373,21 @@ TEST_F(PMTilesExtractorTest, TransportFailuresAreSentAgainAfterTwoFourAndSixSeco
     int reads = 0;
     std::vector<qint64> metadataSends; // virtual ms since the start
     server.setResponder([&](const RecordedRequest &asked) {
-        // The metadata read (after the first) breaks off until twelve seconds have passed. Breaks
-        // go by time, not by count: after a kept-alive connection breaks, Qt at times sends the
-        // same GET once more by itself once it has reported the failure, and that unseen send
-        // must not take a break meant for one of the extractor's attempts.
-        const ScriptedReply honest = rangeReply(archive.bytes, asked, "\"v1\"");
+        // The metadata read (after the first) breaks off three times. Every answer closes its
+        // connection, so no GET goes out on a kept-alive connection the server has dropped, which
+        // Qt would send again by itself. Breaks go by count: virtual time moves with real time
+        // while a read is on its way, so a busy machine would stretch any window of time.
+        ScriptedReply honest = rangeReply(archive.bytes, asked, "\"v1\"");
+        honest.action = ScriptedReply::Action::CutOff; // whole, then closed
         if (reads++ == 0)
             return honest;
-        const qint64 at = Clock::shared().monotonicMs() - before;
-        metadataSends.push_back(at);
-        return at < 12000 ? ScriptedReply::cutOff(206, honest.body.left(1), honest.body.size() + 10) : honest;
+        metadataSends.push_back(Clock::shared().monotonicMs() - before);
+        return reads <= 4 ? ScriptedReply::cutOff(206, honest.body.left(1), honest.body.size() + 10) : honest;
     });
     const ChartExtractRequest asked = request(server.url(QStringLiteral("/a.pmtiles")), -180, -85, 180, 85, 0, 3);
     const ChartExtractPlan plan = awaitAdvancing(PMTilesExtractor::plan(services(), asked));
     EXPECT_EQ(plan.etag, QByteArray("\"v1\""));
-    // Among the sends (Qt's own included) are four of at least 2, 4 and 6 s apart.
+    // The extractor sent the read four times, at least 2, 4 and 6 s apart.
     std::size_t attempt = 0;
     qint64 previous = 0;
     for (const qint64 at : metadataSends) {

@@ -311,7 +311,7 @@ TEST_F(RaceScreenModelTest, ANewScreenStartsWithNothingChosen)
 TEST_F(RaceScreenModelTest, TheOwnerIsTheSelectedRacesOwnerFlag)
 {
     TestAsync::await(regattas->loadRaces());
-    ASSERT_FALSE(regattas->races().empty());
+    ASSERT_FALSE(regattas->races().empty()) << "the list's load ended with: " << regattas->error().value_or(u"no error"_s).toStdString();
     RaceSummary race = regattas->races().front();
     for (const std::optional<bool> owner : {std::optional<bool>(), std::optional<bool>(false), std::optional<bool>(true)}) {
         regattas->close();
