@@ -10,7 +10,6 @@
 #include "Core/Clock.h"
 #include "Core/NetworkMonitor.h"
 #include "Engine/MapEngine.h"
-#include "Engine/OfflineStore.h"
 #include "Regatta/RaceMapController.h"
 #include "Regatta/RaceMath.h"
 #include "Regatta/RaceReplay.h"
@@ -18,7 +17,6 @@
 #include "Regatta/RegattaStore.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QTemporaryDir>
 #include <QtWebEngineQuick/QtWebEngineQuick>
 #include <QtWidgets/QApplication>
 
@@ -66,11 +64,9 @@ bool racePageCaughtUp(MapEngine &engine)
 /** A followed race of 133 boats tacking south of the Glénan, each with 1,200 fixes 10 s apart. */
 struct RaceFleet
 {
-    QTemporaryDir folder;
     APIClient client;
     NetworkMonitor network;
-    OfflineStore offline{folder.path()};
-    AuthStore auth{{client, Clock::shared(), [] { return static_cast<MapEngine *>(nullptr); }, network, offline}};
+    AuthStore auth{{client, Clock::shared(), network, {}}};
     RegattaStore store{{client, Clock::shared(), auth, network, {}}};
     RaceScreenModel screen{{store, Clock::shared(), [] { return APIClient::shared().weatherModels(); }}};
     std::unique_ptr<RaceMapController> map;

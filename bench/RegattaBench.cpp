@@ -8,7 +8,6 @@
 #include "Core/Clock.h"
 #include "Core/JSONEncode.h"
 #include "Core/NetworkMonitor.h"
-#include "Engine/OfflineStore.h"
 #include "Regatta/RaceMath.h"
 #include "Regatta/RegattaStore.h"
 
@@ -21,7 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QTemporaryDir>
 
 #include <malloc.h>
 
@@ -95,11 +93,9 @@ std::pair<QByteArray, QByteArray> pollReplies(double at)
 /** A regatta store following a race of 133 boats that each hold the 300 points such a fleet keeps. */
 struct FollowedFleet
 {
-    QTemporaryDir folder;
     APIClient client;
     NetworkMonitor network;
-    OfflineStore offline{folder.path()};
-    AuthStore auth{{client, Clock::shared(), [] { return static_cast<MapEngine *>(nullptr); }, network, offline}};
+    AuthStore auth{{client, Clock::shared(), network, {}}};
     RegattaStore store{{client, Clock::shared(), auth, network, {}}};
     double at = kRaceStartMs + 4 * 3'600'000.0;
 
