@@ -17,6 +17,7 @@
 #include "Support/ThemedScene.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -367,9 +368,17 @@ TEST_P(AccountKeysViewTest, TheAccountIsDeletedWithTheKeyboardAlone)
         EXPECT_TRUE(QSet<QString>(met.begin(), met.end()).contains(boxes));
     }
     ASSERT_TRUE(keys.tabToItem(QStringLiteral("deleteConfirm")));
+    QSettings().setValue(QStringLiteral("wipeMarker"), true);
     keys.key(Qt::Key_Space);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return !AuthStore::shared().hasUser(); }))
+    // The user goes first; this computer's files, secrets and settings (the server's address
+    // among them) are wiped after, and the notice comes last: a case that went on at the user's
+    // leaving would have the wipe clear what the next case sets.
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return AuthStore::shared().notice().has_value(); }))
         << qPrintable(scene.text(QStringLiteral("deleteError")));
+    EXPECT_FALSE(AuthStore::shared().hasUser());
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("wipeMarker"))) << "the wipe is over";
+    EXPECT_EQ(AuthStore::shared().notice(), QString::fromUtf16(AuthStore::kDeletedNotice));
+    ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
     EXPECT_FALSE(TestAsync::await(AuthStore::shared().login(server.demoEmail(), server.demoPassword())))
         << "the account is gone";
 }
