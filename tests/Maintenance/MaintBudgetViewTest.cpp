@@ -64,7 +64,10 @@ protected:
     void loadDemo()
     {
         m_screen->setVesselId(m_user.vessels.at(0).id);
-        ASSERT_TRUE(TestAsync::spinUntil([&] { return !m_store.isLoading() && m_store.hasSnapshot(); }));
+        // a load still running is told apart from one that ended without the log
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !m_store.isLoading() && m_store.hasSnapshot(); }))
+            << (m_store.isLoading() ? "still loading" : "loaded without a log")
+            << ", error: \"" << qPrintable(m_store.error()) << '"';
         m_scene.settle();
     }
     void addInvoice(const QString &vendor, const QString &day, MaintCategory category, MaintExpenseFamily family,
