@@ -87,6 +87,15 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         return item;
     }
+    /** The name of the nearest named item holding the keyboard, or empty. */
+    QString focusedName() const
+    {
+        for (QQuickItem *at = m_window->activeFocusItem(); at; at = at->parentItem()) {
+            if (!at->objectName().isEmpty())
+                return at->objectName();
+        }
+        return QString();
+    }
     QQuickItem *child(const QString &name) const
     {
         QQuickItem *item = TestQuick::findItem(m_window->contentItem(), name);
@@ -831,13 +840,7 @@ TEST_F(DesignViewTest, EntryBoxesAreInTheTabChainAndShowWhenTheyTakeTheKeys)
     ASSERT_NE(root, nullptr);
     m_window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-    const auto box = [&] {
-        for (QQuickItem *at = m_window->activeFocusItem(); at; at = at->parentItem()) {
-            if (!at->objectName().isEmpty())
-                return at->objectName();
-        }
-        return QString();
-    };
+    const auto box = [&] { return focusedName(); };
     QMetaObject::invokeMethod(child(u"name"_s), "focusInput");
     EXPECT_EQ(box(), u"name"_s);
     const auto type = [&](const char *text) {
@@ -895,13 +898,7 @@ TEST_F(DesignViewTest, AModalPopupTakesTheKeysWhileOpenAndAModelessOneLeavesThem
     ASSERT_NE(root, nullptr);
     m_window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-    const auto box = [&] {
-        for (QQuickItem *at = m_window->activeFocusItem(); at; at = at->parentItem()) {
-            if (!at->objectName().isEmpty())
-                return at->objectName();
-        }
-        return QString();
-    };
+    const auto box = [&] { return focusedName(); };
     QMetaObject::invokeMethod(child(u"behind"_s), "focusInput");
     ASSERT_EQ(box(), u"behind"_s);
 
