@@ -7,6 +7,7 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -47,7 +48,10 @@ QString PerfFmt::n(std::optional<double> value, int decimals)
 
 QString PerfFmt::duration(std::optional<double> seconds)
 {
-    return Fmt::duration(seconds, Fmt::DurationStyle::Compact);
+    if (!seconds || !std::isfinite(*seconds))
+        return kDash;
+    // past a few thousand years of seconds the count no longer fits the integer it is written from
+    return Fmt::duration(std::min(*seconds, 9.0e15), Fmt::DurationStyle::Compact);
 }
 
 QString PerfFmt::clock(double ms)

@@ -1,6 +1,5 @@
 #include "Performance/PerfManeuversModel.h"
 
-#include "Core/Fmt.h"
 #include "Performance/PerfFmt.h"
 
 PerfManeuversModel::Cells PerfManeuversModel::cells(const PerfManeuver &m)
@@ -9,7 +8,7 @@ PerfManeuversModel::Cells PerfManeuversModel::cells(const PerfManeuver &m)
     c.time = PerfFmt::clock(m.t);
     c.type = PerfFmt::maneuverLabel(m.type);
     c.tws = PerfFmt::n(m.tws, 1);
-    c.angle = Fmt::angle(m.angle);
+    c.angle = PerfFmt::n(m.angle, 0) + QStringLiteral("°"); // "—°" without an angle
     c.sogs = PerfFmt::n(m.entrySog, 1) + QStringLiteral(" / ") + PerfFmt::n(m.minSog, 1) + QStringLiteral(" / ")
              + PerfFmt::n(m.exitSog, 1);
     c.recovery = PerfFmt::duration(m.recoverySeconds);

@@ -49,6 +49,7 @@ TEST_F(ChatIntegrationTest, TwoCrewAccountsExchangeMessagesOnOneVessel)
     EXPECT_EQ(chatThread(*skipper), (std::vector<std::pair<QString, bool>>{{u"Prise de ris à 18 h"_s, true},
                                                                            {u"Bien reçu, je prépare le pont"_s, false}}));
     EXPECT_EQ(skipper->unreadCount(), 1);
+    ASSERT_EQ(skipper->messages().size(), 2u);
     EXPECT_EQ(skipper->messages()[1].message.senderName, crew.user.displayName);
 
     nextPoll(*mate);

@@ -274,9 +274,11 @@ TEST_F(PMTilesExtractorTest, DevserverFaultsMidRun)
     const std::string source = plainGet(remote);
     const ChartExtractRequest asked = request(remote, kGlenan[0], kGlenan[1], kGlenan[2], kGlenan[3], 10, 12);
     const ChartExtractPlan plan = awaitAdvancing(PMTilesExtractor::plan(services(), asked));
+    // A refusal holds for every read of its case: a read the case before sent and then gave up on
+    // can still reach the server once the faults are reset, and must not take the only one.
     const std::vector<Case> cases{
-        {"republished", DevServerFault(QString::fromLatin1(kCoastPath)).status(412), PMTilesExtractor::kRepublishedText},
-        {"unavailable", DevServerFault(QString::fromLatin1(kCoastPath)).status(503), PMTilesExtractor::noRangesText(503)},
+        {"republished", DevServerFault(QString::fromLatin1(kCoastPath)).status(412).count(1000), PMTilesExtractor::kRepublishedText},
+        {"unavailable", DevServerFault(QString::fromLatin1(kCoastPath)).status(503).count(1000), PMTilesExtractor::noRangesText(503)},
         {"cut once, read again", DevServerFault(QString::fromLatin1(kCoastPath)).cutAfterBytes(100), {}},
         {"slow", DevServerFault(QString::fromLatin1(kCoastPath)).delayMs(300), {}},
     };
