@@ -250,19 +250,29 @@ struct NavShortcutCase
 };
 
 using NavigationScreenShortcutTest = NavigationScreenScene;
-using NavigationScreenLaunchTest = NavigationScreenScene;
+/** The screen with a server that never answers, so every call fails as offline. */
+class NavigationScreenLaunchTest : public NavigationScreenScene
+{
+protected:
+    void SetUp() override
+    {
+        NavigationScreenScene::SetUp();
+        ASSERT_TRUE(AppConfig::setBaseURL(u"http://127.0.0.1:9"_s));
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        CommunicationLayer::shared().reset();
+        AppConfig::resetBaseURL();
+        NavigationScreenScene::TearDown();
+    }
+};
 
 // A session restored at launch selects its vessel after the screen opened: the communication
 // layer (moments, unread count and the MOB journal behind a standing alert) follows it then.
 TEST_F(NavigationScreenLaunchTest, TheCommunicationLayerStartsForAVesselChosenAfterTheScreenOpened)
 {
-    ASSERT_TRUE(AppConfig::setBaseURL(u"http://127.0.0.1:9"_s)); // nothing answers: every call fails offline
     CommunicationLayer &layer = CommunicationLayer::shared();
-    const auto cleanUp = qScopeGuard([&] {
-        m_window.reset();
-        layer.reset();
-        AppConfig::resetBaseURL();
-    });
     ASSERT_FALSE(AuthStore::shared().selectedVessel());
     open({1280, 800});
     EXPECT_FALSE(layer.isRunning()) << "no vessel, nothing to follow";
@@ -274,13 +284,6 @@ TEST_F(NavigationScreenLaunchTest, TheCommunicationLayerStartsForAVesselChosenAf
 // The rail's sleep button starts the model's switch between sleep and live for the chosen vessel.
 TEST_F(NavigationScreenLaunchTest, TheSleepButtonSwitchesTheTracker)
 {
-    ASSERT_TRUE(AppConfig::setBaseURL(u"http://127.0.0.1:9"_s)); // nothing answers: the switch fails offline
-    CommunicationLayer &layer = CommunicationLayer::shared();
-    const auto cleanUp = qScopeGuard([&] {
-        m_window.reset();
-        layer.reset();
-        AppConfig::resetBaseURL();
-    });
     TestAsync::await(AuthStore::shared().selectVessel(PLVessel{u"v-sleep"_s, u"Brise"_s}));
     open({1280, 800});
     int busyChanges = 0;
@@ -295,13 +298,6 @@ TEST_F(NavigationScreenLaunchTest, TheSleepButtonSwitchesTheTracker)
 // panel, a click gives it the keys, and the space typed there is text, not the weather's playback.
 TEST_F(NavigationScreenLaunchTest, TheChatPanelShowsItsMessageBoxWhichKeepsItsKeys)
 {
-    ASSERT_TRUE(AppConfig::setBaseURL(u"http://127.0.0.1:9"_s)); // nothing answers: every call fails offline
-    CommunicationLayer &layer = CommunicationLayer::shared();
-    const auto cleanUp = qScopeGuard([&] {
-        m_window.reset();
-        layer.reset();
-        AppConfig::resetBaseURL();
-    });
     TestAsync::await(AuthStore::shared().selectVessel(PLVessel{u"v-chat"_s, u"Brise"_s}));
     open({1280, 640}, "Item { objectName: \"webViewStandIn\"; focus: true; anchors.fill: parent; z: -1\n"
                       "  Keys.onPressed: event => event.accepted = true }");
