@@ -32,3 +32,20 @@ void FileExport::start(QObject *owner, const QString &path, std::function<QByteA
 {
     Async::spawn(writeBytes(owner, path, std::move(make), std::move(write), std::move(done)));
 }
+
+void FileExport::saveAndWrite(QObject *owner, const FileDialogs::SaveOne &save, const QString &title,
+                              const QString &name, const QStringList &filters, std::function<QByteArray()> make,
+                              Writer write, std::function<void(std::optional<bool>)> done)
+{
+    const QPointer<QObject> self(owner);
+    save(title, name, filters,
+         [self, make = std::move(make), write = std::move(write), done = std::move(done)](const std::optional<QString> &path) {
+             if (!self)
+                 return;
+             if (!path) {
+                 done(std::nullopt);
+                 return;
+             }
+             start(self, *path, make, write, [done](bool written) { done(written); });
+         });
+}

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Design/FileDialogs.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 
@@ -27,5 +31,15 @@ using Writer = std::function<bool(const QString &path, const QByteArray &bytes)>
  */
 void start(QObject *owner, const QString &path, std::function<QByteArray()> make, Writer write,
            std::function<void(bool written)> done);
+
+/**
+ * Asks where to save through `save` (the panel, or a test's own), then makes and writes the
+ * bytes there as start() does. `done` is called on the calling thread, only while `owner` is
+ * alive: with none when the panel was closed without a choice (nothing written), else with
+ * whether the document was written.
+ */
+void saveAndWrite(QObject *owner, const FileDialogs::SaveOne &save, const QString &title, const QString &name,
+                  const QStringList &filters, std::function<QByteArray()> make, Writer write,
+                  std::function<void(std::optional<bool> written)> done);
 
 } // namespace FileExport

@@ -259,21 +259,12 @@ void AccountSettingsModel::offerFile(QByteArray bytes, const QString &title, con
         setExport(QString(), false);
         return;
     }
-    const QPointer<AccountSettingsModel> self(this);
-    m_services.saveFile(title, name, filters,
-                        [self, bytes = std::move(bytes), write = m_services.writeFile](const std::optional<QString> &path) {
-                            if (!self)
-                                return;
-                            if (!path) {
-                                self->setExport(QString(), false); // cancelled: nothing written, nothing said
-                                return;
-                            }
-                            FileExport::start(self, *path, [bytes] { return bytes; }, write, [self](bool written) {
-                                if (!written)
-                                    self->setStatus(Status{false, kWriteFailedText});
-                                self->setExport(QString(), false);
-                            });
-                        });
+    FileExport::saveAndWrite(this, m_services.saveFile, title, name, filters, [bytes = std::move(bytes)] { return bytes; },
+                             m_services.writeFile, [this](std::optional<bool> written) {
+                                 if (written == false)
+                                     setStatus(Status{false, kWriteFailedText});
+                                 setExport(QString(), false); // cancelled: nothing written, nothing said
+                             });
 }
 
 void AccountSettingsModel::followAccount()

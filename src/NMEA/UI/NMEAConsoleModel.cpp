@@ -273,23 +273,15 @@ void NMEAConsoleModel::offerFile(const QString &title, const QString &name, std:
     if (m_exporting || !m_services.saveFile)
         return;
     setExport(true, QString());
-    const QPointer<NMEAConsoleModel> self(this);
-    m_services.saveFile(title, name, {u"Texte (*.txt)"_s},
-                        [self, make = std::move(make), write = m_services.writeFile](const std::optional<QString> &path) {
-                            if (!self)
-                                return;
-                            if (!path) {
-                                self->setExport(false, QString()); // cancelled: nothing written, nothing said
-                                return;
-                            }
-                            // an unreadable recording is no empty file saved as if it were one
-                            const FileExport::Writer whole = [write](const QString &to, const QByteArray &bytes) {
-                                return !bytes.isEmpty() && write && write(to, bytes);
-                            };
-                            FileExport::start(self, *path, make, whole, [self](bool written) {
-                                self->setExport(false, written ? QString() : kWriteFailedText);
-                            });
-                        });
+    // an unreadable recording is no empty file saved as if it were one
+    const FileExport::Writer whole = [write = m_services.writeFile](const QString &to, const QByteArray &bytes) {
+        return !bytes.isEmpty() && write && write(to, bytes);
+    };
+    FileExport::saveAndWrite(this, m_services.saveFile, title, name, {u"Texte (*.txt)"_s}, std::move(make), whole,
+                             [this](std::optional<bool> written) {
+                                 // cancelled: nothing written, nothing said
+                                 setExport(false, written.value_or(true) ? QString() : kWriteFailedText);
+                             });
 }
 
 void NMEAConsoleModel::dismissExportError()

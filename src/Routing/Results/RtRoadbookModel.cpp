@@ -165,19 +165,11 @@ void RtRoadbookModel::exportCsv()
     if (m_exporting || !m_route || !m_services.saveFile)
         return;
     setExport(true, QString());
-    const QPointer<RtRoadbookModel> self(this);
-    m_services.saveFile(kSaveTitle, RtRoadbookCsv::fileName(*m_route), {u"CSV (*.csv)"_s},
-                        [self, route = m_route, write = m_services.writeFile](const std::optional<QString> &path) {
-                            if (!self)
-                                return;
-                            if (!path) {
-                                self->setExport(false, QString());
-                                return;
-                            }
-                            FileExport::start(
-                                self, *path, [route] { return RtRoadbookCsv::make(*route).text.toUtf8(); }, write,
-                                [self](bool written) { self->setExport(false, written ? QString() : kWriteFailedText); });
-                        });
+    FileExport::saveAndWrite(this, m_services.saveFile, kSaveTitle, RtRoadbookCsv::fileName(*m_route), {u"CSV (*.csv)"_s},
+                             [route = m_route] { return RtRoadbookCsv::make(*route).text.toUtf8(); }, m_services.writeFile,
+                             [this](std::optional<bool> written) {
+                                 setExport(false, written.value_or(true) ? QString() : kWriteFailedText);
+                             });
 }
 
 void RtRoadbookModel::dismissError()

@@ -684,24 +684,16 @@ void RoutingScreen::exportGpx()
     m_state->setExportingGpx(true);
     if (!m_services.saveFile)
         return;
-    QPointer<RoutingScreen> self(this);
     const QString text = file->first.text;
-    m_services.saveFile(QStringLiteral("Exporter le GPX"), file->second, {QStringLiteral("GPX (*.gpx)")},
-                        [self, text, points, write = m_services.writeFile](const std::optional<QString> &path) {
-                            if (!self)
-                                return;
-                            if (!path) {
-                                self->m_state->setExportingGpx(false);
-                                return;
-                            }
-                            FileExport::start(self, *path, [text] { return text.toUtf8(); }, write, [self, points](bool written) {
-                                self->m_state->setExportingGpx(false);
-                                if (written)
-                                    self->m_model.gpxExported(points);
-                                else
-                                    self->m_model.gpxNotSaved();
-                            });
-                        });
+    FileExport::saveAndWrite(this, m_services.saveFile, QStringLiteral("Exporter le GPX"), file->second,
+                             {QStringLiteral("GPX (*.gpx)")}, [text] { return text.toUtf8(); }, m_services.writeFile,
+                             [this, points](std::optional<bool> written) {
+                                 m_state->setExportingGpx(false);
+                                 if (written == true)
+                                     m_model.gpxExported(points);
+                                 else if (written == false)
+                                     m_model.gpxNotSaved();
+                             });
 }
 
 // The "ne plus afficher" answer is the navigation screen's too: one answer serves both.
