@@ -395,9 +395,9 @@ QString WeatherDownloadViewModel::emptyText() const
     return m_search.isEmpty() ? QStringLiteral("Aucun modèle téléchargeable pour cette donnée.") : QStringLiteral("Aucun modèle ne correspond.");
 }
 
-QVariantList WeatherDownloadViewModel::modelRows() const
+QList<WeatherModelChoice> WeatherDownloadViewModel::modelRows() const
 {
-    QVariantList rows;
+    QList<WeatherModelChoice> rows;
     if (!catalogLoaded())
         return rows;
     QSet<QString> gusts;
@@ -410,21 +410,21 @@ QVariantList WeatherDownloadViewModel::modelRows() const
         const QString coverage = model.coverageOf(zones);
         const std::optional<QString> line = WeatherDownloadRules::coverageLine(coverage);
         const bool gustCapable = m_layer == OfflineLayer::Wind && gusts.contains(model.id);
-        rows.append(QVariantMap{{QStringLiteral("id"), model.id},
-                                {QStringLiteral("name"), model.name},
-                                {QStringLiteral("facts"), WeatherDownloadRules::modelFacts(model)},
-                                {QStringLiteral("coverage"), line.value_or(QString())},
-                                {QStringLiteral("chosen"), chosen},
-                                {QStringLiteral("enabled"), chosen || coverage != u"none"},
-                                {QStringLiteral("gustShown"), chosen && gustCapable},
-                                {QStringLiteral("gustChosen"), m_services.weather.isSelected(OfflineLayer::Gust, model.id)}});
+        rows.append({.id = model.id,
+                     .name = model.name,
+                     .facts = WeatherDownloadRules::modelFacts(model),
+                     .coverage = line.value_or(QString()),
+                     .chosen = chosen,
+                     .enabled = chosen || coverage != u"none",
+                     .gustShown = chosen && gustCapable,
+                     .gustChosen = m_services.weather.isSelected(OfflineLayer::Gust, model.id)});
     }
     return rows;
 }
 
-QVariantList WeatherDownloadViewModel::strayRows() const
+QList<WeatherStrayChoice> WeatherDownloadViewModel::strayRows() const
 {
-    QVariantList rows;
+    QList<WeatherStrayChoice> rows;
     const std::optional<OfflineSettings> &settings = m_services.weather.settings();
     if (!settings)
         return rows;
@@ -434,7 +434,7 @@ QVariantList WeatherDownloadViewModel::strayRows() const
     const QString status = catalogLoaded() ? QStringLiteral("absent du catalogue actuel") : QStringLiteral("choix enregistré");
     for (const OfflineField &field : settings->fields)
         if (field.layer == m_layer && !offered.contains(field.model))
-            rows.append(QVariantMap{{QStringLiteral("id"), field.model}, {QStringLiteral("text"), QString(field.model + QStringLiteral(" · ") + status)}});
+            rows.append({.id = field.model, .text = field.model + QStringLiteral(" · ") + status});
     return rows;
 }
 
@@ -471,18 +471,18 @@ const DownloadBundle *WeatherDownloadViewModel::bundle(const QString &id) const
     return nullptr;
 }
 
-QVariantList WeatherDownloadViewModel::bundles() const
+QList<WeatherBundleRow> WeatherDownloadViewModel::bundles() const
 {
-    QVariantList rows;
+    QList<WeatherBundleRow> rows;
     const std::optional<OfflineManifestSummary> &manifest = m_services.weather.manifest();
     for (const DownloadBundle &saved : m_services.weather.library().bundles)
-        rows.append(QVariantMap{{QStringLiteral("id"), saved.id},
-                                {QStringLiteral("name"), saved.name},
-                                {QStringLiteral("line"), WeatherDownloadRules::bundleLine(saved.settings)},
-                                {QStringLiteral("layers"), WeatherDownloadRules::layerNames(saved.settings)},
-                                {QStringLiteral("onDevice"), manifest && manifest->settings.bundleId == saved.id},
-                                {QStringLiteral("canRefresh"), online() && !downloading()},
-                                {QStringLiteral("canAct"), !downloading()}});
+        rows.append({.id = saved.id,
+                     .name = saved.name,
+                     .line = WeatherDownloadRules::bundleLine(saved.settings),
+                     .layers = WeatherDownloadRules::layerNames(saved.settings),
+                     .onDevice = manifest && manifest->settings.bundleId == saved.id,
+                     .canRefresh = online() && !downloading(),
+                     .canAct = !downloading()});
     return rows;
 }
 
@@ -541,11 +541,11 @@ bool WeatherDownloadViewModel::presetsEnabled() const
     return m_presetsAsked.value_or(m_services.weather.library().presetsEnabled);
 }
 
-QVariantList WeatherDownloadViewModel::presets() const
+QList<WeatherPresetEntry> WeatherDownloadViewModel::presets() const
 {
-    QVariantList rows;
+    QList<WeatherPresetEntry> rows;
     for (const WeatherDownloadRules::PresetRow &row : WeatherDownloadRules::presetRows(m_services.weather.library()))
-        rows.append(QVariantMap{{QStringLiteral("id"), row.id}, {QStringLiteral("name"), row.name}, {QStringLiteral("summary"), row.summary}});
+        rows.append({.id = row.id, .name = row.name, .summary = row.summary});
     return rows;
 }
 

@@ -49,6 +49,94 @@ private:
     std::optional<QString> m_activeId;
 };
 
+/** One weather model of the data card's list, with its gust companion on the wind layer. */
+struct WeatherModelChoice
+{
+    Q_GADGET
+    QML_VALUE_TYPE(weatherModelChoice)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString facts MEMBER facts)
+    /** How far it covers the zones; empty when it covers them all. */
+    Q_PROPERTY(QString coverage MEMBER coverage)
+    Q_PROPERTY(bool chosen MEMBER chosen)
+    /** False for a model that covers no zone and is not chosen. */
+    Q_PROPERTY(bool enabled MEMBER enabled)
+    Q_PROPERTY(bool gustShown MEMBER gustShown)
+    Q_PROPERTY(bool gustChosen MEMBER gustChosen)
+
+public:
+    QString id;
+    QString name;
+    QString facts;
+    QString coverage;
+    bool chosen = false;
+    bool enabled = true;
+    bool gustShown = false;
+    bool gustChosen = false;
+
+    friend bool operator==(const WeatherModelChoice &, const WeatherModelChoice &) = default;
+};
+
+/** A chosen model the catalogue does not offer on this layer, with the line that says so. */
+struct WeatherStrayChoice
+{
+    Q_GADGET
+    QML_VALUE_TYPE(weatherStrayChoice)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString text MEMBER text)
+
+public:
+    QString id;
+    QString text;
+
+    friend bool operator==(const WeatherStrayChoice &, const WeatherStrayChoice &) = default;
+};
+
+/** One saved bundle of the bundles card and what can be done with it now. */
+struct WeatherBundleRow
+{
+    Q_GADGET
+    QML_VALUE_TYPE(weatherBundleRow)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString line MEMBER line)
+    /** The layers' names; empty when none. */
+    Q_PROPERTY(QString layers MEMBER layers)
+    /** The bundle is the one stored on this computer. */
+    Q_PROPERTY(bool onDevice MEMBER onDevice)
+    Q_PROPERTY(bool canRefresh MEMBER canRefresh)
+    Q_PROPERTY(bool canAct MEMBER canAct)
+
+public:
+    QString id;
+    QString name;
+    QString line;
+    QString layers;
+    bool onDevice = false;
+    bool canRefresh = false;
+    bool canAct = false;
+
+    friend bool operator==(const WeatherBundleRow &, const WeatherBundleRow &) = default;
+};
+
+/** One preset of the presets card: its name and what it keeps. */
+struct WeatherPresetEntry
+{
+    Q_GADGET
+    QML_VALUE_TYPE(weatherPresetEntry)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString summary MEMBER summary)
+
+public:
+    QString id;
+    QString name;
+    QString summary;
+
+    friend bool operator==(const WeatherPresetEntry &, const WeatherPresetEntry &) = default;
+};
+
 /**
  * The offline weather download screen over the one weather store: the banners, the stored
  * weather card, the section selector, the setup card and its zone rows, the weather data card
@@ -91,13 +179,13 @@ class WeatherDownloadViewModel : public QObject
     Q_PROPERTY(bool catalogLoaded READ catalogLoaded NOTIFY dataChanged)
     Q_PROPERTY(QString catalogText READ catalogText NOTIFY dataChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY dataChanged)
-    Q_PROPERTY(QVariantList modelRows READ modelRows NOTIFY dataChanged)
-    Q_PROPERTY(QVariantList strayRows READ strayRows NOTIFY dataChanged)
+    Q_PROPERTY(QList<WeatherModelChoice> modelRows READ modelRows NOTIFY dataChanged)
+    Q_PROPERTY(QList<WeatherStrayChoice> strayRows READ strayRows NOTIFY dataChanged)
     // saved bundles card
-    Q_PROPERTY(QVariantList bundles READ bundles NOTIFY bundlesChanged)
+    Q_PROPERTY(QList<WeatherBundleRow> bundles READ bundles NOTIFY bundlesChanged)
     // presets card
     Q_PROPERTY(bool presetsEnabled READ presetsEnabled NOTIFY presetsChanged)
-    Q_PROPERTY(QVariantList presets READ presets NOTIFY presetsChanged)
+    Q_PROPERTY(QList<WeatherPresetEntry> presets READ presets NOTIFY presetsChanged)
     Q_PROPERTY(PresetEditorModel *presetEditor READ presetEditor NOTIFY presetEditorChanged)
     // summary card
     Q_PROPERTY(QVariantMap summary READ summary NOTIFY summaryChanged)
@@ -150,15 +238,15 @@ public:
     [[nodiscard]] bool catalogLoaded() const;
     [[nodiscard]] QString catalogText() const;
     [[nodiscard]] QString emptyText() const;
-    [[nodiscard]] QVariantList modelRows() const;
-    [[nodiscard]] QVariantList strayRows() const;
+    [[nodiscard]] QList<WeatherModelChoice> modelRows() const;
+    [[nodiscard]] QList<WeatherStrayChoice> strayRows() const;
 
-    [[nodiscard]] QVariantList bundles() const;
+    [[nodiscard]] QList<WeatherBundleRow> bundles() const;
 
     /** The library's switch, or the value asked while its save runs. */
     [[nodiscard]] bool presetsEnabled() const;
-    /** [{id, name, summary}] in library order. */
-    [[nodiscard]] QVariantList presets() const;
+    /** In library order. */
+    [[nodiscard]] QList<WeatherPresetEntry> presets() const;
     /** The sheet over the preset being edited; none while no preset is open. */
     [[nodiscard]] PresetEditorModel *presetEditor() const { return m_presetEditor; }
     /** The preset open in the editor as it was when opened. */

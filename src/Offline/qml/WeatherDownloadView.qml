@@ -318,7 +318,7 @@ Item {
                     model: root.model.tab === 1 ? root.model.bundles : []
                     delegate: ColumnLayout {
                         id: bundleRow
-                        required property var modelData
+                        required property weatherBundleRow modelData
                         objectName: "weatherBundleRow"
                         width: parent ? parent.width : 0
                         spacing: 6
