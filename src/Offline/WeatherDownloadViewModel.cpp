@@ -24,11 +24,11 @@ QVariantList optionsOf(std::initializer_list<int> values)
     return options;
 }
 
-QVariantList rowsOf(const std::vector<WeatherDownloadRules::Row> &rows)
+QList<WeatherStoredLine> rowsOf(const std::vector<WeatherDownloadRules::Row> &rows)
 {
-    QVariantList list;
+    QList<WeatherStoredLine> list;
     for (const WeatherDownloadRules::Row &row : rows)
-        list.append(QVariantMap{{QStringLiteral("label"), row.label}, {QStringLiteral("value"), row.value}});
+        list.append({.label = row.label, .value = row.value});
     return list;
 }
 
@@ -221,7 +221,7 @@ bool WeatherDownloadViewModel::stored() const
     return m_services.weather.manifest().has_value();
 }
 
-QVariantMap WeatherDownloadViewModel::storedCard() const
+WeatherStoredCard WeatherDownloadViewModel::storedCard() const
 {
     const std::optional<OfflineManifestSummary> &manifest = m_services.weather.manifest();
     if (!manifest)
@@ -231,13 +231,13 @@ QVariantMap WeatherDownloadViewModel::storedCard() const
     if (const std::optional<OfflineWeatherModel::StoredCheck> &check = m_services.weather.damage())
         damage = WeatherDownloadRules::StoredDamage{OfflineWeatherModel::damageSentence(*check), check->bytes};
     const WeatherDownloadRules::StoredCard card = WeatherDownloadRules::storedCard(*manifest, now, damage);
-    return {{QStringLiteral("title"), card.title},
-            {QStringLiteral("symbol"), card.symbol},
-            {QStringLiteral("rows"), rowsOf(card.rows)},
-            {QStringLiteral("warnings"), card.warnings},
-            {QStringLiteral("damage"), card.damage},
-            {QStringLiteral("canRefresh"), online() && !downloading()},
-            {QStringLiteral("canDelete"), !downloading()}};
+    return {.title = card.title,
+            .symbol = card.symbol,
+            .rows = rowsOf(card.rows),
+            .warnings = card.warnings,
+            .damage = card.damage,
+            .canRefresh = online() && !downloading(),
+            .canDelete = !downloading()};
 }
 
 bool WeatherDownloadViewModel::prefersOffline() const

@@ -5,6 +5,7 @@
 #include <QtCore/QAbstractListModel>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtCore/QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -47,6 +48,47 @@ public:
 private:
     std::vector<OfflineZone> m_zones;
     std::optional<QString> m_activeId;
+};
+
+/** A label and its value on one line of the stored weather card. */
+struct WeatherStoredLine
+{
+    Q_GADGET
+    QML_VALUE_TYPE(weatherStoredLine)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString value MEMBER value)
+
+public:
+    QString label;
+    QString value;
+
+    friend bool operator==(const WeatherStoredLine &, const WeatherStoredLine &) = default;
+};
+
+/** The stored weather card: its title, lines, warnings and damage, and what its buttons may do. */
+struct WeatherStoredCard
+{
+    Q_GADGET
+    QML_VALUE_TYPE(weatherStoredCard)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString symbol MEMBER symbol)
+    Q_PROPERTY(QList<WeatherStoredLine> rows MEMBER rows)
+    Q_PROPERTY(QStringList warnings MEMBER warnings)
+    /** The French sentence of damaged stored weather; empty while it reads whole. */
+    Q_PROPERTY(QString damage MEMBER damage)
+    Q_PROPERTY(bool canRefresh MEMBER canRefresh)
+    Q_PROPERTY(bool canDelete MEMBER canDelete)
+
+public:
+    QString title;
+    QString symbol;
+    QList<WeatherStoredLine> rows;
+    QStringList warnings;
+    QString damage;
+    bool canRefresh = false;
+    bool canDelete = false;
+
+    friend bool operator==(const WeatherStoredCard &, const WeatherStoredCard &) = default;
 };
 
 /** One weather model of the data card's list, with its gust companion on the wind layer. */
@@ -161,7 +203,7 @@ class WeatherDownloadViewModel : public QObject
     Q_PROPERTY(QString bundleToDelete READ bundleToDeleteName NOTIFY viewChanged)
     // stored weather card
     Q_PROPERTY(bool stored READ stored NOTIFY storedChanged)
-    Q_PROPERTY(QVariantMap storedCard READ storedCard NOTIFY storedChanged)
+    Q_PROPERTY(WeatherStoredCard storedCard READ storedCard NOTIFY storedChanged)
     Q_PROPERTY(bool prefersOffline READ prefersOffline NOTIFY storedChanged)
     // setup card
     Q_PROPERTY(QString bundleName READ bundleName NOTIFY setupChanged)
@@ -218,7 +260,7 @@ public:
     [[nodiscard]] QString bundleToDeleteName() const;
 
     [[nodiscard]] bool stored() const;
-    [[nodiscard]] QVariantMap storedCard() const;
+    [[nodiscard]] WeatherStoredCard storedCard() const;
     [[nodiscard]] bool prefersOffline() const;
 
     [[nodiscard]] QString bundleName() const;
