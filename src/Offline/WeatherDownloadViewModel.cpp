@@ -614,50 +614,50 @@ void WeatherDownloadViewModel::closePresetEditor()
 
 // Summary card
 
-QVariantMap WeatherDownloadViewModel::summary() const
+WeatherSummaryText WeatherDownloadViewModel::summary() const
 {
     OfflineWeatherModel &weather = m_services.weather;
-    QVariantMap card;
+    WeatherSummaryText card;
     const DownloadLibrary &library = weather.library();
     const std::optional<OfflineWeatherModel::Progress> &progress = weather.progress();
-    card[QStringLiteral("title")] = progress ? QStringLiteral("Téléchargement") : QStringLiteral("Récapitulatif");
-    QVariantList presets;
+    card.title = progress ? QStringLiteral("Téléchargement") : QStringLiteral("Récapitulatif");
     if (library.presetsEnabled && !library.presets.empty()) {
-        presets.append(QVariantMap{{QStringLiteral("value"), QString()}, {QStringLiteral("label"), QStringLiteral("Aucun (réglages du bundle)")}});
+        card.presets.append({.id = QString(), .label = QStringLiteral("Aucun (réglages du bundle)")});
         for (const DownloadPreset &preset : library.presets)
-            presets.append(QVariantMap{{QStringLiteral("value"), preset.id}, {QStringLiteral("label"), preset.displayName()}});
+            card.presets.append({.id = preset.id, .label = preset.displayName()});
     }
-    card[QStringLiteral("presets")] = presets;
-    card[QStringLiteral("presetId")] = weather.presetId();
+    card.presetId = weather.presetId();
     if (const std::optional<OfflineSettings> effective = weather.effectiveSettings()) {
-        card[QStringLiteral("zones")] = QString::number(effective->zones.size());
-        card[QStringLiteral("models")] = QString::number(effective->modelCount());
-        card[QStringLiteral("hours")] = QString::number(effective->hours);
-        card[QStringLiteral("line")] = WeatherDownloadRules::summaryLine(*effective);
+        card.hasSettings = true;
+        card.zones = QString::number(effective->zones.size());
+        card.models = QString::number(effective->modelCount());
+        card.hours = QString::number(effective->hours);
+        card.line = WeatherDownloadRules::summaryLine(*effective);
     }
-    card[QStringLiteral("presetNote")] = WeatherDownloadRules::presetNote(library, weather.presetId()).value_or(QString());
+    card.presetNote = WeatherDownloadRules::presetNote(library, weather.presetId()).value_or(QString());
     const std::optional<OfflineWeatherModel::Estimate> &estimate = weather.estimate();
     if (estimate && !estimate->error) {
-        card[QStringLiteral("volume")] = QString(QStringLiteral("≈ ") + Fmt::bytes(estimate->bytes));
-        card[QStringLiteral("files")] = WeatherDownloadRules::counted(estimate->items, u"fichier", u"fichiers");
-        card[QStringLiteral("warnings")] = estimate->warnings;
+        card.hasEstimate = true;
+        card.volume = QStringLiteral("≈ ") + Fmt::bytes(estimate->bytes);
+        card.files = WeatherDownloadRules::counted(estimate->items, u"fichier", u"fichiers");
+        card.warnings = estimate->warnings;
     }
-    card[QStringLiteral("estimating")] = (!estimate || estimate->error) && weather.estimating();
+    card.estimating = (!estimate || estimate->error) && weather.estimating();
     const std::optional<QString> reason = weather.blockReason();
-    card[QStringLiteral("blockReason")] = progress ? QString() : reason.value_or(QString());
-    card[QStringLiteral("canDownload")] = !progress && !reason;
-    card[QStringLiteral("downloadTitle")] = weather.manifest() ? QStringLiteral("Télécharger et remplacer") : QStringLiteral("Télécharger");
+    card.blockReason = progress ? QString() : reason.value_or(QString());
+    card.canDownload = !progress && !reason;
+    card.downloadTitle = weather.manifest() ? QStringLiteral("Télécharger et remplacer") : QStringLiteral("Télécharger");
     if (progress) {
         const bool counted = progress->total >= 1;
-        card[QStringLiteral("fraction")] = counted ? double(progress->done) / double(progress->total) : 0.0;
-        card[QStringLiteral("percent")] = counted ? Fmt::percentScaled(double(progress->done) / double(progress->total) * 100)
-                                                  : QStringLiteral("Préparation…");
-        card[QStringLiteral("received")] = Fmt::bytes(progress->bytes);
-        card[QStringLiteral("note")] = QString(QString::number(progress->done) + QStringLiteral(" / ")
-            + WeatherDownloadRules::counted(progress->total, u"fichier", u"fichiers")
-            + QStringLiteral(". Gardez le programme ouvert : la météo se télécharge tant qu’il reste ouvert."));
+        card.fraction = counted ? double(progress->done) / double(progress->total) : 0.0;
+        card.percent = counted ? Fmt::percentScaled(double(progress->done) / double(progress->total) * 100)
+                               : QStringLiteral("Préparation…");
+        card.received = Fmt::bytes(progress->bytes);
+        card.note = QString::number(progress->done) + QStringLiteral(" / ")
+                    + WeatherDownloadRules::counted(progress->total, u"fichier", u"fichiers")
+                    + QStringLiteral(". Gardez le programme ouvert : la météo se télécharge tant qu’il reste ouvert.");
     }
-    card[QStringLiteral("downloading")] = progress.has_value();
+    card.downloading = progress.has_value();
     return card;
 }
 

@@ -91,6 +91,84 @@ public:
     friend bool operator==(const WeatherStoredCard &, const WeatherStoredCard &) = default;
 };
 
+/** One chip of the summary's preset picker: a preset's id ("" for none) and its name. */
+struct WeatherPresetChip
+{
+    Q_GADGET
+    QML_VALUE_TYPE(weatherPresetChip)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString label MEMBER label)
+
+public:
+    QString id;
+    QString label;
+
+    friend bool operator==(const WeatherPresetChip &, const WeatherPresetChip &) = default;
+};
+
+/**
+ * The summary card: the preset picker, what the next download fetches (once the preset is
+ * applied), its estimate, why it cannot start, and the progress of one running.
+ */
+struct WeatherSummaryText
+{
+    Q_GADGET
+    QML_VALUE_TYPE(weatherSummaryText)
+    /** "Récapitulatif", or "Téléchargement" while one runs. */
+    Q_PROPERTY(QString title MEMBER title)
+    /** Empty while presets are off or none is saved; else "none" first, then the presets. */
+    Q_PROPERTY(QList<WeatherPresetChip> presets MEMBER presets)
+    Q_PROPERTY(QString presetId MEMBER presetId)
+    /** There are choices to download: the tiles and the line below them. */
+    Q_PROPERTY(bool hasSettings MEMBER hasSettings)
+    Q_PROPERTY(QString zones MEMBER zones)
+    Q_PROPERTY(QString models MEMBER models)
+    Q_PROPERTY(QString hours MEMBER hours)
+    Q_PROPERTY(QString line MEMBER line)
+    Q_PROPERTY(QString presetNote MEMBER presetNote)
+    /** An estimate came back without error: its volume, files and warnings. */
+    Q_PROPERTY(bool hasEstimate MEMBER hasEstimate)
+    Q_PROPERTY(QString volume MEMBER volume)
+    Q_PROPERTY(QString files MEMBER files)
+    Q_PROPERTY(QStringList warnings MEMBER warnings)
+    Q_PROPERTY(bool estimating MEMBER estimating)
+    Q_PROPERTY(QString blockReason MEMBER blockReason)
+    Q_PROPERTY(bool canDownload MEMBER canDownload)
+    Q_PROPERTY(QString downloadTitle MEMBER downloadTitle)
+    Q_PROPERTY(bool downloading MEMBER downloading)
+    /** The running download's share done (0…1), percent, bytes received and files line. */
+    Q_PROPERTY(double fraction MEMBER fraction)
+    Q_PROPERTY(QString percent MEMBER percent)
+    Q_PROPERTY(QString received MEMBER received)
+    Q_PROPERTY(QString note MEMBER note)
+
+public:
+    QString title;
+    QList<WeatherPresetChip> presets;
+    QString presetId;
+    bool hasSettings = false;
+    QString zones;
+    QString models;
+    QString hours;
+    QString line;
+    QString presetNote;
+    bool hasEstimate = false;
+    QString volume;
+    QString files;
+    QStringList warnings;
+    bool estimating = false;
+    QString blockReason;
+    bool canDownload = false;
+    QString downloadTitle;
+    bool downloading = false;
+    double fraction = 0;
+    QString percent;
+    QString received;
+    QString note;
+
+    friend bool operator==(const WeatherSummaryText &, const WeatherSummaryText &) = default;
+};
+
 /** One weather model of the data card's list, with its gust companion on the wind layer. */
 struct WeatherModelChoice
 {
@@ -230,7 +308,7 @@ class WeatherDownloadViewModel : public QObject
     Q_PROPERTY(QList<WeatherPresetEntry> presets READ presets NOTIFY presetsChanged)
     Q_PROPERTY(PresetEditorModel *presetEditor READ presetEditor NOTIFY presetEditorChanged)
     // summary card
-    Q_PROPERTY(QVariantMap summary READ summary NOTIFY summaryChanged)
+    Q_PROPERTY(WeatherSummaryText summary READ summary NOTIFY summaryChanged)
     Q_PROPERTY(QVariant estimateBytes READ estimateBytes NOTIFY summaryChanged)
 
 public:
@@ -294,7 +372,7 @@ public:
     /** The preset open in the editor as it was when opened. */
     [[nodiscard]] const std::optional<DownloadPreset> &editingPreset() const { return m_editingPreset; }
 
-    [[nodiscard]] QVariantMap summary() const;
+    [[nodiscard]] WeatherSummaryText summary() const;
     [[nodiscard]] QVariant estimateBytes() const;
 
     /** When the screen comes into view. */

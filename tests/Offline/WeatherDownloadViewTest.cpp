@@ -233,7 +233,7 @@ TEST_P(WeatherDownloadViewTest, AZoneItsModelsABundleADownloadThenTheStoredWeath
     scene.screenshot(u"offline"_s, u"weather-setup"_s);
     scene.expectFrenchTexts(u"weather-setup"_s);
 
-    ASSERT_TRUE(part(u"weatherDownload"_s)->isEnabled()) << qPrintable(view->summary()[u"blockReason"_s].toString());
+    ASSERT_TRUE(part(u"weatherDownload"_s)->isEnabled()) << qPrintable(view->summary().blockReason);
     press(u"weatherDownload"_s);
     ASSERT_TRUE(weather->isDownloading());
     EXPECT_TRUE(visible(u"weatherCancel"_s));
@@ -307,7 +307,7 @@ TEST_P(WeatherDownloadViewTest, StoredWeatherCutOnDiskIsToldOnTheCard)
         weather->toggle(OfflineLayer::Wind, first);
     view->setHours(12);
     estimate();
-    ASSERT_TRUE(part(u"weatherDownload"_s)->isEnabled()) << qPrintable(view->summary()[u"blockReason"_s].toString());
+    ASSERT_TRUE(part(u"weatherDownload"_s)->isEnabled()) << qPrintable(view->summary().blockReason);
     press(u"weatherDownload"_s);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !weather->isDownloading() && weather->manifest().has_value(); }, 120s));
     ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->isSettled(); }));

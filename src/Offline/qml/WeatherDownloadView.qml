@@ -19,7 +19,7 @@ Item {
     /** The zone editor of the map beside the screen, when the host has one. */
     property ZoneMapEditor editor: null
     readonly property bool regular: root.model.regular(root.width)
-    readonly property var summary: root.model.summary
+    readonly property weatherSummaryText summary: root.model.summary
     readonly property weatherStoredCard storedCard: root.model.storedCard
     readonly property string noMapHelp: "Ouvrez la carte de navigation pour tracer les zones."
 
