@@ -283,15 +283,15 @@ QVariantList MaintBudgetModel::pieValues() const
     return list;
 }
 
-QVariantList MaintBudgetModel::legend() const
+QList<MaintLegendEntry> MaintBudgetModel::legend() const
 {
-    QVariantList list;
+    QList<MaintLegendEntry> list;
     int position = 0;
     for (const MaintLogic::CategoryValue &entry : m_financials.byCategory) {
-        list.append(QVariantMap{{u"position"_s, position++},
-                                {u"category"_s, MaintVocabulary::rawValue(entry.category)},
-                                {u"label"_s, MaintVocabulary::label(entry.category)},
-                                {u"amount"_s, MaintFormat::euro(entry.value)}});
+        list.append({.position = position++,
+                     .category = MaintVocabulary::rawValue(entry.category),
+                     .label = MaintVocabulary::label(entry.category),
+                     .amount = MaintFormat::euro(entry.value)});
     }
     return list;
 }
@@ -301,18 +301,18 @@ QString MaintBudgetModel::familyNote() const
     return u"Réalisé et enveloppes annuelles pour "_s + QString::number(m_year) + u'.';
 }
 
-QVariantList MaintBudgetModel::families() const
+QList<MaintFamilyTileText> MaintBudgetModel::families() const
 {
-    QVariantList list;
+    QList<MaintFamilyTileText> list;
     for (const MaintLogic::FamilyValue &value : m_financials.byFamily) {
         const MaintBudgetRules::FamilyTile tile = MaintBudgetRules::familyTile(value);
-        list.append(QVariantMap{{u"family"_s, MaintVocabulary::rawValue(tile.family)},
-                                {u"label"_s, MaintVocabulary::label(tile.family)},
-                                {u"share"_s, tile.share},
-                                {u"spent"_s, tile.spent},
-                                {u"budgetLine"_s, tile.budgetLine},
-                                {u"progress"_s, tile.progress},
-                                {u"over"_s, tile.over}});
+        list.append({.family = MaintVocabulary::rawValue(tile.family),
+                     .label = MaintVocabulary::label(tile.family),
+                     .share = tile.share,
+                     .spent = tile.spent,
+                     .budgetLine = tile.budgetLine,
+                     .progress = tile.progress,
+                     .over = tile.over});
     }
     return list;
 }
@@ -353,17 +353,17 @@ void MaintBudgetSettingsFormModel::setBudget(const QString &text)
     assign(m_budget.text, text);
 }
 
-QVariantList MaintBudgetSettingsFormModel::rows() const
+QList<MaintBudgetFamilyRow> MaintBudgetSettingsFormModel::rows() const
 {
-    QVariantList list;
+    QList<MaintBudgetFamilyRow> list;
     for (MaintExpenseFamily family : MaintVocabulary::allCases<MaintExpenseFamily>()) {
         const Row &row = m_rows[static_cast<size_t>(family)];
-        list.append(QVariantMap{{u"family"_s, MaintVocabulary::rawValue(family)},
-                                {u"label"_s, MaintVocabulary::label(family)},
-                                {u"spent"_s, QString(u"Dépensé "_s + MaintFormat::euroWhole(row.spent))},
-                                {u"text"_s, row.text},
-                                {u"error"_s, row.error},
-                                {u"saving"_s, row.saving > 0}});
+        list.append({.family = MaintVocabulary::rawValue(family),
+                     .label = MaintVocabulary::label(family),
+                     .spent = u"Dépensé "_s + MaintFormat::euroWhole(row.spent),
+                     .text = row.text,
+                     .error = row.error,
+                     .saving = row.saving > 0});
     }
     return list;
 }

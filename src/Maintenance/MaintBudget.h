@@ -98,6 +98,76 @@ constexpr double kMinSliverDegrees = 1.5;
 
 } // namespace MaintBudgetRules
 
+/** One domain of the pie's legend: its position (and so its colour), label and amount. */
+struct MaintLegendEntry
+{
+    Q_GADGET
+    QML_VALUE_TYPE(maintLegendEntry)
+    Q_PROPERTY(int position MEMBER position)
+    Q_PROPERTY(QString category MEMBER category)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString amount MEMBER amount)
+
+public:
+    int position = 0;
+    QString category;
+    QString label;
+    QString amount;
+
+    friend bool operator==(const MaintLegendEntry &, const MaintLegendEntry &) = default;
+};
+
+/** One family's tile as the budget tab draws it (MaintBudgetRules::FamilyTile with its names). */
+struct MaintFamilyTileText
+{
+    Q_GADGET
+    QML_VALUE_TYPE(maintFamilyTileText)
+    /** The family's wire word. */
+    Q_PROPERTY(QString family MEMBER family)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString share MEMBER share)
+    Q_PROPERTY(QString spent MEMBER spent)
+    Q_PROPERTY(QString budgetLine MEMBER budgetLine)
+    Q_PROPERTY(double progress MEMBER progress)
+    Q_PROPERTY(bool over MEMBER over)
+
+public:
+    QString family;
+    QString label;
+    QString share;
+    QString spent;
+    QString budgetLine;
+    double progress = 0;
+    bool over = false;
+
+    friend bool operator==(const MaintFamilyTileText &, const MaintFamilyTileText &) = default;
+};
+
+/** One family's row of the budget sheet: its envelope as typed, its error and its save. */
+struct MaintBudgetFamilyRow
+{
+    Q_GADGET
+    QML_VALUE_TYPE(maintBudgetFamilyRow)
+    /** The family's wire word. */
+    Q_PROPERTY(QString family MEMBER family)
+    Q_PROPERTY(QString label MEMBER label)
+    /** "Dépensé 120 €" */
+    Q_PROPERTY(QString spent MEMBER spent)
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(QString error MEMBER error)
+    Q_PROPERTY(bool saving MEMBER saving)
+
+public:
+    QString family;
+    QString label;
+    QString spent;
+    QString text;
+    QString error;
+    bool saving = false;
+
+    friend bool operator==(const MaintBudgetFamilyRow &, const MaintBudgetFamilyRow &) = default;
+};
+
 /**
  * The spending by domain as a pie of the values given in order, coloured as
  * MaintBudgetRules::pieColor says, the sectors one point apart at the rim. Main thread.
@@ -177,11 +247,11 @@ class MaintBudgetModel : public QObject
     Q_PROPERTY(QString domainEmpty READ domainEmpty NOTIFY changed)
     /** The pie's values, largest first. */
     Q_PROPERTY(QVariantList pieValues READ pieValues NOTIFY changed)
-    /** {position, category, label, amount} per domain, in the pie's order. */
-    Q_PROPERTY(QVariantList legend READ legend NOTIFY changed)
+    /** One entry per domain, in the pie's order. */
+    Q_PROPERTY(QList<MaintLegendEntry> legend READ legend NOTIFY changed)
     Q_PROPERTY(QString familyNote READ familyNote NOTIFY changed)
-    /** {family, label, share, spent, budgetLine, progress, over} per family, in order. */
-    Q_PROPERTY(QVariantList families READ families NOTIFY changed)
+    /** One tile per family, in order. */
+    Q_PROPERTY(QList<MaintFamilyTileText> families READ families NOTIFY changed)
     Q_PROPERTY(QString invoicesTitle READ invoicesTitle NOTIFY changed)
     Q_PROPERTY(MaintInvoiceListModel *invoices READ invoices CONSTANT)
 
@@ -196,9 +266,9 @@ public:
     [[nodiscard]] QString domainNote() const;
     [[nodiscard]] QString domainEmpty() const;
     [[nodiscard]] QVariantList pieValues() const;
-    [[nodiscard]] QVariantList legend() const;
+    [[nodiscard]] QList<MaintLegendEntry> legend() const;
     [[nodiscard]] QString familyNote() const;
-    [[nodiscard]] QVariantList families() const;
+    [[nodiscard]] QList<MaintFamilyTileText> families() const;
     [[nodiscard]] QString invoicesTitle() const;
     [[nodiscard]] MaintInvoiceListModel *invoices() { return &m_invoices; }
     /** The colour of the pie's entry at `position`, for its legend dot. */
@@ -236,8 +306,8 @@ class MaintBudgetSettingsFormModel : public MaintFormModel
     Q_PROPERTY(QString budget READ budget WRITE setBudget NOTIFY stateChanged)
     Q_PROPERTY(QString budgetError READ budgetError NOTIFY stateChanged)
     Q_PROPERTY(bool budgetSaving READ budgetSaving NOTIFY stateChanged)
-    /** {family, label, spent ("Dépensé 120 €"), text, error, saving} per family, in order. */
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY stateChanged)
+    /** One row per family, in order. */
+    Q_PROPERTY(QList<MaintBudgetFamilyRow> rows READ rows NOTIFY stateChanged)
 
 public:
     MaintBudgetSettingsFormModel(MaintStore &store, int year, const MaintLogic::Financials &financials,
@@ -250,7 +320,7 @@ public:
     void setBudget(const QString &text);
     [[nodiscard]] QString budgetError() const { return m_budget.error; }
     [[nodiscard]] bool budgetSaving() const { return m_budget.saving > 0; }
-    [[nodiscard]] QVariantList rows() const;
+    [[nodiscard]] QList<MaintBudgetFamilyRow> rows() const;
     [[nodiscard]] QString familyText(MaintExpenseFamily family) const;
     [[nodiscard]] QString familyError(MaintExpenseFamily family) const;
     Q_INVOKABLE void setFamilyText(const QString &family, const QString &text);

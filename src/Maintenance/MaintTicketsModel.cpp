@@ -191,16 +191,14 @@ void MaintTicketListModel::setQuery(const QString &query)
     rebuild();
 }
 
-QVariantList MaintTicketListModel::filterChips() const
+QList<MaintFilterChip> MaintTicketListModel::filterChips() const
 {
     const std::vector<MaintTicket> &tickets = m_store.data().tickets;
-    QVariantList chips;
-    chips.append(QVariantMap{{u"key"_s, u"all"_s}, {u"label"_s, u"Tous"_s}, {u"count"_s, openCount(m_store.data())}});
+    QList<MaintFilterChip> chips;
+    chips.append({.key = u"all"_s, .label = u"Tous"_s, .count = openCount(m_store.data())});
     for (MaintStatus status : MaintVocabulary::allCases<MaintStatus>()) {
         const auto count = std::count_if(tickets.begin(), tickets.end(), [&](const MaintTicket &t) { return t.status == status; });
-        chips.append(QVariantMap{{u"key"_s, MaintVocabulary::rawValue(status)},
-                                 {u"label"_s, MaintVocabulary::label(status)},
-                                 {u"count"_s, int(count)}});
+        chips.append({.key = MaintVocabulary::rawValue(status), .label = MaintVocabulary::label(status), .count = int(count)});
     }
     return chips;
 }

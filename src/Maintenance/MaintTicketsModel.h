@@ -13,6 +13,24 @@
 
 class MaintStore;
 
+/** One filter chip of the tickets tab and how many tickets it holds. */
+struct MaintFilterChip
+{
+    Q_GADGET
+    QML_VALUE_TYPE(maintFilterChip)
+    /** "all" or a status's wire word. */
+    Q_PROPERTY(QString key MEMBER key)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(int count MEMBER count)
+
+public:
+    QString key;
+    QString label;
+    int count = 0;
+
+    friend bool operator==(const MaintFilterChip &, const MaintFilterChip &) = default;
+};
+
 /**
  * The tickets tab over the maintenance store: the tickets shown (status filter, search, sort),
  * the counts and indicators, and the one cell whose inline editor is open. The sort key and
@@ -33,8 +51,8 @@ class MaintTicketListModel : public QAbstractListModel
     /** "all" or a status's wire word. */
     Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
-    /** {key, label, count} per chip: "all" ("Tous") then the four statuses. */
-    Q_PROPERTY(QVariantList filterChips READ filterChips NOTIFY summaryChanged)
+    /** "all" ("Tous", the open tickets) then the four statuses. */
+    Q_PROPERTY(QList<MaintFilterChip> filterChips READ filterChips NOTIFY summaryChanged)
     Q_PROPERTY(QString countsText READ countsText NOTIFY summaryChanged)
     Q_PROPERTY(QString openTickets READ openTickets NOTIFY summaryChanged)
     Q_PROPERTY(QString completion READ completion NOTIFY summaryChanged)
@@ -92,7 +110,7 @@ public:
     void setFilter(const QString &key);
     [[nodiscard]] QString query() const { return m_query; }
     void setQuery(const QString &query);
-    [[nodiscard]] QVariantList filterChips() const;
+    [[nodiscard]] QList<MaintFilterChip> filterChips() const;
     [[nodiscard]] QString countsText() const;
     [[nodiscard]] QString openTickets() const;
     [[nodiscard]] QString completion() const;

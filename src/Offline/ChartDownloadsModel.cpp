@@ -53,7 +53,7 @@ QVariant ChartDownloadRows::data(const QModelIndex &index, int role) const
     const Entry &entry = m_entries[size_t(index.row())];
     switch (role) {
     case RowIdRole: return entry.id;
-    case RowRole: return entry.row;
+    case RowRole: return QVariant::fromValue(entry.row);
     case CardTitleRole: return entry.cardTitle;
     case SymbolRole: return entry.symbol;
     case BlockTitleRole: return entry.blockTitle;
@@ -141,7 +141,7 @@ const ChartArchive *ChartDownloadsModel::archive(const QString &id) const
     return nullptr;
 }
 
-QVariantMap ChartDownloadsModel::row(const ChartArchive &entry, bool showTitle) const
+ChartArchiveRow ChartDownloadsModel::row(const ChartArchive &entry, bool showTitle) const
 {
     const QString name = entry.pmtiles;
     const auto sized = m_sizes.find(name);
@@ -154,22 +154,18 @@ QVariantMap ChartDownloadsModel::row(const ChartArchive &entry, bool showTitle) 
     const auto progress = m_store->progress().find(name);
     const ChartDownloadRules::RowState state = ChartDownloadRules::rowState(
         m_store->downloaded().contains(name), m_store->isRunning(name), m_store->paused().contains(name));
-    QVariantList extracts;
+    QList<ChartExtractLine> extracts;
     for (const ChartExtract &extract : m_store->extractsOf(entry))
-        extracts.append(QVariantMap{{QStringLiteral("file"), extract.file},
-                                    {QStringLiteral("zoneName"), extract.zoneName},
-                                    {QStringLiteral("line"), ChartDownloadRules::extractLine(extract)}});
-    QVariantList jobs;
-    QVariantList failures;
+        extracts.append({.file = extract.file, .zoneName = extract.zoneName, .line = ChartDownloadRules::extractLine(extract)});
+    QList<ChartExtractJobLine> jobs;
+    QList<ChartExtractFailureLine> failures;
     if (m_extracts) {
         for (const auto &[file, job] : m_extracts->jobsOf(entry))
-            jobs.append(QVariantMap{{QStringLiteral("file"), file},
-                                    {QStringLiteral("fraction"), job.total > 0 ? double(job.done) / double(job.total) : 0.0},
-                                    {QStringLiteral("doneText"), Fmt::bytes(qint64(job.done))}});
+            jobs.append({.file = file,
+                         .fraction = job.total > 0 ? double(job.done) / double(job.total) : 0.0,
+                         .doneText = Fmt::bytes(qint64(job.done))});
         for (const ChartExtractCenter::Failed &failed : m_extracts->failuresOf(entry))
-            failures.append(QVariantMap{{QStringLiteral("file"), failed.file},
-                                        {QStringLiteral("zoneName"), failed.zoneName},
-                                        {QStringLiteral("text"), failed.text}});
+            failures.append({.file = failed.file, .zoneName = failed.zoneName, .text = failed.text});
     }
     const std::optional<QString> terms = ChartDownloadRules::termsLine(entry, m_store->acceptedTerms());
     QString statusLine;
@@ -177,19 +173,21 @@ QVariantMap ChartDownloadsModel::row(const ChartArchive &entry, bool showTitle) 
         statusLine = ChartDownloadRules::progressLine(progress->second);
     else if (state == ChartDownloadRules::RowState::Paused)
         statusLine = QStringLiteral("En pause : reprendra où il s’est arrêté.");
-    return {{QStringLiteral("id"), entry.id},
-            {QStringLiteral("title"), entry.title},
-            {QStringLiteral("heading"), showTitle ? entry.title : entry.id},
-            {QStringLiteral("details"), ChartDownloadRules::detailsLine(entry, size)},
-            {QStringLiteral("referenceOnly"), entry.isReferenceOnly()},
-            {QStringLiteral("terms"), terms.value_or(QString())},
-            {QStringLiteral("state"), stateName(state)},
-            {QStringLiteral("progress"), progress != m_store->progress().end() ? QVariant(progress->second) : QVariant()},
-            {QStringLiteral("statusLine"), statusLine},
-            {QStringLiteral("extracts"), extracts},
-            {QStringLiteral("canExtract"), m_extracts != nullptr},
-            {QStringLiteral("jobs"), jobs},
-            {QStringLiteral("failures"), failures}};
+    const bool running = progress != m_store->progress().end();
+    return {.id = entry.id,
+            .title = entry.title,
+            .heading = showTitle ? entry.title : entry.id,
+            .details = ChartDownloadRules::detailsLine(entry, size),
+            .referenceOnly = entry.isReferenceOnly(),
+            .terms = terms.value_or(QString()),
+            .state = stateName(state),
+            .hasProgress = running,
+            .progress = running ? double(progress->second) : 0.0,
+            .statusLine = statusLine,
+            .extracts = extracts,
+            .canExtract = m_extracts != nullptr,
+            .jobs = jobs,
+            .failures = failures};
 }
 
 void ChartDownloadsModel::rebuild()

@@ -42,6 +42,100 @@ public:
     friend bool operator==(const ChartTermsText &, const ChartTermsText &) = default;
 };
 
+/** A regional extract cut from an archive, as its line under the archive shows it. */
+struct ChartExtractLine
+{
+    Q_GADGET
+    QML_VALUE_TYPE(chartExtractLine)
+    Q_PROPERTY(QString file MEMBER file)
+    Q_PROPERTY(QString zoneName MEMBER zoneName)
+    Q_PROPERTY(QString line MEMBER line)
+
+public:
+    QString file;
+    QString zoneName;
+    QString line;
+
+    friend bool operator==(const ChartExtractLine &, const ChartExtractLine &) = default;
+};
+
+/** An extract being cut: its share done (0…1) and the bytes written. */
+struct ChartExtractJobLine
+{
+    Q_GADGET
+    QML_VALUE_TYPE(chartExtractJobLine)
+    Q_PROPERTY(QString file MEMBER file)
+    Q_PROPERTY(double fraction MEMBER fraction)
+    Q_PROPERTY(QString doneText MEMBER doneText)
+
+public:
+    QString file;
+    double fraction = 0;
+    QString doneText;
+
+    friend bool operator==(const ChartExtractJobLine &, const ChartExtractJobLine &) = default;
+};
+
+/** An extract that failed, with the French reason. */
+struct ChartExtractFailureLine
+{
+    Q_GADGET
+    QML_VALUE_TYPE(chartExtractFailureLine)
+    Q_PROPERTY(QString file MEMBER file)
+    Q_PROPERTY(QString zoneName MEMBER zoneName)
+    Q_PROPERTY(QString text MEMBER text)
+
+public:
+    QString file;
+    QString zoneName;
+    QString text;
+
+    friend bool operator==(const ChartExtractFailureLine &, const ChartExtractFailureLine &) = default;
+};
+
+/** One archive as its row draws it: texts, state, progress and its extracts. */
+struct ChartArchiveRow
+{
+    Q_GADGET
+    QML_VALUE_TYPE(chartArchiveRow)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString title MEMBER title)
+    /** The title on an archive alone in its card, else its id. */
+    Q_PROPERTY(QString heading MEMBER heading)
+    Q_PROPERTY(QString details MEMBER details)
+    Q_PROPERTY(bool referenceOnly MEMBER referenceOnly)
+    /** The terms' line; empty when there are none to accept. */
+    Q_PROPERTY(QString terms MEMBER terms)
+    /** "idle", "running", "paused" or "downloaded" */
+    Q_PROPERTY(QString state MEMBER state)
+    /** A download under way: `progress` (0…1) is its share done. */
+    Q_PROPERTY(bool hasProgress MEMBER hasProgress)
+    Q_PROPERTY(double progress MEMBER progress)
+    Q_PROPERTY(QString statusLine MEMBER statusLine)
+    Q_PROPERTY(QList<ChartExtractLine> extracts MEMBER extracts)
+    Q_PROPERTY(bool canExtract MEMBER canExtract)
+    Q_PROPERTY(QList<ChartExtractJobLine> jobs MEMBER jobs)
+    Q_PROPERTY(QList<ChartExtractFailureLine> failures MEMBER failures)
+
+public:
+    QString id;
+    QString title;
+    QString heading;
+    QString details;
+    bool referenceOnly = false;
+    QString terms;
+    QString state;
+    bool hasProgress = false;
+    double progress = 0;
+    QString statusLine;
+    QList<ChartExtractLine> extracts;
+    bool canExtract = false;
+    QList<ChartExtractJobLine> jobs;
+    QList<ChartExtractFailureLine> failures;
+
+    friend bool operator==(const ChartArchiveRow &, const ChartArchiveRow &) = default;
+};
+
 /**
  * The chart list's entries, one per archive in the order of the cards: the row as the archive
  * row draws it, and where it stands in its card (the card's title and symbol on its first
@@ -65,7 +159,7 @@ public:
         QString blockTitle;
         bool firstOfCard = false;
         bool lastOfCard = false;
-        QVariantMap row;
+        ChartArchiveRow row;
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -165,7 +259,7 @@ Q_SIGNALS:
 private:
     [[nodiscard]] const ChartArchive *archive(const QString &id) const;
     [[nodiscard]] std::optional<QUrl> termsPage() const;
-    [[nodiscard]] QVariantMap row(const ChartArchive &archive, bool showTitle) const;
+    [[nodiscard]] ChartArchiveRow row(const ChartArchive &archive, bool showTitle) const;
     void rebuild();
     void closeExtractSheet();
     void openTerms(const ChartArchive &archive);

@@ -62,12 +62,12 @@ void ChartExtractSheetModel::refreshOptions()
     Q_EMIT changed();
 }
 
-QVariantList ChartExtractSheetModel::optionList() const
+QList<ChartExtractZoneChoice> ChartExtractSheetModel::optionList() const
 {
-    QVariantList list;
+    QList<ChartExtractZoneChoice> list;
     list.reserve(qsizetype(m_options.size()));
     for (const ChartExtractRules::Choice &choice : m_options)
-        list.append(QVariantMap{{QStringLiteral("id"), choice.id}, {QStringLiteral("name"), choice.name}});
+        list.append({.id = choice.id, .name = choice.name});
     return list;
 }
 

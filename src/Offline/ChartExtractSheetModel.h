@@ -17,6 +17,21 @@ class ChartExtractCenter;
 class DownloadPolicyModel;
 class OfflineWeatherModel;
 
+/** One zone chip of the extract sheet: the zone's id and its name. */
+struct ChartExtractZoneChoice
+{
+    Q_GADGET
+    QML_VALUE_TYPE(chartExtractZoneChoice)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+
+public:
+    QString id;
+    QString name;
+
+    friend bool operator==(const ChartExtractZoneChoice &, const ChartExtractZoneChoice &) = default;
+};
+
 /**
  * The chart extract sheet of one archive: the zone chosen among the weather zones, the sailing
  * regions or degrees typed for a rectangle of one's own, the name, the zooms, the last estimate
@@ -31,8 +46,8 @@ class ChartExtractSheetModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("opened by the chart downloads list")
     Q_PROPERTY(QString title READ title CONSTANT)
-    /** [{id, name}] of the zones offered, weather zones first. */
-    Q_PROPERTY(QVariantList options READ optionList NOTIFY optionsChanged)
+    /** The zones offered, weather zones first. */
+    Q_PROPERTY(QList<ChartExtractZoneChoice> options READ optionList NOTIFY optionsChanged)
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY changed)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
     Q_PROPERTY(QString south READ southText NOTIFY customChanged)
@@ -128,7 +143,7 @@ Q_SIGNALS:
     void closed();
 
 private:
-    [[nodiscard]] QVariantList optionList() const;
+    [[nodiscard]] QList<ChartExtractZoneChoice> optionList() const;
     [[nodiscard]] QString southText() const { return m_customText[0]; }
     [[nodiscard]] QString northText() const { return m_customText[1]; }
     [[nodiscard]] QString westText() const { return m_customText[2]; }

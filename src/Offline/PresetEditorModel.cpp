@@ -22,13 +22,13 @@ PresetEditorModel::PresetEditorModel(DownloadPreset preset, OfflineWeatherModel 
 {
 }
 
-QVariantList PresetEditorModel::layers() const
+QList<PresetLayerChoice> PresetEditorModel::layers() const
 {
-    QVariantList rows;
+    QList<PresetLayerChoice> rows;
     for (const OfflineLayer layer : OfflineLayers::allCases)
-        rows.append(QVariantMap{{QStringLiteral("value"), int(layer)},
-                                {QStringLiteral("label"), OfflineLayers::label(layer)},
-                                {QStringLiteral("on"), m_preset.layers && std::ranges::find(*m_preset.layers, layer) != m_preset.layers->end()}});
+        rows.append({.layer = int(layer),
+                     .label = OfflineLayers::label(layer),
+                     .on = m_preset.layers && std::ranges::find(*m_preset.layers, layer) != m_preset.layers->end()});
     return rows;
 }
 

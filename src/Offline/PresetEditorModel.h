@@ -3,12 +3,30 @@
 #include "Offline/OfflineModels.h"
 
 #include <QtCore/QObject>
-#include <QtCore/QVariantList>
+#include <QtCore/QList>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
 class OfflineWeatherModel;
+
+/** One weather family of the preset editor's list and whether the preset keeps it. */
+struct PresetLayerChoice
+{
+    Q_GADGET
+    QML_VALUE_TYPE(presetLayerChoice)
+    /** The family (OfflineLayer). */
+    Q_PROPERTY(int layer MEMBER layer)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(bool on MEMBER on)
+
+public:
+    int layer = 0;
+    QString label;
+    bool on = false;
+
+    friend bool operator==(const PresetLayerChoice &, const PresetLayerChoice &) = default;
+};
 
 /**
  * The preset editor sheet: a working copy of one preset (name, kept families, duration,
@@ -23,7 +41,7 @@ class PresetEditorModel : public QObject
     QML_UNCREATABLE("opened by the weather download screen")
     Q_PROPERTY(QString name READ name NOTIFY presetChanged)
     Q_PROPERTY(bool keepAll READ keepAll NOTIFY presetChanged)
-    Q_PROPERTY(QVariantList layers READ layers NOTIFY presetChanged)
+    Q_PROPERTY(QList<PresetLayerChoice> layers READ layers NOTIFY presetChanged)
     Q_PROPERTY(int hours READ hours NOTIFY presetChanged)
     Q_PROPERTY(int stepHours READ stepHours NOTIFY presetChanged)
     Q_PROPERTY(QString zones READ zones NOTIFY presetChanged)
@@ -37,8 +55,8 @@ public:
     [[nodiscard]] const DownloadPreset &preset() const { return m_preset; }
     [[nodiscard]] QString name() const { return m_preset.name; }
     [[nodiscard]] bool keepAll() const { return !m_preset.layers.has_value(); }
-    /** One entry per family in the fixed order: {value, label, on}. */
-    [[nodiscard]] QVariantList layers() const;
+    /** One entry per family in the fixed order. */
+    [[nodiscard]] QList<PresetLayerChoice> layers() const;
     [[nodiscard]] int hours() const { return int(m_preset.hours.value_or(0)); }
     [[nodiscard]] int stepHours() const { return int(m_preset.stepHours.value_or(0)); }
     [[nodiscard]] QString zones() const { return m_preset.zones; }

@@ -24,11 +24,11 @@ QVariantList optionsOf(std::initializer_list<int> values)
     return options;
 }
 
-QVariantList rowsOf(const std::vector<WeatherDownloadRules::Row> &rows)
+QList<WeatherStoredLine> rowsOf(const std::vector<WeatherDownloadRules::Row> &rows)
 {
-    QVariantList list;
+    QList<WeatherStoredLine> list;
     for (const WeatherDownloadRules::Row &row : rows)
-        list.append(QVariantMap{{QStringLiteral("label"), row.label}, {QStringLiteral("value"), row.value}});
+        list.append({.label = row.label, .value = row.value});
     return list;
 }
 
@@ -221,7 +221,7 @@ bool WeatherDownloadViewModel::stored() const
     return m_services.weather.manifest().has_value();
 }
 
-QVariantMap WeatherDownloadViewModel::storedCard() const
+WeatherStoredCard WeatherDownloadViewModel::storedCard() const
 {
     const std::optional<OfflineManifestSummary> &manifest = m_services.weather.manifest();
     if (!manifest)
@@ -231,13 +231,13 @@ QVariantMap WeatherDownloadViewModel::storedCard() const
     if (const std::optional<OfflineWeatherModel::StoredCheck> &check = m_services.weather.damage())
         damage = WeatherDownloadRules::StoredDamage{OfflineWeatherModel::damageSentence(*check), check->bytes};
     const WeatherDownloadRules::StoredCard card = WeatherDownloadRules::storedCard(*manifest, now, damage);
-    return {{QStringLiteral("title"), card.title},
-            {QStringLiteral("symbol"), card.symbol},
-            {QStringLiteral("rows"), rowsOf(card.rows)},
-            {QStringLiteral("warnings"), card.warnings},
-            {QStringLiteral("damage"), card.damage},
-            {QStringLiteral("canRefresh"), online() && !downloading()},
-            {QStringLiteral("canDelete"), !downloading()}};
+    return {.title = card.title,
+            .symbol = card.symbol,
+            .rows = rowsOf(card.rows),
+            .warnings = card.warnings,
+            .damage = card.damage,
+            .canRefresh = online() && !downloading(),
+            .canDelete = !downloading()};
 }
 
 bool WeatherDownloadViewModel::prefersOffline() const
@@ -395,9 +395,9 @@ QString WeatherDownloadViewModel::emptyText() const
     return m_search.isEmpty() ? QStringLiteral("Aucun modèle téléchargeable pour cette donnée.") : QStringLiteral("Aucun modèle ne correspond.");
 }
 
-QVariantList WeatherDownloadViewModel::modelRows() const
+QList<WeatherModelChoice> WeatherDownloadViewModel::modelRows() const
 {
-    QVariantList rows;
+    QList<WeatherModelChoice> rows;
     if (!catalogLoaded())
         return rows;
     QSet<QString> gusts;
@@ -410,21 +410,21 @@ QVariantList WeatherDownloadViewModel::modelRows() const
         const QString coverage = model.coverageOf(zones);
         const std::optional<QString> line = WeatherDownloadRules::coverageLine(coverage);
         const bool gustCapable = m_layer == OfflineLayer::Wind && gusts.contains(model.id);
-        rows.append(QVariantMap{{QStringLiteral("id"), model.id},
-                                {QStringLiteral("name"), model.name},
-                                {QStringLiteral("facts"), WeatherDownloadRules::modelFacts(model)},
-                                {QStringLiteral("coverage"), line.value_or(QString())},
-                                {QStringLiteral("chosen"), chosen},
-                                {QStringLiteral("enabled"), chosen || coverage != u"none"},
-                                {QStringLiteral("gustShown"), chosen && gustCapable},
-                                {QStringLiteral("gustChosen"), m_services.weather.isSelected(OfflineLayer::Gust, model.id)}});
+        rows.append({.id = model.id,
+                     .name = model.name,
+                     .facts = WeatherDownloadRules::modelFacts(model),
+                     .coverage = line.value_or(QString()),
+                     .chosen = chosen,
+                     .enabled = chosen || coverage != u"none",
+                     .gustShown = chosen && gustCapable,
+                     .gustChosen = m_services.weather.isSelected(OfflineLayer::Gust, model.id)});
     }
     return rows;
 }
 
-QVariantList WeatherDownloadViewModel::strayRows() const
+QList<WeatherStrayChoice> WeatherDownloadViewModel::strayRows() const
 {
-    QVariantList rows;
+    QList<WeatherStrayChoice> rows;
     const std::optional<OfflineSettings> &settings = m_services.weather.settings();
     if (!settings)
         return rows;
@@ -434,7 +434,7 @@ QVariantList WeatherDownloadViewModel::strayRows() const
     const QString status = catalogLoaded() ? QStringLiteral("absent du catalogue actuel") : QStringLiteral("choix enregistré");
     for (const OfflineField &field : settings->fields)
         if (field.layer == m_layer && !offered.contains(field.model))
-            rows.append(QVariantMap{{QStringLiteral("id"), field.model}, {QStringLiteral("text"), QString(field.model + QStringLiteral(" · ") + status)}});
+            rows.append({.id = field.model, .text = field.model + QStringLiteral(" · ") + status});
     return rows;
 }
 
@@ -471,18 +471,18 @@ const DownloadBundle *WeatherDownloadViewModel::bundle(const QString &id) const
     return nullptr;
 }
 
-QVariantList WeatherDownloadViewModel::bundles() const
+QList<WeatherBundleRow> WeatherDownloadViewModel::bundles() const
 {
-    QVariantList rows;
+    QList<WeatherBundleRow> rows;
     const std::optional<OfflineManifestSummary> &manifest = m_services.weather.manifest();
     for (const DownloadBundle &saved : m_services.weather.library().bundles)
-        rows.append(QVariantMap{{QStringLiteral("id"), saved.id},
-                                {QStringLiteral("name"), saved.name},
-                                {QStringLiteral("line"), WeatherDownloadRules::bundleLine(saved.settings)},
-                                {QStringLiteral("layers"), WeatherDownloadRules::layerNames(saved.settings)},
-                                {QStringLiteral("onDevice"), manifest && manifest->settings.bundleId == saved.id},
-                                {QStringLiteral("canRefresh"), online() && !downloading()},
-                                {QStringLiteral("canAct"), !downloading()}});
+        rows.append({.id = saved.id,
+                     .name = saved.name,
+                     .line = WeatherDownloadRules::bundleLine(saved.settings),
+                     .layers = WeatherDownloadRules::layerNames(saved.settings),
+                     .onDevice = manifest && manifest->settings.bundleId == saved.id,
+                     .canRefresh = online() && !downloading(),
+                     .canAct = !downloading()});
     return rows;
 }
 
@@ -541,11 +541,11 @@ bool WeatherDownloadViewModel::presetsEnabled() const
     return m_presetsAsked.value_or(m_services.weather.library().presetsEnabled);
 }
 
-QVariantList WeatherDownloadViewModel::presets() const
+QList<WeatherPresetEntry> WeatherDownloadViewModel::presets() const
 {
-    QVariantList rows;
+    QList<WeatherPresetEntry> rows;
     for (const WeatherDownloadRules::PresetRow &row : WeatherDownloadRules::presetRows(m_services.weather.library()))
-        rows.append(QVariantMap{{QStringLiteral("id"), row.id}, {QStringLiteral("name"), row.name}, {QStringLiteral("summary"), row.summary}});
+        rows.append({.id = row.id, .name = row.name, .summary = row.summary});
     return rows;
 }
 
@@ -614,50 +614,50 @@ void WeatherDownloadViewModel::closePresetEditor()
 
 // Summary card
 
-QVariantMap WeatherDownloadViewModel::summary() const
+WeatherSummaryText WeatherDownloadViewModel::summary() const
 {
     OfflineWeatherModel &weather = m_services.weather;
-    QVariantMap card;
+    WeatherSummaryText card;
     const DownloadLibrary &library = weather.library();
     const std::optional<OfflineWeatherModel::Progress> &progress = weather.progress();
-    card[QStringLiteral("title")] = progress ? QStringLiteral("Téléchargement") : QStringLiteral("Récapitulatif");
-    QVariantList presets;
+    card.title = progress ? QStringLiteral("Téléchargement") : QStringLiteral("Récapitulatif");
     if (library.presetsEnabled && !library.presets.empty()) {
-        presets.append(QVariantMap{{QStringLiteral("value"), QString()}, {QStringLiteral("label"), QStringLiteral("Aucun (réglages du bundle)")}});
+        card.presets.append({.id = QString(), .label = QStringLiteral("Aucun (réglages du bundle)")});
         for (const DownloadPreset &preset : library.presets)
-            presets.append(QVariantMap{{QStringLiteral("value"), preset.id}, {QStringLiteral("label"), preset.displayName()}});
+            card.presets.append({.id = preset.id, .label = preset.displayName()});
     }
-    card[QStringLiteral("presets")] = presets;
-    card[QStringLiteral("presetId")] = weather.presetId();
+    card.presetId = weather.presetId();
     if (const std::optional<OfflineSettings> effective = weather.effectiveSettings()) {
-        card[QStringLiteral("zones")] = QString::number(effective->zones.size());
-        card[QStringLiteral("models")] = QString::number(effective->modelCount());
-        card[QStringLiteral("hours")] = QString::number(effective->hours);
-        card[QStringLiteral("line")] = WeatherDownloadRules::summaryLine(*effective);
+        card.hasSettings = true;
+        card.zones = QString::number(effective->zones.size());
+        card.models = QString::number(effective->modelCount());
+        card.hours = QString::number(effective->hours);
+        card.line = WeatherDownloadRules::summaryLine(*effective);
     }
-    card[QStringLiteral("presetNote")] = WeatherDownloadRules::presetNote(library, weather.presetId()).value_or(QString());
+    card.presetNote = WeatherDownloadRules::presetNote(library, weather.presetId()).value_or(QString());
     const std::optional<OfflineWeatherModel::Estimate> &estimate = weather.estimate();
     if (estimate && !estimate->error) {
-        card[QStringLiteral("volume")] = QString(QStringLiteral("≈ ") + Fmt::bytes(estimate->bytes));
-        card[QStringLiteral("files")] = WeatherDownloadRules::counted(estimate->items, u"fichier", u"fichiers");
-        card[QStringLiteral("warnings")] = estimate->warnings;
+        card.hasEstimate = true;
+        card.volume = QStringLiteral("≈ ") + Fmt::bytes(estimate->bytes);
+        card.files = WeatherDownloadRules::counted(estimate->items, u"fichier", u"fichiers");
+        card.warnings = estimate->warnings;
     }
-    card[QStringLiteral("estimating")] = (!estimate || estimate->error) && weather.estimating();
+    card.estimating = (!estimate || estimate->error) && weather.estimating();
     const std::optional<QString> reason = weather.blockReason();
-    card[QStringLiteral("blockReason")] = progress ? QString() : reason.value_or(QString());
-    card[QStringLiteral("canDownload")] = !progress && !reason;
-    card[QStringLiteral("downloadTitle")] = weather.manifest() ? QStringLiteral("Télécharger et remplacer") : QStringLiteral("Télécharger");
+    card.blockReason = progress ? QString() : reason.value_or(QString());
+    card.canDownload = !progress && !reason;
+    card.downloadTitle = weather.manifest() ? QStringLiteral("Télécharger et remplacer") : QStringLiteral("Télécharger");
     if (progress) {
         const bool counted = progress->total >= 1;
-        card[QStringLiteral("fraction")] = counted ? double(progress->done) / double(progress->total) : 0.0;
-        card[QStringLiteral("percent")] = counted ? Fmt::percentScaled(double(progress->done) / double(progress->total) * 100)
-                                                  : QStringLiteral("Préparation…");
-        card[QStringLiteral("received")] = Fmt::bytes(progress->bytes);
-        card[QStringLiteral("note")] = QString(QString::number(progress->done) + QStringLiteral(" / ")
-            + WeatherDownloadRules::counted(progress->total, u"fichier", u"fichiers")
-            + QStringLiteral(". Gardez le programme ouvert : la météo se télécharge tant qu’il reste ouvert."));
+        card.fraction = counted ? double(progress->done) / double(progress->total) : 0.0;
+        card.percent = counted ? Fmt::percentScaled(double(progress->done) / double(progress->total) * 100)
+                               : QStringLiteral("Préparation…");
+        card.received = Fmt::bytes(progress->bytes);
+        card.note = QString::number(progress->done) + QStringLiteral(" / ")
+                    + WeatherDownloadRules::counted(progress->total, u"fichier", u"fichiers")
+                    + QStringLiteral(". Gardez le programme ouvert : la météo se télécharge tant qu’il reste ouvert.");
     }
-    card[QStringLiteral("downloading")] = progress.has_value();
+    card.downloading = progress.has_value();
     return card;
 }
 

@@ -5,6 +5,7 @@
 #include <QtCore/QAbstractListModel>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtCore/QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -49,6 +50,213 @@ private:
     std::optional<QString> m_activeId;
 };
 
+/** A label and its value on one line of the stored weather card. */
+struct WeatherStoredLine
+{
+    Q_GADGET
+    QML_VALUE_TYPE(weatherStoredLine)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString value MEMBER value)
+
+public:
+    QString label;
+    QString value;
+
+    friend bool operator==(const WeatherStoredLine &, const WeatherStoredLine &) = default;
+};
+
+/** The stored weather card: its title, lines, warnings and damage, and what its buttons may do. */
+struct WeatherStoredCard
+{
+    Q_GADGET
+    QML_VALUE_TYPE(weatherStoredCard)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString symbol MEMBER symbol)
+    Q_PROPERTY(QList<WeatherStoredLine> rows MEMBER rows)
+    Q_PROPERTY(QStringList warnings MEMBER warnings)
+    /** The French sentence of damaged stored weather; empty while it reads whole. */
+    Q_PROPERTY(QString damage MEMBER damage)
+    Q_PROPERTY(bool canRefresh MEMBER canRefresh)
+    Q_PROPERTY(bool canDelete MEMBER canDelete)
+
+public:
+    QString title;
+    QString symbol;
+    QList<WeatherStoredLine> rows;
+    QStringList warnings;
+    QString damage;
+    bool canRefresh = false;
+    bool canDelete = false;
+
+    friend bool operator==(const WeatherStoredCard &, const WeatherStoredCard &) = default;
+};
+
+/** One chip of the summary's preset picker: a preset's id ("" for none) and its name. */
+struct WeatherPresetChip
+{
+    Q_GADGET
+    QML_VALUE_TYPE(weatherPresetChip)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString label MEMBER label)
+
+public:
+    QString id;
+    QString label;
+
+    friend bool operator==(const WeatherPresetChip &, const WeatherPresetChip &) = default;
+};
+
+/**
+ * The summary card: the preset picker, what the next download fetches (once the preset is
+ * applied), its estimate, why it cannot start, and the progress of one running.
+ */
+struct WeatherSummaryText
+{
+    Q_GADGET
+    QML_VALUE_TYPE(weatherSummaryText)
+    /** "Récapitulatif", or "Téléchargement" while one runs. */
+    Q_PROPERTY(QString title MEMBER title)
+    /** Empty while presets are off or none is saved; else "none" first, then the presets. */
+    Q_PROPERTY(QList<WeatherPresetChip> presets MEMBER presets)
+    Q_PROPERTY(QString presetId MEMBER presetId)
+    /** There are choices to download: the tiles and the line below them. */
+    Q_PROPERTY(bool hasSettings MEMBER hasSettings)
+    Q_PROPERTY(QString zones MEMBER zones)
+    Q_PROPERTY(QString models MEMBER models)
+    Q_PROPERTY(QString hours MEMBER hours)
+    Q_PROPERTY(QString line MEMBER line)
+    Q_PROPERTY(QString presetNote MEMBER presetNote)
+    /** An estimate came back without error: its volume, files and warnings. */
+    Q_PROPERTY(bool hasEstimate MEMBER hasEstimate)
+    Q_PROPERTY(QString volume MEMBER volume)
+    Q_PROPERTY(QString files MEMBER files)
+    Q_PROPERTY(QStringList warnings MEMBER warnings)
+    Q_PROPERTY(bool estimating MEMBER estimating)
+    Q_PROPERTY(QString blockReason MEMBER blockReason)
+    Q_PROPERTY(bool canDownload MEMBER canDownload)
+    Q_PROPERTY(QString downloadTitle MEMBER downloadTitle)
+    Q_PROPERTY(bool downloading MEMBER downloading)
+    /** The running download's share done (0…1), percent, bytes received and files line. */
+    Q_PROPERTY(double fraction MEMBER fraction)
+    Q_PROPERTY(QString percent MEMBER percent)
+    Q_PROPERTY(QString received MEMBER received)
+    Q_PROPERTY(QString note MEMBER note)
+
+public:
+    QString title;
+    QList<WeatherPresetChip> presets;
+    QString presetId;
+    bool hasSettings = false;
+    QString zones;
+    QString models;
+    QString hours;
+    QString line;
+    QString presetNote;
+    bool hasEstimate = false;
+    QString volume;
+    QString files;
+    QStringList warnings;
+    bool estimating = false;
+    QString blockReason;
+    bool canDownload = false;
+    QString downloadTitle;
+    bool downloading = false;
+    double fraction = 0;
+    QString percent;
+    QString received;
+    QString note;
+
+    friend bool operator==(const WeatherSummaryText &, const WeatherSummaryText &) = default;
+};
+
+/** One weather model of the data card's list, with its gust companion on the wind layer. */
+struct WeatherModelChoice
+{
+    Q_GADGET
+    QML_VALUE_TYPE(weatherModelChoice)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString facts MEMBER facts)
+    /** How far it covers the zones; empty when it covers them all. */
+    Q_PROPERTY(QString coverage MEMBER coverage)
+    Q_PROPERTY(bool chosen MEMBER chosen)
+    /** False for a model that covers no zone and is not chosen. */
+    Q_PROPERTY(bool enabled MEMBER enabled)
+    Q_PROPERTY(bool gustShown MEMBER gustShown)
+    Q_PROPERTY(bool gustChosen MEMBER gustChosen)
+
+public:
+    QString id;
+    QString name;
+    QString facts;
+    QString coverage;
+    bool chosen = false;
+    bool enabled = true;
+    bool gustShown = false;
+    bool gustChosen = false;
+
+    friend bool operator==(const WeatherModelChoice &, const WeatherModelChoice &) = default;
+};
+
+/** A chosen model the catalogue does not offer on this layer, with the line that says so. */
+struct WeatherStrayChoice
+{
+    Q_GADGET
+    QML_VALUE_TYPE(weatherStrayChoice)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString text MEMBER text)
+
+public:
+    QString id;
+    QString text;
+
+    friend bool operator==(const WeatherStrayChoice &, const WeatherStrayChoice &) = default;
+};
+
+/** One saved bundle of the bundles card and what can be done with it now. */
+struct WeatherBundleRow
+{
+    Q_GADGET
+    QML_VALUE_TYPE(weatherBundleRow)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString line MEMBER line)
+    /** The layers' names; empty when none. */
+    Q_PROPERTY(QString layers MEMBER layers)
+    /** The bundle is the one stored on this computer. */
+    Q_PROPERTY(bool onDevice MEMBER onDevice)
+    Q_PROPERTY(bool canRefresh MEMBER canRefresh)
+    Q_PROPERTY(bool canAct MEMBER canAct)
+
+public:
+    QString id;
+    QString name;
+    QString line;
+    QString layers;
+    bool onDevice = false;
+    bool canRefresh = false;
+    bool canAct = false;
+
+    friend bool operator==(const WeatherBundleRow &, const WeatherBundleRow &) = default;
+};
+
+/** One preset of the presets card: its name and what it keeps. */
+struct WeatherPresetEntry
+{
+    Q_GADGET
+    QML_VALUE_TYPE(weatherPresetEntry)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString summary MEMBER summary)
+
+public:
+    QString id;
+    QString name;
+    QString summary;
+
+    friend bool operator==(const WeatherPresetEntry &, const WeatherPresetEntry &) = default;
+};
+
 /**
  * The offline weather download screen over the one weather store: the banners, the stored
  * weather card, the section selector, the setup card and its zone rows, the weather data card
@@ -73,7 +281,7 @@ class WeatherDownloadViewModel : public QObject
     Q_PROPERTY(QString bundleToDelete READ bundleToDeleteName NOTIFY viewChanged)
     // stored weather card
     Q_PROPERTY(bool stored READ stored NOTIFY storedChanged)
-    Q_PROPERTY(QVariantMap storedCard READ storedCard NOTIFY storedChanged)
+    Q_PROPERTY(WeatherStoredCard storedCard READ storedCard NOTIFY storedChanged)
     Q_PROPERTY(bool prefersOffline READ prefersOffline NOTIFY storedChanged)
     // setup card
     Q_PROPERTY(QString bundleName READ bundleName NOTIFY setupChanged)
@@ -91,16 +299,16 @@ class WeatherDownloadViewModel : public QObject
     Q_PROPERTY(bool catalogLoaded READ catalogLoaded NOTIFY dataChanged)
     Q_PROPERTY(QString catalogText READ catalogText NOTIFY dataChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY dataChanged)
-    Q_PROPERTY(QVariantList modelRows READ modelRows NOTIFY dataChanged)
-    Q_PROPERTY(QVariantList strayRows READ strayRows NOTIFY dataChanged)
+    Q_PROPERTY(QList<WeatherModelChoice> modelRows READ modelRows NOTIFY dataChanged)
+    Q_PROPERTY(QList<WeatherStrayChoice> strayRows READ strayRows NOTIFY dataChanged)
     // saved bundles card
-    Q_PROPERTY(QVariantList bundles READ bundles NOTIFY bundlesChanged)
+    Q_PROPERTY(QList<WeatherBundleRow> bundles READ bundles NOTIFY bundlesChanged)
     // presets card
     Q_PROPERTY(bool presetsEnabled READ presetsEnabled NOTIFY presetsChanged)
-    Q_PROPERTY(QVariantList presets READ presets NOTIFY presetsChanged)
+    Q_PROPERTY(QList<WeatherPresetEntry> presets READ presets NOTIFY presetsChanged)
     Q_PROPERTY(PresetEditorModel *presetEditor READ presetEditor NOTIFY presetEditorChanged)
     // summary card
-    Q_PROPERTY(QVariantMap summary READ summary NOTIFY summaryChanged)
+    Q_PROPERTY(WeatherSummaryText summary READ summary NOTIFY summaryChanged)
     Q_PROPERTY(QVariant estimateBytes READ estimateBytes NOTIFY summaryChanged)
 
 public:
@@ -130,7 +338,7 @@ public:
     [[nodiscard]] QString bundleToDeleteName() const;
 
     [[nodiscard]] bool stored() const;
-    [[nodiscard]] QVariantMap storedCard() const;
+    [[nodiscard]] WeatherStoredCard storedCard() const;
     [[nodiscard]] bool prefersOffline() const;
 
     [[nodiscard]] QString bundleName() const;
@@ -150,21 +358,21 @@ public:
     [[nodiscard]] bool catalogLoaded() const;
     [[nodiscard]] QString catalogText() const;
     [[nodiscard]] QString emptyText() const;
-    [[nodiscard]] QVariantList modelRows() const;
-    [[nodiscard]] QVariantList strayRows() const;
+    [[nodiscard]] QList<WeatherModelChoice> modelRows() const;
+    [[nodiscard]] QList<WeatherStrayChoice> strayRows() const;
 
-    [[nodiscard]] QVariantList bundles() const;
+    [[nodiscard]] QList<WeatherBundleRow> bundles() const;
 
     /** The library's switch, or the value asked while its save runs. */
     [[nodiscard]] bool presetsEnabled() const;
-    /** [{id, name, summary}] in library order. */
-    [[nodiscard]] QVariantList presets() const;
+    /** In library order. */
+    [[nodiscard]] QList<WeatherPresetEntry> presets() const;
     /** The sheet over the preset being edited; none while no preset is open. */
     [[nodiscard]] PresetEditorModel *presetEditor() const { return m_presetEditor; }
     /** The preset open in the editor as it was when opened. */
     [[nodiscard]] const std::optional<DownloadPreset> &editingPreset() const { return m_editingPreset; }
 
-    [[nodiscard]] QVariantMap summary() const;
+    [[nodiscard]] WeatherSummaryText summary() const;
     [[nodiscard]] QVariant estimateBytes() const;
 
     /** When the screen comes into view. */

@@ -68,6 +68,13 @@ QString trendLabel(double minutes)
     return Fmt::duration(std::trunc(minutes) * 60, Fmt::DurationStyle::WholeMinutes);
 }
 
+std::optional<double> kpiWindow(double minutes)
+{
+    if (!std::isfinite(minutes))
+        return std::nullopt;
+    return std::clamp(minutes, kKpiWindowShortest, kKpiWindowLongest);
+}
+
 std::optional<double> bearing(double typed)
 {
     if (!std::isfinite(typed) || std::abs(typed) > 1e12)

@@ -32,6 +32,11 @@ inline constexpr char16_t kFallbackColor[] = u"#0072cc";
 [[nodiscard]] QStringList moved(const QStringList &order, qsizetype from, qsizetype to);
 /** The trend window's label: seconds under a minute ("15 s"), else whole minutes ("2 min"). */
 [[nodiscard]] QString trendLabel(double minutes);
+/** The calculated KPIs' window, minutes: what the pane's steps reach, the ends included. */
+inline constexpr double kKpiWindowShortest = 1;
+inline constexpr double kKpiWindowLongest = 180;
+/** The window held to kKpiWindowShortest…kKpiWindowLongest; none when not finite. */
+[[nodiscard]] std::optional<double> kpiWindow(double minutes);
 /** A typed bearing rounded half away from zero and brought into 0…359; none when not finite. */
 [[nodiscard]] std::optional<double> bearing(double typed);
 

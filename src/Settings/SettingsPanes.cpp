@@ -106,6 +106,22 @@ double SettingsPanes::kpiTrendMinutes() const
     return KpiSettings::of(m_services.preferences).trendWindowMinutes;
 }
 
+double SettingsPanes::kpiWindowShortest()
+{
+    return IndicatorRules::kKpiWindowShortest;
+}
+
+double SettingsPanes::kpiWindowLongest()
+{
+    return IndicatorRules::kKpiWindowLongest;
+}
+
+void SettingsPanes::setKpiWindowMinutes(double minutes)
+{
+    if (const std::optional<double> window = IndicatorRules::kpiWindow(minutes))
+        setDouble(u"calculatedKpiWindowMinutes"_qs, *window);
+}
+
 QString SettingsPanes::traceDefaultColor()
 {
     return QString::fromUtf16(NavTrace::kDefaultColor);
@@ -204,28 +220,28 @@ QVariantList SettingsPanes::mapPanelStyles()
     };
 }
 
-QVariantList SettingsPanes::modules()
+QList<SettingsModuleRow> SettingsPanes::modules()
 {
-    QVariantList rows;
+    QList<SettingsModuleRow> rows;
     for (const AppModule module : AppModule::allCases()) {
         const std::optional<QString> key = module.settingsKey();
         if (!key)
             continue;
-        rows.append(QVariantMap{{u"id"_qs, module.id()},
-                                {u"key"_qs, *key},
-                                {u"title"_qs, module.title()},
-                                {u"detail"_qs, SettingsPaneRules::moduleDescription(module)},
-                                {u"systemImage"_qs, module.systemImage()},
-                                {u"fallback"_qs, module.enabledByDefault()}});
+        rows.append({.id = module.id(),
+                     .key = *key,
+                     .title = module.title(),
+                     .detail = SettingsPaneRules::moduleDescription(module),
+                     .systemImage = module.systemImage(),
+                     .fallback = module.enabledByDefault()});
     }
     return rows;
 }
 
-QVariantList SettingsPanes::sessionBlocks()
+QList<SettingsTextRow> SettingsPanes::sessionBlocks()
 {
-    QVariantList rows;
+    QList<SettingsTextRow> rows;
     for (const SettingsPaneRules::SessionBlock &block : SettingsPaneRules::sessionBlocks())
-        rows.append(QVariantMap{{u"id"_qs, block.id}, {u"label"_qs, block.label}, {u"detail"_qs, block.detail}});
+        rows.append({.id = block.id, .label = block.label, .detail = block.detail});
     return rows;
 }
 
@@ -283,7 +299,7 @@ void SettingsPanes::setEngineRevision(const QString &text)
     Q_EMIT engineRevisionChanged();
 }
 
-QVariantList SettingsPanes::dataSources()
+QList<SettingsTextRow> SettingsPanes::dataSources()
 {
     static const std::pair<const char16_t *, const char16_t *> kSources[] = {
         {u"OpenStreetMap", u"© contributeurs OpenStreetMap, ODbL"},
@@ -299,9 +315,9 @@ QVariantList SettingsPanes::dataSources()
         {u"PMTiles", u"Licence BSD-3-Clause, Protomaps"},
         {u"Satoshi", u"Police Satoshi, Indian Type Foundry (Fontshare Free Font License)"},
     };
-    QVariantList rows;
+    QList<SettingsTextRow> rows;
     for (const auto &[name, detail] : kSources)
-        rows.append(QVariantMap{{u"name"_qs, QString::fromUtf16(name)}, {u"detail"_qs, QString::fromUtf16(detail)}});
+        rows.append({.id = {}, .label = QString::fromUtf16(name), .detail = QString::fromUtf16(detail)});
     return rows;
 }
 
@@ -491,7 +507,7 @@ JSONValue::Object settingsObject(const PreferencesStore &preferences, const QStr
 
 } // namespace
 
-QVariantList SettingsPanes::indicatorRows() const
+QList<IndicatorRow> SettingsPanes::indicatorRows() const
 {
     const KpiSettings kpis = KpiSettings::of(m_services.preferences);
     const QSet<QString> hidden(kpis.hiddenKpis.begin(), kpis.hiddenKpis.end());
@@ -502,7 +518,7 @@ QVariantList SettingsPanes::indicatorRows() const
         return byId;
     }();
     const QString both = u"both"_qs;
-    QVariantList rows;
+    QList<IndicatorRow> rows;
     const QStringList order = indicatorOrder(kpis);
     rows.reserve(order.size());
     for (const QString &id : order) {
@@ -513,12 +529,12 @@ QVariantList SettingsPanes::indicatorRows() const
         QString color = kpis.colorHex(id);
         if (!kpis.colors.contains(id) && !KpiSpecs::defaultColors().contains(id))
             color = QString::fromUtf16(IndicatorRules::kFallbackColor);
-        rows.append(QVariantMap{{u"id"_qs, id},
-                                {u"name"_qs, definition ? definition->label : id},
-                                {u"detail"_qs, detail},
-                                {u"color"_qs, color},
-                                {u"shown"_qs, !hidden.contains(id)},
-                                {u"target"_qs, kpis.displayTargets.value(id, both)}});
+        rows.append({.id = id,
+                     .name = definition ? definition->label : id,
+                     .detail = detail,
+                     .color = color,
+                     .shown = !hidden.contains(id),
+                     .target = kpis.displayTargets.value(id, both)});
     }
     return rows;
 }
@@ -592,21 +608,21 @@ QString SettingsPanes::vmgBearingText() const
     return QLocale().toString(doubleValue(u"vmgTargetBearing"_qs, 0), 'g', 15);
 }
 
-QVariantList SettingsPanes::weatherStyles() const
+QList<WeatherStyleRow> SettingsPanes::weatherStyles() const
 {
     const WeatherFieldStyle::Modes modes = WeatherFieldStyle::read(m_services.uiState);
-    QVariantList rows;
+    QList<WeatherStyleRow> rows;
     for (const WeatherFieldStyle::Field &field : WeatherFieldStyle::fields()) {
         QVariantList choices;
         for (const QString &mode : WeatherFieldStyle::modes(field.id))
             choices.append(QVariantMap{{u"value"_qs, mode}, {u"label"_qs, WeatherFieldStyle::label(mode)}});
         const auto it = modes.find(field.id);
-        rows.append(QVariantMap{{u"id"_qs, field.id},
-                                {u"label"_qs, field.label},
-                                {u"detail"_qs, QString(field.detail + u" · "_qs + field.unit)},
-                                {u"systemImage"_qs, field.systemImage},
-                                {u"mode"_qs, it == modes.end() ? u"particles"_qs : it->second},
-                                {u"modes"_qs, QVariant(choices)}});
+        rows.append({.id = field.id,
+                     .label = field.label,
+                     .detail = field.detail + u" · "_qs + field.unit,
+                     .systemImage = field.systemImage,
+                     .mode = it == modes.end() ? u"particles"_qs : it->second,
+                     .modes = choices});
     }
     return rows;
 }
@@ -618,17 +634,17 @@ void SettingsPanes::setWeatherStyle(const QString &fieldId, const QString &mode)
     WeatherFieldStyle::write(modes, m_services.uiState);
 }
 
-QVariantList SettingsPanes::weatherModelGroups() const
+QList<WeatherModelFamily> SettingsPanes::weatherModelGroups() const
 {
     using namespace WeatherModelRules;
     const Hidden stored = hidden(m_services.uiState.json(QString::fromUtf16(kHiddenKey)));
-    QVariantList families;
+    QList<WeatherModelFamily> families;
     for (const Group &group : groups(m_weatherCatalog)) {
         const QStringList hiddenIds = stored.at(group.id);
         qsizetype shown = 0;
         for (const JSONValue &model : group.models)
             shown += hiddenIds.contains(modelId(model)) ? 0 : 1;
-        QVariantList rows;
+        QList<WeatherModelSwitch> rows;
         for (const JSONValue &model : group.models) {
             const QString id = modelId(model);
             const bool on = !hiddenIds.contains(id);
@@ -646,22 +662,22 @@ QVariantList SettingsPanes::weatherModelGroups() const
                 }
             }
             const bool last = on && shown < 2;
-            rows.append(QVariantMap{{u"id"_qs, id},
-                                    {u"name"_qs, name.value_or(id)},
-                                    {u"details"_qs, details(model, QLocale())},
-                                    {u"note"_qs, note},
-                                    {u"noteWarn"_qs, warn},
-                                    {u"on"_qs, on},
-                                    {u"enabled"_qs, !last},
-                                    {u"help"_qs, last ? u"Conservez au moins un modèle dans cette famille."_qs : QString()}});
+            rows.append({.id = id,
+                         .name = name.value_or(id),
+                         .details = details(model, QLocale()),
+                         .note = note,
+                         .noteWarn = warn,
+                         .on = on,
+                         .enabled = !last,
+                         .help = last ? u"Conservez au moins un modèle dans cette famille."_qs : QString()});
         }
-        families.append(QVariantMap{{u"id"_qs, group.id},
-                                    {u"title"_qs, group.title},
-                                    {u"detail"_qs, group.detail},
-                                    {u"count"_qs, QStringLiteral("%1 sur %2")
-                                                     .arg(Fmt::count(shown, u"affiché"_qs, u"affichés"_qs))
-                                                     .arg(group.models.size())},
-                                    {u"rows"_qs, QVariant(rows)}});
+        families.append({.id = group.id,
+                         .title = group.title,
+                         .detail = group.detail,
+                         .count = QStringLiteral("%1 sur %2")
+                                      .arg(Fmt::count(shown, u"affiché"_qs, u"affichés"_qs))
+                                      .arg(group.models.size()),
+                         .rows = rows});
     }
     return families;
 }

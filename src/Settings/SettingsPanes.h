@@ -5,6 +5,7 @@
 #include <QtGui/QColor>
 
 #include "Core/JSONValue.h"
+#include "Settings/SettingsPaneRows.h"
 
 #include <optional>
 #include <QtQml/qqml.h>
@@ -38,23 +39,26 @@ class SettingsPanes : public QObject
     Q_PROPERTY(QString languageName READ languageName CONSTANT)
     Q_PROPERTY(QVariantList themes READ themes CONSTANT)
     Q_PROPERTY(QVariantList mapPanelStyles READ mapPanelStyles CONSTANT)
-    Q_PROPERTY(QVariantList modules READ modules CONSTANT)
-    Q_PROPERTY(QVariantList sessionBlocks READ sessionBlocks CONSTANT)
+    Q_PROPERTY(QList<SettingsModuleRow> modules READ modules CONSTANT)
+    Q_PROPERTY(QList<SettingsTextRow> sessionBlocks READ sessionBlocks CONSTANT)
     Q_PROPERTY(QStringList hiddenBlocks READ hiddenBlocks NOTIFY preferencesChanged)
     Q_PROPERTY(bool windFallback READ windFallback NOTIFY preferencesChanged)
     Q_PROPERTY(QString windStatus READ windStatus NOTIFY windStatusChanged)
     Q_PROPERTY(QString appVersion READ appVersion CONSTANT)
     Q_PROPERTY(QString engineRevision READ engineRevision NOTIFY engineRevisionChanged)
-    Q_PROPERTY(QVariantList dataSources READ dataSources CONSTANT)
+    Q_PROPERTY(QList<SettingsTextRow> dataSources READ dataSources CONSTANT)
     Q_PROPERTY(QString supportAddress READ supportAddress CONSTANT)
     Q_PROPERTY(QString siteDomain READ siteDomain CONSTANT)
     Q_PROPERTY(QVariantList vectorSources READ vectorSources CONSTANT)
     Q_PROPERTY(QVariantList gapStyles READ gapStyles CONSTANT)
     Q_PROPERTY(QVariantList traceDurations READ traceDurations CONSTANT)
-    Q_PROPERTY(QVariantList indicatorRows READ indicatorRows NOTIFY preferencesChanged)
+    Q_PROPERTY(QList<IndicatorRow> indicatorRows READ indicatorRows NOTIFY preferencesChanged)
     /** The KPI windows as the KPI engine reads them (KpiSettings), minutes. */
     Q_PROPERTY(double kpiWindowMinutes READ kpiWindowMinutes NOTIFY preferencesChanged)
     Q_PROPERTY(double kpiTrendMinutes READ kpiTrendMinutes NOTIFY preferencesChanged)
+    /** The ends the window's steps reach, minutes. */
+    Q_PROPERTY(double kpiWindowShortest READ kpiWindowShortest CONSTANT)
+    Q_PROPERTY(double kpiWindowLongest READ kpiWindowLongest CONSTANT)
     /** The trace's colour when none is chosen, as the map draws it. */
     Q_PROPERTY(QString traceDefaultColor READ traceDefaultColor CONSTANT)
     /** The gap style and the vectors' headings when none is chosen, as the map reads them. */
@@ -62,10 +66,10 @@ class SettingsPanes : public QObject
     Q_PROPERTY(QString defaultVectorSource READ defaultVectorSource CONSTANT)
     Q_PROPERTY(QVariantList indicatorTargets READ indicatorTargets CONSTANT)
     Q_PROPERTY(QVariantList trendWindows READ trendWindows CONSTANT)
-    Q_PROPERTY(QVariantList weatherStyles READ weatherStyles NOTIFY uiStateChanged)
+    Q_PROPERTY(QList<WeatherStyleRow> weatherStyles READ weatherStyles NOTIFY uiStateChanged)
     Q_PROPERTY(QString weatherModelsError READ weatherModelsError NOTIFY weatherModelsChanged)
     Q_PROPERTY(bool weatherModelsLoaded READ weatherModelsLoaded NOTIFY weatherModelsChanged)
-    Q_PROPERTY(QVariantList weatherModelGroups READ weatherModelGroups NOTIFY weatherModelsChanged)
+    Q_PROPERTY(QList<WeatherModelFamily> weatherModelGroups READ weatherModelGroups NOTIFY weatherModelsChanged)
     /** The anchor watch's delay without position and log step, in minutes: as stored, else the watch's defaults. */
     Q_PROPERTY(double anchorGpsLostMin READ anchorGpsLostMin NOTIFY preferencesChanged)
     Q_PROPERTY(double anchorLogStepMin READ anchorLogStepMin NOTIFY preferencesChanged)
@@ -113,6 +117,10 @@ public:
     [[nodiscard]] Q_INVOKABLE bool moduleEnabled(const QString &moduleId) const;
     [[nodiscard]] double kpiWindowMinutes() const;
     [[nodiscard]] double kpiTrendMinutes() const;
+    [[nodiscard]] static double kpiWindowShortest();
+    [[nodiscard]] static double kpiWindowLongest();
+    /** Stores the calculated KPIs' window held to its ends (IndicatorRules::kpiWindow); a non-number writes nothing. */
+    Q_INVOKABLE void setKpiWindowMinutes(double minutes);
     [[nodiscard]] static QString traceDefaultColor();
     [[nodiscard]] static QString traceDefaultGapStyle();
     [[nodiscard]] static QString defaultVectorSource();
@@ -136,11 +144,10 @@ public:
     /** Each {value, label}. */
     [[nodiscard]] static QVariantList mapPanelStyles();
 
-    /** The switchable modules, each {id, key, title, detail, systemImage, fallback}. */
-    [[nodiscard]] static QVariantList modules();
+    /** The switchable modules, in the module bar's order. */
+    [[nodiscard]] static QList<SettingsModuleRow> modules();
 
-    /** Each {id, label, detail}. */
-    [[nodiscard]] static QVariantList sessionBlocks();
+    [[nodiscard]] static QList<SettingsTextRow> sessionBlocks();
     [[nodiscard]] QStringList hiddenBlocks() const;
     Q_INVOKABLE void setBlockShown(const QString &blockId, bool shown);
     Q_INVOKABLE void showAllBlocks();
@@ -155,8 +162,8 @@ public:
     [[nodiscard]] QString engineRevision() const { return m_engineRevision; }
     /** Reads the map page's revision file off the main thread; `engineRevision` follows. */
     Q_INVOKABLE void readEngineRevision();
-    /** Each {name, detail}. */
-    [[nodiscard]] static QVariantList dataSources();
+    /** The credits, each a source's name (label) and its licence (detail). */
+    [[nodiscard]] static QList<SettingsTextRow> dataSources();
     [[nodiscard]] static QString supportAddress();
     [[nodiscard]] static QString siteDomain();
 
@@ -186,12 +193,8 @@ public:
      */
     Q_INVOKABLE void pickColor(const QString &key, const QString &fallback, const QString &title);
 
-    /**
-     * The indicators pane's rows, in its order, each {id, name, detail, color ("#rrggbb"),
-     * shown, target ("both", "bar" or "dashboard")}, read as the instrument bar reads them
-     * (KpiSettings::read).
-     */
-    [[nodiscard]] QVariantList indicatorRows() const;
+    /** The indicators pane's rows, in its order, read as the instrument bar reads them (KpiSettings::read). */
+    [[nodiscard]] QList<IndicatorRow> indicatorRows() const;
     /** Each {value, label}: both, the bar, the dashboard. */
     [[nodiscard]] static QVariantList indicatorTargets();
     /** Each {value, label}: the trend windows. */
@@ -209,23 +212,16 @@ public:
     /** The stored VMC bearing as the field shows it. */
     [[nodiscard]] Q_INVOKABLE QString vmgBearingText() const;
 
-    /**
-     * The weather fields with their chosen style, each {id, label, detail, unit, systemImage,
-     * mode, modes: [{value, label}]}, read from the synced interface state.
-     */
-    [[nodiscard]] QVariantList weatherStyles() const;
+    /** The weather fields with their chosen style, read from the synced interface state. */
+    [[nodiscard]] QList<WeatherStyleRow> weatherStyles() const;
     /** Stores the modes of all five fields, `fieldId`'s set to `mode`. */
     Q_INVOKABLE void setWeatherStyle(const QString &fieldId, const QString &mode);
 
     /** The error of the last catalogue load, or empty. */
     [[nodiscard]] QString weatherModelsError() const { return m_weatherModelsError.value_or(QString()); }
     [[nodiscard]] bool weatherModelsLoaded() const { return m_weatherCatalog.has_value(); }
-    /**
-     * The three families of the catalogue with their rows, each {id, title, detail, count,
-     * rows: [{id, name, details, note, noteWarn, on, enabled, help}]}; hidden models from the
-     * synced interface state.
-     */
-    [[nodiscard]] QVariantList weatherModelGroups() const;
+    /** The three families of the catalogue with their rows; hidden models from the synced interface state. */
+    [[nodiscard]] QList<WeatherModelFamily> weatherModelGroups() const;
     /** Asks the account server for the catalogue (20 s); the error's French text on failure, the catalogue kept. */
     Q_INVOKABLE void loadWeatherModels();
     /** Forgets the catalogue and its error (the pane closed). */

@@ -4,13 +4,17 @@
 
 namespace {
 
-QVariantMap sectionRow(SettingsSection section)
+SettingsSidebarRow sectionRow(SettingsSection section)
 {
-    return {{u"kind"_qs, u"section"_qs},
-            {u"id"_qs, section.id()},
-            {u"title"_qs, section.title()},
-            {u"detail"_qs, section.detail()},
-            {u"systemImage"_qs, section.systemImage()}};
+    return {.header = false, .id = section.id(), .title = section.title(), .detail = section.detail(), .systemImage = section.systemImage()};
+}
+
+SettingsSidebarRow headerRow(const QString &title)
+{
+    SettingsSidebarRow row;
+    row.header = true;
+    row.title = title;
+    return row;
 }
 
 } // namespace
@@ -43,11 +47,11 @@ void SettingsScreenModel::rebuild()
             }
         }
         if (m_resultCount > 0)
-            m_rows.prepend(QVariantMap{{u"kind"_qs, u"group"_qs}, {u"title"_qs, u"Résultats de recherche"_qs}});
+            m_rows.prepend(headerRow(u"Résultats de recherche"_qs));
         return;
     }
     for (const SettingsSection::Group group : SettingsSection::allGroups()) {
-        m_rows.append(QVariantMap{{u"kind"_qs, u"group"_qs}, {u"title"_qs, SettingsSection::groupTitle(group)}});
+        m_rows.append(headerRow(SettingsSection::groupTitle(group)));
         for (const SettingsSection section : SettingsSection::allCases()) {
             if (section.group() == group)
                 m_rows.append(sectionRow(section));

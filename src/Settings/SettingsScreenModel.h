@@ -1,8 +1,30 @@
 #pragma once
 
+#include <QtCore/QList>
 #include <QtCore/QObject>
-#include <QtCore/QVariantList>
 #include <QtQml/qqml.h>
+
+/** One row of the settings sidebar: a group's title over its sections, or a section to open. */
+struct SettingsSidebarRow
+{
+    Q_GADGET
+    QML_VALUE_TYPE(settingsSidebarRow)
+    /** A group's title (only `title` is set), else a section. */
+    Q_PROPERTY(bool header MEMBER header)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString detail MEMBER detail)
+    Q_PROPERTY(QString systemImage MEMBER systemImage)
+
+public:
+    bool header = false;
+    QString id;
+    QString title;
+    QString detail;
+    QString systemImage;
+
+    friend bool operator==(const SettingsSidebarRow &, const SettingsSidebarRow &) = default;
+};
 
 /**
  * The settings window's state for its view: the search text, the sidebar's rows (the three
@@ -16,8 +38,7 @@ class SettingsScreenModel : public QObject
     QML_ELEMENT
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(bool searching READ searching NOTIFY queryChanged)
-    /** Each {kind: "group", title} or {kind: "section", id, title, detail, systemImage}, in order. */
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY queryChanged)
+    Q_PROPERTY(QList<SettingsSidebarRow> rows READ rows NOTIFY queryChanged)
     Q_PROPERTY(int resultCount READ resultCount NOTIFY queryChanged)
     /** The shown section's id; empty shows the window's empty state. */
     Q_PROPERTY(QString selection READ selection WRITE setSelection NOTIFY selectionChanged)
@@ -33,7 +54,7 @@ public:
     void setQuery(const QString &query);
     /** Any character, a space included, turns the sidebar into search results. */
     [[nodiscard]] bool searching() const { return !m_query.isEmpty(); }
-    [[nodiscard]] QVariantList rows() const { return m_rows; }
+    [[nodiscard]] QList<SettingsSidebarRow> rows() const { return m_rows; }
     [[nodiscard]] int resultCount() const { return m_resultCount; }
 
     [[nodiscard]] QString selection() const { return m_selection; }
@@ -51,7 +72,7 @@ private:
     void rebuild();
 
     QString m_query;
-    QVariantList m_rows;
+    QList<SettingsSidebarRow> m_rows;
     int m_resultCount = 0;
     QString m_selection;
 };

@@ -21,14 +21,13 @@ QString usageBytes(double count)
     return Fmt::bytes(qint64(count));
 }
 
-QVariantMap periodRow(const QString &title, const CellularUsage::Period &period)
+TrackerUsagePeriod periodRow(const QString &title, const CellularUsage::Period &period)
 {
     const bool ota = period.otaBytes && *period.otaBytes > 0;
-    return {{QStringLiteral("title"), title},
-            {QStringLiteral("total"), usageBytes(period.totalBytes)},
-            {QStringLiteral("detail"),
-             QString(QStringLiteral("↑ ") + usageBytes(period.txBytes) + QStringLiteral("  ↓ ") + usageBytes(period.rxBytes))},
-            {QStringLiteral("ota"), ota ? QStringLiteral("dont OTA : ") + usageBytes(*period.otaBytes) : QString()}};
+    return {.title = title,
+            .total = usageBytes(period.totalBytes),
+            .detail = QStringLiteral("↑ ") + usageBytes(period.txBytes) + QStringLiteral("  ↓ ") + usageBytes(period.rxBytes),
+            .ota = ota ? QStringLiteral("dont OTA : ") + usageBytes(*period.otaBytes) : QString()};
 }
 
 } // namespace
@@ -258,7 +257,7 @@ QCoro::Task<> TrackerSettingsModel::runUsage(QString vesselId, Generation::Ticke
     Q_EMIT usageChanged();
 }
 
-QVariantList TrackerSettingsModel::periods() const
+QList<TrackerUsagePeriod> TrackerSettingsModel::periods() const
 {
     if (!m_usage)
         return {};

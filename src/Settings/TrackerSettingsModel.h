@@ -14,6 +14,27 @@
 class APIClient;
 class AuthStore;
 
+/** One period of the SIM usage, as its column shows it. */
+struct TrackerUsagePeriod
+{
+    Q_GADGET
+    QML_VALUE_TYPE(trackerUsagePeriod)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString total MEMBER total)
+    /** "↑ sent  ↓ received" */
+    Q_PROPERTY(QString detail MEMBER detail)
+    /** "dont OTA : …", empty without any. */
+    Q_PROPERTY(QString ota MEMBER ota)
+
+public:
+    QString title;
+    QString total;
+    QString detail;
+    QString ota;
+
+    friend bool operator==(const TrackerUsagePeriod &, const TrackerUsagePeriod &) = default;
+};
+
 /**
  * The "Tracker & connexion" pane: the selected vessel's tracker configuration with the edits
  * not yet applied (only the keys the user changed, each number held to its row's range), the
@@ -50,8 +71,8 @@ class TrackerSettingsModel : public QObject
     Q_PROPERTY(int shownNumbers READ shownNumbers NOTIFY shownNumbersChanged)
     Q_PROPERTY(bool hasUsage READ hasUsage NOTIFY usageChanged)
     Q_PROPERTY(bool usageUnavailable READ usageUnavailable NOTIFY usageChanged)
-    /** Today, seven days, this month: each {title, total, detail, ota} ("ota" empty without any). */
-    Q_PROPERTY(QVariantList periods READ periods NOTIFY usageChanged)
+    /** Today, seven days, this month. */
+    Q_PROPERTY(QList<TrackerUsagePeriod> periods READ periods NOTIFY usageChanged)
     Q_PROPERTY(QStringList dayLabels READ dayLabels NOTIFY usageChanged)
     /** The chart's bytes per day, received and sent, in the order of `dayLabels`. */
     Q_PROPERTY(QVariantList dayReceived READ dayReceived NOTIFY usageChanged)
@@ -81,7 +102,7 @@ public:
     [[nodiscard]] int shownNumbers() const { return m_shownNumbers; }
     [[nodiscard]] bool hasUsage() const { return m_usage.has_value(); }
     [[nodiscard]] bool usageUnavailable() const { return !m_usage && m_usageError; }
-    [[nodiscard]] QVariantList periods() const;
+    [[nodiscard]] QList<TrackerUsagePeriod> periods() const;
     [[nodiscard]] QStringList dayLabels() const;
     [[nodiscard]] QVariantList dayReceived() const;
     [[nodiscard]] QVariantList daySent() const;

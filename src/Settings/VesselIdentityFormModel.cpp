@@ -57,14 +57,13 @@ void VesselIdentityFormModel::setVesselId(const QString &vesselId)
     load();
 }
 
-QVariantList VesselIdentityFormModel::fields()
+QList<VesselIdentityField> VesselIdentityFormModel::fields()
 {
-    QVariantList out;
-    for (const IdentityField &field : kIdentityFields) {
-        out.push_back(QVariantMap{{QStringLiteral("label"), QString::fromUtf16(field.label)},
-                                  {QStringLiteral("placeholder"), QString::fromUtf16(field.placeholder)},
-                                  {QStringLiteral("limit"), field.limit}});
-    }
+    QList<VesselIdentityField> out;
+    for (const IdentityField &field : kIdentityFields)
+        out.push_back({.label = QString::fromUtf16(field.label),
+                       .placeholder = QString::fromUtf16(field.placeholder),
+                       .limit = field.limit});
     return out;
 }
 

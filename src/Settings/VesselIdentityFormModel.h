@@ -4,12 +4,29 @@
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QObject>
-#include <QtCore/QVariantList>
+#include <QtCore/QList>
 #include <QtQml/qqml.h>
 
 #include <optional>
 
 class APIClient;
+
+/** One text of the vessel identity page: its label, its hint and how many characters it keeps. */
+struct VesselIdentityField
+{
+    Q_GADGET
+    QML_VALUE_TYPE(vesselIdentityField)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString placeholder MEMBER placeholder)
+    Q_PROPERTY(int limit MEMBER limit)
+
+public:
+    QString label;
+    QString placeholder;
+    int limit = 0;
+
+    friend bool operator==(const VesselIdentityField &, const VesselIdentityField &) = default;
+};
 
 /**
  * The vessel identity page: the six texts read from the vessel's logbook profile when the page
@@ -22,8 +39,8 @@ class VesselIdentityFormModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString vesselId READ vesselId WRITE setVesselId NOTIFY vesselIdChanged)
-    /** Each {label, placeholder, limit} in the page's order; the texts are read with `text(index)`. */
-    Q_PROPERTY(QVariantList fields READ fields CONSTANT)
+    /** The page's texts in its order; their contents are read with `text(index)`. */
+    Q_PROPERTY(QList<VesselIdentityField> fields READ fields CONSTANT)
     Q_PROPERTY(int revision READ revision NOTIFY identityChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(QString loadError READ loadError NOTIFY stateChanged)
@@ -43,7 +60,7 @@ public:
     [[nodiscard]] const QString &vesselId() const { return m_vesselId; }
     /** Starts the read for that vessel. */
     void setVesselId(const QString &vesselId);
-    [[nodiscard]] static QVariantList fields();
+    [[nodiscard]] static QList<VesselIdentityField> fields();
     [[nodiscard]] int revision() const { return m_revision; }
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] const QString &loadError() const { return m_loadError; }

@@ -151,10 +151,10 @@ TEST_P(MaintBudgetViewTest, TheYearShowsItsPieEnvelopesAndEveryInvoice)
     QQuickItem *pie = m_scene.item(u"budgetPie"_s);
     ASSERT_TRUE(pie && pie->isVisible());
     EXPECT_EQ(pie->property("values").toList(), (QVariantList{900.0, 300.0}));
-    const QVariantList legend = m_screen->budget()->legend();
+    const QList<MaintLegendEntry> legend = m_screen->budget()->legend();
     ASSERT_EQ(legend.size(), 2);
-    EXPECT_EQ(legend[0].toMap().value(u"label"_s).toString(), u"Moteur"_s);
-    EXPECT_EQ(legend[1].toMap().value(u"label"_s).toString(), u"Coque"_s);
+    EXPECT_EQ(legend[0].label, u"Moteur"_s);
+    EXPECT_EQ(legend[1].label, u"Coque"_s);
     EXPECT_EQ(m_scene.text(u"budgetSpent"_s), MaintFormat::euro(1200));
     EXPECT_EQ(m_scene.text(u"budgetLine"_s), u"dépensés sur "_s + MaintFormat::euro(1000));
     QQuickItem *maintenance = m_scene.item(u"familyTile_maintenance"_s);
@@ -224,8 +224,8 @@ TEST_P(MaintBudgetViewTest, TheBudgetSheetSavesOneRowAtATimeAndKeepsErrorsOnThei
     form->saveFamily(u"taxes"_s);
     form->saveFamily(u"optimization"_s);
     waitIdle();
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return !form->rows().at(3).toMap().value(u"saving"_s).toBool()
-                                                  && !form->rows().at(4).toMap().value(u"saving"_s).toBool(); }));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !form->rows().at(3).saving
+                                                  && !form->rows().at(4).saving; }));
     EXPECT_NE(form->familyError(MaintExpenseFamily::taxes), QString());
     EXPECT_EQ(form->familyError(MaintExpenseFamily::optimization), QString());
     EXPECT_EQ(budgetLine(MaintExpenseFamily::optimization), 800'00_ct);

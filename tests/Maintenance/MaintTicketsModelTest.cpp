@@ -78,8 +78,8 @@ TEST_F(MaintTicketsModelTest, BeforeTheFirstLoadEverythingCountsZero)
     EXPECT_EQ(m_model.countsText(), u"0 ouverts · 0 clôturés"_s);
     EXPECT_EQ(m_model.openTickets(), u"0"_s);
     EXPECT_EQ(m_model.completion(), u"0"_s);
-    for (const QVariant &chip : m_model.filterChips())
-        EXPECT_EQ(chip.toMap().value(u"count"_s).toInt(), 0);
+    for (const MaintFilterChip &chip : m_model.filterChips())
+        EXPECT_EQ(chip.count, 0) << qPrintable(chip.key);
 }
 
 TEST_F(MaintTicketsModelTest, RowsAndCardsShowTheirFacts)

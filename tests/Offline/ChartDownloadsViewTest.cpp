@@ -595,7 +595,8 @@ TEST(ChartDownloadRowsTest, OnlyTheRowsThatChangedAreToldAndANewOrderMakesThemAg
             entry.id = id;
             entry.cardTitle = u"Cartes marines"_s;
             entry.firstOfCard = list.empty();
-            entry.row = {{u"id"_s, id}, {u"statusLine"_s, id == changedId ? u"42 %"_s : QString()}};
+            entry.row.id = id;
+            entry.row.statusLine = id == changedId ? u"42 %"_s : QString();
             list.push_back(entry);
         }
         list.back().lastOfCard = true;
@@ -616,7 +617,7 @@ TEST(ChartDownloadRowsTest, OnlyTheRowsThatChangedAreToldAndANewOrderMakesThemAg
     EXPECT_EQ(changes[0][0].toModelIndex().row(), 1);
     EXPECT_EQ(changes[0][1].toModelIndex().row(), 1);
     EXPECT_EQ(changes[0][2].value<QList<int>>(), QList<int>{ChartDownloadRows::RowRole});
-    EXPECT_EQ(rows.data(rows.index(1), ChartDownloadRows::RowRole).toMap().value(u"statusLine"_s), u"42 %"_s);
+    EXPECT_EQ(rows.data(rows.index(1), ChartDownloadRows::RowRole).value<ChartArchiveRow>().statusLine, u"42 %"_s);
     EXPECT_EQ(resets.size(), 1);
 
     // another order, or another row: made again

@@ -371,13 +371,12 @@ TEST_F(OfflineWeatherPageTest, StoredFilesCutOnDiskAreToldAsDamagedWhenReadAndAt
     EXPECT_GT(model->damage()->bytes, 0.4 * written);
 
     WeatherDownloadViewModel screen(WeatherDownloadViewModel::Services{*model, network, time.clock()});
-    const QVariantMap card = screen.storedCard();
-    EXPECT_EQ(card[u"title"_s].toString(), u"Météo téléchargée endommagée"_s);
-    EXPECT_EQ(card[u"damage"_s].toString(), model->damageText());
-    const QVariantList rows = card[u"rows"_s].toList();
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows.front().toMap()[u"value"_s].toString(), Fmt::bytes(model->damage()->bytes));
-    EXPECT_NE(rows.front().toMap()[u"value"_s].toString(), Fmt::bytes(qint64(written)));
+    const WeatherStoredCard card = screen.storedCard();
+    EXPECT_EQ(card.title, u"Météo téléchargée endommagée"_s);
+    EXPECT_EQ(card.damage, model->damageText());
+    ASSERT_FALSE(card.rows.empty());
+    EXPECT_EQ(card.rows.front().value, Fmt::bytes(model->damage()->bytes));
+    EXPECT_NE(card.rows.front().value, Fmt::bytes(qint64(written)));
     const JSONValue point = call(u"weatherPoint"_s, JSONValue::object({{"lat", 47.0}, {"lon", -3.0}, {"model", kModel}}));
     EXPECT_EQ(point["error"]->asString(), u"La météo téléchargée est endommagée sur cet ordinateur : téléchargez-la à nouveau."_s);
 

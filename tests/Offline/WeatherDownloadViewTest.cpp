@@ -188,7 +188,7 @@ TEST_P(WeatherDownloadViewTest, AZoneItsModelsABundleADownloadThenTheStoredWeath
     // the first wind model offered, its row tapped until chosen: its gusts follow
     ASSERT_TRUE(visible(u"weatherModelRow"_s));
     ASSERT_FALSE(view->modelRows().isEmpty());
-    const QString first = view->modelRows().front().toMap()[u"id"_s].toString();
+    const QString first = view->modelRows().front().id;
     const bool before = weather->isSelected(OfflineLayer::Wind, first);
     press(u"weatherModelButton"_s);
     EXPECT_NE(weather->isSelected(OfflineLayer::Wind, first), before);
@@ -233,7 +233,7 @@ TEST_P(WeatherDownloadViewTest, AZoneItsModelsABundleADownloadThenTheStoredWeath
     scene.screenshot(u"offline"_s, u"weather-setup"_s);
     scene.expectFrenchTexts(u"weather-setup"_s);
 
-    ASSERT_TRUE(part(u"weatherDownload"_s)->isEnabled()) << qPrintable(view->summary()[u"blockReason"_s].toString());
+    ASSERT_TRUE(part(u"weatherDownload"_s)->isEnabled()) << qPrintable(view->summary().blockReason);
     press(u"weatherDownload"_s);
     ASSERT_TRUE(weather->isDownloading());
     EXPECT_TRUE(visible(u"weatherCancel"_s));
@@ -302,12 +302,12 @@ TEST_P(WeatherDownloadViewTest, StoredWeatherCutOnDiskIsToldOnTheCard)
     ASSERT_TRUE(weather->addZone(ZoneBounds{47.5, -3.7, 47.8, -3.3}));
     scene.settle(50);
     ASSERT_FALSE(view->modelRows().isEmpty());
-    const QString first = view->modelRows().front().toMap()[u"id"_s].toString();
+    const QString first = view->modelRows().front().id;
     if (!weather->isSelected(OfflineLayer::Wind, first))
         weather->toggle(OfflineLayer::Wind, first);
     view->setHours(12);
     estimate();
-    ASSERT_TRUE(part(u"weatherDownload"_s)->isEnabled()) << qPrintable(view->summary()[u"blockReason"_s].toString());
+    ASSERT_TRUE(part(u"weatherDownload"_s)->isEnabled()) << qPrintable(view->summary().blockReason);
     press(u"weatherDownload"_s);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !weather->isDownloading() && weather->manifest().has_value(); }, 120s));
     ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->isSettled(); }));

@@ -95,8 +95,8 @@ TEST_P(RaceInfoSheetViewTest, TheOwnerEditsAndPublishes)
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !model.editing(); }, 10s)) << qPrintable(regattas->errorText());
     EXPECT_EQ(regattas->state()->regatta.notice, u"[center]**Avis de course**[/center]\n\n- VHF *72*"_s);
     ASSERT_EQ(model.lines().size(), 3);
-    EXPECT_TRUE(model.lines()[0].toMap()[u"centred"_s].toBool());
-    EXPECT_TRUE(scene.text(u"noticeLine-2"_s).endsWith(model.lines()[2].toMap()[u"text"_s].toString())) << "the model's line, after the links' style";
+    EXPECT_TRUE(model.lines()[0].centred);
+    EXPECT_TRUE(scene.text(u"noticeLine-2"_s).endsWith(model.lines()[2].text)) << "the model's line, after the links' style";
     EXPECT_TRUE(scene.text(u"noticeLine-2"_s).contains(u"• VHF <i>72</i>"_s));
     scene.screenshot(u"regatta"_s, u"info-owner"_s);
 

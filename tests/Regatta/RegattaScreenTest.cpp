@@ -57,16 +57,17 @@ TEST(RegattaScreenRulesTest, ARowSaysItsBoatsItsStartAndWhetherItIsClosed)
     race.startsAt = 1'783'238'400'000;
     EXPECT_TRUE(RegattaScreenRules::rowCaption(race).startsWith(u"0 bateau · départ "_s)) << "no count reads 0";
     race.memberCount = 12;
-    const QVariantMap open = RegattaScreenRules::row(race, std::nullopt);
-    EXPECT_EQ(open[u"caption"_s].toString(), u"12 bateaux · départ "_s + RaceMath::dateTime(race.startsAt));
-    EXPECT_EQ(open[u"symbol"_s].toString(), u"flag"_s);
-    EXPECT_EQ(open[u"copyLabel"_s].toString(), u"Copier le code ABC234"_s);
-    EXPECT_EQ(open[u"openLabel"_s].toString(), u"Ouvrir la régate Coupe"_s);
+    const RegattaScreenRules::Row open = RegattaScreenRules::row(race, std::nullopt);
+    EXPECT_EQ(open.caption, u"12 bateaux · départ "_s + RaceMath::dateTime(race.startsAt));
+    EXPECT_EQ(open.symbol, u"flag"_s);
+    EXPECT_FALSE(open.copied);
+    EXPECT_EQ(open.copyLabel, u"Copier le code ABC234"_s);
+    EXPECT_EQ(open.openLabel, u"Ouvrir la régate Coupe"_s);
     race.closedAt = 1;
-    const QVariantMap closed = RegattaScreenRules::row(race, u"ABC234"_s);
-    EXPECT_EQ(closed[u"symbol"_s].toString(), u"flag.checkered"_s);
-    EXPECT_TRUE(closed[u"copied"_s].toBool());
-    EXPECT_EQ(closed[u"copyLabel"_s].toString(), u"Code copié"_s);
+    const RegattaScreenRules::Row closed = RegattaScreenRules::row(race, u"ABC234"_s);
+    EXPECT_EQ(closed.symbol, u"flag.checkered"_s);
+    EXPECT_TRUE(closed.copied);
+    EXPECT_EQ(closed.copyLabel, u"Code copié"_s);
 }
 
 namespace {

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 using namespace std::chrono_literals;
 
@@ -496,11 +497,19 @@ TEST_F(SettingsViewTest, TheIndicatorsPaneWritesTheOrderOnceAtTheDropAndEachRows
     QQuickItem *window = scene.item(u"kpiWindowRow"_qs);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->property("value").toString(), u"90 min"_qs);
-    const QVariantList rows = SettingsPanes::shared().indicatorRows();
+    // the steps stop at the window's ends
+    SettingsPanes::shared().setKpiWindowMinutes(180);
+    EXPECT_FALSE(scene.item(u"kpiWindowMore"_qs)->isEnabled());
+    EXPECT_TRUE(scene.item(u"kpiWindowLess"_qs)->isEnabled());
+    press(u"kpiWindowLess"_qs);
+    EXPECT_EQ(SettingsPanes::shared().kpiWindowMinutes(), 179);
+    SettingsPanes::shared().setKpiWindowMinutes(1);
+    EXPECT_FALSE(scene.item(u"kpiWindowLess"_qs)->isEnabled());
+    const QList<IndicatorRow> rows = SettingsPanes::shared().indicatorRows();
     ASSERT_GE(rows.size(), 60);
-    const QString first = rows[0].toMap()[u"id"_qs].toString();
-    const QString second = rows[1].toMap()[u"id"_qs].toString();
-    const QString third = rows[2].toMap()[u"id"_qs].toString();
+    const QString first = rows[0].id;
+    const QString second = rows[1].id;
+    const QString third = rows[2].id;
 
     // drag the first row below the second: the rows move with the pointer, one write at the drop
     QQuickItem *firstRow = scene.item(u"indicatorRow_"_qs + first);
@@ -597,15 +606,15 @@ TEST_F(SettingsViewTest, TheWeatherModelsPaneHidesModelsButKeepsOnePerFamily)
     openSettings();
     choose(u"models"_qs);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return scene.item(u"weatherModelFamily_weather"_qs) != nullptr; }));
-    const QVariantList families = SettingsPanes::shared().weatherModelGroups();
+    const QList<WeatherModelFamily> families = SettingsPanes::shared().weatherModelGroups();
     ASSERT_EQ(families.size(), 3);
-    const QVariantList weather = families[0].toMap()[u"rows"_qs].toList();
+    const QList<WeatherModelSwitch> weather = families[0].rows;
     ASSERT_GE(weather.size(), 2);
     for (int i = 0; i + 1 < weather.size(); ++i)
         press(u"weatherModelSwitch_weather_"_qs + QString::number(i));
     QStringList expected{u"gone"_qs};
     for (int i = 0; i + 1 < weather.size(); ++i)
-        expected.append(weather[i].toMap()[u"id"_qs].toString());
+        expected.append(weather[i].id);
     EXPECT_EQ(WeatherModelRules::hidden(ui.json(key)).at(u"weather"_qs), expected)
         << "a model hidden and gone from the catalogue stays hidden";
     QQuickItem *last = scene.item(u"weatherModelSwitch_weather_"_qs + QString::number(weather.size() - 1));
@@ -703,10 +712,9 @@ namespace {
 QStringList shownRows(const SettingsPanes &panes)
 {
     QStringList shown;
-    for (const QVariant &row : panes.indicatorRows()) {
-        const QVariantMap map = row.toMap();
-        if (map.value(u"shown"_qs).toBool())
-            shown.append(map.value(u"id"_qs).toString());
+    for (const IndicatorRow &row : panes.indicatorRows()) {
+        if (row.shown)
+            shown.append(row.id);
     }
     return shown;
 }
@@ -746,4 +754,27 @@ TEST(SettingsIndicatorsTest, ANewAccountsIndicatorsAgreeAndOneSwitchTouchesNoOth
     EXPECT_EQ(shownRows(panes), pane);
     EXPECT_EQ(KpiBarSettings::barKeys(preferences), bar);
     EXPECT_EQ(KpiSettings::of(preferences).dashboardKpis(true), dashboard);
+}
+
+// The calculated KPIs' window is held to its ends whatever the caller asks; a non-number keeps the stored one.
+TEST(SettingsKpiWindowTest, HeldToOneMinuteToThreeHours)
+{
+    QTemporaryDir folder;
+    APIClient client;
+    PreferencesStore preferences(client, Clock::shared(), folder.filePath(u"prefs"_qs));
+    UiStateSync uiState({client, Clock::shared(), folder.filePath(u"ui"_qs)});
+    TelemetryStore telemetry;
+    SettingsPanes panes({preferences, ThemeStore::shared(), telemetry, uiState, folder.path()});
+
+    const std::pair<double, double> cases[] = {{0, 1}, {-5, 1}, {1, 1}, {1.5, 1.5}, {180, 180}, {181, 180}, {1e9, 180}};
+    for (const auto &[asked, stored] : cases) {
+        panes.setKpiWindowMinutes(asked);
+        EXPECT_EQ(preferences.settings().at(u"calculatedKpiWindowMinutes"_qs), JSONValue(stored)) << asked;
+        EXPECT_EQ(panes.kpiWindowMinutes(), stored) << asked;
+    }
+    panes.setKpiWindowMinutes(42);
+    for (const double asked : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        panes.setKpiWindowMinutes(asked);
+        EXPECT_EQ(panes.kpiWindowMinutes(), 42) << asked;
+    }
 }

@@ -124,11 +124,8 @@ namespace {
 std::vector<std::string> sidebarOf(const SettingsScreenModel &model)
 {
     std::vector<std::string> rows;
-    for (const QVariant &row : model.rows()) {
-        const QVariantMap map = row.toMap();
-        rows.push_back(map[u"kind"_qs] == u"group"_qs ? "# " + map[u"title"_qs].toString().toStdString()
-                                                      : map[u"id"_qs].toString().toStdString());
-    }
+    for (const SettingsSidebarRow &row : model.rows())
+        rows.push_back(row.header ? "# " + row.title.toStdString() : row.id.toStdString());
     return rows;
 }
 

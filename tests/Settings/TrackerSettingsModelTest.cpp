@@ -168,11 +168,11 @@ TEST_F(TrackerSettingsModelTest, TheUsageShowsThreePeriodsAndFourteenDays)
 {
     loadAndSettle();
     ASSERT_TRUE(model->hasUsage());
-    const QVariantList periods = model->periods();
+    const QList<TrackerUsagePeriod> periods = model->periods();
     ASSERT_EQ(periods.size(), 3);
-    EXPECT_EQ(periods[0].toMap()[u"title"_s], u"Aujourd'hui"_s);
-    EXPECT_EQ(periods[2].toMap()[u"title"_s], u"Mois en cours"_s);
-    const QString detail = periods[1].toMap()[u"detail"_s].toString();
+    EXPECT_EQ(periods[0].title, u"Aujourd'hui"_s);
+    EXPECT_EQ(periods[2].title, u"Mois en cours"_s);
+    const QString detail = periods[1].detail;
     EXPECT_TRUE(detail.startsWith(u"↑ "_s) && detail.contains(u"  ↓ "_s)) << qPrintable(detail);
     ASSERT_EQ(model->dayLabels().size(), 14);
     // the day as French writes it, day before month

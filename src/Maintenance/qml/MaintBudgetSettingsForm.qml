@@ -87,7 +87,7 @@ MaintSheetChrome {
                         delegate: ColumnLayout {
                             id: familyRow
                             required property int index
-                            readonly property var modelData: sheet.form.rows[index]
+                            readonly property maintBudgetFamilyRow modelData: sheet.form.rows[index]
                             objectName: "familyRow_" + modelData.family
                             width: parent.width
                             spacing: 4

@@ -179,7 +179,7 @@ ColumnLayout {
                         model: view.budget.legend
                         delegate: Item {
                             id: legendEntry
-                            required property var modelData
+                            required property maintLegendEntry modelData
                             width: parent.width
                             implicitHeight: Math.max(legendLabel.implicitHeight, legendAmount.implicitHeight)
                             Accessible.role: Accessible.StaticText
@@ -271,7 +271,7 @@ ColumnLayout {
                     model: view.budget.families
                     delegate: Rectangle {
                         id: familyTile
-                        required property var modelData
+                        required property maintFamilyTileText modelData
                         objectName: "familyTile_" + modelData.family
                         width: tilesBox.tileWidth
                         implicitHeight: tileColumn.implicitHeight + 20

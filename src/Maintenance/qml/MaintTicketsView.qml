@@ -147,7 +147,7 @@ ColumnLayout {
                 model: root.tickets.filterChips
                 delegate: Rectangle {
                     id: chip
-                    required property var modelData
+                    required property maintFilterChip modelData
                     readonly property bool selected: root.tickets.filter === modelData.key
                     objectName: "filterChip_" + modelData.key
                     width: chipRow.implicitWidth + 24

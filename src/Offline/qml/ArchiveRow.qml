@@ -12,7 +12,7 @@ import PelorinLink.Offline
 ColumnLayout {
     id: root
 
-    required property var row
+    required property chartArchiveRow row
     required property ChartDownloadsModel model
 
     objectName: "archiveRow"
@@ -137,7 +137,7 @@ ColumnLayout {
     PLProgressBar {
         objectName: "archiveProgress"
         Layout.fillWidth: true
-        visible: root.row.progress !== undefined && root.row.progress !== null
+        visible: root.row.hasProgress
         value: visible && isFinite(root.row.progress) ? root.row.progress : 0
         tone: PLTone.Brand
     }
@@ -159,7 +159,7 @@ ColumnLayout {
             model: root.row.extracts
             delegate: RowLayout {
                 id: extractRow
-                required property var modelData
+                required property chartExtractLine modelData
                 objectName: "extractRow"
                 x: 8
                 width: parent ? parent.width - 8 : 0
@@ -195,7 +195,7 @@ ColumnLayout {
                     label: "Supprimer l’extrait " + extractRow.modelData.zoneName
                     frameWidth: 44
                     frameHeight: 44
-                    onClicked: root.model.deleteExtract(modelData.file)
+                    onClicked: root.model.deleteExtract(extractRow.modelData.file)
                 }
             }
         }
@@ -208,7 +208,7 @@ ColumnLayout {
             model: root.row.jobs
             delegate: RowLayout {
                 id: jobRow
-                required property var modelData
+                required property chartExtractJobLine modelData
                 objectName: "extractJob"
                 x: 8
                 width: parent ? parent.width - 8 : 0
@@ -240,7 +240,7 @@ ColumnLayout {
             model: root.row.failures
             delegate: RowLayout {
                 id: failureRow
-                required property var modelData
+                required property chartExtractFailureLine modelData
                 objectName: "extractFailure"
                 x: 8
                 width: parent ? parent.width - 8 : 0

@@ -39,7 +39,7 @@ Item {
             id: entry
 
             required property string rowId
-            required property var row
+            required property chartArchiveRow row
             required property string cardTitle
             required property string symbol
             required property string blockTitle

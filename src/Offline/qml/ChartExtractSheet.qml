@@ -183,7 +183,7 @@ Item {
                             model: root.sheet ? root.sheet.options : []
                             delegate: PLChip {
                                 id: zoneChip
-                                required property var modelData
+                                required property chartExtractZoneChoice modelData
                                 objectName: "extractZone"
                                 text: zoneChip.modelData.name
                                 selected: root.sheet !== null && root.sheet.source === zoneChip.modelData.id

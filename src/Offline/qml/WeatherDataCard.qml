@@ -58,7 +58,7 @@ ColumnLayout {
             model: root.model.modelRows
             delegate: ColumnLayout {
                 id: modelRow
-                required property var modelData
+                required property weatherModelChoice modelData
                 objectName: "weatherModelRow"
                 width: parent ? parent.width : 0
                 Layout.minimumHeight: 44
@@ -136,7 +136,7 @@ ColumnLayout {
             model: root.model.strayRows
             delegate: RowLayout {
                 id: strayRow
-                required property var modelData
+                required property weatherStrayChoice modelData
                 objectName: "weatherStrayRow"
                 width: parent ? parent.width : 0
                 spacing: 8

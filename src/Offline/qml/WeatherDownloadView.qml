@@ -19,8 +19,8 @@ Item {
     /** The zone editor of the map beside the screen, when the host has one. */
     property ZoneMapEditor editor: null
     readonly property bool regular: root.model.regular(root.width)
-    readonly property var summary: root.model.summary
-    readonly property var storedCard: root.model.storedCard
+    readonly property weatherSummaryText summary: root.model.summary
+    readonly property weatherStoredCard storedCard: root.model.storedCard
     readonly property string noMapHelp: "Ouvrez la carte de navigation pour tracer les zones."
 
     signal drawOnMap()
@@ -105,18 +105,18 @@ Item {
             objectName: "weatherStoredCard"
             Layout.fillWidth: true
             visible: root.model.stored
-            title: root.storedCard.title ?? ""
-            systemImage: root.storedCard.symbol ?? ""
+            title: root.storedCard.title
+            systemImage: root.storedCard.symbol
             Column {
                 Layout.fillWidth: true
                 spacing: 0
                 Repeater {
-                    model: root.storedCard.rows ?? []
+                    model: root.storedCard.rows
                     // the label and its value on one line, or the value under its label where
                     // both do not fit (the map's narrow panel): nothing is cut
                     delegate: Item {
                         id: storedRow
-                        required property var modelData
+                        required property weatherStoredLine modelData
                         readonly property string label: storedRow.modelData.label
                         readonly property string value: storedRow.modelData.value
                         readonly property bool oneLine: storedLabel.implicitWidth + 10 + storedValue.implicitWidth <= width
@@ -160,24 +160,24 @@ Item {
             PLBanner {
                 objectName: "weatherStoredDamage"
                 Layout.fillWidth: true
-                visible: (root.storedCard.damage ?? "") !== ""
+                visible: root.storedCard.damage !== ""
                 tone: PLTone.Danger
                 systemImage: "exclamationmark.octagon"
-                message: root.storedCard.damage ?? ""
+                message: root.storedCard.damage
             }
             PLPrimaryButtonStyle {
                 objectName: "weatherStoredDownloadAgain"
-                visible: (root.storedCard.damage ?? "") !== ""
+                visible: root.storedCard.damage !== ""
                 text: "Télécharger à nouveau"
                 systemImage: "arrow.down.circle"
-                enabled: root.storedCard.canRefresh === true
+                enabled: root.storedCard.canRefresh
                 onClicked: root.model.refreshStored()
             }
             Column {
                 Layout.fillWidth: true
                 spacing: 6
                 Repeater {
-                    model: root.storedCard.warnings ?? []
+                    model: root.storedCard.warnings
                     delegate: PLBanner {
                         id: storedWarning
                         required property string modelData
@@ -231,7 +231,7 @@ Item {
                     // a smaller face where the whole row is narrower than the label: it is never cut
                     font: Theme.ui(refreshRow.fullRefreshWidth <= refreshRow.width ? 15 : 13, Font.Medium)
                     systemImage: "arrow.clockwise"
-                    enabled: root.storedCard.canRefresh === true
+                    enabled: root.storedCard.canRefresh
                     onClicked: root.model.refreshStored()
                 }
                 PLIconButton {
@@ -241,7 +241,7 @@ Item {
                     tint: Theme.palette.danger
                     frameWidth: 36
                     frameHeight: 36
-                    enabled: root.storedCard.canDelete === true
+                    enabled: root.storedCard.canDelete
                     onClicked: root.model.confirmDelete = true
                 }
             }
@@ -318,7 +318,7 @@ Item {
                     model: root.model.tab === 1 ? root.model.bundles : []
                     delegate: ColumnLayout {
                         id: bundleRow
-                        required property var modelData
+                        required property weatherBundleRow modelData
                         objectName: "weatherBundleRow"
                         width: parent ? parent.width : 0
                         spacing: 6

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Offline
 
 // One preset of the presets section: its name and what it keeps, then its edit and delete
 // buttons, which tell the list through `edit` and `remove`.
 RowLayout {
     id: presetRow
-    required property var modelData
+    required property weatherPresetEntry modelData
     signal edit(string id)
     signal remove(string id)
     objectName: "weatherPresetRow"

@@ -11,7 +11,7 @@ PLCard {
     id: root
 
     required property WeatherDownloadViewModel model
-    required property var summary
+    required property weatherSummaryText summary
 
     objectName: "weatherSummaryCard"
     title: root.summary.title
@@ -38,12 +38,12 @@ PLCard {
                 model: root.summary.presets
                 delegate: PLChip {
                     id: presetChip
-                    required property var modelData
+                    required property weatherPresetChip modelData
                     objectName: "weatherPreset"
                     text: presetChip.modelData.label
                     enabled: !root.summary.downloading
-                    selected: root.summary.presetId === presetChip.modelData.value
-                    onClicked: root.model.choosePreset(presetChip.modelData.value)
+                    selected: root.summary.presetId === presetChip.modelData.id
+                    onClicked: root.model.choosePreset(presetChip.modelData.id)
                 }
             }
         }
@@ -52,16 +52,16 @@ PLCard {
     RowLayout {
         objectName: "weatherSummaryTiles"
         Layout.fillWidth: true
-        visible: root.summary.zones !== undefined
+        visible: root.summary.hasSettings
         spacing: 8
-        PLStatTile { objectName: "weatherTileZones"; Layout.fillWidth: true; label: "Zones"; value: root.summary.zones ?? "" }
-        PLStatTile { objectName: "weatherTileModels"; Layout.fillWidth: true; label: "Modèles"; value: root.summary.models ?? "" }
-        PLStatTile { objectName: "weatherTileHours"; Layout.fillWidth: true; label: "Prévision"; value: root.summary.hours ?? ""; unit: "h" }
+        PLStatTile { objectName: "weatherTileZones"; Layout.fillWidth: true; label: "Zones"; value: root.summary.zones }
+        PLStatTile { objectName: "weatherTileModels"; Layout.fillWidth: true; label: "Modèles"; value: root.summary.models }
+        PLStatTile { objectName: "weatherTileHours"; Layout.fillWidth: true; label: "Prévision"; value: root.summary.hours; unit: "h" }
     }
     Muted {
         objectName: "weatherSummaryLine"
-        visible: root.summary.line !== undefined
-        text: root.summary.line ?? ""
+        visible: root.summary.hasSettings
+        text: root.summary.line
         font: Theme.ui(12, Font.Normal)
     }
     Muted {
@@ -73,20 +73,20 @@ PLCard {
 
     PLRow {
         objectName: "weatherVolume"
-        visible: root.summary.volume !== undefined
+        visible: root.summary.hasEstimate
         label: "Volume estimé"
-        value: root.summary.volume ?? ""
+        value: root.summary.volume
     }
     Muted {
         objectName: "weatherFiles"
-        visible: root.summary.files !== undefined
-        text: root.summary.files ?? ""
+        visible: root.summary.hasEstimate
+        text: root.summary.files
     }
     Column {
         Layout.fillWidth: true
         spacing: 6
         Repeater {
-            model: root.summary.warnings ?? []
+            model: root.summary.warnings
             delegate: PLBanner {
                 id: estimateWarning
                 required property string modelData
@@ -127,7 +127,7 @@ PLCard {
         PLProgressBar {
             objectName: "weatherProgress"
             Layout.fillWidth: true
-            value: root.summary.fraction ?? 0
+            value: root.summary.fraction
             tone: PLTone.Brand
         }
         RowLayout {
@@ -135,20 +135,20 @@ PLCard {
             Text {
                 objectName: "weatherPercent"
                 Layout.fillWidth: true
-                text: root.summary.percent ?? ""
+                text: root.summary.percent
                 font: Theme.mono(14, Font.Medium)
                 color: Theme.palette.ink
             }
             Text {
                 objectName: "weatherReceived"
-                text: root.summary.received ?? ""
+                text: root.summary.received
                 font: Theme.mono(13, Font.Medium)
                 color: Theme.palette.inkMuted
             }
         }
         Muted {
             objectName: "weatherProgressNote"
-            text: root.summary.note ?? ""
+            text: root.summary.note
         }
         PLSecondaryButtonStyle {
             objectName: "weatherCancel"

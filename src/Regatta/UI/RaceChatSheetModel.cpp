@@ -57,7 +57,7 @@ void RaceChatSheetModel::readNotice()
     if (notice == m_notice)
         return;
     m_notice = notice;
-    m_noticeLines = notice.isEmpty() ? QVariantList() : RaceInfoSheetModel::shownLines(notice);
+    m_noticeLines = notice.isEmpty() ? QList<RaceNoticeLine>() : RaceInfoSheetModel::shownLines(notice);
     Q_EMIT noticeChanged();
 }
 

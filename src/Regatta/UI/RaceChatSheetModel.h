@@ -2,7 +2,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
-#include <QtCore/QVariantList>
+#include "Regatta/RaceNoticeLine.h"
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -31,7 +31,7 @@ class RaceChatSheetModel : public QObject
     Q_PROPERTY(ChatThreadModel *thread READ thread NOTIFY threadChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(bool hasNotice READ hasNotice NOTIFY noticeChanged)
-    Q_PROPERTY(QVariantList noticeLines READ noticeLines NOTIFY noticeChanged)
+    Q_PROPERTY(QList<RaceNoticeLine> noticeLines READ noticeLines NOTIFY noticeChanged)
     Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY changed)
     Q_PROPERTY(bool sending READ sending NOTIFY changed)
     Q_PROPERTY(bool canSend READ canSend NOTIFY changed)
@@ -47,7 +47,7 @@ public:
     [[nodiscard]] ChatThreadModel *thread() const;
     [[nodiscard]] int count() const;
     [[nodiscard]] bool hasNotice() const { return !m_notice.isEmpty(); }
-    [[nodiscard]] const QVariantList &noticeLines() const { return m_noticeLines; }
+    [[nodiscard]] const QList<RaceNoticeLine> &noticeLines() const { return m_noticeLines; }
     [[nodiscard]] const QString &draft() const { return m_draft; }
     void setDraft(const QString &draft);
     [[nodiscard]] bool sending() const { return m_sending; }
@@ -77,7 +77,7 @@ private:
     ChatStore *m_chat = nullptr;
     std::unique_ptr<ChatThreadModel> m_thread;
     QString m_notice;
-    QVariantList m_noticeLines;
+    QList<RaceNoticeLine> m_noticeLines;
     QString m_draft;
     bool m_sending = false;
     std::optional<QString> m_error;

@@ -4,7 +4,6 @@
 #include "Regatta/RegattaStore.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QVariantMap>
 
 RaceInfoSheetModel::RaceInfoSheetModel(RegattaStore &store, bool canEdit, QObject *parent)
     : QObject(parent), m_store(store), m_canEdit(canEdit)
@@ -15,13 +14,13 @@ RaceInfoSheetModel::RaceInfoSheetModel(RegattaStore &store, bool canEdit, QObjec
     readNotice();
 }
 
-QVariantList RaceInfoSheetModel::shownLines(const QString &notice)
+QList<RaceNoticeLine> RaceInfoSheetModel::shownLines(const QString &notice)
 {
-    QVariantList shown;
+    QList<RaceNoticeLine> shown;
     const std::vector<RaceNotice::Line> lines = RaceNotice::lines(notice);
     shown.reserve(qsizetype(lines.size()));
     for (const RaceNotice::Line &line : lines)
-        shown.append(QVariantMap{{QStringLiteral("text"), line.richText}, {QStringLiteral("centred"), line.centred}});
+        shown.append({.text = line.richText, .centred = line.centred});
     return shown;
 }
 
@@ -32,7 +31,7 @@ void RaceInfoSheetModel::readNotice()
     if (notice == m_notice)
         return;
     m_notice = std::move(notice);
-    m_lines = RaceNotice::isShownInSheet(m_notice) ? shownLines(*m_notice) : QVariantList();
+    m_lines = RaceNotice::isShownInSheet(m_notice) ? shownLines(*m_notice) : QList<RaceNoticeLine>();
     Q_EMIT changed();
 }
 

@@ -4,7 +4,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
-#include <QtCore/QVariantList>
+#include "Regatta/RaceNoticeLine.h"
 #include <QtQml/qqmlregistration.h>
 
 class RegattaStore;
@@ -25,8 +25,8 @@ class RaceInfoSheetModel : public QObject
     Q_PROPERTY(bool editing READ editing NOTIFY changed)
     Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY changed)
     Q_PROPERTY(bool hasNotice READ hasNotice NOTIFY changed)
-    /** The shown lines: {"text": rich text, "centred": bool}. */
-    Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
+    /** The shown lines. */
+    Q_PROPERTY(QList<RaceNoticeLine> lines READ lines NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
     /** The store's error while editing; empty otherwise. */
     Q_PROPERTY(QString error READ error NOTIFY changed)
@@ -44,7 +44,7 @@ public:
     [[nodiscard]] const QString &draft() const { return m_draft; }
     void setDraft(const QString &draft);
     [[nodiscard]] bool hasNotice() const;
-    [[nodiscard]] const QVariantList &lines() const { return m_lines; }
+    [[nodiscard]] const QList<RaceNoticeLine> &lines() const { return m_lines; }
     [[nodiscard]] QString emptyText() const { return m_canEdit ? kOwnerEmptyText : kMemberEmptyText; }
     [[nodiscard]] QString error() const;
     [[nodiscard]] bool busy() const;
@@ -59,7 +59,7 @@ public:
     Q_INVOKABLE bool openLink(const QString &link) const;
 
     /** The shown lines of `notice` as the QML list the sheets draw. */
-    [[nodiscard]] static QVariantList shownLines(const QString &notice);
+    [[nodiscard]] static QList<RaceNoticeLine> shownLines(const QString &notice);
 
 Q_SIGNALS:
     void changed();
@@ -72,5 +72,5 @@ private:
     bool m_editing = false;
     QString m_draft;
     std::optional<QString> m_notice;
-    QVariantList m_lines;
+    QList<RaceNoticeLine> m_lines;
 };

@@ -262,9 +262,9 @@ void RegattaScreenModel::start()
         refresh();
 }
 
-QVariantList RegattaScreenModel::races() const
+QList<RegattaScreenRules::Row> RegattaScreenModel::races() const
 {
-    QVariantList rows;
+    QList<RegattaScreenRules::Row> rows;
     if (!m_services)
         return rows;
     rows.reserve(qsizetype(m_services->store.races().size()));

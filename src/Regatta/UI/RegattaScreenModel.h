@@ -5,13 +5,13 @@
 #include "Regatta/RaceScreenModel.h"
 #include "Regatta/UI/RaceBoardModel.h"
 #include "Regatta/UI/RaceFormSheetModel.h"
+#include "Regatta/UI/RegattaScreenRules.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
-#include <QtCore/QVariantList>
 #include <QtQml/QQmlParserStatus>
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 
 #include <functional>
 #include <memory>
@@ -151,6 +151,14 @@ private:
     std::unique_ptr<RaceFormSheetModel> m_form;
 };
 
+/** The list's row (RegattaScreenRules::Row) as QML names it. */
+struct RegattaRaceRowForeign
+{
+    Q_GADGET
+    QML_FOREIGN(RegattaScreenRules::Row)
+    QML_VALUE_TYPE(regattaRaceRow)
+};
+
 /**
  * The regatta module's screen: the list of the account's races (the introduction, "Créer une
  * régate", "Rejoindre une régate", the store's error, the races with their start) or, while
@@ -162,7 +170,7 @@ class RegattaScreenModel : public QObject, public QQmlParserStatus
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(QVariantList races READ races NOTIFY racesChanged)
+    Q_PROPERTY(QList<RegattaScreenRules::Row> races READ races NOTIFY racesChanged)
     Q_PROPERTY(QString error READ error NOTIFY racesChanged)
     Q_PROPERTY(RaceViewModel *race READ race NOTIFY raceChanged)
     /** The sheet shown over the list: "create", "join" or "". */
@@ -186,7 +194,7 @@ public:
      */
     void setServices(RegattaScreenServices services);
 
-    [[nodiscard]] QVariantList races() const;
+    [[nodiscard]] QList<RegattaScreenRules::Row> races() const;
     [[nodiscard]] QString error() const;
     [[nodiscard]] RaceViewModel *race() const { return m_race.get(); }
     [[nodiscard]] QString sheet() const { return m_sheet; }

@@ -33,16 +33,16 @@ QString RegattaScreenRules::rowCaption(const RaceSummary &race)
            + RaceMath::dateTime(race.startsAt);
 }
 
-QVariantMap RegattaScreenRules::row(const RaceSummary &race, const std::optional<QString> &copied)
+RegattaScreenRules::Row RegattaScreenRules::row(const RaceSummary &race, const std::optional<QString> &copied)
 {
     const bool isCopied = copied && *copied == race.code;
     const QString copyLabel = isCopied ? QStringLiteral("Code copié") : QString(QStringLiteral("Copier le code ") + race.code);
-    return {{QStringLiteral("id"), race.id},
-            {QStringLiteral("name"), race.name},
-            {QStringLiteral("code"), race.code},
-            {QStringLiteral("caption"), rowCaption(race)},
-            {QStringLiteral("symbol"), race.closedAt ? QStringLiteral("flag.checkered") : QStringLiteral("flag")},
-            {QStringLiteral("copied"), isCopied},
-            {QStringLiteral("copyLabel"), copyLabel},
-            {QStringLiteral("openLabel"), QString(QStringLiteral("Ouvrir la régate ") + race.name)}};
+    return {.id = race.id,
+            .name = race.name,
+            .code = race.code,
+            .caption = rowCaption(race),
+            .symbol = race.closedAt ? QStringLiteral("flag.checkered") : QStringLiteral("flag"),
+            .copied = isCopied,
+            .copyLabel = copyLabel,
+            .openLabel = QStringLiteral("Ouvrir la régate ") + race.name};
 }

@@ -1,9 +1,10 @@
 import QtQuick
 import PelorinLink.Design
+import PelorinLink.Regatta
 
 // The race instructions drawn from their light markup: one text per line, 4 points apart,
 // centred lines at the centre of the full width. `lines` are the shown lines of a notice
-// ({"text": rich text in which the user's text is escaped, "centred"}); a link of a line is
+// (RaceNoticeLine); a link of a line is
 // told by `linkActivated`, for the opener to hand outside. `maximumLineCount` limits every line's
 // wrapping (the chat shows at most four display lines a line).
 Column {
@@ -21,7 +22,7 @@ Column {
         model: root.lines
 
         Text {
-            required property var modelData
+            required property raceNoticeLine modelData
             required property int index
 
             objectName: "noticeLine-" + index

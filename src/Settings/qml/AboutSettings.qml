@@ -67,14 +67,14 @@ ColumnLayout {
 
             delegate: Column {
                 id: creditEntry
-                required property var modelData
+                required property settingsTextRow modelData
 
                 width: parent.width
                 spacing: 2
 
                 Text {
                     width: parent.width
-                    text: creditEntry.modelData.name
+                    text: creditEntry.modelData.label
                     textFormat: Text.PlainText
                     font: Theme.ui(13, Font.Medium)
                     color: Theme.palette.ink

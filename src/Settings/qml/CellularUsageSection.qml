@@ -65,7 +65,7 @@ SettingsFormSection {
             model: root.model.periods
             delegate: Column {
                 id: period
-                required property var modelData
+                required property trackerUsagePeriod modelData
                 required property int index
                 objectName: "usagePeriod_" + index
                 width: parent ? (parent.width - (root.periodColumns - 1) * 12) / root.periodColumns : 0

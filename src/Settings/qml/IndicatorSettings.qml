@@ -12,7 +12,6 @@ ColumnLayout {
     id: root
     objectName: "indicatorSettings"
 
-    readonly property var rows: SettingsPanes.indicatorRows
     property string expanded: ""
     // the row being dragged, how far, and the offset it would be dropped at (before its removal)
     property int dragFrom: -1
@@ -46,12 +45,12 @@ ColumnLayout {
 
                 Repeater {
                     id: rowRepeater
-                    model: root.rows
+                    model: SettingsPanes.indicatorRows
 
                     delegate: Item {
                         id: row
 
-                        required property var modelData
+                        required property indicatorRow modelData
                         required property int index
                         readonly property bool open: root.expanded === modelData.id
                         readonly property bool dragged: root.dragFrom === index
@@ -261,15 +260,15 @@ ColumnLayout {
                 objectName: "kpiWindowLess"
                 text: "−"
                 Accessible.name: "Diminuer la fenêtre"
-                enabled: kpiSection.window > 1
-                onClicked: SettingsPanes.setDouble("calculatedKpiWindowMinutes", Math.max(1, kpiSection.window - 1))
+                enabled: kpiSection.window > SettingsPanes.kpiWindowShortest
+                onClicked: SettingsPanes.setKpiWindowMinutes(kpiSection.window - 1)
             }
             PLSecondaryButtonStyle {
                 objectName: "kpiWindowMore"
                 text: "+"
                 Accessible.name: "Augmenter la fenêtre"
-                enabled: kpiSection.window < 180
-                onClicked: SettingsPanes.setDouble("calculatedKpiWindowMinutes", Math.min(180, kpiSection.window + 1))
+                enabled: kpiSection.window < SettingsPanes.kpiWindowLongest
+                onClicked: SettingsPanes.setKpiWindowMinutes(kpiSection.window + 1)
             }
         }
         Text {

@@ -18,7 +18,7 @@ ColumnLayout {
             model: SettingsPanes.modules
 
             delegate: SettingsSwitchRow {
-                required property var modelData
+                required property settingsModuleRow modelData
 
                 objectName: "moduleSwitch_" + modelData.id
                 text: modelData.title

@@ -21,7 +21,7 @@ ColumnLayout {
             model: SettingsPanes.sessionBlocks
 
             delegate: SettingsSwitchRow {
-                required property var modelData
+                required property settingsTextRow modelData
 
                 objectName: "blockSwitch_" + modelData.id
                 text: modelData.label

@@ -76,11 +76,95 @@ Rectangle {
                     Repeater {
                         model: screen.rows
 
-                        delegate: Loader {
-                            required property var modelData
+                        // a group's title or a section, as the row says
+                        delegate: Item {
+                            id: entry
+
+                            required property settingsSidebarRow modelData
 
                             width: rows.width
-                            sourceComponent: modelData.kind === "group" ? groupHeader : sectionRow
+                            implicitHeight: modelData.header ? groupTitle.implicitHeight : row.implicitHeight
+                            height: implicitHeight
+
+                            Text {
+                                id: groupTitle
+                                objectName: "groupHeader"
+                                width: entry.width
+                                topPadding: 10
+                                bottomPadding: 4
+                                leftPadding: 8
+                                visible: entry.modelData.header
+                                text: entry.modelData.title
+                                textFormat: Text.PlainText
+                                font: Theme.ui(11, Font.DemiBold)
+                                color: Theme.palette.inkMuted
+                                elide: Text.ElideRight
+                            }
+                            PLButtonBase {
+                                id: row
+
+                                readonly property settingsSidebarRow section: entry.modelData
+                                readonly property bool selected: screen.selection === section.id
+
+                                objectName: "sectionRow_" + section.id
+                                visible: !section.header
+                                width: entry.width
+                                implicitHeight: Math.max(32, label.implicitHeight + 12)
+                                hoverEnabled: true
+                                Accessible.role: Accessible.ListItem
+                                Accessible.name: section.title
+                                Accessible.selected: selected
+                                onClicked: screen.selection = section.id
+
+                                background: Rectangle {
+                                    radius: 6
+                                    color: row.selected ? Qt.rgba(Theme.palette.brand.r, Theme.palette.brand.g, Theme.palette.brand.b, 0.14)
+                                                        : row.hovered ? Theme.palette.panelAlt : "transparent"
+                                }
+                                contentItem: RowLayout {
+                                    spacing: 10
+
+                                    Item {
+                                        Layout.alignment: Qt.AlignTop
+                                        Layout.topMargin: 1
+                                        implicitWidth: 22
+                                        implicitHeight: 16
+
+                                        PLSymbol {
+                                            anchors.centerIn: parent
+                                            name: row.section.systemImage
+                                            size: 14
+                                            color: row.selected ? Theme.palette.brand : Theme.palette.ink
+                                        }
+                                    }
+                                    ColumnLayout {
+                                        id: label
+                                        Layout.fillWidth: true
+                                        spacing: 2
+
+                                        Text {
+                                            Layout.fillWidth: true
+                                            text: row.section.title
+                                            textFormat: Text.PlainText
+                                            font: Theme.ui(13, row.selected ? Font.DemiBold : Font.Normal)
+                                            color: row.selected ? Theme.palette.brand : Theme.palette.ink
+                                            elide: Text.ElideRight
+                                        }
+                                        Text {
+                                            objectName: "rowDetail"
+                                            Layout.fillWidth: true
+                                            visible: screen.searching
+                                            text: row.section.detail
+                                            textFormat: Text.PlainText
+                                            font: Theme.ui(11, Font.Normal)
+                                            color: Theme.palette.inkMuted
+                                            wrapMode: Text.Wrap
+                                            maximumLineCount: 2
+                                            elide: Text.ElideRight
+                                        }
+                                    }
+                                }
+                            }
                         }
                     }
                     // Sign-out closes the grouped list while signed in; never among results.
@@ -145,87 +229,6 @@ Rectangle {
                 systemImage: "magnifyingglass"
                 title: "Aucun résultat pour « " + screen.query + " »"
                 message: "Vérifiez l’orthographe ou essayez une autre recherche."
-            }
-        }
-    }
-
-    Component {
-        id: groupHeader
-        Text {
-            objectName: "groupHeader"
-            topPadding: 10
-            bottomPadding: 4
-            leftPadding: 8
-            text: parent ? parent.modelData.title : ""
-            textFormat: Text.PlainText
-            font: Theme.ui(11, Font.DemiBold)
-            color: Theme.palette.inkMuted
-            elide: Text.ElideRight
-        }
-    }
-    Component {
-        id: sectionRow
-        PLButtonBase {
-            id: row
-
-            readonly property var section: parent ? parent.modelData : ({})
-            readonly property bool selected: screen.selection === section.id
-
-            objectName: "sectionRow_" + section.id
-            implicitHeight: Math.max(32, label.implicitHeight + 12)
-            hoverEnabled: true
-            Accessible.role: Accessible.ListItem
-            Accessible.name: section.title
-            Accessible.selected: selected
-            onClicked: screen.selection = section.id
-
-            background: Rectangle {
-                radius: 6
-                color: row.selected ? Qt.rgba(Theme.palette.brand.r, Theme.palette.brand.g, Theme.palette.brand.b, 0.14)
-                                    : row.hovered ? Theme.palette.panelAlt : "transparent"
-            }
-            contentItem: RowLayout {
-                spacing: 10
-
-                Item {
-                    Layout.alignment: Qt.AlignTop
-                    Layout.topMargin: 1
-                    implicitWidth: 22
-                    implicitHeight: 16
-
-                    PLSymbol {
-                        anchors.centerIn: parent
-                        name: row.section.systemImage
-                        size: 14
-                        color: row.selected ? Theme.palette.brand : Theme.palette.ink
-                    }
-                }
-                ColumnLayout {
-                    id: label
-                    Layout.fillWidth: true
-                    spacing: 2
-
-                    Text {
-                        Layout.fillWidth: true
-                        text: row.section.title
-                        textFormat: Text.PlainText
-                        font: Theme.ui(13, row.selected ? Font.DemiBold : Font.Normal)
-                        color: row.selected ? Theme.palette.brand : Theme.palette.ink
-                        elide: Text.ElideRight
-                    }
-                    Text {
-                        objectName: "rowDetail"
-                        Layout.fillWidth: true
-                        visible: screen.searching
-                        text: row.section.detail
-                        textFormat: Text.PlainText
-                        font: Theme.ui(11, Font.Normal)
-                        color: Theme.palette.inkMuted
-                        wrapMode: Text.Wrap
-                        maximumLineCount: 2
-                        elide: Text.ElideRight
-                    }
-                }
             }
         }
     }

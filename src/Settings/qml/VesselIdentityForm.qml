@@ -100,7 +100,7 @@ Rectangle {
                     model: identity.fields
                     delegate: RowLayout {
                         id: fieldRow
-                        required property var modelData
+                        required property vesselIdentityField modelData
                         required property int index
                         width: parent ? parent.width : 0
                         spacing: 10

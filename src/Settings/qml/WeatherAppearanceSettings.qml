@@ -21,7 +21,7 @@ ColumnLayout {
             delegate: ColumnLayout {
                 id: field
 
-                required property var modelData
+                required property weatherStyleRow modelData
 
                 objectName: "weatherStyle_" + modelData.id
                 width: parent.width

@@ -76,7 +76,7 @@ ColumnLayout {
             delegate: SettingsFormSection {
                 id: family
 
-                required property var modelData
+                required property weatherModelFamily modelData
 
                 width: parent.width
                 objectName: "weatherModelFamily_" + modelData.id
@@ -96,7 +96,7 @@ ColumnLayout {
                     model: family.modelData.rows
 
                     delegate: SettingsSwitchRow {
-                        required property var modelData
+                        required property weatherModelSwitch modelData
                         required property int index
 
                         objectName: "weatherModelSwitch_" + family.modelData.id + "_" + index
