@@ -47,12 +47,9 @@ const PerfWorkspace &exampleWorkspace()
     return workspace;
 }
 
-QVariantMap tile(const QString &label, const QString &value, const QString &unit, PLTone::Tone tone)
+PerfTileRow tile(const QString &label, const QString &value, const QString &unit, PLTone::Tone tone)
 {
-    return {{QStringLiteral("label"), label},
-            {QStringLiteral("value"), value},
-            {QStringLiteral("unit"), unit},
-            {QStringLiteral("tone"), int(tone)}};
+    return {label, value, unit, int(tone), QString()};
 }
 
 int scoreTone(int score)
@@ -929,17 +926,15 @@ QString PerfPolarModel::zeroRowsNotice() const
                             "Saisissez leurs vitesses.");
 }
 
-QVariantList PerfPolarModel::auditIssues() const
+QList<PerfPolarIssue> PerfPolarModel::auditIssues() const
 {
     const PerfPolar &p = polar();
-    QVariantList rows;
+    QList<PerfPolarIssue> rows;
     for (const PolarIssue &issue : m_audit.issues) {
         QString where;
         if (issue.wi >= 0 && issue.ai >= 0 && size_t(issue.wi) < p.tws.size() && size_t(issue.ai) < p.twa.size())
             where = PerfMath::js(p.tws[size_t(issue.wi)]) + QStringLiteral(" kn · ") + PerfMath::js(p.twa[size_t(issue.ai)]) + u'°';
-        rows.append(QVariantMap{{QStringLiteral("title"), issue.title},
-                                {QStringLiteral("detail"), issue.detail},
-                                {QStringLiteral("where"), where}});
+        rows.append(PerfPolarIssue{issue.title, issue.detail, where});
     }
     return rows;
 }
@@ -956,7 +951,7 @@ QString PerfPolarModel::originLine() const
     return QStringLiteral("Polaire active · ") + polar().source + QStringLiteral(" · Origine : ") + reference().name;
 }
 
-QVariantList PerfPolarModel::healthTiles() const
+QList<PerfTileRow> PerfPolarModel::healthTiles() const
 {
     const PerfPolar &p = polar();
     return {tile(QStringLiteral("Cohérence"), QString::number(m_audit.score), QStringLiteral("/100"), PLTone::Tone(scoreTone(m_audit.score))),
@@ -966,17 +961,16 @@ QVariantList PerfPolarModel::healthTiles() const
                  PLTone::Tone::Neutral)};
 }
 
-QVariantList PerfPolarModel::versions() const
+QList<PerfPolarVersion> PerfPolarModel::versions() const
 {
-    QVariantList rows;
+    QList<PerfPolarVersion> rows;
     if (!m_services)
         return rows;
     const std::vector<PerfPolarRevision> &revisions = m_services->workspace.workspace().revisions;
     const Fmt::InstantFormat &format = Fmt::InstantFormat::current("yMdjmm");
     for (size_t i = revisions.size(); i-- > 0;) {
-        rows.append(QVariantMap{{QStringLiteral("index"), int(i)},
-                                {QStringLiteral("text"), QString(format(qint64(std::floor(revisions[i].at)))
-                                                                         + QStringLiteral(" · ") + revisions[i].label)}});
+        rows.append(PerfPolarVersion{int(i), QString(format(qint64(std::floor(revisions[i].at))) + QStringLiteral(" · ")
+                                                     + revisions[i].label)});
     }
     return rows;
 }
@@ -1257,14 +1251,13 @@ std::vector<PolarProposal> PerfPolarModel::curveProposals() const
     return shown;
 }
 
-QVariantList PerfPolarModel::windChips() const
+QList<PerfWindChip> PerfPolarModel::windChips() const
 {
-    QVariantList chips;
+    QList<PerfWindChip> chips;
     const std::vector<double> &tws = polar().tws;
     for (size_t i = 0; i < tws.size(); ++i) {
-        chips.append(QVariantMap{{QStringLiteral("index"), int(i)},
-                                 {QStringLiteral("label"), QString(PerfMath::js(tws[i]) + QStringLiteral(" kn"))},
-                                 {QStringLiteral("color"), QString::fromLatin1(PerfMath::windColors[i % 10])}});
+        chips.append(PerfWindChip{int(i), QString(PerfMath::js(tws[i]) + QStringLiteral(" kn")),
+                                  QString::fromLatin1(PerfMath::windColors[i % 10])});
     }
     return chips;
 }
