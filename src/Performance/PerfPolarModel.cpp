@@ -448,7 +448,7 @@ void PerfPolarModel::followSelectedCell()
 void PerfPolarModel::followWorkspace()
 {
     m_audit = PerfMath::auditPolar(polar());
-    m_targetRows.reset();
+    m_targetCells.reset();
     ++m_gridRevision;
     // a speed edited keeps the table's fields; only other axes rebuild it
     const bool axes = polar().tws != m_tws || polar().twa != m_twa;
@@ -985,12 +985,12 @@ bool PerfPolarModel::signedIn() const
     return m_services && m_services->workspace.signedIn();
 }
 
-QVariantList PerfPolarModel::targetRows() const
+QStringList PerfPolarModel::targetCells() const
 {
-    if (m_targetRows)
-        return *m_targetRows;
+    if (m_targetCells)
+        return *m_targetCells;
     const PerfPolar &p = polar();
-    QVariantList &rows = m_targetRows.emplace();
+    QStringList &cells = m_targetCells.emplace();
     // one table for every wind: its candidate angles and each row's curve are made once
     PerfMath::PolarTargetTable table(p);
     for (const double tws : p.tws) {
@@ -1000,9 +1000,9 @@ QVariantList PerfPolarModel::targetRows() const
                                PerfFmt::n(target ? std::optional(target->speed) : std::nullopt, 2),
                                PerfFmt::n(target ? std::optional(target->vmg) : std::nullopt, 2)};
         };
-        rows.append(QStringList{PerfMath::js(tws) + QStringLiteral(" kn")} + figures(targets.up) + figures(targets.down));
+        cells << QString(PerfMath::js(tws) + QStringLiteral(" kn")) << figures(targets.up) << figures(targets.down);
     }
-    return rows;
+    return cells;
 }
 
 void PerfPolarModel::rename(const QString &typed)

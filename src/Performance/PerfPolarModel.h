@@ -174,7 +174,7 @@ class PerfPolarModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QList<PerfTileRow> healthTiles READ healthTiles NOTIFY gridChanged)
     Q_PROPERTY(QList<PerfPolarVersion> versions READ versions NOTIFY gridChanged)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
-    Q_PROPERTY(QVariantList targetRows READ targetRows NOTIFY gridChanged)
+    Q_PROPERTY(QStringList targetCells READ targetCells NOTIFY gridChanged)
     // the curves
     Q_PROPERTY(QList<PerfWindChip> windChips READ windChips NOTIFY axesChanged)
     Q_PROPERTY(QString curvesCaption READ curvesCaption NOTIFY curvesChanged)
@@ -308,7 +308,8 @@ public:
     [[nodiscard]] bool signedIn() const;
     /** The sessions store shows its demo sessions. */
     [[nodiscard]] bool demoSessions() const;
-    [[nodiscard]] QVariantList targetRows() const;
+    /** The targets table's texts row by row, seven a wind: its speed, then the angle, speed and VMG upwind and downwind. */
+    [[nodiscard]] QStringList targetCells() const;
     [[nodiscard]] PerfExporter *exporter() const { return m_exporter; }
 
     // the curves
@@ -508,7 +509,7 @@ private:
     std::vector<double> m_tws;
     std::vector<double> m_twa;
     /** The targets of the current polar, made at the first read after a change of it. */
-    mutable std::optional<QVariantList> m_targetRows;
+    mutable std::optional<QStringList> m_targetCells;
     int m_gridRevision = 0;
     /**
      * Per cell (wi × twa count + ai): the cell the table follows, whether the audit flags it,

@@ -204,8 +204,8 @@ TEST_F(PerfPolarModelTest, StartsOnTheDemoReadingsWithTheDefaultSelection)
     EXPECT_TRUE(model.ready());
     EXPECT_TRUE(model.recordedError().isEmpty());
     EXPECT_EQ(model.adjustedText(), u"Ajustée "_s + PerfFmt::n(store.workspace().polar.speeds[3][7], 2) + u" kn"_s);
-    EXPECT_EQ(model.targetRows().size(), qsizetype(store.workspace().polar.tws.size()));
-    EXPECT_EQ(model.targetRows().at(0).toStringList().size(), 7);
+    EXPECT_EQ(model.targetCells().size(), 7 * qsizetype(store.workspace().polar.tws.size()));
+    EXPECT_EQ(model.targetCells().at(0), PerfMath::js(store.workspace().polar.tws[0]) + u" kn"_s);
     EXPECT_EQ(model.plotLabel(), u"Polaire à "_s + PerfMath::js(store.workspace().polar.tws[3]) + u" kn"_s);
     EXPECT_TRUE(model.plotValue().startsWith(PerfMath::js(store.workspace().polar.twa[0]) + u"° "_s));
 }
@@ -699,9 +699,7 @@ TEST_P(PerfPolarViewTest, TheTableShowsATypedSpeedTheSelectionAndAWholeGridInThe
     };
     const auto expectedTexts = [&] {
         QStringList texts{u"TWS"_s, u"Près · angle"_s, u"vitesse"_s, u"VMG"_s, u"Portant · angle"_s, u"vitesse"_s, u"VMG"_s};
-        for (const QVariant &row : polar->targetRows())
-            texts << row.toStringList();
-        return texts;
+        return texts + polar->targetCells();
     };
     targets->setProperty("expanded", true);
     m_scene.settle();
