@@ -14,18 +14,17 @@
 
 namespace {
 
-QVariantMap screenCell(const QString &label, const QString &value)
+AnalyticsRecordTile screenTile(const QString &title, const std::optional<SpeedRecord> &record, bool accent)
 {
-    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+    return {title,
+            record ? QString(KpiMath::fmt(record->sog, 1) + QStringLiteral(" kn")) : QStringLiteral("—"),
+            record ? Fmt::InstantFormat::current("EEEdMMMyjmm")(record->ts) : QStringLiteral("Aucun déplacement enregistré"),
+            accent};
 }
 
-QVariantMap screenTile(const QString &title, const std::optional<SpeedRecord> &record, bool accent)
+AnalyticsChip screenChip(const AnalyticsSeries::Metric &m, bool selected)
 {
-    return {{QStringLiteral("title"), title},
-            {QStringLiteral("value"), record ? QString(KpiMath::fmt(record->sog, 1) + QStringLiteral(" kn")) : QStringLiteral("—")},
-            {QStringLiteral("date"), record ? Fmt::InstantFormat::current("EEEdMMMyjmm")(record->ts)
-                                            : QStringLiteral("Aucun déplacement enregistré")},
-            {QStringLiteral("accent"), accent}};
+    return {m.key, m.shortLabel, m.label, m.icon, AnalyticsScreenModel::color(m), selected};
 }
 
 } // namespace
@@ -109,18 +108,12 @@ QColor AnalyticsScreenModel::color(const AnalyticsSeries::Metric &metric)
     return QColor(theme.ownColor(theme.isDark() ? metric.dark : metric.light));
 }
 
-QVariantList AnalyticsScreenModel::chips() const
+QList<AnalyticsChip> AnalyticsScreenModel::chips() const
 {
     const std::set<QString> selected = m_model->selected();
-    QVariantList out;
-    for (const AnalyticsSeries::Metric &m : AnalyticsSeries::metrics()) {
-        out.append(QVariantMap{{QStringLiteral("key"), m.key},
-                               {QStringLiteral("shortLabel"), m.shortLabel},
-                               {QStringLiteral("label"), m.label},
-                               {QStringLiteral("icon"), m.icon},
-                               {QStringLiteral("color"), color(m)},
-                               {QStringLiteral("selected"), selected.contains(m.key)}});
-    }
+    QList<AnalyticsChip> out;
+    for (const AnalyticsSeries::Metric &m : AnalyticsSeries::metrics())
+        out.append(screenChip(m, selected.contains(m.key)));
     return out;
 }
 
@@ -134,37 +127,30 @@ QString AnalyticsScreenModel::angleText(std::optional<double> value)
     return KpiMath::fmt(value, 0);
 }
 
-QVariantList AnalyticsScreenModel::statCards() const
+QList<AnalyticsSeriesCard> AnalyticsScreenModel::statCards() const
 {
-    QVariantList out;
+    QList<AnalyticsSeriesCard> out;
     const QLocale locale;
     for (const AnalyticsSeries::Metric &m : AnalyticsSeries::metrics()) {
         const std::optional<AnalyticsSeries::Stats> s = m_model->stats(m);
         const bool speed = m.kind == AnalyticsSeries::Kind::Speed;
-        QVariantList cells;
+        QList<AnalyticsStatCell> cells;
         QString value = QStringLiteral("—");
         if (s) {
             value = speed ? speedText(s->last) : angleText(s->last);
             if (speed) {
-                cells = {screenCell(QStringLiteral("Min"), speedText(s->min)),
-                         screenCell(QStringLiteral("Moy."), speedText(s->mean)),
-                         screenCell(QStringLiteral("Max"), speedText(s->max))};
+                cells = {AnalyticsStatCell{QStringLiteral("Min"), speedText(s->min)},
+                         AnalyticsStatCell{QStringLiteral("Moy."), speedText(s->mean)},
+                         AnalyticsStatCell{QStringLiteral("Max"), speedText(s->max)}};
             } else {
                 const QString mean = angleText(s->mean);
                 const QString deviation = angleText(s->maxDeviation);
-                cells = {screenCell(QStringLiteral("Moy. circ."), Fmt::angle(s->mean)),
-                         screenCell(QStringLiteral("Écart max"), deviation == u"—" ? deviation : QString(u'±' + Fmt::angle(s->maxDeviation))),
-                         screenCell(QStringLiteral("Échant."), locale.toString(s->count))};
+                cells = {AnalyticsStatCell{QStringLiteral("Moy. circ."), Fmt::angle(s->mean)},
+                         AnalyticsStatCell{QStringLiteral("Écart max"), deviation == u"—" ? deviation : QString(u'±' + Fmt::angle(s->maxDeviation))},
+                         AnalyticsStatCell{QStringLiteral("Échant."), locale.toString(s->count)}};
             }
         }
-        out.append(QVariantMap{{QStringLiteral("key"), m.key},
-                               {QStringLiteral("label"), m.label},
-                               {QStringLiteral("icon"), m.icon},
-                               {QStringLiteral("color"), color(m)},
-                               {QStringLiteral("value"), value},
-                               {QStringLiteral("unit"), m.unit},
-                               {QStringLiteral("silent"), !s.has_value()},
-                               {QStringLiteral("cells"), cells}});
+        out.append(AnalyticsSeriesCard{m.key, m.label, m.icon, color(m), value, m.unit, !s.has_value(), cells});
     }
     return out;
 }
@@ -192,7 +178,7 @@ QString AnalyticsScreenModel::recordsState() const
     return m_model->recordsError() ? QStringLiteral("error") : QStringLiteral("loading");
 }
 
-QVariantList AnalyticsScreenModel::recordTiles() const
+QList<AnalyticsRecordTile> AnalyticsScreenModel::recordTiles() const
 {
     const auto &records = m_model->records();
     if (!records)
@@ -201,15 +187,14 @@ QVariantList AnalyticsScreenModel::recordTiles() const
             screenTile(QStringLiteral("Dernières 24 heures"), records->last24Hours, false)};
 }
 
-QVariantList AnalyticsScreenModel::dailyRows() const
+QList<AnalyticsDayRow> AnalyticsScreenModel::dailyRows() const
 {
     const auto &records = m_model->records();
-    QVariantList out;
+    QList<AnalyticsDayRow> out;
     if (!records)
         return out;
     for (const SpeedRecord &day : records->daily) {
-        out.append(QVariantMap{{QStringLiteral("date"), Fmt::InstantFormat::current("EEEdMMMy")(day.ts)},
-                               {QStringLiteral("speed"), QString(KpiMath::fmt(day.sog, 1) + QStringLiteral(" kn"))}});
+        out.append(AnalyticsDayRow{Fmt::InstantFormat::current("EEEdMMMy")(day.ts), QString(KpiMath::fmt(day.sog, 1) + QStringLiteral(" kn"))});
     }
     return out;
 }
@@ -240,14 +225,11 @@ int AnalyticsScreenModel::chartColumns() const
     return std::max(1, std::min(panels, graphsPerRow()));
 }
 
-QVariantList AnalyticsScreenModel::legend(AnalyticsSeries::Kind kind) const
+QList<AnalyticsChip> AnalyticsScreenModel::legend(AnalyticsSeries::Kind kind) const
 {
-    QVariantList out;
-    for (const AnalyticsSeries::Metric &m : panelMetrics(kind)) {
-        out.append(QVariantMap{{QStringLiteral("key"), m.key},
-                               {QStringLiteral("shortLabel"), m.shortLabel},
-                               {QStringLiteral("color"), color(m)}});
-    }
+    QList<AnalyticsChip> out;
+    for (const AnalyticsSeries::Metric &m : panelMetrics(kind))
+        out.append(screenChip(m, true));
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Analytics/AnalyticsModel.h"
+#include "Analytics/AnalyticsScreenRows.h"
 #include "Analytics/AnalyticsSeries.h"
 
 #include <QtCore/QObject>
@@ -32,17 +33,17 @@ class AnalyticsScreenModel : public QObject
     Q_PROPERTY(bool recordsOpen READ recordsOpen WRITE setRecordsOpen NOTIFY recordsOpenChanged)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(QString coverageText READ coverageText NOTIFY contentChanged)
-    Q_PROPERTY(QVariantList chips READ chips NOTIFY contentChanged)
-    Q_PROPERTY(QVariantList statCards READ statCards NOTIFY contentChanged)
+    Q_PROPERTY(QList<AnalyticsChip> chips READ chips NOTIFY contentChanged)
+    Q_PROPERTY(QList<AnalyticsSeriesCard> statCards READ statCards NOTIFY contentChanged)
     Q_PROPERTY(int graphsPerRow READ graphsPerRow NOTIFY contentChanged)
     Q_PROPERTY(int minTimeStepChoice READ minTimeStepChoice NOTIFY contentChanged)
     Q_PROPERTY(QString recordsState READ recordsState NOTIFY recordsChanged)
-    Q_PROPERTY(QVariantList recordTiles READ recordTiles NOTIFY recordsChanged)
-    Q_PROPERTY(QVariantList dailyRows READ dailyRows NOTIFY recordsChanged)
+    Q_PROPERTY(QList<AnalyticsRecordTile> recordTiles READ recordTiles NOTIFY recordsChanged)
+    Q_PROPERTY(QList<AnalyticsDayRow> dailyRows READ dailyRows NOTIFY recordsChanged)
     Q_PROPERTY(QString chartState READ chartState NOTIFY contentChanged)
     Q_PROPERTY(int chartColumns READ chartColumns NOTIFY contentChanged)
-    Q_PROPERTY(QVariantList speedLegend READ speedLegend NOTIFY contentChanged)
-    Q_PROPERTY(QVariantList angleLegend READ angleLegend NOTIFY contentChanged)
+    Q_PROPERTY(QList<AnalyticsChip> speedLegend READ speedLegend NOTIFY contentChanged)
+    Q_PROPERTY(QList<AnalyticsChip> angleLegend READ angleLegend NOTIFY contentChanged)
 
 public:
     /** The account-wide options: the KPI settings' two fields and a way to write one. */
@@ -85,26 +86,26 @@ public:
 
     /** "from → to · n points", empty under two samples. */
     [[nodiscard]] QString coverageText() const;
-    /** One per series in table order: key, shortLabel, label, icon, color, selected. */
-    [[nodiscard]] QVariantList chips() const;
-    /** One per series in table order: key, label, icon, color, value, unit, silent, cells [{label, value}]. */
-    [[nodiscard]] QVariantList statCards() const;
+    /** One per series in table order. */
+    [[nodiscard]] QList<AnalyticsChip> chips() const;
+    /** One per series in table order, selected or not. */
+    [[nodiscard]] QList<AnalyticsSeriesCard> statCards() const;
     [[nodiscard]] int graphsPerRow() const;
     /** The marked choice of the minimum time step; 0 when the stored value is none of them. */
     [[nodiscard]] int minTimeStepChoice() const;
     /** "error", "records" or "loading". */
     [[nodiscard]] QString recordsState() const;
-    /** The two tiles: title, value, date, accent. */
-    [[nodiscard]] QVariantList recordTiles() const;
-    /** The day rows: date, speed. */
-    [[nodiscard]] QVariantList dailyRows() const;
+    /** The two tiles, the all-time record first; none before the records load. */
+    [[nodiscard]] QList<AnalyticsRecordTile> recordTiles() const;
+    /** The day rows, as the records list them. */
+    [[nodiscard]] QList<AnalyticsDayRow> dailyRows() const;
     /** "waiting" (under two samples), "panels" or "none" (no series selected). */
     [[nodiscard]] QString chartState() const;
     /** The chart grid's columns: the number of panels shown, at most the graphs per row. */
     [[nodiscard]] int chartColumns() const;
-    /** The legend chips of each panel (key, shortLabel, color); empty when the panel does not show. */
-    [[nodiscard]] QVariantList speedLegend() const { return legend(AnalyticsSeries::Kind::Speed); }
-    [[nodiscard]] QVariantList angleLegend() const { return legend(AnalyticsSeries::Kind::Angle); }
+    /** The legend chips of each panel, its selected series; empty when the panel does not show. */
+    [[nodiscard]] QList<AnalyticsChip> speedLegend() const { return legend(AnalyticsSeries::Kind::Speed); }
+    [[nodiscard]] QList<AnalyticsChip> angleLegend() const { return legend(AnalyticsSeries::Kind::Angle); }
 
     /** The colour of a series: its dark or light colour by the theme, as the night draws it. */
     [[nodiscard]] static QColor color(const AnalyticsSeries::Metric &metric);
@@ -137,7 +138,7 @@ Q_SIGNALS:
     void recordsChanged();
 
 private:
-    [[nodiscard]] QVariantList legend(AnalyticsSeries::Kind kind) const;
+    [[nodiscard]] QList<AnalyticsChip> legend(AnalyticsSeries::Kind kind) const;
 
     std::unique_ptr<AnalyticsModel> m_model;
     Options m_options;

@@ -114,11 +114,11 @@ std::vector<DashboardInstrument> DashboardScreenModel::instruments() const
     return DashboardRules::pageInstruments(page(), settings, hasWaypointTarget());
 }
 
-QVariantList DashboardScreenModel::pages() const
+QList<DashboardPageTab> DashboardScreenModel::pages() const
 {
-    QVariantList list;
+    QList<DashboardPageTab> list;
     for (const DashboardPage &p : m_layout.pages)
-        list.append(QVariantMap{{u"id"_s, p.id}, {u"name"_s, DashboardRules::displayName(p)}, {u"auto"_s, p.isAuto()}});
+        list.append(DashboardPageTab{p.id, DashboardRules::displayName(p), p.isAuto()});
     return list;
 }
 

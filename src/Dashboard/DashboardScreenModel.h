@@ -2,6 +2,7 @@
 
 #include "Dashboard/CardPosition.h"
 #include "Dashboard/DashboardLayout.h"
+#include "Dashboard/DashboardViewRows.h"
 
 #include "Core/Clock.h"
 
@@ -32,7 +33,7 @@ class DashboardScreenModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList pages READ pages NOTIFY layoutChanged)
+    Q_PROPERTY(QList<DashboardPageTab> pages READ pages NOTIFY layoutChanged)
     Q_PROPERTY(QString activePageId READ activePageId NOTIFY activePageChanged)
     Q_PROPERTY(int activeIndex READ activeIndex NOTIFY activePageChanged)
     Q_PROPERTY(bool activePageIsAuto READ activePageIsAuto NOTIFY activePageChanged)
@@ -94,7 +95,7 @@ public:
     [[nodiscard]] const std::optional<QString> &settingsItemId() const { return m_settingsItemId; }
     [[nodiscard]] const std::optional<QString> &highlightId() const { return m_highlight; }
 
-    [[nodiscard]] QVariantList pages() const;
+    [[nodiscard]] QList<DashboardPageTab> pages() const;
     [[nodiscard]] QString activePageId() const { return page().id; }
     [[nodiscard]] int activeIndex() const { return indexOf(page().id); }
     [[nodiscard]] bool activePageIsAuto() const { return page().isAuto(); }

@@ -61,49 +61,44 @@ const InstrumentPickerModel::Card &InstrumentPickerModel::card(const QString &ke
     return *found;
 }
 
-QVariantMap InstrumentPickerModel::cardMap(const QString &key, const Card &card) const
+InstrumentPickerCard InstrumentPickerModel::shown(const QString &key, const Card &card) const
 {
-    return {{QStringLiteral("key"), key},
-            {QStringLiteral("type"), InstrumentTypes::rawValue(card.type)},
-            {QStringLiteral("kpi"), card.kpi.value_or(QString())},
-            {QStringLiteral("title"), card.title},
-            {QStringLiteral("subtitle"), card.subtitle},
-            {QStringLiteral("tall"), InstrumentTypes::isDial(card.type)},
-            {QStringLiteral("preview"), InstrumentVariant::write(card.preview)}};
+    return {key,        InstrumentTypes::rawValue(card.type),    card.kpi.value_or(QString()),
+            card.title, card.subtitle, InstrumentTypes::isDial(card.type), InstrumentVariant::write(card.preview)};
 }
 
-QVariantList InstrumentPickerModel::dialCards() const
+QList<InstrumentPickerCard> InstrumentPickerModel::dialCards() const
 {
-    QVariantList list;
+    QList<InstrumentPickerCard> list;
     const QString wind = pickerKey(InstrumentType::wind, std::nullopt);
-    list.append(cardMap(wind, card(wind, InstrumentType::wind, std::nullopt, std::nullopt,
+    list.append(shown(wind, card(wind, InstrumentType::wind, std::nullopt, std::nullopt,
                                    pickerText("Cadran de vent"), pickerText("Vent réel / apparent, secteurs"))));
     const QString compass = pickerKey(InstrumentType::compass, std::nullopt);
-    list.append(cardMap(compass, card(compass, InstrumentType::compass, std::nullopt, std::nullopt,
+    list.append(shown(compass, card(compass, InstrumentType::compass, std::nullopt, std::nullopt,
                                       pickerText("Compas"), pickerText("COG / cap, vent, waypoint"))));
     return list;
 }
 
-QVariantList InstrumentPickerModel::chartCards() const
+QList<InstrumentPickerCard> InstrumentPickerModel::chartCards() const
 {
-    QVariantList list;
+    QList<InstrumentPickerCard> list;
     for (const QString &kpi : InstrumentPicker::chartKpis()) {
         const auto spec = KpiSpecs::byId().constFind(kpi);
         const bool known = spec != KpiSpecs::byId().cend();
         const QString key = pickerKey(InstrumentType::chart, kpi);
-        list.append(cardMap(key, card(key, InstrumentType::chart, kpi, std::nullopt,
+        list.append(shown(key, card(key, InstrumentType::chart, kpi, std::nullopt,
                                       pickerText("Graphique ") + (known ? spec->label : kpi),
                                       known ? spec->name : QString())));
     }
     return list;
 }
 
-QVariantList InstrumentPickerModel::valueCards() const
+QList<InstrumentPickerCard> InstrumentPickerModel::valueCards() const
 {
-    QVariantList list;
+    QList<InstrumentPickerCard> list;
     for (const KpiSpec &row : InstrumentPicker::values(m_query)) {
         const QString key = pickerKey(InstrumentType::value, row.id);
-        list.append(cardMap(key, card(key, InstrumentType::value, row.id, row.spark, row.label, row.name)));
+        list.append(shown(key, card(key, InstrumentType::value, row.id, row.spark, row.label, row.name)));
     }
     return list;
 }
@@ -235,16 +230,17 @@ QString InstrumentSettingsModel::hint() const
     return m_item ? InstrumentSettings::hint(m_item->type) : QString();
 }
 
-QVariantList InstrumentSettingsModel::groups() const
+QList<InstrumentKpiGroup> InstrumentSettingsModel::groups() const
 {
-    QVariantList list;
+    QList<InstrumentKpiGroup> list;
     if (!m_item)
         return list;
+    const QString shown = kpi();
     for (const InstrumentSettings::Group &group : InstrumentSettings::groups(m_item->type)) {
-        QVariantList rows;
+        QList<InstrumentKpiRow> rows;
         for (const QString &id : group.ids)
-            rows.append(QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("text"), InstrumentSettings::kpiRowText(id)}});
-        list.append(QVariantMap{{QStringLiteral("title"), group.title}, {QStringLiteral("rows"), rows}});
+            rows.append(InstrumentKpiRow{id, InstrumentSettings::kpiRowText(id), id == shown});
+        list.append(InstrumentKpiGroup{group.title, rows});
     }
     return list;
 }
@@ -349,16 +345,15 @@ bool InstrumentSettingsModel::automaticColor() const
     return m_item && InstrumentSettings::isSelectedColor(*m_item, std::nullopt);
 }
 
-QVariantList InstrumentSettingsModel::swatches() const
+QList<InstrumentSwatch> InstrumentSettingsModel::swatches() const
 {
     // Drawn for a dark background unless the preference is light, whatever the system shows.
     const bool dark = ThemeStore::shared().preference() != ThemeStore::Preference::Light;
-    QVariantList list;
+    QList<InstrumentSwatch> list;
     for (const QString &color : InstrumentSettings::colorChoices()) {
-        list.append(QVariantMap{{QStringLiteral("value"), color},
-                                {QStringLiteral("fill"), KpiMath::readableColor(color, dark)},
-                                {QStringLiteral("selected"), m_item && InstrumentSettings::isSelectedColor(*m_item, color)},
-                                {QStringLiteral("name"), QString(QStringLiteral("Couleur ") + color)}});
+        list.append(InstrumentSwatch{color, KpiMath::readableColor(color, dark),
+                                     m_item && InstrumentSettings::isSelectedColor(*m_item, color),
+                                     QString(QStringLiteral("Couleur ") + color)});
     }
     return list;
 }

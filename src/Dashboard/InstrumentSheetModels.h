@@ -2,6 +2,7 @@
 
 #include "Dashboard/DashboardInstrument.h"
 #include "Dashboard/DashboardScreenModel.h"
+#include "Dashboard/DashboardViewRows.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QObject>
@@ -15,8 +16,7 @@
 /**
  * The instrument picker as QML shows it: the dial, chart and value cards (the value cards
  * narrowed by `query`), how many of each the active page already holds, and the pick handed
- * to the screen. A card is a map { key, type, kpi, title, subtitle, tall, preview }; its
- * preview instrument stays the same while the sheet lives, so a preview is drawn again only
+ * to the screen. A card's preview instrument stays the same while the sheet lives, so a preview is drawn again only
  * when its card comes or goes. Main thread.
  */
 class InstrumentPickerModel : public QObject
@@ -25,9 +25,9 @@ class InstrumentPickerModel : public QObject
     QML_ELEMENT
     Q_PROPERTY(DashboardScreenModel *screen READ screen WRITE setScreen NOTIFY screenChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
-    Q_PROPERTY(QVariantList dialCards READ dialCards CONSTANT)
-    Q_PROPERTY(QVariantList chartCards READ chartCards CONSTANT)
-    Q_PROPERTY(QVariantList valueCards READ valueCards NOTIFY queryChanged)
+    Q_PROPERTY(QList<InstrumentPickerCard> dialCards READ dialCards CONSTANT)
+    Q_PROPERTY(QList<InstrumentPickerCard> chartCards READ chartCards CONSTANT)
+    Q_PROPERTY(QList<InstrumentPickerCard> valueCards READ valueCards NOTIFY queryChanged)
     /** Card key → instruments of the active page matching it; cards matching none are left out. */
     Q_PROPERTY(QVariantMap counts READ counts NOTIFY countsChanged)
 
@@ -38,9 +38,9 @@ public:
     void setScreen(DashboardScreenModel *screen);
     [[nodiscard]] QString query() const { return m_query; }
     void setQuery(const QString &query);
-    [[nodiscard]] QVariantList dialCards() const;
-    [[nodiscard]] QVariantList chartCards() const;
-    [[nodiscard]] QVariantList valueCards() const;
+    [[nodiscard]] QList<InstrumentPickerCard> dialCards() const;
+    [[nodiscard]] QList<InstrumentPickerCard> chartCards() const;
+    [[nodiscard]] QList<InstrumentPickerCard> valueCards() const;
     [[nodiscard]] QVariantMap counts() const;
 
     /** "×N" on a card's badge. */
@@ -67,7 +67,7 @@ private:
     };
     const Card &card(const QString &key, InstrumentType type, const std::optional<QString> &kpi,
                      std::optional<bool> spark, const QString &title, const QString &subtitle) const;
-    [[nodiscard]] QVariantMap cardMap(const QString &key, const Card &card) const;
+    [[nodiscard]] InstrumentPickerCard shown(const QString &key, const Card &card) const;
 
     QPointer<DashboardScreenModel> m_screen;
     QString m_query;
@@ -93,8 +93,8 @@ class InstrumentSettingsModel : public QObject
     Q_PROPERTY(bool dial READ isDial NOTIFY itemChanged)
     Q_PROPERTY(QString title READ title NOTIFY itemChanged)
     Q_PROPERTY(QString hint READ hint NOTIFY itemChanged)
-    /** The KPI sections: [{ title, rows: [{ id, text }] }]. */
-    Q_PROPERTY(QVariantList groups READ groups NOTIFY itemChanged)
+    /** The KPI sections, in the menu's order. */
+    Q_PROPERTY(QList<InstrumentKpiGroup> groups READ groups NOTIFY itemChanged)
     Q_PROPERTY(QString kpi READ kpi NOTIFY itemChanged)
     Q_PROPERTY(QString kpiText READ kpiText NOTIFY itemChanged)
     Q_PROPERTY(bool spark READ spark NOTIFY itemChanged)
@@ -116,8 +116,8 @@ class InstrumentSettingsModel : public QObject
     Q_PROPERTY(QVariantList heightOptions READ heightOptions NOTIFY itemChanged)
     /** Whether the automatic colour ("Réglages") is the stored choice. */
     Q_PROPERTY(bool automaticColor READ automaticColor NOTIFY itemChanged)
-    /** The swatches: [{ value, fill, selected, name }], filled for the theme preference. */
-    Q_PROPERTY(QVariantList swatches READ swatches NOTIFY swatchesChanged)
+    /** The swatches, filled for the theme preference. */
+    Q_PROPERTY(QList<InstrumentSwatch> swatches READ swatches NOTIFY swatchesChanged)
 
 public:
     /** The grid width the sheet computes the automatic height for. */
@@ -135,7 +135,7 @@ public:
     [[nodiscard]] bool isDial() const;
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString hint() const;
-    [[nodiscard]] QVariantList groups() const;
+    [[nodiscard]] QList<InstrumentKpiGroup> groups() const;
     [[nodiscard]] QString kpi() const;
     [[nodiscard]] QString kpiText() const;
     [[nodiscard]] bool spark() const;
@@ -156,7 +156,7 @@ public:
     [[nodiscard]] QVariantList widthOptions() const;
     [[nodiscard]] QVariantList heightOptions() const;
     [[nodiscard]] bool automaticColor() const;
-    [[nodiscard]] QVariantList swatches() const;
+    [[nodiscard]] QList<InstrumentSwatch> swatches() const;
 
     Q_INVOKABLE void setKpi(const QString &id);
     Q_INVOKABLE void setSpark(bool on);

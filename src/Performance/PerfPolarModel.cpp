@@ -47,12 +47,9 @@ const PerfWorkspace &exampleWorkspace()
     return workspace;
 }
 
-QVariantMap tile(const QString &label, const QString &value, const QString &unit, PLTone::Tone tone)
+PerfTileRow tile(const QString &label, const QString &value, const QString &unit, PLTone::Tone tone)
 {
-    return {{QStringLiteral("label"), label},
-            {QStringLiteral("value"), value},
-            {QStringLiteral("unit"), unit},
-            {QStringLiteral("tone"), int(tone)}};
+    return {label, value, unit, int(tone), QString()};
 }
 
 int scoreTone(int score)
@@ -451,7 +448,7 @@ void PerfPolarModel::followSelectedCell()
 void PerfPolarModel::followWorkspace()
 {
     m_audit = PerfMath::auditPolar(polar());
-    m_targetRows.reset();
+    m_targetCells.reset();
     ++m_gridRevision;
     // a speed edited keeps the table's fields; only other axes rebuild it
     const bool axes = polar().tws != m_tws || polar().twa != m_twa;
@@ -929,17 +926,15 @@ QString PerfPolarModel::zeroRowsNotice() const
                             "Saisissez leurs vitesses.");
 }
 
-QVariantList PerfPolarModel::auditIssues() const
+QList<PerfPolarIssue> PerfPolarModel::auditIssues() const
 {
     const PerfPolar &p = polar();
-    QVariantList rows;
+    QList<PerfPolarIssue> rows;
     for (const PolarIssue &issue : m_audit.issues) {
         QString where;
         if (issue.wi >= 0 && issue.ai >= 0 && size_t(issue.wi) < p.tws.size() && size_t(issue.ai) < p.twa.size())
             where = PerfMath::js(p.tws[size_t(issue.wi)]) + QStringLiteral(" kn · ") + PerfMath::js(p.twa[size_t(issue.ai)]) + u'°';
-        rows.append(QVariantMap{{QStringLiteral("title"), issue.title},
-                                {QStringLiteral("detail"), issue.detail},
-                                {QStringLiteral("where"), where}});
+        rows.append(PerfPolarIssue{issue.title, issue.detail, where});
     }
     return rows;
 }
@@ -956,7 +951,7 @@ QString PerfPolarModel::originLine() const
     return QStringLiteral("Polaire active · ") + polar().source + QStringLiteral(" · Origine : ") + reference().name;
 }
 
-QVariantList PerfPolarModel::healthTiles() const
+QList<PerfTileRow> PerfPolarModel::healthTiles() const
 {
     const PerfPolar &p = polar();
     return {tile(QStringLiteral("Cohérence"), QString::number(m_audit.score), QStringLiteral("/100"), PLTone::Tone(scoreTone(m_audit.score))),
@@ -966,17 +961,16 @@ QVariantList PerfPolarModel::healthTiles() const
                  PLTone::Tone::Neutral)};
 }
 
-QVariantList PerfPolarModel::versions() const
+QList<PerfPolarVersion> PerfPolarModel::versions() const
 {
-    QVariantList rows;
+    QList<PerfPolarVersion> rows;
     if (!m_services)
         return rows;
     const std::vector<PerfPolarRevision> &revisions = m_services->workspace.workspace().revisions;
     const Fmt::InstantFormat &format = Fmt::InstantFormat::current("yMdjmm");
     for (size_t i = revisions.size(); i-- > 0;) {
-        rows.append(QVariantMap{{QStringLiteral("index"), int(i)},
-                                {QStringLiteral("text"), QString(format(qint64(std::floor(revisions[i].at)))
-                                                                         + QStringLiteral(" · ") + revisions[i].label)}});
+        rows.append(PerfPolarVersion{int(i), QString(format(qint64(std::floor(revisions[i].at))) + QStringLiteral(" · ")
+                                                     + revisions[i].label)});
     }
     return rows;
 }
@@ -991,12 +985,12 @@ bool PerfPolarModel::signedIn() const
     return m_services && m_services->workspace.signedIn();
 }
 
-QVariantList PerfPolarModel::targetRows() const
+QStringList PerfPolarModel::targetCells() const
 {
-    if (m_targetRows)
-        return *m_targetRows;
+    if (m_targetCells)
+        return *m_targetCells;
     const PerfPolar &p = polar();
-    QVariantList &rows = m_targetRows.emplace();
+    QStringList &cells = m_targetCells.emplace();
     // one table for every wind: its candidate angles and each row's curve are made once
     PerfMath::PolarTargetTable table(p);
     for (const double tws : p.tws) {
@@ -1006,9 +1000,9 @@ QVariantList PerfPolarModel::targetRows() const
                                PerfFmt::n(target ? std::optional(target->speed) : std::nullopt, 2),
                                PerfFmt::n(target ? std::optional(target->vmg) : std::nullopt, 2)};
         };
-        rows.append(QStringList{PerfMath::js(tws) + QStringLiteral(" kn")} + figures(targets.up) + figures(targets.down));
+        cells << QString(PerfMath::js(tws) + QStringLiteral(" kn")) << figures(targets.up) << figures(targets.down);
     }
-    return rows;
+    return cells;
 }
 
 void PerfPolarModel::rename(const QString &typed)
@@ -1257,14 +1251,13 @@ std::vector<PolarProposal> PerfPolarModel::curveProposals() const
     return shown;
 }
 
-QVariantList PerfPolarModel::windChips() const
+QList<PerfWindChip> PerfPolarModel::windChips() const
 {
-    QVariantList chips;
+    QList<PerfWindChip> chips;
     const std::vector<double> &tws = polar().tws;
     for (size_t i = 0; i < tws.size(); ++i) {
-        chips.append(QVariantMap{{QStringLiteral("index"), int(i)},
-                                 {QStringLiteral("label"), QString(PerfMath::js(tws[i]) + QStringLiteral(" kn"))},
-                                 {QStringLiteral("color"), QString::fromLatin1(PerfMath::windColors[i % 10])}});
+        chips.append(PerfWindChip{int(i), QString(PerfMath::js(tws[i]) + QStringLiteral(" kn")),
+                                  QString::fromLatin1(PerfMath::windColors[i % 10])});
     }
     return chips;
 }

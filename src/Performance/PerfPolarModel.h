@@ -6,6 +6,7 @@
 #include "Performance/PerfModels.h"
 #include "Performance/PerfReadings.h"
 #include "Performance/PerfValidation.h"
+#include "Performance/PerfViewRows.h"
 #include "Performance/PerformanceScreenModel.h"
 
 #include <QtCore/QObject>
@@ -162,7 +163,7 @@ class PerfPolarModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(int auditTone READ auditTone NOTIFY gridChanged)
     Q_PROPERTY(QString auditTitle READ auditTitle NOTIFY gridChanged)
     Q_PROPERTY(QString auditLine READ auditLine NOTIFY gridChanged)
-    Q_PROPERTY(QVariantList auditIssues READ auditIssues NOTIFY gridChanged)
+    Q_PROPERTY(QList<PerfPolarIssue> auditIssues READ auditIssues NOTIFY gridChanged)
     Q_PROPERTY(QString zeroRowsNotice READ zeroRowsNotice NOTIFY gridChanged)
     Q_PROPERTY(QString cellRefusal READ cellRefusal NOTIFY cellRefusalChanged)
     Q_PROPERTY(QString importNotice READ importNotice NOTIFY importNoticeChanged)
@@ -170,12 +171,12 @@ class PerfPolarModel : public QObject, public QQmlParserStatus
     // the management panel
     Q_PROPERTY(QString polarName READ polarName NOTIFY gridChanged)
     Q_PROPERTY(QString originLine READ originLine NOTIFY gridChanged)
-    Q_PROPERTY(QVariantList healthTiles READ healthTiles NOTIFY gridChanged)
-    Q_PROPERTY(QVariantList versions READ versions NOTIFY gridChanged)
+    Q_PROPERTY(QList<PerfTileRow> healthTiles READ healthTiles NOTIFY gridChanged)
+    Q_PROPERTY(QList<PerfPolarVersion> versions READ versions NOTIFY gridChanged)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
-    Q_PROPERTY(QVariantList targetRows READ targetRows NOTIFY gridChanged)
+    Q_PROPERTY(QStringList targetCells READ targetCells NOTIFY gridChanged)
     // the curves
-    Q_PROPERTY(QVariantList windChips READ windChips NOTIFY axesChanged)
+    Q_PROPERTY(QList<PerfWindChip> windChips READ windChips NOTIFY axesChanged)
     Q_PROPERTY(QString curvesCaption READ curvesCaption NOTIFY curvesChanged)
     Q_PROPERTY(QString curvesNote READ curvesNote NOTIFY curvesChanged)
     Q_PROPERTY(QString plotLabel READ plotLabel NOTIFY pointChanged)
@@ -296,18 +297,19 @@ public:
     [[nodiscard]] int auditTone() const;
     [[nodiscard]] QString auditTitle() const;
     [[nodiscard]] QString auditLine() const;
-    [[nodiscard]] QVariantList auditIssues() const;
+    [[nodiscard]] QList<PerfPolarIssue> auditIssues() const;
     /** What the table says of its angles whose speeds are all zero; empty when none is. */
     [[nodiscard]] QString zeroRowsNotice() const;
 
     [[nodiscard]] QString polarName() const;
     [[nodiscard]] QString originLine() const;
-    [[nodiscard]] QVariantList healthTiles() const;
-    [[nodiscard]] QVariantList versions() const;
+    [[nodiscard]] QList<PerfTileRow> healthTiles() const;
+    [[nodiscard]] QList<PerfPolarVersion> versions() const;
     [[nodiscard]] bool signedIn() const;
     /** The sessions store shows its demo sessions. */
     [[nodiscard]] bool demoSessions() const;
-    [[nodiscard]] QVariantList targetRows() const;
+    /** The targets table's texts row by row, seven a wind: its speed, then the angle, speed and VMG upwind and downwind. */
+    [[nodiscard]] QStringList targetCells() const;
     [[nodiscard]] PerfExporter *exporter() const { return m_exporter; }
 
     // the curves
@@ -315,8 +317,8 @@ public:
     [[nodiscard]] std::vector<PolarPlotObservation> curveObservations() const;
     /** The shown proposals of the selected wind. */
     [[nodiscard]] std::vector<PolarProposal> curveProposals() const;
-    /** One chip a wind: {index, label, color}. */
-    [[nodiscard]] QVariantList windChips() const;
+    /** One chip a wind, in the table's order. */
+    [[nodiscard]] QList<PerfWindChip> windChips() const;
     [[nodiscard]] QString curvesCaption() const;
     [[nodiscard]] QString curvesNote() const;
     /** The plot as a screen reader names it: "Polaire à 12 kn". */
@@ -507,7 +509,7 @@ private:
     std::vector<double> m_tws;
     std::vector<double> m_twa;
     /** The targets of the current polar, made at the first read after a change of it. */
-    mutable std::optional<QVariantList> m_targetRows;
+    mutable std::optional<QStringList> m_targetCells;
     int m_gridRevision = 0;
     /**
      * Per cell (wi × twa count + ai): the cell the table follows, whether the audit flags it,

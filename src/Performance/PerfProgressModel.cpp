@@ -418,18 +418,13 @@ void PerfProgressModel::recompute()
             const PerfCoverageCell *c = coverageAt(w, a);
             const QString where = PerfMath::js(shownPolar.twa[size_t(a)]) + u" degrés "_s
                                   + PerfMath::js(shownPolar.tws[size_t(w)]) + u" nœuds : "_s;
-            QVariantMap cell{{u"w"_s, w}, {u"a"_s, a}, {u"sailed"_s, c != nullptr}};
+            PerfCoverageCellRow cell{w, a, c != nullptr, u"·"_s, QString(), 1.0, QString(where + u"non navigué"_s)};
             if (c) {
-                cell.insert(u"text"_s, QString(progressWhole(c->pct) + u'%'));
-                cell.insert(u"hex"_s, QString::fromLatin1(PerfProgressTexts::cellHex(c->pct)));
-                cell.insert(u"opacity"_s, PerfProgressTexts::cellOpacity(c->seconds, reference));
-                cell.insert(u"name"_s, QString(where + progressWhole(c->pct) + u" %, "_s + PerfFmt::duration(c->seconds)
-                                               + u" sur "_s + Fmt::count(c->sessions, u"séance"_s, u"séances"_s)));
-            } else {
-                cell.insert(u"text"_s, u"·"_s);
-                cell.insert(u"hex"_s, QString());
-                cell.insert(u"opacity"_s, 1.0);
-                cell.insert(u"name"_s, QString(where + u"non navigué"_s));
+                cell.text = progressWhole(c->pct) + u'%';
+                cell.hex = QString::fromLatin1(PerfProgressTexts::cellHex(c->pct));
+                cell.opacity = PerfProgressTexts::cellOpacity(c->seconds, reference);
+                cell.name = where + progressWhole(c->pct) + u" %, "_s + PerfFmt::duration(c->seconds) + u" sur "_s
+                            + Fmt::count(c->sessions, u"séance"_s, u"séances"_s);
             }
             m_cellList << cell;
         }

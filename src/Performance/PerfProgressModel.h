@@ -4,6 +4,7 @@
 #include "Performance/PerfModels.h"
 #include "Performance/PerfProgress.h"
 #include "Performance/PerfSessionItem.h"
+#include "Performance/PerfViewRows.h"
 
 #include <QCoro/QCoroTask>
 
@@ -81,8 +82,8 @@ class PerfProgressModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString legendText READ legendText NOTIFY changed)
     Q_PROPERTY(QStringList twsLabels READ twsLabels NOTIFY changed)
     Q_PROPERTY(QStringList twaLabels READ twaLabels NOTIFY changed)
-    /** One map per cell, row by row (TWA), then column (TWS): `w`, `a`, `text`, `sailed`, `hex`, `opacity`, `name`. */
-    Q_PROPERTY(QVariantList cells READ cells NOTIFY changed)
+    /** One per cell, row by row (TWA), then column (TWS). */
+    Q_PROPERTY(QList<PerfCoverageCellRow> cells READ cells NOTIFY changed)
     Q_PROPERTY(QString detailText READ detailText NOTIFY changed)
     Q_PROPERTY(bool detailMuted READ detailMuted NOTIFY changed)
     // card 3
@@ -144,7 +145,7 @@ public:
     [[nodiscard]] QString legendText() const;
     [[nodiscard]] QStringList twsLabels() const;
     [[nodiscard]] QStringList twaLabels() const;
-    [[nodiscard]] QVariantList cells() const { return m_cellList; }
+    [[nodiscard]] const QList<PerfCoverageCellRow> &cells() const { return m_cellList; }
     [[nodiscard]] QString detailText() const { return m_detailText; }
     [[nodiscard]] bool detailMuted() const { return m_detailMuted; }
     [[nodiscard]] bool chartEmpty() const { return m_chartRows.empty(); }
@@ -204,7 +205,7 @@ private:
     QString m_busyText;
     QString m_trendMessage;
     QString m_warningText;
-    QVariantList m_cellList;
+    QList<PerfCoverageCellRow> m_cellList;
     QString m_detailText;
     bool m_detailMuted = true;
     int m_recomputations = 0;

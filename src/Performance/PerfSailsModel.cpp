@@ -258,31 +258,26 @@ QStringList PerfSailsModel::twaLabels() const
     return labels;
 }
 
-QVariantList PerfSailsModel::sails() const
+QList<PerfSailChip> PerfSailsModel::sails() const
 {
-    QVariantList chips;
+    QList<PerfSailChip> chips;
     const PerfSail *brush = selected();
     for (const PerfSail &s : chart().sails) {
-        chips.append(QVariantMap{{u"id"_s, s.id},
-                                 {u"label"_s, PerfMath::sailName(s)},
-                                 {u"color"_s, shownColor(PerfSailRules::colorOf(chart(), s.id))},
-                                 {u"active"_s, !m_erase && brush && brush->id == s.id},
-                                 {u"name"_s, QString(s.id + u' ' + PerfMath::sailName(s))}});
+        chips.append(PerfSailChip{s.id, PerfMath::sailName(s), shownColor(PerfSailRules::colorOf(chart(), s.id)),
+                                  !m_erase && brush && brush->id == s.id, QString(s.id + u' ' + PerfMath::sailName(s))});
     }
     return chips;
 }
 
-QVariantList PerfSailsModel::presetRows() const
+QList<PerfPresetRow> PerfSailsModel::presetRows() const
 {
-    QVariantList rows;
+    QList<PerfPresetRow> rows;
     const PerfSailRules::Preset *active = PerfSailRules::activePreset(chart());
     const std::optional<QString> named = PerfMath::sailChartName(chart());
     for (const PerfSailRules::Preset &preset : PerfSailRules::presets()) {
         const bool on = active == &preset;
-        rows.append(QVariantMap{{u"id"_s, preset.id},
-                                {u"title"_s, on ? named.value_or(preset.name) : preset.name},
-                                {u"detail"_s, on ? preset.detail + u" · actif"_s : preset.detail},
-                                {u"active"_s, on}});
+        rows.append(PerfPresetRow{preset.id, on ? named.value_or(preset.name) : preset.name,
+                                  on ? preset.detail + u" · actif"_s : preset.detail, on});
     }
     return rows;
 }

@@ -3,6 +3,7 @@
 #include "Design/FileDialogs.h"
 #include "Performance/PerfExport.h"
 #include "Performance/PerfSailRules.h"
+#include "Performance/PerfViewRows.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QAbstractListModel>
@@ -86,8 +87,8 @@ class PerfSailsModel : public QObject
     Q_PROPERTY(int twaCount READ twaCount NOTIFY axesChanged)
     Q_PROPERTY(QStringList twsLabels READ twsLabels NOTIFY axesChanged)
     Q_PROPERTY(QStringList twaLabels READ twaLabels NOTIFY axesChanged)
-    Q_PROPERTY(QVariantList sails READ sails NOTIFY chartChanged)
-    Q_PROPERTY(QVariantList presetRows READ presetRows NOTIFY chartChanged)
+    Q_PROPERTY(QList<PerfSailChip> sails READ sails NOTIFY chartChanged)
+    Q_PROPERTY(QList<PerfPresetRow> presetRows READ presetRows NOTIFY chartChanged)
     Q_PROPERTY(bool customChart READ customChart NOTIFY chartChanged)
     Q_PROPERTY(QString chartTitle READ chartTitle NOTIFY chartChanged)
     Q_PROPERTY(QString sourceText READ sourceText NOTIFY chartChanged)
@@ -131,10 +132,10 @@ public:
     [[nodiscard]] int twaCount() const;
     [[nodiscard]] QStringList twsLabels() const;
     [[nodiscard]] QStringList twaLabels() const;
-    /** One chip a sail: {id, label, color, active, name (for a screen reader)}. */
-    [[nodiscard]] QVariantList sails() const;
-    /** One row a preset: {id, title, detail, active}. */
-    [[nodiscard]] QVariantList presetRows() const;
+    /** One chip a sail, in the chart's order. */
+    [[nodiscard]] QList<PerfSailChip> sails() const;
+    /** One row a preset, in the presets' order. */
+    [[nodiscard]] QList<PerfPresetRow> presetRows() const;
     /** No preset is active: the chart's own row shows above them. */
     [[nodiscard]] bool customChart() const;
     [[nodiscard]] QString chartTitle() const;

@@ -4,7 +4,6 @@
 #include "Shared/PreferencesStore.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QVariantMap>
 
 namespace {
 
@@ -15,11 +14,9 @@ QString columnText(const char *french)
     return QCoreApplication::translate("PerfSessionColumn", french);
 }
 
-QVariantMap sideRowMap(const PerfSessionBlocks::SideRow &row)
+PerfSideFigure sideFigure(const PerfSessionBlocks::SideRow &row)
 {
-    return {{QStringLiteral("label"), row.label},
-            {QStringLiteral("pct"), row.pct ? QVariant(*row.pct) : QVariant()},
-            {QStringLiteral("pctText"), row.pctText}};
+    return {row.label, row.pct ? QVariant(*row.pct) : QVariant(), row.pctText};
 }
 
 /** Sets `field` and reports whether it changed. */
@@ -96,37 +93,24 @@ void PerfSessionColumn::rebuildBlocks()
 void PerfSessionColumn::rebuildFigures()
 {
     const PerfSummary summary = m_session ? m_session->analysis().summary : PerfSummary{};
-    QVariantList tiles;
-    for (const PerfSessionBlocks::Tile &t : PerfSessionBlocks::tiles(summary)) {
-        tiles << QVariantMap{{QStringLiteral("label"), t.label}, {QStringLiteral("value"), t.value},
-                             {QStringLiteral("unit"), t.unit},   {QStringLiteral("tone"), int(t.tone)},
-                             {QStringLiteral("hint"), t.hint}};
-    }
-    QVariantList insights;
+    QList<PerfTileRow> tiles;
+    for (const PerfSessionBlocks::Tile &t : PerfSessionBlocks::tiles(summary))
+        tiles << PerfTileRow{t.label, t.value, t.unit, int(t.tone), t.hint};
+    QList<PerfInsightRow> insights;
     if (m_session) {
-        for (const PerfSessionBlocks::InsightRow &r : PerfSessionBlocks::insightRows(m_session->analysis().insights)) {
-            insights << QVariantMap{{QStringLiteral("insightId"), r.id},  {QStringLiteral("symbol"), r.symbol},
-                                    {QStringLiteral("tone"), int(r.tone)}, {QStringLiteral("title"), r.title},
-                                    {QStringLiteral("gain"), r.gain},      {QStringLiteral("detail"), r.detail}};
-        }
+        for (const PerfSessionBlocks::InsightRow &r : PerfSessionBlocks::insightRows(m_session->analysis().insights))
+            insights << PerfInsightRow{r.id, r.symbol, int(r.tone), r.title, r.gain, r.detail};
     }
     const PerfSessionBlocks::Balance balance = PerfSessionBlocks::balance(summary);
-    QVariantList shares;
-    for (const PerfSessionBlocks::Share &s : balance.shares) {
-        shares << QVariantMap{{QStringLiteral("label"), s.label},
-                              {QStringLiteral("hex"), QString::fromLatin1(PerfFmt::posHex(s.pos))},
-                              {QStringLiteral("fraction"), s.fraction},
-                              {QStringLiteral("share"), s.share},
-                              {QStringLiteral("pct"), s.pct}};
-    }
-    QVariantList tacks;
-    for (const PerfSessionBlocks::TackSection &t : balance.tacks) {
-        tacks << QVariantMap{{QStringLiteral("label"), t.label},
-                             {QStringLiteral("rows"), QVariantList{sideRowMap(t.port), sideRowMap(t.starboard)}}};
-    }
-    QVariantList winds;
+    QList<PerfShareRow> shares;
+    for (const PerfSessionBlocks::Share &s : balance.shares)
+        shares << PerfShareRow{s.label, QString::fromLatin1(PerfFmt::posHex(s.pos)), s.fraction, s.share, s.pct};
+    QList<PerfTackSection> tacks;
+    for (const PerfSessionBlocks::TackSection &t : balance.tacks)
+        tacks << PerfTackSection{t.label, {sideFigure(t.port), sideFigure(t.starboard)}};
+    QList<PerfSideFigure> winds;
     for (const PerfSessionBlocks::SideRow &row : balance.winds)
-        winds << sideRowMap(row);
+        winds << sideFigure(row);
     bool changed = assign(m_tiles, tiles);
     changed = assign(m_insights, insights) || changed;
     changed = assign(m_shares, shares) || changed;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Performance/PerfSessionBlocks.h"
+#include "Performance/PerfViewRows.h"
 #include "Performance/PerfSessionState.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
-#include <QtCore/QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include "Shared/PreferencesStore.h"
@@ -27,11 +27,11 @@ class PerfSessionColumn : public QObject
     Q_PROPERTY(bool allHidden READ allHidden NOTIFY blocksChanged)
     /** Whether the header's summary tiles show ("summary" not hidden). */
     Q_PROPERTY(bool summaryShown READ summaryShown NOTIFY blocksChanged)
-    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY figuresChanged)
-    Q_PROPERTY(QVariantList insights READ insights NOTIFY figuresChanged)
-    Q_PROPERTY(QVariantList shares READ shares NOTIFY figuresChanged)
-    Q_PROPERTY(QVariantList tackSections READ tackSections NOTIFY figuresChanged)
-    Q_PROPERTY(QVariantList windRows READ windRows NOTIFY figuresChanged)
+    Q_PROPERTY(QList<PerfTileRow> tiles READ tiles NOTIFY figuresChanged)
+    Q_PROPERTY(QList<PerfInsightRow> insights READ insights NOTIFY figuresChanged)
+    Q_PROPERTY(QList<PerfShareRow> shares READ shares NOTIFY figuresChanged)
+    Q_PROPERTY(QList<PerfTackSection> tackSections READ tackSections NOTIFY figuresChanged)
+    Q_PROPERTY(QList<PerfSideFigure> windRows READ windRows NOTIFY figuresChanged)
     Q_PROPERTY(QString traceTitle READ traceTitle NOTIFY traceTitleChanged)
     Q_PROPERTY(QString polarCaption READ polarCaption NOTIFY captionsChanged)
     Q_PROPERTY(QString timelineCaption READ timelineCaption NOTIFY captionsChanged)
@@ -50,11 +50,11 @@ public:
     [[nodiscard]] bool noWind() const { return m_noWind; }
     [[nodiscard]] bool allHidden() const { return m_allHidden; }
     [[nodiscard]] bool summaryShown() const { return m_summaryShown; }
-    [[nodiscard]] const QVariantList &tiles() const { return m_tiles; }
-    [[nodiscard]] const QVariantList &insights() const { return m_insights; }
-    [[nodiscard]] const QVariantList &shares() const { return m_shares; }
-    [[nodiscard]] const QVariantList &tackSections() const { return m_tackSections; }
-    [[nodiscard]] const QVariantList &windRows() const { return m_windRows; }
+    [[nodiscard]] const QList<PerfTileRow> &tiles() const { return m_tiles; }
+    [[nodiscard]] const QList<PerfInsightRow> &insights() const { return m_insights; }
+    [[nodiscard]] const QList<PerfShareRow> &shares() const { return m_shares; }
+    [[nodiscard]] const QList<PerfTackSection> &tackSections() const { return m_tackSections; }
+    [[nodiscard]] const QList<PerfSideFigure> &windRows() const { return m_windRows; }
     [[nodiscard]] const QString &traceTitle() const { return m_traceTitle; }
     [[nodiscard]] const QString &polarCaption() const { return m_polarCaption; }
     [[nodiscard]] const QString &timelineCaption() const { return m_timelineCaption; }
@@ -81,11 +81,11 @@ private:
     bool m_noWind = true;
     bool m_allHidden = false;
     bool m_summaryShown = true;
-    QVariantList m_tiles;
-    QVariantList m_insights;
-    QVariantList m_shares;
-    QVariantList m_tackSections;
-    QVariantList m_windRows;
+    QList<PerfTileRow> m_tiles;
+    QList<PerfInsightRow> m_insights;
+    QList<PerfShareRow> m_shares;
+    QList<PerfTackSection> m_tackSections;
+    QList<PerfSideFigure> m_windRows;
     QString m_traceTitle;
     QString m_polarCaption;
     QString m_timelineCaption;

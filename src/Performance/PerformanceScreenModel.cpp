@@ -4,6 +4,7 @@
 #include "Core/NetworkMonitor.h"
 #include "Core/PoolWork.h"
 #include "Design/PLSizeClass.h"
+#include "Design/PLTone.h"
 #include "Performance/PerfFmt.h"
 #include "Performance/PerfPresets.h"
 #include "Performance/PerfSessionsStore.h"
@@ -30,9 +31,9 @@ QVariantMap option(const QString &value, const QString &label)
     return {{QStringLiteral("value"), value}, {QStringLiteral("label"), label}};
 }
 
-QVariantMap tile(const QString &label, const QString &value, const QString &unit)
+PerfTileRow tile(const QString &label, const QString &value, const QString &unit)
 {
-    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}, {QStringLiteral("unit"), unit}};
+    return {label, value, unit, int(PLTone::Tone::Neutral), QString()};
 }
 
 QString figures(const PerfSessionItem &item)
@@ -109,20 +110,14 @@ QString PerfSessionsViewModel::taskKey() const
     return item->id + u'|' + item->revision.value_or(QString());
 }
 
-QVariantList PerfSessionsViewModel::rows() const
+QList<PerfSessionRow> PerfSessionsViewModel::rows() const
 {
     const PerfSessionItem *current = selected();
-    QVariantList list;
+    QList<PerfSessionRow> list;
     list.reserve(qsizetype(m_store.sessions().size()));
     for (const PerfSessionItem &item : m_store.sessions()) {
-        list.append(QVariantMap{
-            {QStringLiteral("id"), item.id},
-            {QStringLiteral("title"), item.title},
-            {QStringLiteral("subtitle"), item.subtitle},
-            {QStringLiteral("figures"), figures(item)},
-            {QStringLiteral("live"), item.kind == PerfSessionKind::live || item.isLive},
-            {QStringLiteral("selected"), current && current->id == item.id},
-        });
+        list.append(PerfSessionRow{item.id, item.title, item.subtitle, figures(item),
+                                   item.kind == PerfSessionKind::live || item.isLive, current && current->id == item.id});
     }
     return list;
 }
@@ -228,7 +223,7 @@ void PerfSessionsViewModel::setSubIndex(int index)
     analyse();
 }
 
-QVariantList PerfSessionsViewModel::summaryTiles() const
+QList<PerfTileRow> PerfSessionsViewModel::summaryTiles() const
 {
     if (!m_summary || m_loading)
         return {};

@@ -5,6 +5,7 @@
 #include "Performance/PerfReadings.h"
 #include "Performance/PerfSessionAnalysis.h"
 #include "Performance/PerfSessionItem.h"
+#include "Performance/PerfViewRows.h"
 #include "Performance/PerfSessionState.h"
 #include "Performance/PerfSessions.h"
 
@@ -35,7 +36,7 @@ class PerfSessionsViewModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the performance screen")
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QList<PerfSessionRow> rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(QString countLine READ countLine NOTIFY rowsChanged)
     Q_PROPERTY(QString storeError READ storeError NOTIFY rowsChanged)
     Q_PROPERTY(bool showsEmpty READ showsEmpty NOTIFY rowsChanged)
@@ -51,7 +52,7 @@ class PerfSessionsViewModel : public QObject
     Q_PROPERTY(bool analysed READ analysed NOTIFY phaseChanged)
     Q_PROPERTY(QVariantList partChoices READ partChoices NOTIFY detailChanged)
     Q_PROPERTY(int subIndex READ subIndex WRITE setSubIndex NOTIFY detailChanged)
-    Q_PROPERTY(QVariantList summaryTiles READ summaryTiles NOTIFY detailChanged)
+    Q_PROPERTY(QList<PerfTileRow> summaryTiles READ summaryTiles NOTIFY detailChanged)
     Q_PROPERTY(QString sampleLine READ sampleLine NOTIFY detailChanged)
     Q_PROPERTY(QString polarLabel READ polarLabel NOTIFY detailChanged)
     Q_PROPERTY(bool demo READ demo NOTIFY detailChanged)
@@ -68,7 +69,7 @@ public:
     void setPolar(const PerfPolar &polar);
     void setDemo(bool demo);
 
-    [[nodiscard]] QVariantList rows() const;
+    [[nodiscard]] QList<PerfSessionRow> rows() const;
     [[nodiscard]] QString countLine() const;
     [[nodiscard]] QString storeError() const;
     [[nodiscard]] bool showsEmpty() const;
@@ -86,7 +87,8 @@ public:
     [[nodiscard]] int subIndex() const { return m_subIndex.value_or(-1); }
     /** -1 (or any index beyond the parts) is the whole period. */
     void setSubIndex(int index);
-    [[nodiscard]] QVariantList summaryTiles() const;
+    /** Duration, distance, true wind and speed; none before the analysis. */
+    [[nodiscard]] QList<PerfTileRow> summaryTiles() const;
     [[nodiscard]] QString sampleLine() const;
     [[nodiscard]] QString polarLabel() const;
     [[nodiscard]] bool demo() const { return m_demo; }

@@ -58,20 +58,20 @@ protected:
         return s;
     }
 
-    static QVariantMap card(const AnalyticsScreenModel &screen, const QString &key)
+    static AnalyticsSeriesCard card(const AnalyticsScreenModel &screen, const QString &key)
     {
-        for (const QVariant &c : screen.statCards()) {
-            if (c.toMap().value(QStringLiteral("key")) == key)
-                return c.toMap();
+        for (const AnalyticsSeriesCard &c : screen.statCards()) {
+            if (c.key == key)
+                return c;
         }
         return {};
     }
 
-    static QStringList cellTexts(const QVariantMap &card)
+    static QStringList cellTexts(const AnalyticsSeriesCard &card)
     {
         QStringList out;
-        for (const QVariant &cell : card.value(QStringLiteral("cells")).toList())
-            out << cell.toMap().value(QStringLiteral("label")).toString() + u'=' + cell.toMap().value(QStringLiteral("value")).toString();
+        for (const AnalyticsStatCell &cell : card.cells)
+            out << cell.label + u'=' + cell.value;
         return out;
     }
 
@@ -168,19 +168,20 @@ TEST_F(AnalyticsScreenLocalTest, TheCardsShowEveryFigureOfTheirKindAndDashesWith
                               sample(kScreenNow, 6.88, 30)},
                              QStringLiteral("sog"));
     ASSERT_EQ(screen->statCards().size(), 5) << "every series has its card, selected or not";
-    const QVariantMap sog = card(*screen, QStringLiteral("sog"));
-    EXPECT_EQ(sog.value(QStringLiteral("value")).toString(), QStringLiteral("6,9"));
+    const AnalyticsSeriesCard sog = card(*screen, QStringLiteral("sog"));
+    EXPECT_EQ(sog.value, QStringLiteral("6,9"));
     EXPECT_EQ(cellTexts(sog), (QStringList{QStringLiteral("Min=6,0"), QStringLiteral("Moy.=6,4"), QStringLiteral("Max=6,9")}));
-    const QVariantMap cog = card(*screen, QStringLiteral("cog"));
-    EXPECT_EQ(cog.value(QStringLiteral("value")).toString(), QStringLiteral("30"));
+    const AnalyticsSeriesCard cog = card(*screen, QStringLiteral("cog"));
+    EXPECT_EQ(cog.value, QStringLiteral("30"));
     EXPECT_EQ(cellTexts(cog), (QStringList{QStringLiteral("Moy. circ.=10°"), QStringLiteral("Écart max=±20°"),
                                            QStringLiteral("Échant.=2")}))
         << "the circular mean of 350 and 30, no minimum or maximum";
     for (const QString &key : {QStringLiteral("tws"), QStringLiteral("aws"), QStringLiteral("heading")}) {
-        const QVariantMap silent = card(*screen, key);
-        EXPECT_TRUE(silent.value(QStringLiteral("silent")).toBool()) << qPrintable(key);
-        EXPECT_EQ(silent.value(QStringLiteral("value")).toString(), QStringLiteral("—"));
-        EXPECT_TRUE(silent.value(QStringLiteral("cells")).toList().isEmpty());
+        const AnalyticsSeriesCard silent = card(*screen, key);
+        EXPECT_EQ(silent.key, key);
+        EXPECT_TRUE(silent.silent) << qPrintable(key);
+        EXPECT_EQ(silent.value, QStringLiteral("—"));
+        EXPECT_TRUE(silent.cells.isEmpty());
     }
     EXPECT_FALSE(screen->coverageText().isEmpty());
     EXPECT_TRUE(screen->coverageText().endsWith(QStringLiteral(" · 3 points")));
@@ -189,9 +190,9 @@ TEST_F(AnalyticsScreenLocalTest, TheCardsShowEveryFigureOfTheirKindAndDashesWith
 TEST_F(AnalyticsScreenLocalTest, BeforeAnySampleEveryCardIsSilentAndTheChartsWait)
 {
     const auto screen = open({}, QStringLiteral("sog,tws"));
-    for (const QVariant &c : screen->statCards()) {
-        EXPECT_TRUE(c.toMap().value(QStringLiteral("silent")).toBool());
-        EXPECT_EQ(c.toMap().value(QStringLiteral("value")).toString(), QStringLiteral("—"));
+    for (const AnalyticsSeriesCard &c : screen->statCards()) {
+        EXPECT_TRUE(c.silent);
+        EXPECT_EQ(c.value, QStringLiteral("—"));
     }
     EXPECT_TRUE(screen->coverageText().isEmpty());
     EXPECT_EQ(screen->chartState(), QStringLiteral("waiting"));
@@ -221,8 +222,8 @@ TEST_F(AnalyticsScreenLocalTest, TheChartSectionFollowsTheSamplesTheSelectionAnd
     }
     const auto screen = open({sample(kScreenNow - 1000, 5, 90), sample(kScreenNow, 5, 90)}, QStringLiteral("heading,tws,sog"));
     QStringList legend;
-    for (const QVariant &chip : screen->speedLegend())
-        legend << chip.toMap().value(QStringLiteral("shortLabel")).toString();
+    for (const AnalyticsChip &chip : screen->speedLegend())
+        legend << chip.shortLabel;
     EXPECT_EQ(legend, (QStringList{QStringLiteral("SOG"), QStringLiteral("TWS")})) << "table order, not the stored one";
 }
 
@@ -235,9 +236,9 @@ TEST_F(AnalyticsScreenLocalTest, ChipsListEverySeriesAndTogglingLoadsNothing)
     EXPECT_EQ(world.settings.value(AnalyticsModel::kMetricsKey).toString(), QStringLiteral("sog,tws,cog"));
     EXPECT_EQ(world.activations, activations) << "the charts are rebuilt from the samples loaded";
     QStringList selected;
-    for (const QVariant &chip : screen->chips()) {
-        if (chip.toMap().value(QStringLiteral("selected")).toBool())
-            selected << chip.toMap().value(QStringLiteral("key")).toString();
+    for (const AnalyticsChip &chip : screen->chips()) {
+        if (chip.selected)
+            selected << chip.key;
     }
     EXPECT_EQ(screen->chips().size(), 5);
     EXPECT_EQ(selected, (QStringList{QStringLiteral("sog"), QStringLiteral("tws"), QStringLiteral("cog")}));

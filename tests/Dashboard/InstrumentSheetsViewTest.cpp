@@ -5,6 +5,8 @@
 
 #include "Dashboard/DashboardRules.h"
 #include "Dashboard/DashboardStore.h"
+#include "Dashboard/DashboardViewRows.h"
+#include "Dashboard/InstrumentSheets.h"
 #include "Kpis/KpiMath.h"
 
 #include "DashboardScreenScene.h"
@@ -253,6 +255,16 @@ TEST_P(InstrumentSheetsViewTest, RecoloursAValueTileAndChangesItsKpi)
     m_scene.click(m_scene.item(u"settingsKpi"_s));
     m_scene.settle(100);
     m_scene.screenshot(u"settings"_s, u"kpis"_s);
+    // the menu marks the KPI the instrument shows, and no other row
+    const auto marked = [this](const QString &id) {
+        QQuickItem *row = m_scene.item(u"kpiRow-"_s + id);
+        EXPECT_NE(row, nullptr) << qPrintable(id);
+        return row && row->property("modelData").value<InstrumentKpiRow>().selected;
+    };
+    const QString shown = InstrumentSettings::shownKpi(edited());
+    ASSERT_NE(shown, u"tws"_s);
+    EXPECT_TRUE(marked(shown));
+    EXPECT_FALSE(marked(u"tws"_s));
     m_scene.click(m_scene.item(u"kpiRow-tws"_s));
     m_scene.settle(100);
     EXPECT_EQ(edited().kpi, u"tws"_s);

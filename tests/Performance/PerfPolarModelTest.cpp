@@ -204,8 +204,8 @@ TEST_F(PerfPolarModelTest, StartsOnTheDemoReadingsWithTheDefaultSelection)
     EXPECT_TRUE(model.ready());
     EXPECT_TRUE(model.recordedError().isEmpty());
     EXPECT_EQ(model.adjustedText(), u"Ajustée "_s + PerfFmt::n(store.workspace().polar.speeds[3][7], 2) + u" kn"_s);
-    EXPECT_EQ(model.targetRows().size(), qsizetype(store.workspace().polar.tws.size()));
-    EXPECT_EQ(model.targetRows().at(0).toStringList().size(), 7);
+    EXPECT_EQ(model.targetCells().size(), 7 * qsizetype(store.workspace().polar.tws.size()));
+    EXPECT_EQ(model.targetCells().at(0), PerfMath::js(store.workspace().polar.tws[0]) + u" kn"_s);
     EXPECT_EQ(model.plotLabel(), u"Polaire à "_s + PerfMath::js(store.workspace().polar.tws[3]) + u" kn"_s);
     EXPECT_TRUE(model.plotValue().startsWith(PerfMath::js(store.workspace().polar.twa[0]) + u"° "_s));
 }
@@ -439,10 +439,10 @@ TEST_F(PerfPolarModelTest, RestoreKeepsTheWorkspaceForTheSameGridAndStartsAfresh
     next.revisions = {{1'700'000'000'000, u"Première"_s, gridPolar(2, 2)}, {1'700'000'360'000, u"Seconde"_s, sameGrid}};
     next.sailchart.sails.clear();
     store.change(next);
-    const QVariantList versions = model.versions();
+    const QList<PerfPolarVersion> versions = model.versions();
     ASSERT_EQ(versions.size(), 2);
-    EXPECT_EQ(versions.at(0).toMap().value(u"index"_s).toInt(), 1) << "newest first";
-    EXPECT_TRUE(versions.at(0).toMap().value(u"text"_s).toString().endsWith(u" · Seconde"_s));
+    EXPECT_EQ(versions.at(0).index, 1) << "newest first";
+    EXPECT_TRUE(versions.at(0).text.endsWith(u" · Seconde"_s));
 
     model.restore(1);
     EXPECT_EQ(store.workspace().polar, sameGrid);
@@ -452,7 +452,7 @@ TEST_F(PerfPolarModelTest, RestoreKeepsTheWorkspaceForTheSameGridAndStartsAfresh
     EXPECT_EQ(model.wi(), 1) << "clamped on the smaller grid";
     EXPECT_EQ(model.ai(), 1);
     EXPECT_EQ(store.workspace().revisions.size(), 2u);
-    EXPECT_EQ(model.healthTiles().at(1).toMap().value(u"value"_s).toString(), u"2×2"_s);
+    EXPECT_EQ(model.healthTiles().at(1).value, u"2×2"_s);
     EXPECT_FALSE(model.signedIn());
 }
 
@@ -699,9 +699,7 @@ TEST_P(PerfPolarViewTest, TheTableShowsATypedSpeedTheSelectionAndAWholeGridInThe
     };
     const auto expectedTexts = [&] {
         QStringList texts{u"TWS"_s, u"Près · angle"_s, u"vitesse"_s, u"VMG"_s, u"Portant · angle"_s, u"vitesse"_s, u"VMG"_s};
-        for (const QVariant &row : polar->targetRows())
-            texts << row.toStringList();
-        return texts;
+        return texts + polar->targetCells();
     };
     targets->setProperty("expanded", true);
     m_scene.settle();

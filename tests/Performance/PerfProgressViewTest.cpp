@@ -173,10 +173,12 @@ TEST_F(PerfProgressModelTest, AnalysesTheDemoSessionsAndDescribesTheirCells)
                                               + PerfMath::js(polar.twa[size_t(sailed.a)]) + u"° — "_s))
         << qPrintable(model.detailText());
     EXPECT_TRUE(model.detailText().endsWith(u" kn)."_s));
-    const QVariantMap cell = model.cells().at(sailed.a * int(polar.tws.size()) + sailed.w).toMap();
-    EXPECT_TRUE(cell.value(u"sailed"_s).toBool());
-    EXPECT_TRUE(cell.value(u"text"_s).toString().endsWith(u'%'));
-    EXPECT_TRUE(cell.value(u"name"_s).toString().contains(u" nœuds : "_s));
+    const PerfCoverageCellRow cell = model.cells().at(sailed.a * int(polar.tws.size()) + sailed.w);
+    EXPECT_EQ(cell.w, sailed.w);
+    EXPECT_EQ(cell.a, sailed.a);
+    EXPECT_TRUE(cell.sailed);
+    EXPECT_TRUE(cell.text.endsWith(u'%'));
+    EXPECT_TRUE(cell.name.contains(u" nœuds : "_s));
     model.toggleCell(sailed.w, sailed.a);
     EXPECT_TRUE(model.detailMuted());
 

@@ -307,7 +307,7 @@ TEST_F(PerfSessionsOverlapTest, TwoThousandSessionsAreListedAndTheLastOneOpens)
     view().select(u"nav-day1999"_s);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return view().analysed(); }));
     EXPECT_NEAR(analysedHours(), 1, 0.05);
-    EXPECT_TRUE(view().rows().last().toMap().value(u"selected"_s).toBool());
+    EXPECT_TRUE(view().rows().last().selected);
 }
 
 TEST_F(PerfSessionsOverlapTest, ASessionBeyondTheWorkerThresholdIsAnalysedOffTheMainThread)

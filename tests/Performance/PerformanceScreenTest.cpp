@@ -64,18 +64,18 @@ TEST_F(PerformanceScreenTest, SelectionIsKeptByIdAndAPartBeyondTheListAnalysesTh
     PerformanceScreenModel screen(services);
     open(screen);
     PerfSessionsViewModel &view = *screen.sessions();
-    const QString second = view.rows().at(1).toMap().value(u"id"_s).toString();
+    const QString second = view.rows().at(1).id;
     view.select(second);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return view.analysed() || view.tooLittle(); }));
     EXPECT_EQ(view.selectedId(), second);
-    EXPECT_TRUE(view.rows().at(1).toMap().value(u"selected"_s).toBool());
-    EXPECT_FALSE(view.rows().at(0).toMap().value(u"selected"_s).toBool());
+    EXPECT_TRUE(view.rows().at(1).selected);
+    EXPECT_FALSE(view.rows().at(0).selected);
 
     // an index past the parts is the whole period, never a crash
     view.setSubIndex(99);
     EXPECT_TRUE(view.analysed() || view.analysing() || view.tooLittle());
     view.select(u"no-such-session"_s); // gone from the list: the first session shows
-    EXPECT_EQ(view.selectedId(), view.rows().at(0).toMap().value(u"id"_s).toString());
+    EXPECT_EQ(view.selectedId(), view.rows().at(0).id);
 }
 
 TEST_F(PerformanceScreenTest, TabTextThatNamesNoTabShowsTheSessions)

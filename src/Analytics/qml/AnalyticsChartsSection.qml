@@ -49,7 +49,7 @@ Column {
         id: panel
         required property string title
         required property string kind
-        required property var legend
+        required property list<analyticsChip> legend
         objectName: "panel-" + kind
         visible: section.screen.chartState === "panels" && legend.length > 0
         width: grid.cellWidth
@@ -80,7 +80,7 @@ Column {
                         model: panel.legend
                         delegate: Row {
                             id: legendEntry
-                            required property var modelData
+                            required property analyticsChip modelData
                             objectName: "legend-" + modelData.key
                             spacing: 4
                             Rectangle {

@@ -54,7 +54,7 @@ PLCard {
                 model: card.screen.recordTiles
                 delegate: Rectangle {
                     id: tile
-                    required property var modelData
+                    required property analyticsRecordTile modelData
                     required property int index
                     objectName: "recordTile-" + index
                     width: (tiles.width - tiles.spacing) / 2
@@ -144,7 +144,7 @@ PLCard {
                 model: card.screen.dailyRows
                 delegate: RowLayout {
                     id: dayRow
-                    required property var modelData
+                    required property analyticsDayRow modelData
                     required property int index
                     objectName: "recordDay-" + index
                     width: parent ? parent.width : 0

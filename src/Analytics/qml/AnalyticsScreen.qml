@@ -249,7 +249,7 @@ Rectangle {
                             model: root.screen.chips
                             delegate: PLButtonBase {
                                 id: chip
-                                required property var modelData
+                                required property analyticsChip modelData
                                 objectName: "chip-" + modelData.key
                                 height: 36
                                 leftPadding: 12

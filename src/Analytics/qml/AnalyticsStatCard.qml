@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Analytics
 
 // The statistics card of one series: its label in the series colour, the last value with its
 // unit, then three figures of its kind, or "Capteur muet sur cette fenêtre" without a value.
 Rectangle {
     id: card
 
-    required property var modelData
+    required property analyticsSeriesCard modelData
 
     objectName: "statCard-" + modelData.key
     implicitHeight: column.implicitHeight + 28
@@ -67,7 +68,7 @@ Rectangle {
                 model: card.modelData.cells
                 delegate: Column {
                     id: statCell
-                    required property var modelData
+                    required property analyticsStatCell modelData
                     required property int index
                     objectName: "statCell-" + index
                     width: cells.width / 3

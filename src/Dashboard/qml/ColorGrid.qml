@@ -1,15 +1,16 @@
 import QtQuick
 import QtQuick.Templates as T
 import PelorinLink.Design
+import PelorinLink.Dashboard
 
 // The colour choices of an instrument: the "Réglages" chip for the KPI's own colour, then the
-// swatches ({ value, fill, selected, name }) filled as the model gives them. A press hands the
-// choice on, the chip's as an empty text; the mark follows what is stored.
+// swatches filled as the model gives them. A press hands the choice on, the chip's as an empty
+// text; the mark follows what is stored.
 Flow {
     id: root
 
     property bool automatic: false
-    property var swatches: []
+    property list<instrumentSwatch> swatches
 
     signal chosen(string color)
 
@@ -44,7 +45,7 @@ Flow {
         model: root.swatches
         delegate: T.AbstractButton {
             id: swatch
-            required property var modelData
+            required property instrumentSwatch modelData
             objectName: "swatch-" + modelData.value
             implicitWidth: 36
             implicitHeight: 32

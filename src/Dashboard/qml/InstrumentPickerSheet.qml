@@ -63,7 +63,7 @@ Popup {
     component Section: ColumnLayout {
         id: section
         property alias title: heading.text
-        property var cards: []
+        property list<instrumentPickerCard> cards
         property int minimumWidth: 150
         property InstrumentPickerModel picker
         property KpiEngine engine
@@ -86,7 +86,7 @@ Popup {
             Repeater {
                 model: section.cards
                 delegate: PickerCard {
-                    required property var modelData
+                    required property instrumentPickerCard modelData
                     required property int index
                     card: modelData
                     width: section.cardWidth

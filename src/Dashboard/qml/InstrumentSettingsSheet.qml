@@ -215,7 +215,6 @@ Popup {
                                 y: kpiButton.height + 4
                                 width: kpiButton.width
                                 groups: settings.groups
-                                selected: settings.kpi
                                 onPicked: function (id) { settings.setKpi(id) }
                             }
                         }

@@ -3,14 +3,14 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import PelorinLink.Design
+import PelorinLink.Dashboard
 
-// The KPI list of the settings form, in sections ({ title, rows: [{ id, text }] }): a row
-// hands its id on and closes the list; the selected one carries a check mark.
+// The KPI list of the settings form, in sections of rows: a row hands its id on and closes the
+// list; the selected one carries a check mark.
 Popup {
     id: root
 
-    property var groups: []
-    property string selected: ""
+    property list<instrumentKpiGroup> groups
 
     signal picked(string id)
 
@@ -42,7 +42,7 @@ Popup {
                 model: root.groups
                 delegate: Column {
                     id: group
-                    required property var modelData
+                    required property instrumentKpiGroup modelData
                     width: column.width
 
                     PLEyebrow {
@@ -55,14 +55,14 @@ Popup {
                         model: group.modelData.rows
                         delegate: T.ItemDelegate {
                             id: row
-                            required property var modelData
+                            required property instrumentKpiRow modelData
                             objectName: "kpiRow-" + modelData.id
                             width: group.width
                             implicitHeight: 30
                             text: modelData.text
                             hoverEnabled: true
                             Accessible.name: text
-                            Accessible.checked: modelData.id === root.selected
+                            Accessible.checked: modelData.selected
                             onClicked: {
                                 root.picked(modelData.id)
                                 root.close()
@@ -78,13 +78,13 @@ Popup {
                                     Layout.leftMargin: 8
                                     text: row.text
                                     textFormat: Text.PlainText
-                                    font: Theme.ui(13, row.modelData.id === root.selected ? Font.DemiBold : Font.Normal)
+                                    font: Theme.ui(13, row.modelData.selected ? Font.DemiBold : Font.Normal)
                                     color: Theme.palette.ink
                                     elide: Text.ElideRight
                                 }
                                 PLSymbol {
                                     Layout.rightMargin: 8
-                                    visible: row.modelData.id === root.selected
+                                    visible: row.modelData.selected
                                     name: "checkmark"
                                     size: 12
                                     color: Theme.palette.brand

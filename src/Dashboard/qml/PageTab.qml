@@ -10,7 +10,7 @@ import PelorinLink.Dashboard
 Rectangle {
     id: root
 
-    required property var modelData
+    required property dashboardPageTab modelData
     required property int index
     property DashboardScreenModel model
     readonly property bool active: root.modelData.id === root.model.activePageId

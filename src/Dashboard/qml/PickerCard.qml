@@ -11,7 +11,7 @@ import PelorinLink.Dashboard
 T.AbstractButton {
     id: root
 
-    required property var card
+    required property instrumentPickerCard card
     property int count: 0
     property string badgeText: ""
     property string badgeName: ""

@@ -30,7 +30,7 @@ PLCard {
             Repeater {
                 model: root.column.shares
                 Rectangle {
-                    required property var modelData
+                    required property perfShare modelData
                     width: parent.parent.width * modelData.fraction
                     height: 10
                     color: Theme.palette.ownColor(modelData.hex)
@@ -44,7 +44,7 @@ PLCard {
             model: root.column.shares
             Column {
                 id: shareEntry
-                required property var modelData
+                required property perfShare modelData
                 width: parent.width / 3
                 spacing: 2
                 Row {
@@ -90,7 +90,7 @@ PLCard {
             model: root.column.tackSections
             Column {
                 id: section
-                required property var modelData
+                required property perfTackSection modelData
                 width: parent.width
                 spacing: 4
                 Text {
@@ -102,7 +102,7 @@ PLCard {
                 Repeater {
                     model: section.modelData.rows
                     PerfSideRow {
-                        required property var modelData
+                        required property perfSideFigure modelData
                         width: section.width
                         label: modelData.label
                         pct: modelData.pct
@@ -123,7 +123,7 @@ PLCard {
         Repeater {
             model: root.column.windRows
             PerfSideRow {
-                required property var modelData
+                required property perfSideFigure modelData
                 width: parent.width
                 label: modelData.label
                 pct: modelData.pct

@@ -44,7 +44,7 @@ PLCard {
             model: root.column.insights
             Item {
                 id: note
-                required property var modelData
+                required property perfInsight modelData
                 width: parent.width
                 implicitHeight: texts.implicitHeight
                 PLSymbol {

@@ -6,7 +6,7 @@ import PelorinLink.Performance
 Grid {
     id: root
 
-    required property var tiles
+    required property list<perfTile> tiles
 
     readonly property int fitting: Math.max(1, Math.floor((width + spacing) / (160 + spacing)))
     columns: fitting
@@ -27,7 +27,7 @@ Grid {
         model: root.tiles
         onItemAdded: (index, item) => item.height = Qt.binding(() => root.tallest > 0 ? root.tallest : item.implicitHeight)
         PerfKpi {
-            required property var modelData
+            required property perfTile modelData
             width: (root.width - (root.columns - 1) * root.spacing) / root.columns
             label: modelData.label
             value: modelData.value

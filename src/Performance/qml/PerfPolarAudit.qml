@@ -76,7 +76,7 @@ ColumnLayout {
             model: root.polar.auditIssues
             delegate: Item {
                 id: issueRow
-                required property var modelData
+                required property perfPolarIssue modelData
                 required property int index
                 objectName: "auditIssue_" + index
                 width: parent.width

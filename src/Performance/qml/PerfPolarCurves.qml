@@ -36,7 +36,7 @@ ColumnLayout {
                 model: root.polar.windChips
                 delegate: Rectangle {
                     id: chip
-                    required property var modelData
+                    required property perfWindChip modelData
                     readonly property bool selected: root.polar.wi === modelData.index
                     objectName: "windChip_" + modelData.index
                     implicitWidth: chipLabel.implicitWidth + 16

@@ -69,7 +69,7 @@ PerfFoldGroup {
         Repeater {
             model: root.polar.healthTiles
             delegate: Item {
-                required property var modelData
+                required property perfTile modelData
                 width: Math.max(120, (parent.width - 20) / 3)
                 implicitHeight: healthTile.implicitHeight
                 height: implicitHeight
@@ -173,7 +173,7 @@ PerfFoldGroup {
                 model: root.polar.versions
                 delegate: RowLayout {
                     id: versionRow
-                    required property var modelData
+                    required property perfPolarVersion modelData
                     width: parent.width
                     spacing: 8
                     Text {

@@ -9,8 +9,6 @@ PerfFoldGroup {
 
     required property PerfPolarModel polar
     readonly property var headers: ["TWS", "Près · angle", "vitesse", "VMG", "Portant · angle", "vitesse", "VMG"]
-    // made only while unfolded: folded, a change of the polar reads no target
-    readonly property var rows: expanded ? polar.targetRows : []
 
     objectName: "polarTargets"
     title: "Cibles de cette polaire · fiche et comparaison en navigation"
@@ -31,10 +29,11 @@ PerfFoldGroup {
             }
         }
         Repeater {
-            model: root.rows.length * 7
+            // made only while unfolded: folded, a change of the polar reads no target
+            model: root.expanded ? root.polar.targetCells : []
             delegate: Text {
-                required property int index
-                text: root.rows[Math.floor(index / 7)][index % 7] ?? ""
+                required property string modelData
+                text: modelData
                 textFormat: Text.PlainText
                 font: Theme.mono(12, Font.Medium)
                 color: Theme.palette.ink

@@ -286,7 +286,7 @@ ColumnLayout {
                             model: root.model.cells.slice(tableRow.index * table.columns, (tableRow.index + 1) * table.columns)
                             AbstractButton {
                                 id: cellButton
-                                required property var modelData
+                                required property perfCoverageCell modelData
                                 objectName: "progressCell"
                                 implicitWidth: 46
                                 implicitHeight: 28

@@ -72,7 +72,7 @@ Item {
                         model: sailsModel.sails
                         delegate: Rectangle {
                             id: chip
-                            required property var modelData
+                            required property perfSailChip modelData
                             objectName: "sailChip_" + modelData.id
                             implicitWidth: chipRow.implicitWidth + 20
                             implicitHeight: 34
@@ -205,13 +205,14 @@ Item {
                             wrapMode: Text.WordWrap
                         }
                         Repeater {
-                            model: sailsModel.twaCount
+                            model: sailsModel.twaLabels
                             delegate: Text {
+                                required property string modelData
                                 required property int index
                                 objectName: "twaHeader_" + index
                                 width: 54
                                 height: 30
-                                text: sailsModel.twaLabels[index] ?? ""
+                                text: modelData
                                 textFormat: Text.PlainText
                                 font: Theme.mono(10, Font.Medium)
                                 color: Theme.palette.brand
@@ -230,13 +231,14 @@ Item {
                         Row {
                             spacing: 2
                             Repeater {
-                                model: sailsModel.twsCount
+                                model: sailsModel.twsLabels
                                 delegate: Text {
+                                    required property string modelData
                                     required property int index
                                     objectName: "twsHeader_" + index
                                     width: 54
                                     height: 30
-                                    text: sailsModel.twsLabels[index] ?? ""
+                                    text: modelData
                                     textFormat: Text.PlainText
                                     font: Theme.mono(10, Font.Medium)
                                     color: Theme.palette.brand
@@ -408,7 +410,7 @@ Item {
                         model: sailsModel.presetRows
                         delegate: Rectangle {
                             id: presetRow
-                            required property var modelData
+                            required property perfPresetRow modelData
                             objectName: "preset_" + modelData.id
                             width: parent.width
                             height: presetColumn.implicitHeight + 16

@@ -29,7 +29,7 @@ Item {
 
     component SessionRow: Item {
         id: row
-        required property var modelData
+        required property perfSessionRow modelData
         implicitWidth: root.regular ? 0 : 250
         implicitHeight: rowContent.implicitHeight + 12
         Accessible.role: Accessible.Button
@@ -177,7 +177,7 @@ Item {
                 Repeater {
                     model: root.model.summaryTiles
                     PLStatTile {
-                        required property var modelData
+                        required property perfTile modelData
                         width: (parent.width - (parent.columns - 1) * 10) / parent.columns
                         label: modelData.label
                         value: modelData.value
