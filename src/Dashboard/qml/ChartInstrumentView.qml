@@ -1,6 +1,6 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Kpis
 import PelorinLink.Dashboard
@@ -30,7 +30,7 @@ Item {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
 
-            T.AbstractButton {
+            AbstractButton {
                 id: windowButton
                 objectName: "chartWindowButton"
                 enabled: typeof root.change === "function"

@@ -1,6 +1,6 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Dashboard
 
@@ -34,9 +34,7 @@ Rectangle {
             color: Theme.palette.canvas
             wrapMode: Text.Wrap
         }
-        T.AbstractButton {
-            implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
-            implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
+        AbstractButton {
             objectName: "toastUndo"
             visible: root.model.toastHasUndo
             text: qsTr("Annuler")
