@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import PelorinLink.Design
 import PelorinLink.Kpis
@@ -30,7 +29,7 @@ Item {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
 
-            AbstractButton {
+            PLButtonBase {
                 id: windowButton
                 objectName: "chartWindowButton"
                 enabled: typeof root.change === "function"

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import PelorinLink.Design
 
 // The colour choices of an instrument: the "Réglages" chip for the KPI's own colour, then the
@@ -15,7 +14,7 @@ Flow {
 
     spacing: 6
 
-    AbstractButton {
+    PLButtonBase {
         id: chip
         objectName: "colorAutomatic"
         implicitWidth: Math.max(78, chipText.implicitWidth + 16)
@@ -42,7 +41,7 @@ Flow {
     }
     Repeater {
         model: root.swatches
-        delegate: AbstractButton {
+        delegate: PLButtonBase {
             id: swatch
             required property var modelData
             objectName: "swatch-" + modelData.value

@@ -94,7 +94,7 @@ Item {
                 onTapped: tileMenu.popup()
             }
 
-            AbstractButton {
+            PLButtonBase {
                 objectName: "settingsButton"
                 x: 6
                 y: tile.height - height - 6

@@ -72,7 +72,8 @@ Item {
         }
     }
 
-    AbstractButton {
+    PLButtonBase {
+        implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
         objectName: "emptyPageCard"
         visible: root.model.instruments.length === 0
         anchors.centerIn: parent

@@ -126,8 +126,10 @@ Rectangle {
         }
     }
 
-    AbstractButton {
+    PLButtonBase {
         id: cockpitExit
+        implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
+        implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
         objectName: "cockpitExit"
         visible: root.model.cockpit
         anchors.top: parent.top

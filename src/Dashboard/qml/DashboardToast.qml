@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import PelorinLink.Design
 import PelorinLink.Dashboard
@@ -34,7 +33,9 @@ Rectangle {
             color: Theme.palette.canvas
             wrapMode: Text.Wrap
         }
-        AbstractButton {
+        PLButtonBase {
+            implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
+            implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
             objectName: "toastUndo"
             visible: root.model.toastHasUndo
             text: qsTr("Annuler")

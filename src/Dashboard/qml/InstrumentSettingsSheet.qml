@@ -177,7 +177,7 @@ Popup {
                     Field {
                         visible: settings.type === "value" || settings.type === "chart"
                         title: qsTr("Indicateur")
-                        AbstractButton {
+                        PLButtonBase {
                             id: kpiButton
                             objectName: "settingsKpi"
                             Layout.fillWidth: true

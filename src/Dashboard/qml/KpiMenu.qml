@@ -52,7 +52,7 @@ Popup {
                     }
                     Repeater {
                         model: group.modelData.rows
-                        delegate: AbstractButton {
+                        delegate: PLButtonBase {
                             id: row
                             required property var modelData
                             objectName: "kpiRow-" + modelData.id

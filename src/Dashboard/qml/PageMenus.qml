@@ -12,7 +12,7 @@ RowLayout {
 
     spacing: 8
 
-    AbstractButton {
+    PLButtonBase {
         objectName: "newPageButton"
         implicitWidth: 40
         implicitHeight: 40
@@ -57,7 +57,7 @@ RowLayout {
         }
     }
 
-    AbstractButton {
+    PLButtonBase {
         objectName: "displayButton"
         implicitWidth: 40
         implicitHeight: 40
@@ -87,7 +87,7 @@ RowLayout {
         }
     }
 
-    AbstractButton {
+    PLButtonBase {
         objectName: "addInstrumentButton"
         implicitWidth: 40
         implicitHeight: 40

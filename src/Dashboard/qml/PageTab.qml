@@ -28,7 +28,9 @@ Rectangle {
         anchors.fill: parent
         spacing: 2
 
-        AbstractButton {
+        PLButtonBase {
+            implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
+            implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
             objectName: "pageTabButton"
             Layout.fillHeight: true
             leftPadding: 14
@@ -48,7 +50,8 @@ Rectangle {
                 onDoubleTapped: root.renameAsked(root.modelData.id, root.modelData.name)
             }
         }
-        AbstractButton {
+        PLButtonBase {
+            implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
             objectName: "pageOptionsButton"
             visible: root.active
             implicitWidth: 30

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import PelorinLink.Design
 import PelorinLink.Kpis
@@ -8,7 +7,7 @@ import PelorinLink.Dashboard
 // One card of the instrument picker: the live compact preview, which takes no click, over the
 // title, the subtitle and the badge of how many the page already holds. The preview is made
 // only while the card lies in the sheet's visible area.
-AbstractButton {
+PLButtonBase {
     id: root
 
     required property var card

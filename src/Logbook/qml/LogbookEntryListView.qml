@@ -154,7 +154,7 @@ Item {
                         id: entryColumn
                         width: parent.width
 
-                        AbstractButton {
+                        PLButtonBase {
                             id: header
                             objectName: "logbookEntryHeader"
                             width: parent.width

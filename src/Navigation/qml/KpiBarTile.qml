@@ -107,7 +107,7 @@ Item {
         }
     }
 
-    AbstractButton {
+    PLButtonBase {
         objectName: "removeBadge"
         visible: root.editing
         x: root.width - width
