@@ -373,9 +373,21 @@ QString minuteForm(qint64 total, Fmt::DurationStyle style)
     case Long:
         return total < 1440 ? hoursAndTwoDigits : longDays(total);
     case WholeMinutes:
+    case Total:
         return inMinutes;
     }
     return kDash;
+}
+
+/** A total of minutes, not negative: the minutes rounded below an hour, whole hours below a day, then days and hours. */
+QString totalForm(double minutes)
+{
+    if (minutes >= 1440)
+        return u"%1 j %2 h"_s.arg(qint64(minutes / 1440)).arg(qint64(std::fmod(minutes, 1440) / 60));
+    if (minutes >= 60)
+        return u"%1 h"_s.arg(qint64(minutes / 60));
+    // 59.6 minutes stays "60 min": the unit is chosen before rounding
+    return u"%1 min"_s.arg(std::llround(minutes));
 }
 
 } // namespace
@@ -384,6 +396,8 @@ QString Fmt::duration(std::optional<double> seconds, DurationStyle style)
 {
     if (!seconds || !std::isfinite(*seconds) || std::abs(*seconds) > 1e17)
         return kDash;
+    if (style == DurationStyle::Total)
+        return totalForm(std::max(0.0, *seconds / 60));
     if (style == DurationStyle::Short || style == DurationStyle::Compact || style == DurationStyle::Seconds) {
         const qint64 total = std::llround(std::max(0.0, *seconds));
         if (total >= 3600 && style != DurationStyle::Seconds)

@@ -35,8 +35,9 @@ namespace Fmt {
 [[nodiscard]] QString relative(const QDateTime &instant);
 /**
  * The forms a duration takes on screen. Short, Compact and Seconds count whole seconds, a
- * negative duration as 0; every other style writes whole minutes (halves away from zero),
- * drops the seconds and keeps the sign of a span that runs backwards ("-5 min", "-1 h 30").
+ * negative duration as 0; Total counts a negative one as 0 too; every other style writes whole
+ * minutes (halves away from zero), drops the seconds and keeps the sign of a span that runs
+ * backwards ("-5 min", "-1 h 30").
  */
 enum class DurationStyle {
     Short,        ///< "7 s", "2 min 05 s", "1 h 02"
@@ -49,6 +50,7 @@ enum class DurationStyle {
     Days,         ///< "45 min", "2 h 05", "1 j 2 h"
     Long,         ///< as Hours below a day, then "1 jour et 2 heures 30 min", "2 jours", "2 jours et 10 min"
     WholeMinutes, ///< "180 min": minutes however many
+    Total,        ///< "59 min", "1 h", "3 j 4 h": hours and days cut toward zero, the unit chosen on the unrounded minutes
 };
 /** Seconds as `style` writes them, by default "1 h 02", "2 min 05 s" or "7 s"; "—" when missing or not finite. */
 [[nodiscard]] QString duration(std::optional<double> seconds, DurationStyle style = DurationStyle::Short);

@@ -3,6 +3,7 @@
 #include "Design/Color.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -103,6 +104,38 @@ void nightRoles(PLPalette &p)
 }
 
 } // namespace
+
+namespace {
+
+struct ThemeName
+{
+    PLPalette::Theme theme;
+    QStringView name;
+};
+
+constexpr std::array kThemeNames{ThemeName{PLPalette::Theme::Light, u"light"},
+                                 ThemeName{PLPalette::Theme::Dark, u"dark"},
+                                 ThemeName{PLPalette::Theme::NightRed, u"nightRed"}};
+
+} // namespace
+
+PLPalette::Theme PLPalette::themeNamed(QStringView name)
+{
+    for (const ThemeName &each : kThemeNames) {
+        if (each.name == name)
+            return each.theme;
+    }
+    return Theme::Light;
+}
+
+QString PLPalette::nameOf(Theme theme)
+{
+    for (const ThemeName &each : kThemeNames) {
+        if (each.theme == theme)
+            return each.name.toString();
+    }
+    return kThemeNames.front().name.toString();
+}
 
 PLPalette PLPalette::resolve(Theme theme)
 {

@@ -107,6 +107,10 @@ public:
 
     /** A new palette holding the colours of `theme`. */
     [[nodiscard]] static PLPalette resolve(Theme theme);
+    /** The theme the map page names "light", "dark" or "nightRed"; any other name is light. */
+    [[nodiscard]] static Theme themeNamed(QStringView name);
+    /** The map page's name of `theme`: "light", "dark" or "nightRed". */
+    [[nodiscard]] static QString nameOf(Theme theme);
     /** The light palette, built once: what a view sees where no palette was installed. */
     [[nodiscard]] static const PLPalette &defaultPalette();
     /** Very dark red that tints glass surfaces in the night-red theme. */

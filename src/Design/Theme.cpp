@@ -161,13 +161,5 @@ QColor Theme::overTint() const
 
 QString Theme::name() const
 {
-    switch (m_theme) {
-    case PLTheme::Light:
-        return QStringLiteral("light");
-    case PLTheme::Dark:
-        return QStringLiteral("dark");
-    case PLTheme::NightRed:
-        return QStringLiteral("nightRed");
-    }
-    return QStringLiteral("light");
+    return PLPalette::nameOf(m_theme);
 }

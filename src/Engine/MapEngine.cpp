@@ -412,8 +412,7 @@ void MapEngine::setTheme(const QString &theme)
 
 JSONValue MapEngine::pagePalette(const QString &theme)
 {
-    const PLTheme resolved = theme == u"nightRed" ? PLTheme::NightRed : theme == u"dark" ? PLTheme::Dark : PLTheme::Light;
-    const PLPalette p = PLPalette::resolve(resolved);
+    const PLPalette p = PLPalette::resolve(PLPalette::themeNamed(theme));
     const auto hex = [](const QColor &color) { return JSONValue(color.name(QColor::HexRgb)); };
     return JSONValue::object({{"canvas", hex(p.canvas)},
                               {"panel", hex(p.panel)},

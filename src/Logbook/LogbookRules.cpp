@@ -280,13 +280,9 @@ QString LogbookDates::hours(double ms)
 
 QString LogbookDates::totalHours(const std::vector<LogbookOuting> &outings)
 {
-    double total = 0;
+    // summed in whole milliseconds, so that no outing is rounded on its own
+    qint64 totalMs = 0;
     for (const LogbookOuting &outing : outings)
-        total += std::max(double(outing.endTs - outing.startTs) / 60000.0, 0.0);
-    if (total >= 1440)
-        return QString::number(qint64(total / 1440)) + QStringLiteral(" j ")
-               + QString::number(qint64(std::fmod(total, 1440) / 60)) + QStringLiteral(" h");
-    if (total >= 60)
-        return QString::number(qint64(total / 60)) + QStringLiteral(" h");
-    return QString::number(qint64(std::round(total))) + QStringLiteral(" min");
+        totalMs += std::max<qint64>(outing.endTs - outing.startTs, 0);
+    return Fmt::duration(double(totalMs) / 1000, Fmt::DurationStyle::Total);
 }

@@ -75,7 +75,7 @@ namespace LogbookDates {
 [[nodiscard]] QString duration(qint64 start, qint64 end);
 /** "26 h 00" or "5 min" of a length in milliseconds. */
 [[nodiscard]] QString hours(double ms);
-/** The summed length of the outings: "3 j 4 h", "5 h" or "42 min". */
+/** The summed length of the outings, a reversed one counting 0: "3 j 4 h", "5 h" or "42 min". */
 [[nodiscard]] QString totalHours(const std::vector<LogbookOuting> &outings);
 
 } // namespace LogbookDates

@@ -309,6 +309,5 @@ QString NavTrace::color(const QString &stored, const QString &theme)
 {
     if (stored != QString::fromUtf16(kDefaultColor))
         return stored; // the sailor's own choice, whatever the theme
-    const PLTheme resolved = theme == u"nightRed" ? PLTheme::NightRed : theme == u"dark" ? PLTheme::Dark : PLTheme::Light;
-    return PLPalette::resolve(resolved).ink.name(QColor::HexRgb);
+    return PLPalette::resolve(PLPalette::themeNamed(theme)).ink.name(QColor::HexRgb);
 }

@@ -13,6 +13,7 @@
 #include "Design/ThemeStore.h"
 #include "Engine/MapEngine.h"
 
+#include "Support/Contrast.h"
 #include "Support/DevServer.h"
 #include "Support/TestAsync.h"
 #include "Support/ThemedScene.h"
@@ -28,7 +29,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -51,19 +51,6 @@ QQuickItem *findVisible(QQuickItem *root, const QString &name)
             found = item;
     });
     return found;
-}
-
-double luminance(const QColor &color)
-{
-    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 /** The file a stock Qt Quick Controls style would have created `item` from; empty for ours. */
@@ -172,7 +159,7 @@ protected:
                 return;
             ++texts;
             const QColor ink = each->property("color").value<QColor>();
-            EXPECT_GE(contrast(ink, surface), minimum)
+            EXPECT_GE(TestQuick::contrast(ink, surface), minimum)
                 << where << ": \"" << qPrintable(each->property("text").toString()) << "\" " << qPrintable(ink.name())
                 << " on " << qPrintable(surface.name());
             // A line is whole: neither cut short nor running past the popup's edge.
@@ -219,7 +206,7 @@ TEST_P(WindowStyleTest, EveryControlTakesTheThemeAndEveryMenuReads)
     click(item(u"serverButton"_s));
     QQuickItem *close = item(u"serverCloseButton"_s);
     ASSERT_NE(close, nullptr);
-    EXPECT_GE(contrast(close->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>(),
+    EXPECT_GE(TestQuick::contrast(close->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>(),
                        palette().canvas),
               3.0)
         << "\"Fermer\" must read on the sheet";

@@ -234,7 +234,14 @@ INSTANTIATE_TEST_SUITE_P(Fmt, DurationTest, ::testing::Values(
     DurationCase{"LongInfinity", kInfinity, Long, "—"},
 
     DurationCase{"WholeMinutesPastAnHour", 180 * kMin, WholeMinutes, "180 min"},
-    DurationCase{"WholeMinutesAbsent", std::nullopt, WholeMinutes, "—"}), kName);
+    DurationCase{"WholeMinutesAbsent", std::nullopt, WholeMinutes, "—"},
+
+    DurationCase{"TotalRoundsUnderAnHour", 59.4 * kMin, Total, "59 min"},
+    DurationCase{"TotalStaysInMinutesBelowAnHour", 59.6 * kMin, Total, "60 min"},
+    DurationCase{"TotalCutsTheHours", 119.99 * kMin, Total, "1 h"},
+    DurationCase{"TotalDayAndCutHours", 3 * kDay + 4 * kHour + 59 * kMin, Total, "3 j 4 h"},
+    DurationCase{"TotalNegativeIsZero", -2 * kHour, Total, "0 min"},
+    DurationCase{"TotalNaN", kNaN, Total, "—"}), kName);
 
 class BytesTest : public ::testing::TestWithParam<InstantCase> {};
 TEST_P(BytesTest, Formats) { EXPECT_EQ(Fmt::bytes(GetParam().input).toStdString(), GetParam().expected); }

@@ -10,7 +10,13 @@
 #include "../Kpis/KpiEngineFixture.h"
 #include "Support/ThemedScene.h"
 
+#include <QtCore/QSet>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
+
+#include <functional>
 #include <memory>
+#include <vector>
 
 /** The screen given its model and engine as "screenModel" and "kpiEngine". */
 inline const char kDashboardScreenScene[] = R"(
@@ -44,6 +50,33 @@ protected:
     {
         m_scene.close();
         m_scene.tearDown();
+    }
+
+    /**
+     * Presses Tab until each of the buttons named in `buttons` has held the keys (80 presses at
+     * most), checking that each then shows one focus ring, its own; `reached` sees each one
+     * focused. The names Tab reached.
+     */
+    QSet<QString> tabThrough(const QSet<QString> &buttons, const std::function<void(QQuickItem *)> &reached = {})
+    {
+        QQuickWindow *window = m_scene.window();
+        QSet<QString> ringed;
+        for (int press = 0; press < 80 && ringed != buttons; ++press) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            TestAsync::spin();
+            QQuickItem *focused = window->activeFocusItem();
+            if (!focused || !buttons.contains(focused->objectName()))
+                continue;
+            const std::vector<QQuickItem *> shown = m_scene.items(QStringLiteral("focusRing"));
+            EXPECT_EQ(shown.size(), 1u) << "one ring, on " << qPrintable(focused->objectName());
+            if (shown.size() == 1) {
+                EXPECT_EQ(shown.front()->parentItem(), focused) << qPrintable(focused->objectName());
+            }
+            if (reached)
+                reached(focused);
+            ringed.insert(focused->objectName());
+        }
+        return ringed;
     }
 
     TestQuick::ThemedScene m_scene;

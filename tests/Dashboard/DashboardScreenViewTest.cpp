@@ -1,5 +1,6 @@
 // The dashboard screen offscreen in the three themes: its tabs and page, the shortcuts, a swipe,
-// a tile dragged and resized in layout editing, a page deleted and brought back from its toast.
+// a tile dragged and resized in layout editing, a page deleted and brought back from its toast,
+// the focus ring that Tab shows on each of its buttons.
 
 #include "Dashboard/DashboardScreenModel.h"
 
@@ -298,6 +299,23 @@ TEST_P(DashboardScreenViewTest, KeepsTheActiveTabInViewWhenTheWindowNarrows)
     EXPECT_GE(place.left(), shown.left() - 0.5);
     EXPECT_LE(place.right(), shown.right() + 0.5);
     time.advance(6s);
+}
+
+TEST_P(DashboardScreenViewTest, TabRingsEachButtonOfTheScreenWithItsOwnRingAndAClickNone)
+{
+    ASSERT_NE(root, nullptr);
+    QQuickItem *tab = m_scene.item(u"pageTabButton"_s, m_scene.item(u"pageTab-p-vent"_s));
+    ASSERT_NE(tab, nullptr);
+    m_scene.click(tab);
+    EXPECT_TRUE(m_scene.items(u"focusRing"_s).empty()) << "a click rings nothing";
+
+    const QSet<QString> buttons{u"pageTabButton"_s, u"pageOptionsButton"_s,   u"newPageButton"_s,
+                                u"displayButton"_s, u"addInstrumentButton"_s, u"settingsButton"_s};
+    const QSet<QString> ringed = tabThrough(buttons, [&](QQuickItem *focused) {
+        if (focused->objectName() == u"addInstrumentButton"_s)
+            m_scene.screenshot(u"dashboard"_s, u"focus"_s);
+    });
+    EXPECT_EQ(ringed, buttons);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, DashboardScreenViewTest, TestQuick::kThemes, TestQuick::themeName);

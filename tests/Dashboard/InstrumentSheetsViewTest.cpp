@@ -1,5 +1,6 @@
 // The instrument picker and settings sheets offscreen in the three themes, opened from the
-// dashboard screen: searching, adding an instrument to the page, closing without a change.
+// dashboard screen: searching, adding an instrument to the page, closing without a change, the
+// focus ring Tab shows on the settings' buttons.
 
 #include "Dashboard/DashboardScreenModel.h"
 
@@ -277,6 +278,26 @@ TEST_P(InstrumentSheetsViewTest, RecoloursAValueTileAndChangesItsKpi)
     EXPECT_EQ(m_scene.item(u"settingsClose"_s), nullptr);
     EXPECT_EQ(m_scene.item(u"tile-"_s + id), nullptr);
     time.advance(6s);
+}
+
+TEST_P(InstrumentSheetsViewTest, TabRingsTheSettingsButtonsAndTheRingAloneMarksTheFocus)
+{
+    ASSERT_NE(root, nullptr);
+    model->select(u"p-indicateurs"_s);
+    model->openSettings(model->instruments().front().id);
+    m_scene.settle();
+    const QString swatch = u"swatch-#be185d"_s;
+    const QSet<QString> buttons{u"settingsDelete"_s, u"settingsClose"_s, u"settingsKpi"_s, u"colorAutomatic"_s, swatch};
+    const QSet<QString> ringed = tabThrough(buttons, [&](QQuickItem *focused) {
+        if (focused->objectName() != swatch)
+            return;
+        // focus leaves the selection's mark to the selected colour
+        QQuickItem *fill = m_scene.item(u"swatchFill"_s, focused);
+        ASSERT_NE(fill, nullptr);
+        EXPECT_EQ(fill->property("border").value<QObject *>()->property("width").toReal(), 1);
+        m_scene.screenshot(u"settings"_s, u"focus"_s);
+    });
+    EXPECT_EQ(ringed, buttons);
 }
 
 TEST_P(InstrumentSheetsViewTest, ClosingTheSettingsKeepsThePage)

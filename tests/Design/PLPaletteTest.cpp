@@ -174,6 +174,15 @@ TEST(PLPaletteTest, SharesTwoValuesAcrossThemes)
     EXPECT_EQ(PLPalette::resolve(PLTheme::Dark).onBrand, PLPalette::resolve(PLTheme::Light).ink);
 }
 
+TEST(PLPaletteTest, ThemeNamesGoBothWaysAndAnUnknownNameIsLight)
+{
+    for (const PLTheme theme : {PLTheme::Light, PLTheme::Dark, PLTheme::NightRed})
+        EXPECT_EQ(PLPalette::themeNamed(PLPalette::nameOf(theme)), theme);
+    EXPECT_EQ(PLPalette::nameOf(PLTheme::NightRed), u"nightRed");
+    for (const QStringView other : {u"", u"system", u"Dark", u"nightred", u"night red"})
+        EXPECT_EQ(PLPalette::themeNamed(other), PLTheme::Light) << other.toString().toStdString();
+}
+
 TEST(PLPaletteTest, NightGlassTintIsVeryDarkRed)
 {
     EXPECT_EQ(PLPalette::nightGlassTint(), QColor::fromRgb(0x2a, 0x08, 0x05));

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -163,21 +165,56 @@ INSTANTIATE_TEST_SUITE_P(Spans, LogbookSpanTest,
                                            SpanCase{"OverADay", 1500 * 60'000, u"1 j 1 h"_s, u"25 h 00"_s}),
                          [](const auto &info) { return info.param.name; });
 
-LogbookOuting span(qint64 start, double minutes)
+/** Outings of the given lengths in minutes (a negative one ends before it starts). */
+std::vector<LogbookOuting> spans(std::initializer_list<double> minutes)
 {
-    LogbookOuting outing;
-    outing.startTs = start;
-    outing.endTs = start + qint64(minutes * 60'000);
-    return outing;
+    std::vector<LogbookOuting> outings;
+    qint64 start = 1'700'000'000'000;
+    for (const double length : minutes) {
+        LogbookOuting outing;
+        outing.startTs = start;
+        outing.endTs = start + qint64(std::llround(length * 60'000));
+        outings.push_back(outing);
+        start += 86'400'000;
+    }
+    return outings;
 }
 
-TEST(LogbookDatesTest, TotalHoursSumsUnroundedMinutes)
+struct TotalCase
 {
-    EXPECT_EQ(LogbookDates::totalHours({}), u"0 min"_s);
-    EXPECT_EQ(LogbookDates::totalHours({span(0, 29.8), span(0, 29.8)}), u"60 min"_s);
-    EXPECT_EQ(LogbookDates::totalHours({span(0, 90), span(0, -30)}), u"1 h"_s);
-    EXPECT_EQ(LogbookDates::totalHours({span(0, 3 * 1440 + 250)}), u"3 j 4 h"_s);
+    std::string name;
+    std::vector<LogbookOuting> outings;
+    QString text;
+    friend void PrintTo(const TotalCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class LogbookTotalTest : public ::testing::TestWithParam<TotalCase>
+{
+};
+
+TEST_P(LogbookTotalTest, SumsUnroundedMinutesThenCutsToTheUnit)
+{
+    EXPECT_EQ(LogbookDates::totalHours(GetParam().outings), GetParam().text);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Totals, LogbookTotalTest,
+    ::testing::Values(TotalCase{"NoOuting", {}, u"0 min"_s},
+                      TotalCase{"UnderHalfAMinute", spans({0.49}), u"0 min"_s},
+                      TotalCase{"HalfAMinuteRoundsUp", spans({0.5}), u"1 min"_s},
+                      TotalCase{"RoundsDownUnderAnHour", spans({59.4}), u"59 min"_s},
+                      // the unit is chosen on the unrounded sum: 59.6 stays in minutes
+                      TotalCase{"RoundsUpWithoutBecomingAnHour", spans({29.8, 29.8}), u"60 min"_s},
+                      // each outing alone would round to 0 min
+                      TotalCase{"ShortOutingsAddUp", spans({0.4, 0.4, 0.4}), u"1 min"_s},
+                      TotalCase{"AnHour", spans({60}), u"1 h"_s},
+                      TotalCase{"HoursCutNotRounded", spans({119.99}), u"1 h"_s},
+                      TotalCase{"ReversedCountsNothing", spans({90, -30}), u"1 h"_s},
+                      TotalCase{"JustUnderADay", spans({1439.9}), u"23 h"_s},
+                      TotalCase{"ADay", spans({1000, 440}), u"1 j 0 h"_s},
+                      TotalCase{"DaysAndHoursCut", spans({3 * 1440 + 250}), u"3 j 4 h"_s},
+                      TotalCase{"ManyDays", spans({400 * 1440 + 23 * 60 + 59.9}), u"400 j 23 h"_s}),
+    [](const auto &info) { return info.param.name; });
 
 TEST(LogbookDatesTest, KeysAndLabelsFollowTheLocalCalendar)
 {

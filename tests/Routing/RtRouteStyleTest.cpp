@@ -3,6 +3,8 @@
 #include "Routing/RtRouteStyle.h"
 #include "Routing/Results/RtRoadbook.h"
 
+#include "Support/Contrast.h"
+
 #include <QtCore/QSet>
 #include <QtGui/QColor>
 
@@ -47,17 +49,9 @@ TEST_P(RtTraceColorTest, HueAndColour)
 
 namespace {
 
-double rtTestLuminance(const QString &hex)
+double rtTestContrast(const QString &color, const QString &ground)
 {
-    const QColor c(hex);
-    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-
-double rtTestContrast(const QString &a, const QString &b)
-{
-    const double la = rtTestLuminance(a), lb = rtTestLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return TestQuick::contrast(QColor::fromString(color), QColor::fromString(ground));
 }
 
 } // namespace

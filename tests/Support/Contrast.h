@@ -1,24 +1,23 @@
 #pragma once
 
+#include "Core/HslColor.h"
+
 #include <QtCore/QRect>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
-#include <algorithm>
-#include <cmath>
-
 namespace TestQuick {
+
+/** The relative luminance of a colour, 0 for black and 1 for white. */
+inline double luminance(const QColor &c)
+{
+    return HslColor::relativeLuminance(c.redF(), c.greenF(), c.blueF());
+}
 
 /** The contrast ratio of two colours' relative luminances, 1 for the same brightness. */
 inline double contrast(const QColor &a, const QColor &b)
 {
-    const auto luminance = [](const QColor &c) {
-        const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a) + 0.05;
-    const double lb = luminance(b) + 0.05;
-    return std::max(la, lb) / std::min(la, lb);
+    return HslColor::contrastRatio(luminance(a), luminance(b));
 }
 
 /** `top` drawn at `alpha` over `bottom`. */

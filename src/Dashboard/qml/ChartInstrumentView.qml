@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Kpis
 import PelorinLink.Dashboard
@@ -30,7 +29,7 @@ Item {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
 
-            T.AbstractButton {
+            PLButtonBase {
                 id: windowButton
                 objectName: "chartWindowButton"
                 enabled: typeof root.change === "function"

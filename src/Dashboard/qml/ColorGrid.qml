@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Dashboard
 
@@ -16,7 +15,7 @@ Flow {
 
     spacing: 6
 
-    T.AbstractButton {
+    PLButtonBase {
         id: chip
         objectName: "colorAutomatic"
         implicitWidth: Math.max(78, chipText.implicitWidth + 16)
@@ -28,8 +27,8 @@ Flow {
         background: Rectangle {
             radius: height / 2
             color: "transparent"
-            border.width: root.automatic || chip.visualFocus ? 2 : 1
-            border.color: root.automatic || chip.visualFocus ? Theme.palette.brand : Theme.palette.line
+            border.width: root.automatic ? 2 : 1
+            border.color: root.automatic ? Theme.palette.brand : Theme.palette.line
         }
         contentItem: Text {
             id: chipText
@@ -43,12 +42,13 @@ Flow {
     }
     Repeater {
         model: root.swatches
-        delegate: T.AbstractButton {
+        delegate: PLButtonBase {
             id: swatch
             required property instrumentSwatch modelData
             objectName: "swatch-" + modelData.value
             implicitWidth: 36
             implicitHeight: 32
+            focusRadius: 16
             text: modelData.name
             Accessible.name: text
             Accessible.checked: modelData.selected
@@ -62,8 +62,8 @@ Flow {
                     height: 32
                     radius: 16
                     color: swatch.modelData.fill
-                    border.width: swatch.modelData.selected || swatch.visualFocus ? 3 : 1
-                    border.color: swatch.modelData.selected || swatch.visualFocus ? Theme.palette.brand : Theme.palette.line
+                    border.width: swatch.modelData.selected ? 3 : 1
+                    border.color: swatch.modelData.selected ? Theme.palette.brand : Theme.palette.line
                 }
             }
         }

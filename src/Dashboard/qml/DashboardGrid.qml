@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Kpis
 import PelorinLink.Dashboard
@@ -95,7 +94,7 @@ Item {
                 onTapped: tileMenu.popup()
             }
 
-            T.AbstractButton {
+            PLButtonBase {
                 objectName: "settingsButton"
                 x: 6
                 y: tile.height - height - 6

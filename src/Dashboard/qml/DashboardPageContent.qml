@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Shapes
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Kpis
 import PelorinLink.Dashboard
@@ -73,13 +72,14 @@ Item {
         }
     }
 
-    T.AbstractButton {
+    PLButtonBase {
         implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
         objectName: "emptyPageCard"
         visible: root.model.instruments.length === 0
         anchors.centerIn: parent
         width: Math.min(420, parent.width - 32)
         padding: 32
+        focusRadius: frame.r
         text: card.title
         Accessible.name: text
         onClicked: root.model.showsPicker = true

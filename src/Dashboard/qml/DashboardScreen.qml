@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Kpis
 import PelorinLink.Dashboard
@@ -127,7 +126,7 @@ Rectangle {
         }
     }
 
-    T.AbstractButton {
+    PLButtonBase {
         id: cockpitExit
         implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
         implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
@@ -137,6 +136,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.margins: 10
         padding: 10
+        focusRadius: 8
         text: qsTr("Quitter le mode cockpit")
         Accessible.name: text
         onClicked: root.model.cockpit = false

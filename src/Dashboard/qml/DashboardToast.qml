@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Dashboard
 
@@ -34,7 +33,7 @@ Rectangle {
             color: Theme.palette.canvas
             wrapMode: Text.Wrap
         }
-        T.AbstractButton {
+        PLButtonBase {
             implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
             implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
             objectName: "toastUndo"

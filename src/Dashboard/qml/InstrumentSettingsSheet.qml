@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Kpis
 import PelorinLink.Dashboard
@@ -178,7 +177,7 @@ Popup {
                     Field {
                         visible: settings.type === "value" || settings.type === "chart"
                         title: qsTr("Indicateur")
-                        T.AbstractButton {
+                        PLButtonBase {
                             id: kpiButton
                             objectName: "settingsKpi"
                             Layout.fillWidth: true
@@ -189,8 +188,8 @@ Popup {
                             background: Rectangle {
                                 radius: 8
                                 color: Theme.palette.panel
-                                border.width: kpiButton.visualFocus ? 2 : 1
-                                border.color: kpiButton.visualFocus ? Theme.palette.brand : Theme.palette.line
+                                border.width: 1
+                                border.color: Theme.palette.line
                             }
                             contentItem: RowLayout {
                                 spacing: 6

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Dashboard
 
@@ -53,7 +52,7 @@ Popup {
                     }
                     Repeater {
                         model: group.modelData.rows
-                        delegate: T.ItemDelegate {
+                        delegate: PLButtonBase {
                             id: row
                             required property instrumentKpiRow modelData
                             objectName: "kpiRow-" + modelData.id
@@ -61,6 +60,7 @@ Popup {
                             implicitHeight: 30
                             text: modelData.text
                             hoverEnabled: true
+                            Accessible.role: Accessible.ListItem
                             Accessible.name: text
                             Accessible.checked: modelData.selected
                             onClicked: {
@@ -69,7 +69,7 @@ Popup {
                             }
                             background: Rectangle {
                                 radius: 6
-                                color: row.hovered || row.visualFocus ? Theme.palette.panelAlt : "transparent"
+                                color: row.hovered ? Theme.palette.panelAlt : "transparent"
                             }
                             contentItem: RowLayout {
                                 spacing: 6

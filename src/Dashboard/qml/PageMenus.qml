@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Dashboard
 
@@ -13,10 +12,11 @@ RowLayout {
 
     spacing: 8
 
-    T.AbstractButton {
+    PLButtonBase {
         objectName: "newPageButton"
         implicitWidth: 40
         implicitHeight: 40
+        focusRadius: 8
         text: qsTr("Nouvelle page")
         Accessible.name: text
         onClicked: newPageMenu.popup()
@@ -57,10 +57,11 @@ RowLayout {
         }
     }
 
-    T.AbstractButton {
+    PLButtonBase {
         objectName: "displayButton"
         implicitWidth: 40
         implicitHeight: 40
+        focusRadius: 8
         text: qsTr("Affichage")
         Accessible.name: text
         onClicked: displayMenu.popup()
@@ -86,7 +87,7 @@ RowLayout {
         }
     }
 
-    T.AbstractButton {
+    PLButtonBase {
         objectName: "addInstrumentButton"
         implicitWidth: 40
         implicitHeight: 40

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Dashboard
 
@@ -29,12 +28,13 @@ Rectangle {
         anchors.fill: parent
         spacing: 2
 
-        T.AbstractButton {
+        PLButtonBase {
             implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
             implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
             objectName: "pageTabButton"
             Layout.fillHeight: true
             leftPadding: 14
+            focusRadius: height / 2
             rightPadding: root.active ? 2 : 14
             text: root.modelData.name
             Accessible.name: text
@@ -50,11 +50,12 @@ Rectangle {
                 onDoubleTapped: root.renameAsked(root.modelData.id, root.modelData.name)
             }
         }
-        T.AbstractButton {
+        PLButtonBase {
             implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
             objectName: "pageOptionsButton"
             visible: root.active
             implicitWidth: 30
+            focusRadius: height / 2
             Layout.fillHeight: true
             text: qsTr("Options de la page %1").arg(root.modelData.name)
             Accessible.name: text

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Kpis
 import PelorinLink.Dashboard
@@ -8,7 +7,7 @@ import PelorinLink.Dashboard
 // One card of the instrument picker: the live compact preview, which takes no click, over the
 // title, the subtitle and the badge of how many the page already holds. The preview is made
 // only while the card lies in the sheet's visible area.
-T.AbstractButton {
+PLButtonBase {
     id: root
 
     required property instrumentPickerCard card
@@ -28,8 +27,8 @@ T.AbstractButton {
     background: Rectangle {
         radius: 16
         color: Theme.palette.panelAlt
-        border.width: root.visualFocus || root.hovered ? 2 : 1
-        border.color: root.visualFocus || root.hovered ? Theme.palette.brand : Theme.palette.line
+        border.width: root.hovered ? 2 : 1
+        border.color: root.hovered ? Theme.palette.brand : Theme.palette.line
     }
     contentItem: Item {}
 

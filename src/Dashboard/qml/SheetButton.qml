@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Templates as T
 import PelorinLink.Design
 
 // A sheet's toolbar button: its text in the brand colour, or the danger colour for a
 // destructive one, with an optional symbol before it; a light panel under the pointer.
-T.Button {
+PLButtonBase {
     id: control
 
     property bool destructive: false
@@ -23,9 +22,7 @@ T.Button {
 
     background: Rectangle {
         radius: 8
-        color: control.hovered || control.visualFocus ? Theme.palette.panelAlt : "transparent"
-        border.width: control.visualFocus ? 2 : 0
-        border.color: Theme.palette.brand
+        color: control.hovered ? Theme.palette.panelAlt : "transparent"
     }
     contentItem: Row {
         spacing: 6

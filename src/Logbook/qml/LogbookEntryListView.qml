@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Shapes
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Logbook
 
@@ -155,11 +154,12 @@ Item {
                         id: entryColumn
                         width: parent.width
 
-                        T.AbstractButton {
+                        PLButtonBase {
                             id: header
                             objectName: "logbookEntryHeader"
                             width: parent.width
                             implicitHeight: Math.max(48, headerRow.implicitHeight + 16)
+                            focusRadius: 8
                             Accessible.role: Accessible.Button
                             Accessible.name: row.title
                             Accessible.description: row.open ? "Replier" : "Déplier"

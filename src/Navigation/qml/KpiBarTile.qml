@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Kpis
 import PelorinLink.Navigation
@@ -108,13 +107,14 @@ Item {
         }
     }
 
-    T.AbstractButton {
+    PLButtonBase {
         objectName: "removeBadge"
         visible: root.editing
         x: root.width - width
         y: 0
         width: 22
         height: 22
+        focusRadius: 11
         text: qsTr("Retirer de la barre")
         Accessible.name: text
         onClicked: root.column.removeFromBar(root.key)

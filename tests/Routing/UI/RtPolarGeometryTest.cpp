@@ -5,6 +5,8 @@
 
 #include "Design/PLPalette.h"
 
+#include "Support/Contrast.h"
+
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
@@ -203,18 +205,15 @@ TEST(PolarPaintTest, DrawsTheAxisTheCurvesInTheirHuesAndThePickedPoint)
 TEST(PolarPaintTest, NightRedCurvesDifferInLightnessAndStandOnTheirGround)
 {
     const PLPalette night = PLPalette::resolve(PLPalette::Theme::NightRed);
-    const auto luminance = [](const QColor &c) {
-        const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-    };
-    const double ground = luminance(night.panelAlt);
+    using TestQuick::luminance;
     for (const int count : {2, 6, 10}) {
         double previous = 2;
         for (int i = 0; i < count; ++i) {
             const QColor c = RtPolarDiagram::curveColour(i, count, night);
             const double l = luminance(c);
             EXPECT_LT(l, previous) << count << " curves, curve " << i;
-            EXPECT_GE((l + 0.05) / (ground + 0.05), 3.0) << count << " curves, curve " << i;
+            EXPECT_GT(l, luminance(night.panelAlt)) << count << " curves, curve " << i;
+            EXPECT_GE(TestQuick::contrast(c, night.panelAlt), 3.0) << count << " curves, curve " << i;
             previous = l;
         }
         // the ramp runs from bright to dim whatever the count

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import PelorinLink.Design
 import PelorinLink.Routing
 
