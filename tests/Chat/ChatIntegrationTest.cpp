@@ -110,9 +110,11 @@ TEST_P(ChatSameMillisecondTest, AMessageOfTheSameMillisecondAsTheLastOneFetchedS
     ASSERT_EQ(second.createdAt, first.createdAt);
     nextPoll(*skipper);
     nextPoll(*skipper);
-    EXPECT_EQ(chatThread(*skipper),
-              (std::vector<std::pair<QString, bool>>{{u"Mouillage pris"_s, false}, {u"Annexe à l'eau"_s, false}}))
-        << "each message once, the one fetched again included";
+    // Messages of one millisecond stand in the order of their ids.
+    std::vector<std::pair<QString, bool>> expected{{first.body, false}, {second.body, false}};
+    if (second.id < first.id)
+        std::swap(expected[0], expected[1]);
+    EXPECT_EQ(chatThread(*skipper), expected) << "each message once, the one fetched again included";
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, ChatSameMillisecondTest,
