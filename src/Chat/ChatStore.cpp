@@ -104,15 +104,19 @@ QCoro::Task<> ChatStore::pollLoop(CancelToken token)
 QCoro::Task<std::vector<OnboardMessage>> ChatStore::fetchChanges(CancelToken token)
 {
     APIClient &client = m_services.client;
+    // The server gives what came strictly after "since", and a message stored after this ask may
+    // carry the very millisecond of the newest one it gives: each ask reaches one millisecond
+    // back, and what comes again is merged by id.
     QString path;
-    qint64 since = 0;
+    qint64 cursor = 0;
     if (m_channel.kind == ChatChannel::Kind::Regatta) {
         path = QStringLiteral("account/regattas/") + APIClient::segment(m_channel.id) + QStringLiteral("/messages");
-        since = m_lastSince;
+        cursor = m_lastSince;
     } else {
         path = QStringLiteral("vessels/") + APIClient::segment(m_channel.id) + QStringLiteral("/messages");
-        since = m_changeCursor > 0 ? m_changeCursor - 1 : 0; // one millisecond of overlap: merged by id
+        cursor = m_changeCursor;
     }
+    const qint64 since = cursor > 0 ? cursor - 1 : 0;
     APIClient::Query query;
     query.append({QStringLiteral("since"), QString::number(since)});
     const OnboardMessagesEnvelope reply =

@@ -540,8 +540,14 @@ void APIClient::storeCookie(const QString &cookie)
 
 void APIClient::clearSession()
 {
-    Keychain::remove(QString::fromUtf16(kSessionKey));
-    QSettings().remove(QString::fromUtf16(kSessionOriginKey));
+    // The kept session is this client's only while it holds that very cookie: a client of the
+    // same machine signed in since (another account, a tool) keeps the session it opened, and a
+    // client that holds none has none to end.
+    const QString key = QString::fromUtf16(kSessionKey);
+    if (m_cookie && Keychain::get(key) == m_cookie) {
+        Keychain::remove(key);
+        QSettings().remove(QString::fromUtf16(kSessionOriginKey));
+    }
     setCookie(std::nullopt);
 }
 

@@ -348,7 +348,7 @@ public:
 
     /** Keeps the cookie for the current server (memory and keychain). */
     void storeCookie(const QString &cookie);
-    /** Forgets the session (memory and keychain). */
+    /** Forgets the session it holds, and the keychain's copy while that copy is the same cookie. */
     void clearSession();
 
 Q_SIGNALS:

@@ -41,6 +41,14 @@ class MobKillTest : public MobJournalFixture
 {
 };
 
+/**
+ * A driver always ends by itself: killed at most a few hundred milliseconds after its sign-in,
+ * or failed once its sign-in request or its keychain write gives up (20 s and D-Bus's 25 s, on
+ * its real clock). Its run is waited for until then, however slowly a loaded machine starts
+ * it; past that, it hangs.
+ */
+constexpr std::chrono::seconds kDriverEndsWithin{60};
+
 TEST_F(MobKillTest, NoAlertIsLostOrStoredTwiceAndEveryRefusedOneIsKeptAside)
 {
     const int trials = mobKillTrials();
@@ -56,10 +64,13 @@ TEST_F(MobKillTest, NoAlertIsLostOrStoredTwiceAndEveryRefusedOneIsKeptAside)
         ASSERT_TRUE(driver.waitForStarted());
         driver.write(server.demoPassword().toUtf8() + '\n');
         driver.closeWriteChannel();
-        ASSERT_TRUE(TestAsync::spinUntil([&] {
-            readMobMarks(driver, marks);
-            return driver.state() == QProcess::NotRunning;
-        })) << driver.readAllStandardError().constData();
+        ASSERT_TRUE(TestAsync::spinUntil(
+            [&] {
+                readMobMarks(driver, marks);
+                return driver.state() == QProcess::NotRunning;
+            },
+            kDriverEndsWithin))
+            << driver.readAllStandardError().constData();
         readMobMarks(driver, marks);
         ASSERT_EQ(driver.exitStatus(), QProcess::CrashExit) << driver.readAllStandardError().constData();
     }

@@ -294,7 +294,8 @@ TEST_P(MobViewsThemeTest, ButtonBannerAndDrawerInTheThemesColours)
     std::printf("screenshot: %s\n", qPrintable(file));
 
     journal->close(true);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return !journal->busy() && !journal->activeMob(); }));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !journal->busy() && !journal->activeMob(); }))
+        << "busy: " << journal->busy() << ", error: " << qPrintable(journal->errorText());
     TestAsync::spin();
     EXPECT_EQ(TestQuick::findItem(scene.window->contentItem(), u"mobBanner"_s, true), nullptr)
         << "the banner goes with the alert";

@@ -79,8 +79,20 @@ void ChatFixture::settle(ChatStore &chat)
 
 void ChatFixture::nextPoll(ChatStore &chat)
 {
-    time.advance(ChatStore::kPollInterval);
+    // One advance wakes every store on the clock, and a test waits for one of them only: the
+    // refresh another store began then may still be on its way, its reply older than what the
+    // test did since. Its pause starts only when it ends, so it is waited out first; the advance
+    // must then begin a refresh of its own.
     settle(chat);
+    ASSERT_TRUE(chat.isPolling());
+    int begun = 0;
+    const QMetaObject::Connection counting = QObject::connect(&chat, &ChatStore::isLoadingChanged, [&] {
+        begun += chat.isLoading() ? 1 : 0;
+    });
+    time.advance(ChatStore::kPollInterval); // a quick reply may end the refresh inside the advance
+    settle(chat);
+    QObject::disconnect(counting);
+    ASSERT_EQ(begun, 1) << "the pause ended in one refresh";
 }
 
 ChatPending startChat(QCoro::Task<bool> task)

@@ -40,7 +40,7 @@ protected:
     void advanceBoth(qint64 ms);
     /** Runs the refresh the store's loop is in, if any, to its end. */
     static void settle(ChatStore &store);
-    /** Lets the loop's pause end and runs the next refresh to its end. */
+    /** Waits out the refresh the store is in, then lets its pause end and runs the refresh that follows to its end. */
     void nextPoll(ChatStore &store);
 
     [[nodiscard]] ChatChannel vesselChannel() const { return ChatChannel::vessel(vesselId); }

@@ -79,4 +79,48 @@ TEST_F(ChatIntegrationTest, ARegattaMessageUnderTheSkippersNameIsNotTheSkippers)
               (std::vector<std::pair<QString, bool>>{{u"Je suis le skipper"_s, false}, {u"Non, c'est moi"_s, true}}));
 }
 
+// The server's clock stands still here: both messages carry one millisecond, and the poll
+// between them has already given the first.
+class ChatSameMillisecondTest : public ChatFixture, public ::testing::WithParamInterface<ChatChannel::Kind>
+{
+};
+
+TEST_P(ChatSameMillisecondTest, AMessageOfTheSameMillisecondAsTheLastOneFetchedStillArrives)
+{
+    ChatAccount crew = crewAccount();
+    ChatChannel channel = vesselChannel();
+    if (GetParam() == ChatChannel::Kind::Regatta) {
+        const QJsonObject regatta = server->callTestHook(
+            u"regattas"_s, {{u"members"_s, QJsonArray{store->user()->id, crew.user.id}}});
+        channel = ChatChannel::regatta(regatta.value(u"id"_s).toString());
+    }
+    const auto send = [&](const QString &body) {
+        return TestAsync::await(channel.kind == ChatChannel::Kind::Regatta
+                                    ? crew.client->sendRegattaMessage(channel.id, body)
+                                    : crew.client->sendMessage(channel.id, body));
+    };
+    auto skipper = ownerStore(channel);
+    skipper->watch();
+    settle(*skipper);
+
+    const ChatMessage first = send(u"Mouillage pris"_s);
+    nextPoll(*skipper);
+    ASSERT_EQ(chatThread(*skipper), (std::vector<std::pair<QString, bool>>{{u"Mouillage pris"_s, false}}));
+    const ChatMessage second = send(u"Annexe à l'eau"_s);
+    ASSERT_EQ(second.createdAt, first.createdAt);
+    nextPoll(*skipper);
+    nextPoll(*skipper);
+    // Messages of one millisecond stand in the order of their ids.
+    std::vector<std::pair<QString, bool>> expected{{first.body, false}, {second.body, false}};
+    if (second.id < first.id)
+        std::swap(expected[0], expected[1]);
+    EXPECT_EQ(chatThread(*skipper), expected) << "each message once, the one fetched again included";
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, ChatSameMillisecondTest,
+                         ::testing::Values(ChatChannel::Kind::Vessel, ChatChannel::Kind::Regatta),
+                         [](const auto &info) {
+                             return std::string(info.param == ChatChannel::Kind::Regatta ? "Regatta" : "Vessel");
+                         });
+
 } // namespace

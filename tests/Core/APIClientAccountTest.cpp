@@ -165,6 +165,30 @@ TEST_F(AccountCallsTest, LogoutWithoutSessionSendsNothingAndUnreachableServerSti
     EXPECT_FALSE(client.isAuthenticated());
 }
 
+TEST_F(AccountCallsTest, ARefusedSessionEndsOnlyTheClientThatHeldIt)
+{
+    DevServer server;
+    ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+    APIClient none; // made while nothing is kept: it holds no session
+    APIClient first;
+    (void)TestAsync::await(first.login(server.demoEmail(), server.demoPassword()));
+    APIClient stale; // takes the kept session, which then ends
+    ASSERT_TRUE(stale.isAuthenticated());
+    TestAsync::await(first.logout());
+    APIClient current;
+    (void)TestAsync::await(current.login(server.demoEmail(), server.demoPassword()));
+    const QString kept = sessionItem();
+    ASSERT_FALSE(kept.isEmpty());
+
+    for (APIClient *refused : {&stale, &none}) {
+        EXPECT_EQ(TestAsync::awaitFailure<APIError>(refused->me()).kind(), APIError::Kind::Unauthorized);
+        EXPECT_FALSE(refused->isAuthenticated());
+        EXPECT_EQ(sessionItem(), kept) << "the session kept is the signed-in client's";
+        EXPECT_TRUE(TestAsync::await(current.me()).has_value()) << "its requests still carry its session";
+        EXPECT_TRUE(current.isAuthenticated());
+    }
+}
+
 TEST_F(AccountCallsTest, EmptyDeviceKeyIsReturnedAsIs)
 {
     ScriptedHttpServer server;

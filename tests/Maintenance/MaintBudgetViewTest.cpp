@@ -339,9 +339,18 @@ TEST_P(MaintBudgetViewTest, QuickTicksOnSeveralRowsAllReachTheServer)
     ASSERT_GE(keys.size(), 3u);
     for (int row = shopping.rowCount() - 1; row >= 0; --row)
         shopping.toggle(row);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return shopping.toBuyCount() == 0; }));
+    // Until every write has its answer, refused or not: a refused one is told by its error.
+    const auto anyPending = [&] {
+        for (int row = 0; row < shopping.rowCount(); ++row) {
+            if (shopping.data(shopping.index(row), MaintShoppingListModel::PendingRole).toBool())
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !anyPending(); })) << "writes still unanswered";
     waitIdle();
     EXPECT_EQ(m_store.error(), QString());
+    EXPECT_EQ(shopping.toBuyCount(), 0);
 
     // Read back: nothing was undone by an earlier reply.
     m_screen->refresh();
