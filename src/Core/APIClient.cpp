@@ -538,13 +538,14 @@ void APIClient::storeCookie(const QString &cookie)
     setCookie(cookie);
 }
 
-void APIClient::clearSession()
+void APIClient::clearSession(KeptSession kept)
 {
-    // The kept session is this client's only while it holds that very cookie: a client of the
+    // A refused session ends the kept one only while it is that very cookie: a client of the
     // same machine signed in since (another account, a tool) keeps the session it opened, and a
-    // client that holds none has none to end.
+    // client that holds none has none to end. Signing out leaves no session behind, even one
+    // this client never held (a keychain that refused the newer cookie kept the older).
     const QString key = QString::fromUtf16(kSessionKey);
-    if (m_cookie && Keychain::get(key) == m_cookie) {
+    if (kept == KeptSession::Forget || (m_cookie && Keychain::get(key) == m_cookie)) {
         Keychain::remove(key);
         QSettings().remove(QString::fromUtf16(kSessionOriginKey));
     }

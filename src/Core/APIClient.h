@@ -348,8 +348,16 @@ public:
 
     /** Keeps the cookie for the current server (memory and keychain). */
     void storeCookie(const QString &cookie);
-    /** Forgets the session it holds, and the keychain's copy while that copy is the same cookie. */
-    void clearSession();
+    /** What becomes of the keychain's copy of the session when a client forgets its own. */
+    enum class KeptSession {
+        /** Goes whatever it holds: the user signs out of this computer. */
+        Forget,
+        /** Goes only while it is the very cookie the client held: a session another client of
+            the machine opened since stays. */
+        ForgetIfOwn,
+    };
+    /** Forgets the session it holds, and the keychain's copy as `kept` says. */
+    void clearSession(KeptSession kept = KeptSession::ForgetIfOwn);
 
 Q_SIGNALS:
     void isAuthenticatedChanged();

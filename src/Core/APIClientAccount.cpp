@@ -79,7 +79,7 @@ QCoro::Task<std::optional<PLUser>> APIClient::me()
 QCoro::Task<> APIClient::logout()
 {
     if (!m_cookie) {
-        clearSession();
+        clearSession(KeptSession::Forget);
         co_return;
     }
     const QPointer<APIClient> self(this);
@@ -89,7 +89,7 @@ QCoro::Task<> APIClient::logout()
         // signing out goes on whatever the server said
     }
     if (self)
-        clearSession();
+        clearSession(KeptSession::Forget);
 }
 
 QCoro::Task<QString> APIClient::deviceKey(QString vesselId)

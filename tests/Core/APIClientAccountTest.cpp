@@ -165,6 +165,26 @@ TEST_F(AccountCallsTest, LogoutWithoutSessionSendsNothingAndUnreachableServerSti
     EXPECT_FALSE(client.isAuthenticated());
 }
 
+TEST_F(AccountCallsTest, SigningOutLeavesNoKeptSessionWhateverTheClientHeld)
+{
+    ScriptedHttpServer server;
+    ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
+    const QString key = QString::fromUtf16(APIClient::kSessionKey);
+
+    APIClient none; // nothing kept when it was made
+    Keychain::set(QStringLiteral("pelorin_session=older"), key);
+    TestAsync::await(none.logout());
+    EXPECT_TRUE(sessionItem().isEmpty()) << "signing out with no session held";
+
+    APIClient client;
+    client.storeCookie(QStringLiteral("pelorin_session=newer"));
+    Keychain::set(QStringLiteral("pelorin_session=older"), key); // the newer one never reached the keychain
+    server.enqueue(ScriptedReply::json(200, "{}"));
+    TestAsync::await(client.logout());
+    EXPECT_TRUE(sessionItem().isEmpty()) << "signing out with another session kept";
+    EXPECT_FALSE(client.isAuthenticated());
+}
+
 TEST_F(AccountCallsTest, ARefusedSessionEndsOnlyTheClientThatHeldIt)
 {
     DevServer server;
