@@ -1,11 +1,8 @@
 #include "Maintenance/MaintFormRules.h"
 
-#include "Design/PLPalette.h"
+#include "Core/JSONEncode.h"
 #include "Maintenance/MaintFormat.h"
 #include "Maintenance/MaintLogic.h"
-#include "Maintenance/MaintStore.h"
-
-#include <QtCore/QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -112,11 +109,6 @@ QString unreadableNumberText(const QString &label)
     return u"« "_s + label + u" » n’est pas un nombre lisible (ex. 12,5)."_s;
 }
 
-QColor categoryColor(MaintCategory category, const PLPalette &palette)
-{
-    return palette.ownColorOr(QColor(MaintVocabulary::colorHex(category)), palette.brand);
-}
-
 // ---- Ticket ----
 
 TicketState openTicket(const std::optional<MaintTicket> &editing, QDate today)
@@ -198,7 +190,7 @@ Outcome ticketFields(const TicketState &state)
         {u"dueEngineHours"_s, engineHours},
         {u"estimatedHours"_s, hours},
         {u"estimatedCost"_s, cost},
-        {u"requiredItems"_s, MaintStore::encodeItems(items)},
+        {u"requiredItems"_s, JSONEncode::value(items)},
     };
     return {std::move(fields), {}};
 }

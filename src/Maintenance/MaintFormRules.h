@@ -8,12 +8,10 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
-#include <QtGui/QColor>
+#include <QtCore/QUrl>
 
 #include <optional>
 #include <vector>
-
-struct PLPalette;
 
 /**
  * The rules of the ticket, intervention and invoice forms, apart from their views: what a form
@@ -52,9 +50,6 @@ struct NumberField
 [[nodiscard]] NumberField readNumber(const QString &text);
 /** "« <label> » n’est pas un nombre lisible (ex. 12,5)." */
 [[nodiscard]] QString unreadableNumberText(const QString &label);
-
-/** The tint of a category in `palette`: its own colour, or the palette's brand where own colours are not drawn. */
-[[nodiscard]] QColor categoryColor(MaintCategory category, const PLPalette &palette);
 
 /** What a form's save gives: the dictionary for the store, or the message shown instead. */
 struct Outcome

@@ -2,6 +2,7 @@
 
 #include "Account/AuthStore.h"
 #include "Core/JSONDecode.h"
+#include "Core/JSONEncode.h"
 #include "Core/JSONWriter.h"
 #include "Engine/OfflineStore.h"
 #include "Maintenance/MaintLogic.h"
@@ -120,19 +121,6 @@ const MaintSnapshot &MaintStore::data() const
 QString MaintStore::cachePath(const QString &vesselId) const
 {
     return m_offline.directory(kMaintCacheFolder) + u'/' + CacheFile::safeName(vesselId) + u".json"_s;
-}
-
-JSONValue MaintStore::encodeItems(const std::vector<MaintRequiredItem> &items)
-{
-    JSONValue::Array array;
-    array.reserve(items.size());
-    for (const MaintRequiredItem &item : items) {
-        array.push_back(JSONValue(JSONValue::Object{{u"id"_s, JSONValue(item.id)},
-                                                    {u"name"_s, JSONValue(item.name)},
-                                                    {u"acquired"_s, JSONValue(item.acquired)},
-                                                    {u"purchaseUrl"_s, JSONValue(item.purchaseUrl)}}));
-    }
-    return JSONValue(std::move(array));
 }
 
 namespace {
@@ -783,7 +771,7 @@ QCoro::Task<> MaintStore::setRequiredItem(MaintTicket ticket, MaintRequiredItem 
             if (each.id == item.id)
                 each.acquired = acquired;
         }
-        MaintFields fields{{u"requiredItems"_s, encodeItems(items)}};
+        MaintFields fields{{u"requiredItems"_s, JSONEncode::value(items)}};
         MaintTicket saved = co_await MaintAPI::patchTicket(m_api, vesselId, ticket.id, std::move(fields));
         if (!self)
             throw CancelledError();

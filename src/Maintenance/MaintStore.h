@@ -84,8 +84,6 @@ public:
 
     /** The cache file's text of a log: the six lists as the server's fetch sends them. Any thread. */
     [[nodiscard]] static QByteArray encodeCache(const MaintSnapshot &log);
-    /** The "requiredItems" array the server expects: {id, name, acquired, purchaseUrl} per item, in order. */
-    [[nodiscard]] static JSONValue encodeItems(const std::vector<MaintRequiredItem> &items);
 
     /** Shows the vessel's cached log (a new vessel) and fetches the current one. Never throws. */
     QCoro::Task<> load(QString vesselId);

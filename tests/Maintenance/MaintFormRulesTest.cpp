@@ -1,13 +1,12 @@
 // The rules of the maintenance forms without their views: the number fields (read, empty or
 // refused by name), the dictionaries of the ticket, intervention and invoice saves, the opening
-// states, the web links the link button offers, the category tints, and the invoice document
-// told by its first bytes and measured before it is read.
+// states, the web links the link button offers, and the invoice document told by its first bytes
+// and measured before it is read.
 #include "MaintMoneyTesting.h"
 #include "Maintenance/MaintDocumentFile.h"
 #include "Maintenance/MaintFormRules.h"
 
 #include "Core/JSONValue.h"
-#include "Design/PLPalette.h"
 #include "Support/TestAsync.h"
 
 #include <QtCore/QFile>
@@ -345,19 +344,6 @@ TEST(MaintFormRules, OnlyHttpAndHttpsLinksAreOffered)
         const std::optional<QUrl> url = webLink(c.text);
         EXPECT_EQ(url ? url->toString() : QString(), c.opened);
     }
-}
-
-TEST(MaintFormRules, CategoriesTakeTheirTintExceptInNightRed)
-{
-    for (const PLPalette::Theme theme : {PLPalette::Theme::Light, PLPalette::Theme::Dark}) {
-        const PLPalette palette = PLPalette::resolve(theme);
-        EXPECT_EQ(categoryColor(MaintCategory::safety, palette).name(), u"#f43f5e"_s);
-        EXPECT_EQ(categoryColor(MaintCategory::admin, palette).name(), u"#64748b"_s);
-        EXPECT_EQ(categoryColor(MaintCategory::other, palette).name(), u"#10b981"_s);
-    }
-    const PLPalette night = PLPalette::resolve(PLPalette::Theme::NightRed);
-    for (const MaintCategory category : MaintVocabulary::allCases<MaintCategory>())
-        EXPECT_EQ(categoryColor(category, night), night.brand);
 }
 
 namespace {

@@ -114,6 +114,8 @@ TEST(VocabularyTest, CasesComeInDeclarationOrderWithTheirLabels)
     EXPECT_EQ(MaintVocabulary::label(MaintTicketSort::updated), u"Dernière modification"_s);
     EXPECT_EQ(MaintVocabulary::systemImage(MaintCategory::hull), u"water.waves"_s);
     EXPECT_EQ(MaintVocabulary::colorHex(MaintCategory::engine), u"#f59e0b"_s);
+    EXPECT_EQ(MaintVocabulary::colorHex(MaintCategory::safety), u"#f43f5e"_s);
+    EXPECT_EQ(MaintVocabulary::colorHex(MaintCategory::admin), u"#64748b"_s);
     EXPECT_EQ(MaintVocabulary::colorHex(MaintCategory::other), u"#10b981"_s);
     QStringList ascending;
     for (MaintTicketSort sort : sorts) {
