@@ -708,6 +708,16 @@ INSTANTIATE_TEST_SUITE_P(Themes, SettingsScreenshotTest, TestQuick::kThemes, Tes
 
 namespace {
 
+/** The settings panes over preferences of their own, in a folder of their own. */
+struct PanesOverPreferences {
+    QTemporaryDir folder;
+    APIClient client;
+    PreferencesStore preferences{client, Clock::shared(), folder.filePath(u"prefs"_qs)};
+    UiStateSync uiState{{client, Clock::shared(), folder.filePath(u"ui"_qs)}};
+    TelemetryStore telemetry;
+    SettingsPanes panes{{preferences, ThemeStore::shared(), telemetry, uiState, folder.path()}};
+};
+
 /** The ids of the indicator pane's rows switched on. */
 QStringList shownRows(const SettingsPanes &panes)
 {
@@ -725,12 +735,9 @@ QStringList shownRows(const SettingsPanes &panes)
 // indicators, and switching one off and on again changes none of the others anywhere.
 TEST(SettingsIndicatorsTest, ANewAccountsIndicatorsAgreeAndOneSwitchTouchesNoOther)
 {
-    QTemporaryDir folder;
-    APIClient client;
-    PreferencesStore preferences(client, Clock::shared(), folder.filePath(u"prefs"_qs));
-    UiStateSync uiState({client, Clock::shared(), folder.filePath(u"ui"_qs)});
-    TelemetryStore telemetry;
-    SettingsPanes panes({preferences, ThemeStore::shared(), telemetry, uiState, folder.path()});
+    PanesOverPreferences harness;
+    PreferencesStore &preferences = harness.preferences;
+    SettingsPanes &panes = harness.panes;
 
     const QStringList pane = shownRows(panes);
     QStringList bar = KpiBarSettings::barKeys(preferences);
@@ -759,12 +766,9 @@ TEST(SettingsIndicatorsTest, ANewAccountsIndicatorsAgreeAndOneSwitchTouchesNoOth
 // The calculated KPIs' window is held to its ends whatever the caller asks; a non-number keeps the stored one.
 TEST(SettingsKpiWindowTest, HeldToOneMinuteToThreeHours)
 {
-    QTemporaryDir folder;
-    APIClient client;
-    PreferencesStore preferences(client, Clock::shared(), folder.filePath(u"prefs"_qs));
-    UiStateSync uiState({client, Clock::shared(), folder.filePath(u"ui"_qs)});
-    TelemetryStore telemetry;
-    SettingsPanes panes({preferences, ThemeStore::shared(), telemetry, uiState, folder.path()});
+    PanesOverPreferences harness;
+    PreferencesStore &preferences = harness.preferences;
+    SettingsPanes &panes = harness.panes;
 
     const std::pair<double, double> cases[] = {{0, 1}, {-5, 1}, {1, 1}, {1.5, 1.5}, {180, 180}, {181, 180}, {1e9, 180}};
     for (const auto &[asked, stored] : cases) {
