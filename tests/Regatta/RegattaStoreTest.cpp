@@ -514,16 +514,10 @@ TEST_F(RegattaStoreTest, AFailedRefreshAppliesNothingAndSaysSo)
     const Row rows[] = {{"state refused", u"state"_s}, {"tracks refused", u"tracks"_s}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        // The refusal holds for every request of the row: a request the previous row gave up
-        // on may reach the server only now, and it must not take the row's only refusal.
-        server->addFault(DevServerFault(u"/api/v1/account/regattas/"_s + race.id + u'/' + row.path)
-                             .method(u"GET"_s)
-                             .status(500)
-                             .count(1000));
+        fault(u"account/regattas/"_s + race.id + u'/' + row.path, u"GET"_s, 500);
         regattas->open(race);
         ASSERT_TRUE(TestAsync::spinUntil([&] { return regattas->error().has_value(); }));
         TestAsync::spin();
-        (void)server->callTestHook(u"reset"_s); // the server answers again
         EXPECT_EQ(regattas->errorText(), RegattaStore::kPositionsText);
         EXPECT_FALSE(regattas->state());
         EXPECT_TRUE(regattas->tracks().empty()) << "not even the request that succeeded";
