@@ -504,7 +504,6 @@ TEST_F(RegattaStoreTest, AFollowedRaceRefreshesStateAndTracksEveryThreeSecondsFr
 TEST_F(RegattaStoreTest, AFailedRefreshAppliesNothingAndSaysSo)
 {
     regattas = makeRegattas();
-    const RaceSummary race = raceUnderWay();
     Refreshes refreshes(*regattas);
     struct Row
     {
@@ -514,6 +513,10 @@ TEST_F(RegattaStoreTest, AFailedRefreshAppliesNothingAndSaysSo)
     const Row rows[] = {{"state refused", u"state"_s}, {"tracks refused", u"tracks"_s}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
+        // Each row follows a race of its own: a refused state cancels the tracks request beside
+        // it, which the server may still serve once the next row's fault is armed, and on the
+        // same race it would take that fault in place of the request the row is about.
+        const RaceSummary race = raceUnderWay();
         fault(u"account/regattas/"_s + race.id + u'/' + row.path, u"GET"_s, 500);
         regattas->open(race);
         ASSERT_TRUE(TestAsync::spinUntil([&] { return regattas->error().has_value(); }));
