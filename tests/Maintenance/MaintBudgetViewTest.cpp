@@ -1,8 +1,9 @@
 // The budget and shopping tabs offscreen in light, dark and night red against the stand-in
-// server: a year's pie, envelopes and invoices; the budget sheet saving one row at a time and
-// keeping an amount it cannot read (or a refused save) on its own row; an invoice opened in its
-// sheet and its attachment in the preview; the shopping list's ticks, quick add, quick ticks on
-// several rows, and the free item's sheet.
+// server: a year's pie, envelopes and invoices under top parts that stay whole whichever of
+// their heights comes first; the budget sheet saving one row at a time and keeping an amount it
+// cannot read (or a refused save) on its own row; an invoice opened in its sheet and its
+// attachment in the preview; the shopping list's ticks, quick add, quick ticks on several rows,
+// and the free item's sheet.
 #include "MaintMoneyTesting.h"
 #include "Maintenance/MaintScreenModel.h"
 
@@ -90,6 +91,21 @@ protected:
         ASSERT_TRUE(TestAsync::spinUntil([&] { return !m_store.busy() && !m_store.isLoading(); }));
         m_scene.settle();
     }
+    /**
+     * The list's top parts start at the list's own top in the frame drawn now: a list placed for
+     * an earlier height of its header opens scrolled, the header cut under the title row.
+     */
+    void expectOpenAtTop(const char *when)
+    {
+        m_scene.layOut();
+        QQuickItem *list = m_scene.item(u"maintList"_s);
+        ASSERT_TRUE(list) << when;
+        auto *header = list->property("headerItem").value<QQuickItem *>();
+        ASSERT_TRUE(header) << when;
+        EXPECT_NEAR(header->mapToScene(QPointF()).y(), list->mapToScene(QPointF()).y(), 0.5)
+            << when << ": contentY " << list->property("contentY").toDouble() << ", originY "
+            << list->property("originY").toDouble() << ", header " << header->height();
+    }
     std::optional<MaintShoppingItem> item(const QString &id)
     {
         for (const MaintShoppingItem &i : m_store.data().shoppingItems) {
@@ -133,6 +149,7 @@ TEST_P(MaintBudgetViewTest, TheYearShowsItsPieEnvelopesAndEveryInvoice)
 {
     ASSERT_TRUE(open());
     loadDemo();
+    expectOpenAtTop("loaded");
     EXPECT_EQ(m_screen->budget()->year(), kMaintBudgetViewYear);
     // Nothing in the year yet: no chart, an undefined budget.
     EXPECT_EQ(m_scene.text(u"budgetDomainsEmpty"_s), u"Aucune dépense enregistrée en 2040."_s);
@@ -163,6 +180,20 @@ TEST_P(MaintBudgetViewTest, TheYearShowsItsPieEnvelopesAndEveryInvoice)
     EXPECT_EQ(m_scene.text(u"familyShare"_s, m_scene.item(u"familyTile_port"_s)), u"À définir"_s);
     EXPECT_EQ(m_scene.text(u"invoicesTitle"_s), u"Factures ("_s + QString::number(seeded + 3) + u')');
     EXPECT_FALSE(m_scene.items(u"invoiceRow"_s).empty());
+    expectOpenAtTop("invoices added");
+
+    // The rows made again right after a frame placed a taller header, before the loop turns
+    // (a reply read at that moment): the list stays at its top. A year without invoices has
+    // no chart, a shorter header.
+    m_screen->budget()->setYear(kMaintBudgetViewYear + 1);
+    m_scene.settle();
+    expectOpenAtTop("a year without invoices");
+    m_screen->budget()->setYear(kMaintBudgetViewYear);
+    m_scene.layOut();
+    Q_EMIT m_store.snapshotChanged();
+    m_scene.settle();
+    EXPECT_EQ(m_screen->budget()->year(), kMaintBudgetViewYear);
+    expectOpenAtTop("rows made again after the header grew");
     m_scene.screenshot(u"maintenance"_s, u"budget"_s);
 
     // Narrow: the summary above the domains, the legend under the chart.
@@ -175,6 +206,7 @@ TEST_P(MaintBudgetViewTest, TheYearShowsItsPieEnvelopesAndEveryInvoice)
     QQuickItem *legendItem = m_scene.item(u"budgetLegend"_s);
     ASSERT_TRUE(legendItem);
     EXPECT_GE(legendItem->mapToScene({0, 0}).y(), pie->mapToScene({0, pie->height()}).y());
+    expectOpenAtTop("narrow");
     m_scene.screenshot(u"maintenance"_s, u"budget-narrow"_s);
 }
 

@@ -278,7 +278,10 @@ Rectangle {
             // section's cards): the header grows upwards, above the rows, otherwise.
             property bool pinnedTop: true
             onMovementEnded: pinnedTop = contentY <= originY - topMargin + 1
-            onOriginYChanged: if (pinnedTop) Qt.callLater(() => { if (list.pinnedTop) list.contentY = list.originY - list.topMargin })
+            // The place follows the header at once, in the frame that gives it its new height:
+            // a later turn would show that frame cut, and rows made again before it (a reply
+            // read meanwhile) would take the cut place for one the crew scrolled to and keep it.
+            onOriginYChanged: if (pinnedTop) contentY = originY - topMargin
             // the width rule's margin moves the rows with it
             onLeftMarginChanged: contentX = -leftMargin
             Connections {
