@@ -281,7 +281,22 @@ TEST_P(WeatherDownloadViewTest, AZoneItsModelsABundleADownloadThenTheStoredWeath
     // the bundles' tab marks the one on this computer
     view->setTab(1);
     EXPECT_TRUE(visible(u"weatherBundleOnDevice"_s));
+    // The row's two buttons keep from their making the width their label and symbol ask, and
+    // share the row's room in that proportion: a width that grows once the card shows leaves
+    // the row shared out from the old one, a layout that differs from run to run.
+    QQuickItem *refreshBundle = part(u"weatherBundleRefresh"_s);
+    QQuickItem *editBundle = part(u"weatherBundleEdit"_s);
+    ASSERT_TRUE(refreshBundle && editBundle);
+    const qreal refreshAsked = refreshBundle->implicitWidth();
+    const qreal editAsked = editBundle->implicitWidth();
     scene.screenshot(u"offline"_s, u"weather-bundles"_s);
+    EXPECT_DOUBLE_EQ(refreshBundle->implicitWidth(), refreshAsked);
+    EXPECT_DOUBLE_EQ(editBundle->implicitWidth(), editAsked);
+    const qreal shared = refreshBundle->width() + editBundle->width();
+    EXPECT_GT(shared, refreshAsked + editAsked);
+    EXPECT_NEAR(refreshBundle->width(), shared * refreshAsked / (refreshAsked + editAsked), 1.5)
+        << "Actualiser " << refreshBundle->width() << " of " << refreshAsked << ", Modifier "
+        << editBundle->width() << " of " << editAsked;
     view->setTab(0);
 
     // deleting asks first

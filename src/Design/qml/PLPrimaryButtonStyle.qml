@@ -44,8 +44,11 @@ PLButtonBase {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        // the symbol sits just before the centred label, in the room the padding leaves it
-        leftPadding: symbol.visible ? symbol.implicitWidth + 6 : 0
+        // the symbol sits just before the centred label, in the room the padding leaves it;
+        // the room follows the name, not `symbol.visible`, which is false while any ancestor is
+        // hidden: a button made in a hidden card would otherwise grow once it shows, after the
+        // layout around it has shared the row out
+        leftPadding: control.systemImage.length > 0 ? symbol.implicitWidth + 6 : 0
 
         PLSymbol {
             id: symbol
