@@ -613,6 +613,43 @@ TEST_F(DesignViewTest, StatTileShowsAFigureOfSeveralWordsWhole)
     EXPECT_LE(value->width(), 40.0);
 }
 
+// A control made inside a hidden card takes the size it will have once shown: a size that
+// grew on showing would come after the layout around it had shared its row out.
+TEST_F(DesignViewTest, ControlsMadeHiddenTakeTheSizeTheyHaveShown)
+{
+    QQuickItem *root = show(R"(
+        import QtQuick
+        import PelorinLink.Design
+        Item {
+            component Controls: Column {
+                PLChip { objectName: "chip"; text: "Vent"; symbol: "wind"; detail: "12 kn" }
+                PLIconButton { objectName: "iconButton"; symbol: "trash"; label: "Supprimer"; text: "Supprimer" }
+                PLPrimaryButtonStyle { objectName: "primary"; text: "Actualiser"; systemImage: "arrow.clockwise" }
+                PLSecondaryButtonStyle { objectName: "secondary"; text: "Modifier"; systemImage: "pencil" }
+                PLStatTile { objectName: "tile"; width: 120; label: "Vitesse"; value: "7,4"; unit: "kn" }
+            }
+            Controls { objectName: "shown" }
+            Controls { objectName: "hidden"; visible: false }
+        })");
+    ASSERT_TRUE(root);
+    (void)m_window->grabWindow();
+    auto *shown = root->findChild<QQuickItem *>(u"shown"_s);
+    auto *hidden = root->findChild<QQuickItem *>(u"hidden"_s);
+    ASSERT_TRUE(shown && hidden);
+    for (const char *name : {"chip", "iconButton", "primary", "secondary"}) {
+        auto *a = shown->findChild<QQuickItem *>(QString::fromLatin1(name));
+        auto *b = hidden->findChild<QQuickItem *>(QString::fromLatin1(name));
+        ASSERT_TRUE(a && b) << name;
+        EXPECT_GT(a->implicitWidth(), 0) << name;
+        EXPECT_EQ(b->implicitWidth(), a->implicitWidth()) << name;
+        EXPECT_EQ(b->implicitHeight(), a->implicitHeight()) << name;
+    }
+    auto *shownFigure = shown->findChild<QQuickItem *>(u"tileValue"_s);
+    auto *hiddenFigure = hidden->findChild<QQuickItem *>(u"tileValue"_s);
+    ASSERT_TRUE(shownFigure && hiddenFigure);
+    EXPECT_EQ(hiddenFigure->width(), shownFigure->width()) << "the unit's room is kept";
+}
+
 TEST_F(DesignViewTest, SegmentedWithoutOptionsDrawsOnlyItsFrame)
 {
     QQuickItem *control = show(R"(

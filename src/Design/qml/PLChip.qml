@@ -34,9 +34,11 @@ PLButtonBase {
     Accessible.checked: selected
 
     contentItem: Item {
-        // from the pieces' own sizes: the texts' width follows the chip's
-        implicitWidth: (glyph.visible ? glyph.implicitWidth + chip.spacing : 0) + texts.implicitWidth
-        implicitHeight: Math.max(glyph.visible ? glyph.implicitHeight : 0, texts.implicitHeight)
+        // from the pieces' own sizes, whether the chip is shown or not (`visible` is false under
+        // a hidden card, and a size that grew when it shows would come after the row was shared
+        // out): the texts' width follows the chip's
+        implicitWidth: (chip.symbol.length > 0 ? glyph.implicitWidth + chip.spacing : 0) + texts.implicitWidth
+        implicitHeight: Math.max(chip.symbol.length > 0 ? glyph.implicitHeight : 0, texts.implicitHeight)
 
         Row {
             anchors.verticalCenter: parent.verticalCenter
@@ -54,9 +56,9 @@ PLButtonBase {
             Item {
                 id: texts
                 anchors.verticalCenter: parent.verticalCenter
-                readonly property real room: Math.max(0, chip.availableWidth - (glyph.visible ? glyph.implicitWidth + chip.spacing : 0))
-                implicitWidth: Math.max(label.implicitWidth, detailText.visible ? detailText.implicitWidth : 0)
-                implicitHeight: label.implicitHeight + (detailText.visible ? 1 + detailText.implicitHeight : 0)
+                readonly property real room: Math.max(0, chip.availableWidth - (chip.symbol.length > 0 ? glyph.implicitWidth + chip.spacing : 0))
+                implicitWidth: Math.max(label.implicitWidth, chip.detail.length > 0 ? detailText.implicitWidth : 0)
+                implicitHeight: label.implicitHeight + (chip.detail.length > 0 ? 1 + detailText.implicitHeight : 0)
                 width: chip.leading ? room : Math.min(implicitWidth, room)
                 height: implicitHeight
 

@@ -47,10 +47,12 @@ PLButtonBase {
     ToolTip.delay: helpDelay
 
     contentItem: Item {
-        // from the pieces' own sizes: the row's width follows the button's while `leading`
-        implicitWidth: (glyph.visible ? glyph.implicitWidth : 0) + (glyph.visible && caption.visible ? control.spacing : 0)
-                       + (caption.visible ? caption.implicitWidth : 0)
-        implicitHeight: Math.max(glyph.visible ? glyph.implicitHeight : 0, caption.visible ? caption.implicitHeight : 0)
+        // from the pieces' own sizes, whether the button is shown or not (`visible` is false
+        // under a hidden card): the row's width follows the button's while `leading`
+        implicitWidth: (control.symbol.length > 0 ? glyph.implicitWidth : 0) + (control.symbol.length > 0 && control.showsText && control.text.length > 0 ? control.spacing : 0)
+                       + (control.showsText && control.text.length > 0 ? caption.implicitWidth : 0)
+        implicitHeight: Math.max(control.symbol.length > 0 ? glyph.implicitHeight : 0,
+                                 control.showsText && control.text.length > 0 ? caption.implicitHeight : 0)
 
         Row {
             id: row
@@ -73,7 +75,7 @@ PLButtonBase {
                 id: caption
                 anchors.verticalCenter: parent.verticalCenter
                 visible: control.showsText && control.text.length > 0
-                width: control.leading ? Math.max(0, control.availableWidth - (glyph.visible ? glyph.implicitWidth + control.spacing : 0))
+                width: control.leading ? Math.max(0, control.availableWidth - (control.symbol.length > 0 ? glyph.implicitWidth + control.spacing : 0))
                                        : implicitWidth
                 text: control.text
                 textFormat: Text.PlainText

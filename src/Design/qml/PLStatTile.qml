@@ -36,7 +36,7 @@ ColumnLayout {
             id: valueText
             objectName: "tileValue"
             width: Math.max(0, Math.min(Math.ceil(fullWidth.advanceWidth) + 1,
-                                        root.width - (unitText.visible ? unitText.implicitWidth + parent.spacing : 0)))
+                                        root.width - (root.unit.length > 0 ? unitText.implicitWidth + parent.spacing : 0)))
             text: root.value
             textFormat: Text.PlainText
             font: Theme.mono(34, Font.Medium)
