@@ -53,8 +53,8 @@ Item {
                                                       tile.trendGlyph !== "" ? trend.implicitWidth : 0,
                                                       tile.unit !== "" ? unit.implicitWidth : 0, root.compact)
             Layout.fillWidth: true
-            implicitHeight: Math.max(label.implicitHeight, trend.visible ? trend.implicitHeight : 0,
-                                     unit.visible ? unit.implicitHeight : 0)
+            implicitHeight: Math.max(label.implicitHeight, tile.trendGlyph !== "" && header.fit.trend ? trend.implicitHeight : 0,
+                                     tile.unit !== "" && header.fit.unit ? unit.implicitHeight : 0)
 
             Text {
                 id: label
@@ -120,8 +120,8 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     // Its natural width, the text shrinking (down to 0.3) in a narrower tile.
                     width: Math.min(implicitWidth, valueBox.width
-                                    - (portArrow.visible ? portArrow.width + 4 : 0)
-                                    - (starboardArrow.visible ? starboardArrow.width + 4 : 0))
+                                    - (tile.side === "port" ? portArrow.width + 4 : 0)
+                                    - (tile.side === "starboard" ? starboardArrow.width + 4 : 0))
                     text: tile.valueText
                     font: Theme.mono(root.compact ? 22 : 44, Font.DemiBold)
                     fontSizeMode: Text.HorizontalFit
