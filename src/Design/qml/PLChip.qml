@@ -34,11 +34,15 @@ PLButtonBase {
     Accessible.checked: selected
 
     contentItem: Item {
-        // from the pieces' own sizes, whether the chip is shown or not (`visible` is false under
-        // a hidden card, and a size that grew when it shows would come after the row was shared
-        // out): the texts' width follows the chip's
-        implicitWidth: (chip.symbol.length > 0 ? glyph.implicitWidth + chip.spacing : 0) + texts.implicitWidth
-        implicitHeight: Math.max(chip.symbol.length > 0 ? glyph.implicitHeight : 0, texts.implicitHeight)
+        id: pieces
+        // what the chip holds, whether it is shown or not (`visible` is false under a hidden
+        // card, and a size that grew when it shows would come after the row was shared out):
+        // the sizes follow these, and the texts' width follows the chip's
+        readonly property bool hasGlyph: chip.symbol.length > 0
+        readonly property bool hasDetail: chip.detail.length > 0
+        readonly property real glyphRoom: hasGlyph ? glyph.implicitWidth + chip.spacing : 0
+        implicitWidth: glyphRoom + texts.implicitWidth
+        implicitHeight: Math.max(hasGlyph ? glyph.implicitHeight : 0, texts.implicitHeight)
 
         Row {
             anchors.verticalCenter: parent.verticalCenter
@@ -48,7 +52,7 @@ PLButtonBase {
             PLSymbol {
                 id: glyph
                 anchors.verticalCenter: parent.verticalCenter
-                visible: chip.symbol.length > 0
+                visible: pieces.hasGlyph
                 name: chip.symbol
                 size: chip.symbolSize
                 color: chip.shownTint
@@ -56,9 +60,9 @@ PLButtonBase {
             Item {
                 id: texts
                 anchors.verticalCenter: parent.verticalCenter
-                readonly property real room: Math.max(0, chip.availableWidth - (chip.symbol.length > 0 ? glyph.implicitWidth + chip.spacing : 0))
-                implicitWidth: Math.max(label.implicitWidth, chip.detail.length > 0 ? detailText.implicitWidth : 0)
-                implicitHeight: label.implicitHeight + (chip.detail.length > 0 ? 1 + detailText.implicitHeight : 0)
+                readonly property real room: Math.max(0, chip.availableWidth - pieces.glyphRoom)
+                implicitWidth: Math.max(label.implicitWidth, pieces.hasDetail ? detailText.implicitWidth : 0)
+                implicitHeight: label.implicitHeight + (pieces.hasDetail ? 1 + detailText.implicitHeight : 0)
                 width: chip.leading ? room : Math.min(implicitWidth, room)
                 height: implicitHeight
 
@@ -77,7 +81,7 @@ PLButtonBase {
                     id: detailText
                     y: label.height + 1
                     width: parent.width
-                    visible: chip.detail.length > 0
+                    visible: pieces.hasDetail
                     text: chip.detail
                     textFormat: Text.PlainText
                     font: Theme.ui(10, Font.Normal)

@@ -47,23 +47,25 @@ PLButtonBase {
     ToolTip.delay: helpDelay
 
     contentItem: Item {
-        // from the pieces' own sizes, whether the button is shown or not (`visible` is false
-        // under a hidden card): the row's width follows the button's while `leading`
-        implicitWidth: (control.symbol.length > 0 ? glyph.implicitWidth : 0) + (control.symbol.length > 0 && control.showsText && control.text.length > 0 ? control.spacing : 0)
-                       + (control.showsText && control.text.length > 0 ? caption.implicitWidth : 0)
-        implicitHeight: Math.max(control.symbol.length > 0 ? glyph.implicitHeight : 0,
-                                 control.showsText && control.text.length > 0 ? caption.implicitHeight : 0)
+        id: pieces
+        // what the button holds, whether it is shown or not (`visible` is false under a hidden
+        // card): the sizes follow these, and the row's width follows the button's while `leading`
+        readonly property bool hasGlyph: control.symbol.length > 0
+        readonly property bool hasCaption: control.showsText && control.text.length > 0
+        implicitWidth: (hasGlyph ? glyph.implicitWidth : 0) + (hasGlyph && hasCaption ? control.spacing : 0)
+                       + (hasCaption ? caption.implicitWidth : 0)
+        implicitHeight: Math.max(hasGlyph ? glyph.implicitHeight : 0, hasCaption ? caption.implicitHeight : 0)
 
         Row {
             id: row
             anchors.verticalCenter: parent.verticalCenter
             x: control.leading ? 0 : Math.round((control.availableWidth - width) / 2)
-            spacing: glyph.visible && caption.visible ? control.spacing : 0
+            spacing: pieces.hasGlyph && pieces.hasCaption ? control.spacing : 0
 
             PLSymbol {
                 id: glyph
                 anchors.verticalCenter: parent.verticalCenter
-                visible: control.symbol.length > 0
+                visible: pieces.hasGlyph
                 name: control.symbol
                 size: control.symbolSize
                 rotation: control.symbolRotation
@@ -74,8 +76,8 @@ PLButtonBase {
             Text {
                 id: caption
                 anchors.verticalCenter: parent.verticalCenter
-                visible: control.showsText && control.text.length > 0
-                width: control.leading ? Math.max(0, control.availableWidth - (control.symbol.length > 0 ? glyph.implicitWidth + control.spacing : 0))
+                visible: pieces.hasCaption
+                width: control.leading ? Math.max(0, control.availableWidth - (pieces.hasGlyph ? glyph.implicitWidth + control.spacing : 0))
                                        : implicitWidth
                 text: control.text
                 textFormat: Text.PlainText

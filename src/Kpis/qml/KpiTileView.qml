@@ -53,8 +53,12 @@ Item {
                                                       tile.trendGlyph !== "" ? trend.implicitWidth : 0,
                                                       tile.unit !== "" ? unit.implicitWidth : 0, root.compact)
             Layout.fillWidth: true
-            implicitHeight: Math.max(label.implicitHeight, tile.trendGlyph !== "" && header.fit.trend ? trend.implicitHeight : 0,
-                                     tile.unit !== "" && header.fit.unit ? unit.implicitHeight : 0)
+            // what the header holds, whether the tile is shown or not (`visible` is false under
+            // a hidden sheet): its height follows these
+            readonly property bool showsTrend: tile.trendGlyph !== "" && fit.trend
+            readonly property bool showsUnit: tile.unit !== "" && fit.unit
+            implicitHeight: Math.max(label.implicitHeight, showsTrend ? trend.implicitHeight : 0,
+                                     showsUnit ? unit.implicitHeight : 0)
 
             Text {
                 id: label
@@ -72,7 +76,7 @@ Item {
                 objectName: "kpiTrend"
                 anchors.verticalCenter: parent.verticalCenter
                 x: label.width + 4
-                visible: tile.trendGlyph !== "" && header.fit.trend
+                visible: header.showsTrend
                 text: tile.trendGlyph
                 font: Theme.ui(root.compact ? 9 : 12, Font.Bold)
                 color: tile.trendColor
@@ -83,7 +87,7 @@ Item {
                 objectName: "kpiUnit"
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.right: parent.right
-                visible: tile.unit !== "" && header.fit.unit
+                visible: header.showsUnit
                 text: tile.unit
                 font: Theme.ui(root.compact ? 9 : 11, Font.DemiBold)
                 color: Theme.palette.inkMuted
