@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kUser[] = R"({"id":"u1","email":"a@b.c","firstName":"A","lastName":"B","displayName":"A B",)"
