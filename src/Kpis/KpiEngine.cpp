@@ -85,12 +85,15 @@ KpiEngine &KpiEngine::shared()
         // A sign-out or a change of vessel stops the services of the vessel left; the next
         // screen starts them again.
         AuthStore::shared().onReset([] { kSharedKpiEngine->reset(); });
+        QObject::connect(&AuthStore::shared(), &AuthStore::selectedVesselChanged, kSharedKpiEngine,
+                         &KpiEngine::followSelection);
     }
     return *kSharedKpiEngine;
 }
 
 void KpiEngine::activate()
 {
+    m_activated = true;
     const std::optional<QString> vessel = m_services.selectedVessel();
     if (vessel == m_activeVessel)
         return;
@@ -98,6 +101,12 @@ void KpiEngine::activate()
     m_services.history->start(vessel);
     m_services.polar->start(vessel);
     m_services.uiState->start();
+}
+
+void KpiEngine::followSelection()
+{
+    if (m_activated)
+        activate();
 }
 
 void KpiEngine::reset()

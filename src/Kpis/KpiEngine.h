@@ -73,6 +73,13 @@ public:
     /** Starts the KPI history, the polar and the synced UI state when the selected vessel changed. */
     void activate();
     /**
+     * The selected vessel changed: once a screen has activated the engine, the new selection
+     * is served at once, not at the next screen's appearance. The screens of a start or a
+     * sign-in are made with the account, before its vessel is selected; without this they
+     * would be served the local states alone until another screen appeared.
+     */
+    void followSelection();
+    /**
      * Forgets the vessel served and the displays, and stops the KPI history and the polar, with
      * their requests and reloads (sign-out, change of vessel).
      */
@@ -132,6 +139,8 @@ private:
 
     Services m_services;
     std::optional<QString> m_activeVessel;
+    /** A screen has activated the engine: it follows the selected vessel from then on. */
+    bool m_activated = false;
     bool m_stale = true;
     bool m_notifyPosted = false; ///< a displaysChanged() waits in the event loop
     std::optional<qint64> m_notifyDueMs; ///< monotonic time a displaysChanged() is due on the clock

@@ -200,3 +200,27 @@ TEST_F(AccountOperationsTest, DeletionLeavesNothingOfTheAccountOnThisComputer)
     // every step was done: the sign-in screen says the account is gone, not that a session ran out
     EXPECT_EQ(store->notice(), std::optional(QString::fromUtf16(AuthStore::kDeletedNotice)));
 }
+
+// A call still on its way when the account is deleted meets a session that is gone: its 401
+// reaches the store while the deletion signs out, and is no expiry, so the sign-in screen never
+// says that a session ran out.
+TEST_F(AccountOperationsTest, ACallRefusedDuringTheDeletionIsNoExpiry)
+{
+    DevServer devserver;
+    signInDemo(devserver);
+    QStringList notices;
+    QObject::connect(store.get(), &AuthStore::noticeChanged, store.get(),
+                     [&] { notices << store->notice().value_or(QString()); });
+    // The sign-out of the deletion waits on the server while the refused call comes back.
+    (void)devserver.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), 1'718'884'800'000.0}});
+    devserver.addFault(DevServerFault(QStringLiteral("/api/v1/auth/logout")).delayMs(1000));
+    QCoro::Task<> deleting = store->deleteAccount(devserver.demoPassword());
+    ASSERT_TRUE(devserver.holds(1));
+    TestAsync::await(store->revalidate());
+    TestAsync::spin(); // the refusal reaches the store
+    (void)devserver.callTestHook(QStringLiteral("clock"), {{QStringLiteral("advanceMs"), 1000}});
+    TestAsync::await(std::move(deleting));
+    EXPECT_FALSE(store->user());
+    EXPECT_FALSE(notices.contains(QString::fromUtf16(AuthStore::kExpiredNotice))) << qPrintable(notices.join(u" | "));
+    EXPECT_EQ(store->notice(), std::optional(QString::fromUtf16(AuthStore::kDeletedNotice)));
+}

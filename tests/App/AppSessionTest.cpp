@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kUser[] = R"({"id":"u1","email":"a@b.c","firstName":"A","lastName":"B","displayName":"A B",)"
@@ -120,6 +122,40 @@ TEST_F(AppSessionTest, HookAddedDuringThePreferencesLoadRunsInThatSession)
     time.advance(std::chrono::seconds(1));
     TestAsync::await(std::move(run));
     EXPECT_EQ(hookCalls, (QStringList{QStringLiteral("v1/loaded"), QStringLiteral("late:v1")}));
+}
+
+// While the session lasts its preferences are fetched again on the clock, so that what another
+// device changed shows here; the sign-out ends it.
+TEST_F(AppSessionTest, TheSessionFetchesThePreferencesAgainOnTheClockUntilTheSignOut)
+{
+    TestAsync::VirtualTime time;
+    restoreCachedAccount();
+    server.setDefaultReply(ScriptedReply::json(200, kPreferences));
+    TestAsync::await(session->start());
+    const auto fetches = [this] {
+        const auto requests = server.requests();
+        return std::count_if(requests.begin(), requests.end(), [](const RecordedRequest &request) {
+            return request.method == "GET" && request.target == "/api/v1/account/preferences";
+        });
+    };
+    ASSERT_EQ(fetches(), 1);
+    time.advance(PreferencesStore::kRefreshInterval - std::chrono::seconds(1));
+    TestAsync::spin();
+    EXPECT_EQ(fetches(), 1);
+
+    server.setDefaultReply(ScriptedReply::json(200, R"({"preferences":{"settings":{},"themeMode":"light"}})"));
+    time.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return preferences->themeMode() == QStringLiteral("light"); }))
+        << "another device's change never showed";
+    EXPECT_EQ(fetches(), 2);
+
+    TestAsync::await(auth->logout());
+    const auto signedOut = fetches();
+    for (int turn = 0; turn < 3; ++turn) {
+        time.advance(PreferencesStore::kRefreshInterval);
+        TestAsync::spin();
+    }
+    EXPECT_EQ(fetches(), signedOut) << "the preferences of an account signed out are still fetched";
 }
 
 TEST_F(AppSessionTest, PreferencesSaveOnceAfterTheLastChange)

@@ -1,16 +1,24 @@
 // The real windows offscreen against the stand-in account server: signing in reaches the
 // shell, a refused sign-in shows the server's text until the user moves on, the server sheet
 // applies the address rules and closes on Escape, the sign-out shows while it runs, the
-// expiry notice greets the next sign-in, and the screenshots of the main screens.
+// expiry notice greets the next sign-in, the instrument column reads the dashboard's figures from
+// the first frames of a start and of a sign-in, and the screenshots of the main screens.
 
 #include "Account/AuthStore.h"
 #include "App/AppRouter.h"
 #include "App/ShellController.h"
 #include "Auth/AccountState.h"
 #include "Auth/AuthFlow.h"
+#include "Core/APIClient.h"
 #include "Core/AppConfig.h"
+#include "Core/Keychain.h"
+#include "Core/NetworkMonitor.h"
 #include "Design/ThemeStore.h"
 #include "Engine/MapEngine.h"
+#include "Kpis/KpiEngine.h"
+#include "Kpis/KpiFramePace.h"
+#include "Kpis/KpiHistory.h"
+#include "Kpis/PolarProvider.h"
 #include "NMEA/Net/NMEAConnectionManager.h"
 #include "NMEA/Store/BoatDataStore.h"
 
@@ -450,4 +458,85 @@ TEST_F(RootViewTest, TheInstrumentsButtonShowsTheLinkConnected)
     EXPECT_GE(log->property("count").toInt(), 1) << "with the live sentences";
     click(item(u"consoleBack"_s));
     EXPECT_NE(item(u"linkCard"_s), nullptr) << "and the way back leads to the cards";
+}
+
+namespace {
+
+/** The computed figures the instrument column and the dashboard both show. */
+const QStringList kComputedKpis{u"distance_window"_s, u"polar_pct"_s, u"polar_speed"_s, u"target_sail"_s};
+
+/** 16:00 in Paris, the tests' zone: the day's history runs from midnight, sixteen hours back. */
+constexpr qint64 kAfternoon = 1'718'892'000'000; // 2024-06-20T14:00:00Z
+
+} // namespace
+
+// The instrument column is made with the shell, before the account's vessel is selected: at a
+// start and at a sign-in its computed figures still come from the day's history and the
+// vessel's polar, the dashboard's, not from the few states received since.
+TEST_F(RootViewTest, TheInstrumentColumnShowsTheDashboardsFiguresAfterAStartAndASignIn)
+{
+    TestAsync::VirtualTime time(kAfternoon);
+    (void)server.callTestHook(u"clock"_s, {{u"nowMs"_s, double(kAfternoon)}});
+    ShellController::shared().selectModule(u"navigation"_s);
+    const auto texts = [this](const QString &prefix) {
+        QStringList shown;
+        for (const QString &kpi : kComputedKpis) {
+            QQuickItem *tile = findItem(m_window->contentItem(), prefix + kpi);
+            QQuickItem *value = tile ? findItem(tile, u"kpiValue"_s) : nullptr;
+            shown << (value ? value->property("text").toString() : u"<none>"_s);
+        }
+        return shown;
+    };
+    // The engine tells its screens at most four times a second on the clock, and the column's
+    // tiles take the change at the window's next frame or, without one, a little later.
+    const auto shown = [&] {
+        time.advance(KpiEngine::kNotifyInterval);
+        TestAsync::spin();
+        time.advance(KpiFramePace::kLongestWait);
+        TestAsync::spin();
+        (void)m_window->grabWindow();
+    };
+    // What the column shows once the day's history and the polar are in, before any other
+    // screen has shown; then the dashboard's "Indicateurs", which reads the same engine.
+    const auto columnThenDashboard = [&](const char *seam) {
+        SCOPED_TRACE(seam);
+        ASSERT_NE(item(u"kpiColumn"_s), nullptr);
+        const std::optional<QString> vessel = AuthStore::shared().selectedVesselId();
+        ASSERT_TRUE(TestAsync::spinUntil([&] {
+            const KpiHistory &history = KpiHistory::shared();
+            return history.vesselId() == vessel && !history.serverSamples().empty() && PolarProvider::shared().polar();
+        })) << "the column asked for neither the day's history nor the polar";
+        shown();
+        const QStringList column = texts(u"barTile_"_s);
+        for (const QString &text : column)
+            EXPECT_NE(text, u"—"_s) << qPrintable(column.join(u" | "_s));
+
+        ShellController::shared().selectModule(u"dashboard"_s);
+        QQuickItem *tab = item(u"pageTab-p-indicateurs"_s);
+        ASSERT_NE(tab, nullptr);
+        click(findItem(tab, u"pageTabButton"_s));
+        ASSERT_NE(item(u"tile-auto-distance_window"_s), nullptr);
+        shown();
+        EXPECT_EQ(texts(u"tile-auto-"_s), column);
+        ShellController::shared().selectModule(u"navigation"_s);
+    };
+
+    // A start on a kept session: what the program finds is what an earlier run of it left.
+    {
+        NetworkMonitor network;
+        APIClient client;
+        AuthStore earlier(AuthStore::Services{client, Clock::shared(), network, {}});
+        ASSERT_TRUE(TestAsync::await(earlier.login(server.demoEmail(), server.demoPassword())));
+    }
+    KpiEngine::shared().reset(); // a new process serves no vessel yet
+    APIClient::shared().storeCookie(Keychain::get(QString::fromUtf16(APIClient::kSessionKey)).value_or(QString()));
+    TestAsync::await(AuthStore::shared().restore());
+    ASSERT_NE(item(u"appShell"_s), nullptr);
+    columnThenDashboard("start");
+
+    TestAsync::await(AuthStore::shared().logout());
+    ASSERT_NE(item(u"signInButton"_s), nullptr);
+    ASSERT_TRUE(TestAsync::await(AuthStore::shared().login(server.demoEmail(), server.demoPassword())));
+    ASSERT_NE(item(u"appShell"_s), nullptr);
+    columnThenDashboard("sign-in");
 }

@@ -224,6 +224,32 @@ TEST_F(KpiEngineStoresTest, ActivationStartsTheServicesOncePerVessel)
     EXPECT_EQ(history.vesselId(), QStringLiteral("v2"));
 }
 
+// A screen made before the vessel is selected (the shell of a start or a sign-in) activates
+// the engine with no vessel; the selection that follows is served without another screen.
+TEST_F(KpiEngineStoresTest, OnceActivatedTheEngineFollowsTheSelection)
+{
+    selected = QStringLiteral("v1");
+    engine.followSelection();
+    EXPECT_EQ(history.vesselId(), std::nullopt) << "no screen has asked for the KPIs yet";
+    selected.reset();
+    engine.activate();
+    EXPECT_EQ(history.vesselId(), std::nullopt);
+    selected = QStringLiteral("v1");
+    engine.followSelection();
+    EXPECT_EQ(engine.activeVessel(), QStringLiteral("v1"));
+    EXPECT_EQ(history.vesselId(), QStringLiteral("v1"));
+    EXPECT_EQ(polar.vesselId(), QStringLiteral("v1"));
+    // a sign-out and the next sign-in, the screens staying
+    engine.reset();
+    selected.reset();
+    engine.followSelection();
+    EXPECT_EQ(history.vesselId(), std::nullopt);
+    selected = QStringLiteral("v2");
+    engine.followSelection();
+    EXPECT_EQ(history.vesselId(), QStringLiteral("v2"));
+    EXPECT_EQ(polar.vesselId(), QStringLiteral("v2"));
+}
+
 /** How the signed-in account leaves its vessel. */
 struct KpiLeaveCase
 {
@@ -299,9 +325,11 @@ TEST_P(KpiEngineLeaveTest, NothingAsksForTheVesselLeftAnyMore)
         TestAsync::await(auth.selectVessel(other));
     EXPECT_EQ(runningFor(left), 0) << "a load still running";
     TestAsync::spin();
-    EXPECT_FALSE(KpiHistory::shared().vesselId()) << "the history still follows the vessel left";
-    EXPECT_TRUE(KpiHistory::shared().serverSamples().empty());
-    EXPECT_FALSE(PolarProvider::shared().vesselId()) << "the polar still follows the vessel left";
+    // the screens that asked for the KPIs are served the vessel switched to at once, nothing after a sign-out
+    const std::optional<QString> followed = GetParam().signsOut ? std::nullopt : std::optional(other.id);
+    EXPECT_EQ(KpiHistory::shared().vesselId(), followed) << "the history still follows the vessel left";
+    EXPECT_TRUE(KpiHistory::shared().serverSamples().empty()) << "the vessel in port has no history";
+    EXPECT_EQ(PolarProvider::shared().vesselId(), followed) << "the polar still follows the vessel left";
     const qsizetype before = askedFor(left);
     for (int turn = 0; turn < 4; ++turn) {
         time.advance(KpiHistory::kReloadInterval);

@@ -340,6 +340,43 @@ TEST(KpiValues, DistanceOfTheDayStartsAtLocalMidnight)
     }
 }
 
+// Half an hour of samples 10 s apart under a window of ten minutes: only the samples of the
+// last ten minutes count, the one exactly ten minutes back included; a burst of 15 kn twenty
+// minutes back is out of it, a gust of 12 kn five minutes back in it, and the 10 kn of the last
+// minute are not all there is.
+TEST(KpiValues, TheWindowedFiguresTakeTheWindowsMinutesOfALongerHistory)
+{
+    std::vector<KpiSample> history;
+    for (qint64 back = 1800; back >= 0; back -= 10) {
+        KpiSample s;
+        s.t = kValuesNoon - 1000 * back;
+        s.sog = back > 600 ? (back == 900 ? 15 : 1) : back > 60 ? (back == 300 ? 12 : 4) : 10;
+        history.push_back(s);
+    }
+    KpiSample now = history.back();
+    now.sog = 6;
+    // 53 samples at 4 kn, the gust, and 7 at 10 kn
+    const double average = (53 * 4 + 12 + 7 * 10) / 61.0;
+    const struct
+    {
+        const char16_t *id;
+        double expected;
+    } rows[] = {{u"avg_sog", average}, {u"max_sog", 12}, {u"speed_delta", 6 - average}};
+    KpiHistoryColumns columns;
+    columns.update(history, 0);
+    KpiValueInputs inputs;
+    inputs.calculatedWindowMinutes = 10;
+    for (const KpiHistoryColumns *summed : std::array<const KpiHistoryColumns *, 2>{nullptr, &columns}) {
+        inputs.columns = summed;
+        for (const auto &row : rows) {
+            const auto value = KpiValues::value(row.id, now, &history, inputs);
+            ASSERT_TRUE(value) << QString::fromUtf16(row.id).toStdString();
+            EXPECT_NEAR(*value, row.expected, 1e-9)
+                << QString::fromUtf16(row.id).toStdString() << (summed ? " from the running sums" : " from the walk");
+        }
+    }
+}
+
 TEST(KpiValues, GpsQualityWithAFixReportedFalseHasNoValue)
 {
     EXPECT_FALSE(KpiValues::gpsQuality(valuesSample(), false));

@@ -321,25 +321,30 @@ Item {
         view->setProperty("mapHeight", mapHeight);
         QQuickItem *grid = item(u"barGrid"_s);
         ASSERT_NE(grid, nullptr);
-        QQuickItem *flickable = nullptr;
-        for (QQuickItem *child : grid->childItems())
-            if (child->inherits("QQuickFlickable"))
-                flickable = child;
+        QQuickItem *flickable = item(u"barScroller"_s);
         ASSERT_NE(flickable, nullptr);
+        QQuickItem *cue = TestQuick::findItem(grid, u"barGridMore"_s, false);
+        ASSERT_NE(cue, nullptr);
         const double contentHeight = flickable->property("contentHeight").toDouble();
-        for (const double contentY : {0.0, contentHeight - grid->height()}) {
+        const double viewHeight = flickable->height();
+        for (const double contentY : {0.0, contentHeight - viewHeight}) {
             flickable->setProperty("contentY", std::max(contentY, 0.0));
             TestAsync::spin();
+            EXPECT_EQ(flickable->height(), viewHeight) << "the cue's strip moved the grid's edge";
+            const QRectF cueRect = cue->mapRectToItem(flickable, QRectF(0, 0, cue->width(), cue->height()));
             int whole = 0;
             for (const QString &key : bar) {
                 QQuickItem *tile = item(u"barTile_"_s + key);
                 ASSERT_NE(tile, nullptr) << key.toStdString();
-                const QRectF shown = tile->mapRectToItem(grid, QRectF(0, 0, tile->width(), tile->height()));
-                const bool inside = shown.top() >= 0 && shown.bottom() <= grid->height();
-                const bool outside = shown.bottom() <= 0 || shown.top() >= grid->height();
+                const QRectF shown = tile->mapRectToItem(flickable, QRectF(0, 0, tile->width(), tile->height()));
+                const bool inside = shown.top() >= 0 && shown.bottom() <= flickable->height();
+                const bool outside = shown.bottom() <= 0 || shown.top() >= flickable->height();
                 EXPECT_TRUE(inside || outside) << key.toStdString() << " cut at the grid's edge, from " << shown.top()
-                                               << " to " << shown.bottom() << " in " << grid->height();
+                                               << " to " << shown.bottom() << " in " << flickable->height();
                 whole += inside;
+                // the cue to the tiles below covers none of those shown, the last row's texts included
+                EXPECT_FALSE(cue->isVisible() && inside && cueRect.intersects(shown))
+                    << key.toStdString() << " under the scroll cue";
             }
             EXPECT_GT(whole, 0);
         }

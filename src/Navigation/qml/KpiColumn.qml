@@ -113,7 +113,12 @@ ColumnLayout {
         visible: root.columns > 0
         Layout.alignment: Qt.AlignRight
         implicitWidth: bar.gridWidth(root.columns, root.compact)
-        implicitHeight: wholeTilesHeight(bar.maxGridHeight(root.mapHeight, root.weatherShown))
+        implicitHeight: wholeTilesHeight(limit - cueStrip) + cueStrip
+
+        readonly property real limit: bar.maxGridHeight(root.mapHeight, root.weatherShown)
+        // the cue's strip under the tiles while they are taller than the room, so that it covers
+        // none of them: from the content and the room alone, since the cue follows this height
+        readonly property real cueStrip: scroller.contentHeight > limit + 0.5 ? 26 : 0
 
         // The grid's height within `limit`, ending under the last row of tiles that shows whole:
         // the rest is reached by scrolling, never seen cut in half.
@@ -141,7 +146,9 @@ ColumnLayout {
         }
         Flickable {
             id: scroller
+            objectName: "barScroller"
             anchors.fill: parent
+            anchors.bottomMargin: parent.cueStrip
             clip: true
             contentWidth: width
             contentHeight: gridColumn.implicitHeight + 12
@@ -178,9 +185,8 @@ ColumnLayout {
             objectName: "barGridMore"
             flickable: scroller
             anchors.bottom: parent.bottom
-            anchors.bottomMargin: 4
-            anchors.right: parent.right
-            anchors.rightMargin: 10
+            anchors.bottomMargin: 2
+            anchors.horizontalCenter: parent.horizontalCenter
         }
     }
 }
