@@ -157,6 +157,8 @@ TEST_F(SettingsViewTest, TheSidebarListsTheGroupsAndSearchingThemeFindsAppearanc
 
     root->property("model").value<QObject *>()->setProperty("query", QString(1000, u'x'));
     EXPECT_NE(scene.item(u"noResults"_qs), nullptr);
+    (void)scene.window()->grabWindow();
+    EXPECT_EQ(scene.item(u"sidebarScrollCue"_qs), nullptr) << "nothing to scroll to in an empty result";
     root->property("model").value<QObject *>()->setProperty("query", u"🌊⛵"_qs);
     EXPECT_NE(scene.item(u"noResults"_qs), nullptr);
     root->property("model").value<QObject *>()->setProperty("query", u"\u0301\u0301"_qs);

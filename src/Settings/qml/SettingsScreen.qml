@@ -59,6 +59,8 @@ Rectangle {
             Flickable {
                 id: list
                 objectName: "sidebarList"
+                // an empty result shows its message alone: no rows, so no cue either
+                visible: !(screen.searching && screen.resultCount === 0)
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 contentWidth: width
