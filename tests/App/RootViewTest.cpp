@@ -15,6 +15,7 @@
 #include "NMEA/Store/BoatDataStore.h"
 
 #include "Support/DevServer.h"
+#include "Support/LineBreaks.h"
 #include "Support/TestAsync.h"
 
 #include <QtCore/QDir>
@@ -141,6 +142,22 @@ protected:
 
 } // namespace
 
+// The sign-in screen sets its French in print: typographic apostrophes, and "l’e‑mail" kept
+// whole at the end of a line.
+TEST_F(RootViewTest, TheSignInScreenKeepsItsTypography)
+{
+    restoreSignedOut();
+    QStringList texts;
+    for (QQuickItem *shown : m_window->contentItem()->findChildren<QQuickItem *>()) {
+        if (shown->isVisible() && shown->inherits("QQuickText"))
+            texts << shown->property("text").toString();
+    }
+    const QString all = texts.join(u'\n');
+    EXPECT_FALSE(all.contains(u'\'')) << qPrintable(all);
+    EXPECT_TRUE(all.contains(u"l’e"_s)) << "the invitation names the e-mail";
+    EXPECT_EQ(LineBreaks::brokenRuns(all, QRegularExpression(u"l’e\\S*mail"_s)), QStringList());
+}
+
 TEST_F(RootViewTest, SigningInWithTheDemoAccountShowsTheShell)
 {
     EXPECT_NE(item(u"splashView"_s), nullptr) << "the restore has not ended yet";
@@ -254,7 +271,7 @@ TEST_F(RootViewTest, ServerSheetRefusesPlainHttpToAPublicHostAndAcceptsLoopback)
     EXPECT_FALSE(item(u"serverSaveButton"_s)->isEnabled());
 
     type(u"serverAddressField"_s, u"http://127.0.0.1:9"_s);
-    EXPECT_TRUE(item(u"serverAddressNote"_s)->property("text").toString().startsWith(u"Le http n'est accepté"_s));
+    EXPECT_TRUE(item(u"serverAddressNote"_s)->property("text").toString().startsWith(u"Le http n’est accepté"_s));
     EXPECT_TRUE(item(u"serverTestButton"_s)->isEnabled());
     EXPECT_TRUE(item(u"serverSaveButton"_s)->isEnabled());
 
