@@ -240,8 +240,15 @@ TEST_F(RootViewTest, TheChatButtonCoversNoScreenAndGoesUnderAConfirmation)
     QQuickItem *signOut = item(u"signOutButton"_s);
     ASSERT_NE(signOut, nullptr);
     QMetaObject::invokeMethod(signOut, "clicked");
-    ASSERT_NE(item(u"signOutConfirm"_s), nullptr);
+    QQuickItem *confirm = item(u"signOutConfirm"_s);
+    ASSERT_NE(confirm, nullptr);
     EXPECT_FALSE(button->isVisible()) << "above the confirmation's backdrop";
+    // the backdrop darkens the whole window, the shell's toolbar and the strip under the screen too
+    QQuickItem *backdrop = findItem(confirm, u"confirmBackdrop"_s);
+    QQuickItem *toolbar = item(u"shellToolbar"_s);
+    ASSERT_TRUE(backdrop && toolbar);
+    EXPECT_LE(sceneRect(backdrop).top(), sceneRect(toolbar).top());
+    EXPECT_GE(sceneRect(backdrop).bottom(), m_window->contentItem()->height());
     click(item(u"cancelButton"_s));
     EXPECT_TRUE(TestAsync::spinUntil([&] { return button->isVisible(); }));
     EXPECT_TRUE(AuthStore::shared().hasUser());

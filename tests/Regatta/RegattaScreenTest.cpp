@@ -428,6 +428,11 @@ TEST_P(RegattaScreenTest, AMemberLeavesAfterConfirmingAndCannotEdit)
     QQuickItem *confirm = scene.item(u"raceLeaveConfirm"_s);
     ASSERT_TRUE(confirm);
     EXPECT_TRUE(confirm->property("isPresented").toBool());
+    // its backdrop darkens the whole window, the shell's toolbar above the race included
+    bool overWindow = false;
+    for (QQuickItem *up = confirm; up; up = up->parentItem())
+        overWindow = overWindow || up->inherits("QQuickOverlay");
+    EXPECT_TRUE(overWindow) << "drawn in the window's overlay, not inside the race view";
     scene.screenshot(u"regatta"_s, u"race-leave"_s);
     const QString id = regattas->selected()->id;
     QMetaObject::invokeMethod(confirm, "dismissed");

@@ -287,8 +287,9 @@ Rectangle {
         }
     }
 
-    PLConfirmDialog {
-        objectName: "signOutConfirm"
+    // over the whole window, whichever holds the settings
+    PLConfirmSheet {
+        dialogName: "signOutConfirm"
         isPresented: root.confirmLogout
         title: "Se déconnecter ?"
         message: "Le suivi s’arrête et les données hors ligne de ce compte sont retirées de l’appareil."
