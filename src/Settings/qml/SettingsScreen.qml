@@ -224,13 +224,19 @@ Rectangle {
                 }
             }
             PLEmptyState {
+                id: noResults
                 objectName: "noResults"
                 visible: screen.searching && screen.resultCount === 0
                 Layout.fillWidth: true
-                Layout.fillHeight: true
+                Layout.alignment: Qt.AlignTop
                 systemImage: "magnifyingglass"
                 title: "Aucun résultat pour « " + screen.query + " »"
                 message: "Vérifiez l’orthographe ou essayez une autre recherche."
+            }
+            // the message keeps together under the field; the rest of the column stays empty
+            Item {
+                visible: noResults.visible
+                Layout.fillHeight: true
             }
         }
     }
