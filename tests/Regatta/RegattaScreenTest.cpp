@@ -8,6 +8,7 @@
 
 #include "Chat/MediaImageCache.h"
 #include "Core/Clock.h"
+#include "Design/PLPalette.h"
 #include "Design/ThemeStore.h"
 #include "Regatta/CourseEditor.h"
 #include "Regatta/RaceMapController.h"
@@ -423,6 +424,13 @@ TEST_P(RegattaScreenTest, AMemberLeavesAfterConfirmingAndCannotEdit)
     race.edit();
     EXPECT_FALSE(race.form()) << "only the owner edits";
     EXPECT_FALSE(race.screen()->editing());
+
+    // the menu's leave line reads as destructive, in the danger tone of the theme
+    QQuickItem *leaveLine = TestQuick::findItem(scene.window()->contentItem(), u"raceMenuLeave"_s);
+    ASSERT_TRUE(leaveLine);
+    QQuickItem *leaveText = TestQuick::findItem(leaveLine, u"menuItemText"_s);
+    ASSERT_TRUE(leaveText);
+    EXPECT_EQ(leaveText->property("color").value<QColor>(), PLPalette::resolve(GetParam().theme).danger);
 
     race.screen()->setConfirmLeave(true);
     QQuickItem *confirm = scene.item(u"raceLeaveConfirm"_s);

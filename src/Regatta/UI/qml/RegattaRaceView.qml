@@ -152,7 +152,7 @@ Item {
                 visible: !root.screen.isOwner
                 height: visible ? implicitHeight : 0
                 text: "&Quitter la régate"
-                property bool destructive: true
+                destructive: true
                 onTriggered: root.screen.confirmLeave = true
             }
         }
