@@ -52,6 +52,16 @@ protected:
     QString otherVessel;
 };
 
+/** The vessel `id` among the vessels of an export; empty when it is not there. */
+QJsonObject vesselIn(const QJsonArray &vessels, const QString &id)
+{
+    for (const QJsonValue &v : vessels) {
+        if (v[u"id"_qs].toString() == id)
+            return v.toObject();
+    }
+    return {};
+}
+
 struct SettingsRefusalCase
 {
     std::string name;
@@ -206,11 +216,7 @@ TEST_F(AccountSettingsEndpointTest, AccountExportHoldsTheAccountsOwnDataOnly)
     const QJsonArray vessels = document[u"vessels"_qs].toArray();
     const QJsonArray owned = call("GET", QStringLiteral("/api/v1/auth/me")).json()[u"user"_qs][u"vessels"_qs].toArray();
     ASSERT_EQ(vessels.size(), owned.size());
-    QJsonObject demo;
-    for (const QJsonValue &v : vessels) {
-        if (v[u"id"_qs].toString() == vessel)
-            demo = v.toObject();
-    }
+    const QJsonObject demo = vesselIn(vessels, vessel);
     ASSERT_FALSE(demo.isEmpty());
     EXPECT_EQ(demo[u"logbookProfile"_qs][u"registration"_qs].toString(), u"LR 123456"_qs);
     for (const QString &key : {u"logbookNavigations"_qs, u"logbookEntries"_qs, u"moments"_qs, u"maintenance"_qs})
@@ -247,11 +253,7 @@ TEST_F(AccountSettingsEndpointTest, AccountExportHoldsTheChatTheAnchoragesAndThe
     const ApiReply reply = call("GET", QStringLiteral("/api/v1/account/export"));
     ASSERT_EQ(reply.status, 200);
     const QJsonObject document = QJsonDocument::fromJson(reply.body).object();
-    QJsonObject demo;
-    for (const QJsonValue &v : document[u"vessels"_qs].toArray()) {
-        if (v[u"id"_qs].toString() == vessel)
-            demo = v.toObject();
-    }
+    const QJsonObject demo = vesselIn(document[u"vessels"_qs].toArray(), vessel);
     ASSERT_FALSE(demo.isEmpty());
     const auto ids = [](const QJsonArray &rows, const QString &key) {
         QStringList list;
@@ -387,11 +389,7 @@ TEST_F(AccountSettingsEndpointTest, AccountExportHoldsEveryKindTheServerLists)
     QJsonParseError error;
     const QJsonObject exported = QJsonDocument::fromJson(reply.body, &error).object();
     ASSERT_EQ(error.error, QJsonParseError::NoError);
-    QJsonObject demo;
-    for (const QJsonValue &v : exported[u"vessels"_qs].toArray()) {
-        if (v[u"id"_qs].toString() == vessel)
-            demo = v.toObject();
-    }
+    const QJsonObject demo = vesselIn(exported[u"vessels"_qs].toArray(), vessel);
     ASSERT_FALSE(demo.isEmpty());
 
     // What the server's own endpoints list.
