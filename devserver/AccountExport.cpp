@@ -4,11 +4,14 @@
 #include "devserver/HttpError.h"
 #include "devserver/Json.h"
 #include "devserver/Logbook.h"
+#include "devserver/Regattas.h"
+#include "devserver/VesselSettings.h"
 
 #include <utility>
 
-AccountExport::AccountExport(std::string userId)
+AccountExport::AccountExport(std::string userId, WorkspaceReader workspace)
     : m_userId(std::move(userId))
+    , m_workspace(std::move(workspace))
 {
 }
 
@@ -25,6 +28,14 @@ const std::vector<AccountExport::Section> &AccountExport::sections()
          {{"id", 't'}, {"category", 't'}, {"action", 't'}, {"occurredAt", 'i'}, {"lat", 'r'}, {"lng", 'r'},
           {"note", 't'}, {"details", 'j'}, {"origin", 't'}, {"revision", 'i'}, {"createdAt", 'i'},
           {"updatedAt", 'i'}, {"deletedAt", 'i'}}},
+        {"logbookRevisions",
+         "SELECT r.entry_id, r.revision, r.change, r.archived_ms, r.reason, r.entry, r.rowid FROM logbook_revisions r "
+         "JOIN logbook_entries e ON e.id = r.entry_id WHERE e.vessel_id = ? AND r.rowid > ? ORDER BY r.rowid LIMIT ?",
+         {{"entryId", 't'}, {"revision", 'i'}, {"change", 't'}, {"archivedAt", 'i'}, {"reason", 't'}, {"entry", 'j'}}},
+        {"voyageSheets",
+         "SELECT scope, sheet, saved_ms, rowid FROM logbook_voyages WHERE vessel_id = ? AND rowid > ? "
+         "ORDER BY rowid LIMIT ?",
+         {{"scope", 't'}, {"sheet", 'j'}, {"savedAt", 'i'}}},
         {"moments",
          "SELECT id, title, body, media_id, lat, lng, captured_ms, anchored, created_ms, rowid FROM track_posts "
          "WHERE vessel_id = ? AND rowid > ? ORDER BY rowid LIMIT ?",
@@ -34,11 +45,24 @@ const std::vector<AccountExport::Section> &AccountExport::sections()
          "SELECT id, kind, body, created_ms, rowid FROM maintenance_records WHERE vessel_id = ? "
          "AND rowid > ? ORDER BY rowid LIMIT ?",
          {{"id", 't'}, {"kind", 't'}, {"record", 'j'}, {"createdAt", 'i'}}},
+        {"maintenanceBudgets",
+         "SELECT year, amount, updated_ms, rowid FROM maintenance_budgets WHERE vessel_id = ? AND rowid > ? "
+         "ORDER BY rowid LIMIT ?",
+         {{"year", 'i'}, {"amount", 'r'}, {"updatedAt", 'i'}}},
+        {"maintenanceBudgetLines",
+         "SELECT year, family, amount, updated_ms, rowid FROM maintenance_budget_lines WHERE vessel_id = ? "
+         "AND rowid > ? ORDER BY rowid LIMIT ?",
+         {{"year", 'i'}, {"family", 't'}, {"amount", 'r'}, {"updatedAt", 'i'}}},
+        {"maintenanceDocuments",
+         "SELECT id, mime, bytes, created_ms, rowid FROM maintenance_documents WHERE vessel_id = ? AND rowid > ? "
+         "ORDER BY rowid LIMIT ?",
+         {{"id", 't'}, {"contentType", 't'}, {"size", 'i'}, {"createdAt", 'i'}}},
+        // A deleted message is kept as its tombstone, emptied: it says so rather than pass for an empty one.
         {"chatMessages",
-         "SELECT id, sender_id, sender_name, sender_role, body, media_id, created_ms, rowid FROM messages "
-         "WHERE vessel_id = ? AND rowid > ? ORDER BY rowid LIMIT ?",
+         "SELECT id, sender_id, sender_name, sender_role, body, media_id, created_ms, updated_ms, edited_ms, deleted, "
+         "rowid FROM messages WHERE vessel_id = ? AND rowid > ? ORDER BY rowid LIMIT ?",
          {{"id", 't'}, {"senderId", 't'}, {"senderName", 't'}, {"senderRole", 't'}, {"body", 't'},
-          {"mediaId", 't'}, {"createdAt", 'i'}}},
+          {"mediaId", 't'}, {"createdAt", 'i'}, {"updatedAt", 'i'}, {"editedAt", 'i'}, {"deleted", 'b'}}},
         {"anchorWatches",
          "SELECT id, code, lat, lng, settings, evaluation, started_ms, ended_ms, rowid FROM anchor_watches "
          "WHERE vessel_id = ? AND rowid > ? ORDER BY rowid LIMIT ?",
@@ -48,6 +72,10 @@ const std::vector<AccountExport::Section> &AccountExport::sections()
          "SELECT e.watch_id, e.ts, e.kind, e.detail, e.id FROM anchor_events e JOIN anchor_watches w "
          "ON w.id = e.watch_id WHERE w.vessel_id = ? AND e.id > ? ORDER BY e.id LIMIT ?",
          {{"watchId", 't'}, {"at", 'i'}, {"kind", 't'}, {"detail", 'j'}}},
+        {"cellularUsage",
+         "SELECT day, tx_bytes, rx_bytes, rowid FROM cellular_usage WHERE vessel_id = ? AND rowid > ? "
+         "ORDER BY rowid LIMIT ?",
+         {{"day", 't'}, {"txBytes", 'i'}, {"rxBytes", 'i'}}},
     };
     return kSections;
 }
@@ -64,6 +92,7 @@ void appendCell(std::string &text, const SqlRow &row, std::size_t column, char k
     switch (kind) {
     case 'i': text += std::to_string(row.integer(column)); return;
     case 'r': text += Json::write(Json::Value(row.real(column))); return;
+    case 'b': text += row.integer(column) != 0 ? "true" : "false"; return;
     case 'j':
         // the records are the server's own JSON: checked, never parsed into a tree and written again
         if (Json::Value::accept(row.text(column))) {
@@ -150,6 +179,19 @@ std::string AccountExport::header(Database &db)
                           {"createdAt", row.integer(3)}});
     }
     head["savedRoutes"] = std::move(routes);
+    // Each race as the user's list shows it, with its course and notice.
+    Json::Value regattas = Json::Value::array();
+    const std::int64_t now = Database::nowMs();
+    for (const SqlRow &row : db.query("SELECT r.id FROM regattas r JOIN regatta_members m ON m.regatta_id = r.id "
+                                      "WHERE m.user_id = ? ORDER BY r.created_ms, r.id",
+                                      {m_userId})) {
+        if (const auto race = Regattas::find(db, row.text(0))) {
+            Json::Value regatta = Regattas::detail(*race, now);
+            regatta.update(Regattas::summary(db, *race, m_userId));
+            regattas.push_back(std::move(regatta));
+        }
+    }
+    head["regattas"] = std::move(regattas);
     std::string text = Json::write(head);
     text.pop_back(); // the object goes on with the vessels
     return text + ",\"vessels\":[";
@@ -160,7 +202,13 @@ std::string AccountExport::page(Database &db)
     const auto &[vesselId, name] = m_vessels[m_vessel];
     std::string text;
     if (m_section == 0 && !m_sectionOpen && m_offset == 0) {
-        Json::Value head = {{"id", vesselId}, {"name", name}, {"logbookProfile", Logbook::profile(db, vesselId)}};
+        const std::int64_t now = Database::nowMs();
+        Json::Value head = {{"id", vesselId},
+                            {"name", name},
+                            {"trackerConfig", VesselSettings::trackerConfig(db, vesselId)},
+                            {"positionConfig", VesselSettings::positionConfig(db, m_userId, vesselId, now)},
+                            {"performance", m_workspace ? m_workspace(vesselId) : Json::Value()},
+                            {"logbookProfile", Logbook::profile(db, vesselId)}};
         text = Json::write(head);
         text.pop_back();
         if (m_vessel > 0)

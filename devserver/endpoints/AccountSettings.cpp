@@ -6,6 +6,7 @@
 #include "devserver/AccountExport.h"
 #include "devserver/Accounts.h"
 #include "devserver/Endpoints.h"
+#include "devserver/PerformanceWorkspace.h"
 #include "devserver/Server.h"
 #include "devserver/IngestedTrack.h"
 #include "devserver/Text.h"
@@ -204,7 +205,8 @@ void exportTelemetry(Server &server, const httplib::Request &request, httplib::R
 void exportAccount(Server &server, const httplib::Request &request, httplib::Response &response)
 {
     const std::string userId = server.requireSession(request);
-    auto document = std::make_shared<AccountExport>(userId);
+    auto document = std::make_shared<AccountExport>(
+        userId, [&server](const std::string &vesselId) { return PerformanceWorkspace::stored(server, vesselId); });
     // The head is made before the reply starts, so that a failure there is still an error status.
     document->start(server.db());
     response.status = 200;

@@ -1,4 +1,5 @@
 #include "devserver/Endpoints.h"
+#include "devserver/PerformanceWorkspace.h"
 #include "devserver/Server.h"
 
 #include "devserver/HttpError.h"
@@ -147,6 +148,12 @@ void writeWorkspace(Server &server, const httplib::Request &request, httplib::Re
 
 } // namespace
 
+Json::Value PerformanceWorkspace::stored(Server &server, const std::string &vesselId)
+{
+    auto [workspace, revision] = storedWorkspace(server, vesselId);
+    return {{"workspace", std::move(workspace)}, {"revision", revision}};
+}
+
 void registerPerformanceEndpoints(Server &server)
 {
     const std::string path = "/api/v1/vessels/([^/]+)/performance";
@@ -157,8 +164,7 @@ void registerPerformanceEndpoints(Server &server)
         const std::string userId = server.requireSession(request);
         const std::string vesselId = request.matches[1];
         server.requireVesselOwner(userId, vesselId);
-        auto [workspace, revision] = storedWorkspace(server, vesselId);
-        Server::sendJson(response, {{"workspace", std::move(workspace)}, {"revision", revision}});
+        Server::sendJson(response, PerformanceWorkspace::stored(server, vesselId));
     });
     server.http().Put(path, [&server](const httplib::Request &request, httplib::Response &response) {
         writeWorkspace(server, request, response);

@@ -178,8 +178,8 @@ std::optional<QString> ZoneMapEditor::hint() const
     if (m_drawing) {
         if (m_model->message())
             return m_model->message();
-        return m_firstCorner ? zoneText("Touchez le coin opposé pour fermer la zone.")
-                             : zoneText("Touchez la carte pour poser un premier coin de la zone.");
+        return m_firstCorner ? zoneText("Cliquez sur le coin opposé pour fermer la zone.")
+                             : zoneText("Cliquez sur la carte pour poser un premier coin de la zone.");
     }
     if (m_model->activeZoneId())
         return zoneText("Glissez les coins ou le centre pour ajuster la zone.");

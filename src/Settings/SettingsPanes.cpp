@@ -127,6 +127,16 @@ QString SettingsPanes::traceDefaultColor()
     return QString::fromUtf16(NavTrace::kDefaultColor);
 }
 
+QString SettingsPanes::traceColorShown(const QString &theme) const
+{
+    return NavTrace::color(stringValue(u"traceColor"_qs, traceDefaultColor()), theme);
+}
+
+QColor SettingsPanes::traceSwatchColor(const QString &theme) const
+{
+    return Color::fromHex(traceColorShown(theme));
+}
+
 QString SettingsPanes::traceDefaultGapStyle()
 {
     return QString::fromUtf16(NavTrace::kDefaultGapStyle);

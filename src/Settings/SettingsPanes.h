@@ -186,6 +186,13 @@ public:
     /** "N h au total" for the stored minutes. */
     [[nodiscard]] Q_INVOKABLE QString traceTotalText() const;
     /** The stored colour text under `key` (or `fallback`), for the swatch. */
+    /**
+     * The colour the navigation map draws the trace in under the theme named `theme` (as
+     * Theme.name reads): the stored "traceColor", or for the default the theme's own.
+     */
+    [[nodiscard]] Q_INVOKABLE QString traceColorShown(const QString &theme) const;
+    /** traceColorShown() as a colour, magenta when it does not read. */
+    [[nodiscard]] Q_INVOKABLE QColor traceSwatchColor(const QString &theme) const;
     [[nodiscard]] Q_INVOKABLE QColor colorValue(const QString &key, const QString &fallback) const;
     /**
      * Opens the colour panel over the colour under `key` and, when one is chosen, stores it as

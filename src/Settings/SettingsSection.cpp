@@ -170,6 +170,22 @@ bool isFunctionWord(QStringView folded)
     return words.contains(folded.toString());
 }
 
+/**
+ * Whether `word` or, for a French plural ("cartes", "bateaux", "journaux"), its singular
+ * occurs in `searched`. Words of three letters or fewer are taken as they are: "ais" or "gps"
+ * are no plurals.
+ */
+bool occurs(const QString &searched, QStringView word)
+{
+    if (searched.contains(word))
+        return true;
+    if (word.size() < 4)
+        return false;
+    if (word.endsWith(u"aux") && searched.contains(word.chopped(3).toString() + u"al"))
+        return true;
+    return (word.endsWith(u's') || word.endsWith(u'x')) && searched.contains(word.chopped(1));
+}
+
 } // namespace
 
 const std::array<SettingsSection, SettingsSection::kCount> &SettingsSection::allCases()
@@ -265,7 +281,7 @@ bool SettingsSection::matches(QStringView query) const
     const QString words = normalize(query);
     const QString &searched = searchedTexts()[static_cast<size_t>(m_value)];
     for (const QStringView word : QStringTokenizer(words, u' ', Qt::SkipEmptyParts)) {
-        if (!isFunctionWord(word) && !searched.contains(word))
+        if (!isFunctionWord(word) && !occurs(searched, word))
             return false;
     }
     return true;

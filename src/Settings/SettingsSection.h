@@ -50,8 +50,9 @@ public:
      * Whether every word of `query` (split at spaces after folding case and accents, with
      * apostrophes, hyphens and slashes read as spaces; the short French function words such
      * as "de", "du", "la", "l" left out) occurs in the folded title, description, keywords and
-     * the texts its pane shows (headers, row labels, the modules and indicators it lists). A
-     * query without words matches every section.
+     * the texts its pane shows (headers, row labels, the modules and indicators it lists); a
+     * plural word also matches where its singular occurs ("cartes", "bateaux"). A query
+     * without words matches every section.
      */
     [[nodiscard]] bool matches(QStringView query) const;
 

@@ -74,7 +74,7 @@ QString ZoneRules::emptyText(const WaypointLibrary &library, const QString &norm
 {
     const std::vector<ExclusionZone> &all = zones(library);
     if (all.empty())
-        return QStringLiteral("Aucune zone. Créez-en une en touchant ses coins sur la carte.");
+        return QStringLiteral("Aucune zone. Créez-en une en cliquant sur la carte pour poser ses coins.");
     const bool any = std::any_of(all.begin(), all.end(),
                                  [&](const ExclusionZone &zone) { return matches(zone, normalizedQuery); });
     return any ? QString() : QStringLiteral("Aucune zone trouvée.");

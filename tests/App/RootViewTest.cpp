@@ -23,6 +23,7 @@
 #include "NMEA/Store/BoatDataStore.h"
 
 #include "Support/DevServer.h"
+#include "Support/LineBreaks.h"
 #include "Support/TestAsync.h"
 
 #include <QtCore/QDir>
@@ -149,6 +150,22 @@ protected:
 
 } // namespace
 
+// The sign-in screen sets its French in print: typographic apostrophes, and "l’e‑mail" kept
+// whole at the end of a line.
+TEST_F(RootViewTest, TheSignInScreenKeepsItsTypography)
+{
+    restoreSignedOut();
+    QStringList texts;
+    for (QQuickItem *shown : m_window->contentItem()->findChildren<QQuickItem *>()) {
+        if (shown->isVisible() && shown->inherits("QQuickText"))
+            texts << shown->property("text").toString();
+    }
+    const QString all = texts.join(u'\n');
+    EXPECT_FALSE(all.contains(u'\'')) << qPrintable(all);
+    EXPECT_TRUE(all.contains(u"l’e"_s)) << "the invitation names the e-mail";
+    EXPECT_EQ(LineBreaks::brokenRuns(all, QRegularExpression(u"l’e\\S*mail"_s)), QStringList());
+}
+
 TEST_F(RootViewTest, SigningInWithTheDemoAccountShowsTheShell)
 {
     EXPECT_NE(item(u"splashView"_s), nullptr) << "the restore has not ended yet";
@@ -231,8 +248,15 @@ TEST_F(RootViewTest, TheChatButtonCoversNoScreenAndGoesUnderAConfirmation)
     QQuickItem *signOut = item(u"signOutButton"_s);
     ASSERT_NE(signOut, nullptr);
     QMetaObject::invokeMethod(signOut, "clicked");
-    ASSERT_NE(item(u"signOutConfirm"_s), nullptr);
+    QQuickItem *confirm = item(u"signOutConfirm"_s);
+    ASSERT_NE(confirm, nullptr);
     EXPECT_FALSE(button->isVisible()) << "above the confirmation's backdrop";
+    // the backdrop darkens the whole window, the shell's toolbar and the strip under the screen too
+    QQuickItem *backdrop = findItem(confirm, u"confirmBackdrop"_s);
+    QQuickItem *toolbar = item(u"shellToolbar"_s);
+    ASSERT_TRUE(backdrop && toolbar);
+    EXPECT_LE(sceneRect(backdrop).top(), sceneRect(toolbar).top());
+    EXPECT_GE(sceneRect(backdrop).bottom(), m_window->contentItem()->height());
     click(item(u"cancelButton"_s));
     EXPECT_TRUE(TestAsync::spinUntil([&] { return button->isVisible(); }));
     EXPECT_TRUE(AuthStore::shared().hasUser());
@@ -262,7 +286,7 @@ TEST_F(RootViewTest, ServerSheetRefusesPlainHttpToAPublicHostAndAcceptsLoopback)
     EXPECT_FALSE(item(u"serverSaveButton"_s)->isEnabled());
 
     type(u"serverAddressField"_s, u"http://127.0.0.1:9"_s);
-    EXPECT_TRUE(item(u"serverAddressNote"_s)->property("text").toString().startsWith(u"Le http n'est accepté"_s));
+    EXPECT_TRUE(item(u"serverAddressNote"_s)->property("text").toString().startsWith(u"Le http n’est accepté"_s));
     EXPECT_TRUE(item(u"serverTestButton"_s)->isEnabled());
     EXPECT_TRUE(item(u"serverSaveButton"_s)->isEnabled());
 

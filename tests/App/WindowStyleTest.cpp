@@ -12,6 +12,7 @@
 #include "Design/Style/PLStyle.h"
 #include "Design/ThemeStore.h"
 #include "Engine/MapEngine.h"
+#include "Shared/PreferencesStore.h"
 
 #include "Support/Contrast.h"
 #include "Support/DevServer.h"
@@ -486,34 +487,62 @@ TEST_P(WindowKeysTest, AboveTheWidthLimitTheModuleBarShowsEveryTitleWholeAndKeep
 }
 
 // Where every title does not fit, the bar shows the selected module's title alone, whole and
-// inside the room between the brand and the trailing controls, never the last titles cut off.
-TEST_P(WindowKeysTest, BelowTheRoomForEveryTitleTheSelectedModulesTitleShowsWhole)
+// inside the room between the brand and the trailing controls, never the last titles cut off;
+// where even that title does not fit, the symbols alone. Every capsule stays in that room, the
+// track-recording mark beside it, whichever module is selected.
+TEST_P(WindowKeysTest, BelowTheRoomForEveryTitleEveryModuleStaysInTheBar)
 {
     signIn();
-    click(item(u"module_maintenance"_s));
-    ASSERT_EQ(AppRouter::shared().module(), AppModule::Case::Maintenance);
-    for (const int width : {660, 900, 1100}) {
-        SCOPED_TRACE(width);
-        m_window->resize(width, 800);
-        TestAsync::spin();
-        QQuickItem *bar = item(u"moduleBar"_s);
-        ASSERT_NE(bar, nullptr);
-        const QRectF room =
-            bar->parentItem()->mapRectToScene(QRectF(0, 0, bar->parentItem()->width(), bar->parentItem()->height()));
-        int shown = 0;
-        forEachItem(bar, [&](QQuickItem *each) {
-            if (each->objectName() != u"moduleTitle"_s || !each->isVisible())
-                return;
-            ++shown;
-            const QString text = each->property("text").toString();
-            EXPECT_EQ(text, u"Entretien"_s) << "only the selected module's title";
-            EXPECT_FALSE(each->property("truncated").toBool()) << qPrintable(text);
-            EXPECT_GE(each->width(), each->implicitWidth()) << qPrintable(text);
-            const QRectF drawn = each->mapRectToScene(QRectF(0, 0, each->width(), each->height()));
-            EXPECT_GE(drawn.left(), room.left()) << qPrintable(text);
-            EXPECT_LE(drawn.right(), room.right()) << qPrintable(text) << " is clipped";
-        });
-        EXPECT_EQ(shown, 1);
+    // every main module on, the regatta's included
+    PreferencesStore::Settings settings = PreferencesStore::shared().settings();
+    settings[u"regattaModuleEnabled"_s] = JSONValue(true);
+    PreferencesStore::shared().setSettings(settings);
+    TestAsync::spin();
+    const struct
+    {
+        const char *module;
+        QString title;
+        bool titledAt660;
+    } cases[] = {{"navigation", u"Navigation"_s, false},
+                 {"maintenance", u"Entretien"_s, true},
+                 {"performance", u"Performance"_s, false},
+                 {"dashboard", u"Tableau de bord"_s, false}};
+    for (const auto &c : cases) {
+        click(item(u"module_"_s + QString::fromLatin1(c.module)));
+        for (const int width : {660, 900, 1100}) {
+            SCOPED_TRACE(std::string(c.module) + " at " + std::to_string(width));
+            m_window->resize(width, 800);
+            TestAsync::spin();
+            (void)m_window->grabWindow();
+            QQuickItem *bar = item(u"moduleBar"_s);
+            ASSERT_NE(bar, nullptr);
+            const QRectF room =
+                bar->parentItem()->mapRectToScene(QRectF(0, 0, bar->parentItem()->width(), bar->parentItem()->height()));
+            int capsules = 0;
+            int shown = 0;
+            forEachItem(bar, [&](QQuickItem *each) {
+                const QRectF drawn = each->mapRectToScene(QRectF(0, 0, each->width(), each->height()));
+                if (each->objectName().startsWith(u"module_"_s)) {
+                    ++capsules;
+                    EXPECT_GE(drawn.left(), room.left() - 0.5) << qPrintable(each->objectName());
+                    EXPECT_LE(drawn.right(), room.right() + 0.5) << qPrintable(each->objectName()) << " is cut off";
+                }
+                if (each->objectName() != u"moduleTitle"_s || !each->isVisible())
+                    return;
+                ++shown;
+                const QString text = each->property("text").toString();
+                EXPECT_EQ(text, c.title) << "only the selected module's title";
+                EXPECT_FALSE(each->property("truncated").toBool()) << qPrintable(text);
+                EXPECT_GE(each->width(), each->implicitWidth()) << qPrintable(text);
+                EXPECT_GE(drawn.left(), room.left()) << qPrintable(text);
+                EXPECT_LE(drawn.right(), room.right()) << qPrintable(text) << " is clipped";
+            });
+            EXPECT_EQ(capsules, 8);
+            EXPECT_LE(shown, 1);
+            if (width == 660 && c.titledAt660) {
+                EXPECT_EQ(shown, 1) << "a short title still shows";
+            }
+        }
     }
 }
 

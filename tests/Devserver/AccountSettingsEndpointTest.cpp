@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,16 @@ protected:
     QString vessel;
     QString otherVessel;
 };
+
+/** The vessel `id` among the vessels of an export; empty when it is not there. */
+QJsonObject vesselIn(const QJsonArray &vessels, const QString &id)
+{
+    for (const QJsonValue &v : vessels) {
+        if (v[u"id"_qs].toString() == id)
+            return v.toObject();
+    }
+    return {};
+}
 
 struct SettingsRefusalCase
 {
@@ -204,11 +216,7 @@ TEST_F(AccountSettingsEndpointTest, AccountExportHoldsTheAccountsOwnDataOnly)
     const QJsonArray vessels = document[u"vessels"_qs].toArray();
     const QJsonArray owned = call("GET", QStringLiteral("/api/v1/auth/me")).json()[u"user"_qs][u"vessels"_qs].toArray();
     ASSERT_EQ(vessels.size(), owned.size());
-    QJsonObject demo;
-    for (const QJsonValue &v : vessels) {
-        if (v[u"id"_qs].toString() == vessel)
-            demo = v.toObject();
-    }
+    const QJsonObject demo = vesselIn(vessels, vessel);
     ASSERT_FALSE(demo.isEmpty());
     EXPECT_EQ(demo[u"logbookProfile"_qs][u"registration"_qs].toString(), u"LR 123456"_qs);
     for (const QString &key : {u"logbookNavigations"_qs, u"logbookEntries"_qs, u"moments"_qs, u"maintenance"_qs})
@@ -245,11 +253,7 @@ TEST_F(AccountSettingsEndpointTest, AccountExportHoldsTheChatTheAnchoragesAndThe
     const ApiReply reply = call("GET", QStringLiteral("/api/v1/account/export"));
     ASSERT_EQ(reply.status, 200);
     const QJsonObject document = QJsonDocument::fromJson(reply.body).object();
-    QJsonObject demo;
-    for (const QJsonValue &v : document[u"vessels"_qs].toArray()) {
-        if (v[u"id"_qs].toString() == vessel)
-            demo = v.toObject();
-    }
+    const QJsonObject demo = vesselIn(document[u"vessels"_qs].toArray(), vessel);
     ASSERT_FALSE(demo.isEmpty());
     const auto ids = [](const QJsonArray &rows, const QString &key) {
         QStringList list;
@@ -315,4 +319,187 @@ TEST_F(AccountSettingsEndpointTest, ProfilePutKeepsTheFieldsItDoesNotSend)
     EXPECT_EQ(profile[u"homePort"_qs].toString(), u"Brest"_qs);
     EXPECT_EQ(profile[u"lengthM"_qs].toString(), u"11,2"_qs);
     EXPECT_EQ(call("GET", u"/api/v1/vessels/"_qs + otherVessel + u"/logbook/profile"_qs).status, 403);
+}
+
+// Every kind of record the server lists through its own endpoints is in the export, row for
+// row: the same keys on both sides, and a deleted record said to be deleted.
+TEST_F(AccountSettingsEndpointTest, AccountExportHoldsEveryKindTheServerLists)
+{
+    constexpr qint64 kNow = 1798718400000; // 2026-12-31 12:00 UTC
+    server.callTestHook(u"clock"_qs, {{u"nowMs"_qs, kNow}});
+    const QString vesselPath = u"/api/v1/vessels/"_qs + vessel;
+    const QString maintenance = u"/api/v1/account/maintenance"_qs;
+    const QString userId = call("GET", QStringLiteral("/api/v1/auth/me")).json()[u"user"_qs][u"id"_qs].toString();
+    const auto raw = [&](const QByteArray &method, const QString &path, const QByteArray &body, const QByteArray &type) {
+        QUrl url = server.url(path.section(u'?', 0, 0));
+        url.setQuery(path.section(u'?', 1));
+        return ApiCall::send(network, method, url, body, {{"Cookie", cookie}, {"Content-Type", type}});
+    };
+
+    // A message kept and one deleted.
+    ASSERT_EQ(call("POST", vesselPath + u"/messages"_qs, {{u"body"_qs, u"On appareille à 8 h"_qs}}).status, 201);
+    const ApiReply gone = call("POST", vesselPath + u"/messages"_qs, {{u"body"_qs, u"Message effacé ensuite"_qs}});
+    ASSERT_EQ(gone.status, 201);
+    const QString goneId = gone.json()[u"message"_qs][u"id"_qs].toString();
+    ASSERT_LT(call("DELETE", vesselPath + u"/messages/"_qs + goneId).status, 300);
+    // An entry corrected, then deleted: two archived revisions.
+    const QByteArray entry =
+        R"({"id":"e-export","category":"engine","action":"start","occurredAt":1000,"lat":47.5,"lng":-3.2,"note":"moteur","details":{}})";
+    ASSERT_EQ(raw("POST", vesselPath + u"/logbook/entries"_qs, entry, "application/json").status, 201);
+    ASSERT_EQ(raw("PUT", vesselPath + u"/logbook/entries/e-export"_qs,
+                  R"({"category":"engine","action":"stop","occurredAt":2000,"lat":null,"lng":null,"note":"arrêt","details":{},"expectedRevision":1})",
+                  "application/json")
+                  .status,
+              200);
+    ASSERT_EQ(raw("DELETE", vesselPath + u"/logbook/entries/e-export"_qs, R"({"reason":"doublon"})", "application/json").status,
+              200);
+    const QString scope = u"day:1970-01-01"_qs;
+    ASSERT_EQ(raw("PUT", vesselPath + u"/logbook/voyage?scope="_qs + scope,
+                  R"({"departurePort":"Lorient","skipper":"Anne","crew":[{"name":"Yann","role":"équipier"}]})",
+                  "application/json")
+                  .status,
+              200);
+    // A budget, one of its lines, and an invoice document.
+    ASSERT_EQ(call("GET", maintenance + u"?vesselId="_qs + vessel).status, 200);
+    ASSERT_EQ(call("PUT", maintenance + u"/budgets/2026"_qs, {{u"vesselId"_qs, vessel}, {u"amount"_qs, 4200}}).status, 200);
+    ASSERT_EQ(call("PUT", maintenance + u"/budgets/2026/port"_qs, {{u"vesselId"_qs, vessel}, {u"amount"_qs, 900}}).status,
+              200);
+    const ApiReply document =
+        raw("POST", maintenance + u"/documents?vesselId="_qs + vessel, "%PDF-1.4\n%%EOF\n", "application/pdf");
+    ASSERT_EQ(document.status, 201) << document.body.toStdString();
+    // A race the user organises, beside the demo's.
+    server.callTestHook(u"regattas"_qs, {{u"name"_qs, u"Tour de Groix"_qs}, {u"owner"_qs, userId},
+                                         {u"members"_qs, QJsonArray{userId}}});
+    // A tracker upload, counted in today's cellular data.
+    const QString deviceKey = call("GET", u"/api/v1/account/vessels/"_qs + vessel + u"/device-key"_qs)
+                                  .json()[u"deviceKey"_qs]
+                                  .toString();
+    ASSERT_FALSE(deviceKey.isEmpty());
+    const QByteArray point = QJsonDocument(QJsonObject{
+        {u"points"_qs, QJsonArray{QJsonObject{{u"ts"_qs, kNow - 10000}, {u"lat"_qs, 47.7}, {u"lng"_qs, -3.9}}}}})
+                                 .toJson(QJsonDocument::Compact);
+    QUrl ingest = server.url(u"/api/v1/ingest"_qs);
+    ingest.setQuery(u"vessel="_qs + vessel);
+    ASSERT_EQ(ApiCall::send(network, "POST", ingest, point, {{"X-Device-Key", deviceKey.toUtf8()}, {"Content-Type", "application/json"}})
+                  .status,
+              200);
+
+    const ApiReply reply = call("GET", QStringLiteral("/api/v1/account/export"));
+    ASSERT_EQ(reply.status, 200);
+    QJsonParseError error;
+    const QJsonObject exported = QJsonDocument::fromJson(reply.body, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    const QJsonObject demo = vesselIn(exported[u"vessels"_qs].toArray(), vessel);
+    ASSERT_FALSE(demo.isEmpty());
+
+    // What the server's own endpoints list.
+    const QJsonArray messages = call("GET", vesselPath + u"/messages"_qs).json()[u"messages"_qs].toArray();
+    const QJsonArray entries =
+        call("GET", vesselPath + u"/logbook/entries?start=0&end=9000000000000&deleted=1"_qs).json()[u"entries"_qs].toArray();
+    QJsonArray revisions;
+    for (const QJsonValue &e : entries) {
+        const QString id = e[u"id"_qs].toString();
+        for (const QJsonValue &r : call("GET", vesselPath + u"/logbook/entries/"_qs + id + u"/revisions"_qs)
+                                       .json()[u"revisions"_qs]
+                                       .toArray()) {
+            QJsonObject revision = r.toObject();
+            revision[u"entryId"_qs] = id;
+            revisions.append(revision);
+        }
+    }
+    const QJsonObject journal =
+        call("GET", vesselPath + u"/logbook/journal?start=0&end=5000&cadence=6&scope="_qs + scope).json();
+    const QJsonArray voyages{QJsonObject{{u"scope"_qs, scope}, {u"sheet"_qs, journal[u"voyage"_qs][u"sheet"_qs]}}};
+    ASSERT_TRUE(journal[u"voyage"_qs][u"saved"_qs].toBool());
+    const QJsonObject log = call("GET", maintenance + u"?vesselId="_qs + vessel).json();
+    QJsonArray records;
+    QJsonArray documents{QJsonObject{{u"url"_qs, document.json()[u"document"_qs][u"url"_qs]}}};
+    for (const QString &list : {u"tickets"_qs, u"events"_qs, u"invoices"_qs, u"shoppingItems"_qs}) {
+        for (const QJsonValue &record : log[list].toArray()) {
+            records.append(record);
+            if (!record[u"documentUrl"_qs].toString().isEmpty())
+                documents.append(QJsonObject{{u"url"_qs, record[u"documentUrl"_qs]}});
+        }
+    }
+    const QJsonArray regattas = call("GET", u"/api/v1/account/regattas"_qs).json()[u"regattas"_qs].toArray();
+    const QJsonObject usage = call("GET", vesselPath + u"/cellular-usage?days=1"_qs).json();
+    const QJsonArray today{usage[u"daily"_qs].toArray().last()};
+
+    using Key = std::function<QString(const QJsonObject &)>;
+    const auto field = [](const char *name) -> Key {
+        return [name](const QJsonObject &row) {
+            const QJsonValue value = row[QLatin1StringView(name)];
+            return value.isString() ? value.toString() : QString::number(value.toDouble(), 'g', 15);
+        };
+    };
+    const auto joined = [](std::vector<Key> keys) -> Key {
+        return [keys](const QJsonObject &row) {
+            QStringList parts;
+            for (const Key &key : keys)
+                parts << key(row);
+            return parts.join(u'|');
+        };
+    };
+    const auto urlId = [](const QJsonObject &row) -> QString { // ".../documents/<id>?vesselId=…"
+        return row[u"url"_qs].toString().section(u'?', 0, 0).section(u'/', -1);
+    };
+    struct Kind
+    {
+        const char *name;
+        QJsonArray exported;
+        QJsonArray listed;
+        Key exportKey;
+        Key listKey;
+    };
+    const auto deletedFlag = [](const QJsonObject &row) -> QString {
+        return row[u"id"_qs].toString() + (row[u"deleted"_qs].toBool() ? u" supprimé"_qs : QString());
+    };
+    const auto revision = joined({field("entryId"), field("revision"), field("change"), field("reason")});
+    const auto voyage = [](const QJsonObject &row) -> QString {
+        return row[u"scope"_qs].toString() + QString::fromUtf8(QJsonDocument(row[u"sheet"_qs].toObject()).toJson());
+    };
+    const auto usageKey = joined({field("day"), field("txBytes"), field("rxBytes")});
+    const std::vector<Kind> kinds{
+        {"chatMessages", demo[u"chatMessages"_qs].toArray(), messages, deletedFlag, deletedFlag},
+        {"logbookEntries", demo[u"logbookEntries"_qs].toArray(), entries, field("id"), field("id")},
+        {"logbookRevisions", demo[u"logbookRevisions"_qs].toArray(), revisions, revision, revision},
+        {"voyageSheets", demo[u"voyageSheets"_qs].toArray(), voyages, voyage, voyage},
+        {"maintenance", demo[u"maintenance"_qs].toArray(), records, field("id"),
+         field("id")},
+        {"maintenanceBudgets", demo[u"maintenanceBudgets"_qs].toArray(), log[u"budgets"_qs].toArray(),
+         joined({field("year"), field("amount")}), joined({field("year"), field("amount")})},
+        {"maintenanceBudgetLines", demo[u"maintenanceBudgetLines"_qs].toArray(), log[u"budgetLines"_qs].toArray(),
+         joined({field("year"), field("family"), field("amount")}), joined({field("year"), field("family"), field("amount")})},
+        {"maintenanceDocuments", demo[u"maintenanceDocuments"_qs].toArray(), documents, field("id"), urlId},
+        {"regattas", exported[u"regattas"_qs].toArray(), regattas, field("id"), field("id")},
+        {"cellularUsage", demo[u"cellularUsage"_qs].toArray(), today, usageKey, usageKey},
+    };
+    for (const Kind &kind : kinds) {
+        const auto keys = [](const QJsonArray &rows, const Key &key) {
+            QStringList list;
+            for (const QJsonValue &row : rows)
+                list << key(row.toObject());
+            list.sort();
+            list.removeDuplicates();
+            return list;
+        };
+        EXPECT_FALSE(kind.listed.isEmpty()) << kind.name;
+        EXPECT_EQ(keys(kind.exported, kind.exportKey), keys(kind.listed, kind.listKey)) << kind.name;
+        EXPECT_EQ(kind.exported.size(), keys(kind.listed, kind.listKey).size()) << kind.name << ": each row once";
+    }
+    const QJsonObject tombstone = [&] {
+        for (const QJsonValue &m : demo[u"chatMessages"_qs].toArray())
+            if (m[u"id"_qs].toString() == goneId)
+                return m.toObject();
+        return QJsonObject();
+    }();
+    EXPECT_TRUE(tombstone[u"deleted"_qs].toBool());
+    EXPECT_FALSE(reply.body.contains(QByteArrayLiteral("Message effacé ensuite")));
+    EXPECT_TRUE(exported[u"regattas"_qs].toArray().first()[u"course"_qs].isObject()) << "a race with its course";
+
+    // The settings and the workspace, each as its own endpoint answers it.
+    EXPECT_EQ(demo[u"performance"_qs].toObject(), call("GET", vesselPath + u"/performance"_qs).json());
+    EXPECT_EQ(demo[u"trackerConfig"_qs].toObject(), call("GET", vesselPath + u"/config"_qs).json());
+    EXPECT_EQ(demo[u"positionConfig"_qs].toObject(), call("GET", vesselPath + u"/position-config"_qs).json());
+    EXPECT_TRUE(demo[u"performance"_qs][u"workspace"_qs].isObject());
 }

@@ -201,7 +201,7 @@ TEST_P(NavLayersViewTest, OfflinePanelDrawsZonesOnTheNavigationMap)
     EXPECT_TRUE(editor->drawing());
     EXPECT_EQ(item(u"weatherDownloadView"_s), nullptr);
     ASSERT_NE(item(u"zoneHintBar"_s), nullptr);
-    EXPECT_EQ(m_scene.text(u"zoneHintText"_s), u"Touchez la carte pour poser un premier coin de la zone."_s);
+    EXPECT_EQ(m_scene.text(u"zoneHintText"_s), u"Cliquez sur la carte pour poser un premier coin de la zone."_s);
     m_scene.screenshot(kLayersShot, u"offline-drawing"_s);
     click(u"zoneHintDone"_s);
     EXPECT_FALSE(editor->drawing());

@@ -195,9 +195,9 @@ TEST_F(ZoneMapEditorTest, TwoTapsDrawAZoneThatIsSelectedWithItsHandles)
     EXPECT_TRUE(lastFeatures(u"offline-zones"_s).empty());
 
     editor->startDrawing();
-    EXPECT_EQ(editor->hint(), u"Touchez la carte pour poser un premier coin de la zone."_s);
+    EXPECT_EQ(editor->hint(), u"Cliquez sur la carte pour poser un premier coin de la zone."_s);
     tap(48.999, -5.501);
-    EXPECT_EQ(editor->hint(), u"Touchez le coin opposé pour fermer la zone."_s);
+    EXPECT_EQ(editor->hint(), u"Cliquez sur le coin opposé pour fermer la zone."_s);
     const JSONValue::Array withCorner = lastFeatures(u"offline-zones"_s);
     ASSERT_EQ(withCorner.size(), 1u);
     EXPECT_EQ(*(*withCorner[0]["properties"])["id"], JSONValue("first-corner"));

@@ -110,7 +110,7 @@ TEST_F(ZoneMapSheetTest, TwoTapsDrawAZoneAndACornerDraggedResizesIt)
     EXPECT_EQ(*(*init)["base"], JSONValue("standard"));
     ZoneMapEditor &editor = *sheet->editor();
     EXPECT_TRUE(editor.drawing());
-    EXPECT_EQ(editor.hint(), u"Touchez la carte pour poser un premier coin de la zone."_s);
+    EXPECT_EQ(editor.hint(), u"Cliquez sur la carte pour poser un premier coin de la zone."_s);
     EXPECT_FALSE(received(*page).contains(u"fitBounds"_s)); // nothing to frame
 
     tap(48.2, -6.0); // off Brittany

@@ -9,6 +9,7 @@
 #include "Core/Clock.h"
 
 #include "RaceScreenHarness.h"
+#include "Support/LineBreaks.h"
 #include "Support/QuickItems.h"
 #include "Support/ThemedScene.h"
 
@@ -106,6 +107,10 @@ TEST_P(RaceFormSheetViewTest, ANewRaceIsCreatedOnceNamedAndDrawn)
     EXPECT_EQ(scene.text(u"formTitle"_s), u"Nouvelle régate"_s);
     EXPECT_EQ(scene.text(u"formSubmitButton"_s), u"Créer et ouvrir la carte"_s);
     EXPECT_FALSE(shown(u"formCloseRaceButton"_s));
+    // the list markers it quotes, « - » and « 1. », never split over two lines
+    const QString hint = LineBreaks::styledToPlain(scene.item(u"formNoticeFooter"_s)->property("text").toString());
+    EXPECT_TRUE(hint.contains(u"«"_s));
+    EXPECT_EQ(LineBreaks::brokenRuns(hint, QRegularExpression(u"«[^»]*»"_s)), QStringList());
     // the start on the next whole hour an hour from now, the end two days later and off
     const QDateTime start = QDateTime::fromMSecsSinceEpoch(qint64(form->startsAt()));
     EXPECT_EQ(start.toLocalTime().time().minute(), 0);

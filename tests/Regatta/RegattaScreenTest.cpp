@@ -8,6 +8,7 @@
 
 #include "Chat/MediaImageCache.h"
 #include "Core/Clock.h"
+#include "Design/PLPalette.h"
 #include "Design/ThemeStore.h"
 #include "Regatta/CourseEditor.h"
 #include "Regatta/RaceMapController.h"
@@ -424,10 +425,22 @@ TEST_P(RegattaScreenTest, AMemberLeavesAfterConfirmingAndCannotEdit)
     EXPECT_FALSE(race.form()) << "only the owner edits";
     EXPECT_FALSE(race.screen()->editing());
 
+    // the menu's leave line reads as destructive, in the danger tone of the theme
+    QQuickItem *leaveLine = TestQuick::findItem(scene.window()->contentItem(), u"raceMenuLeave"_s);
+    ASSERT_TRUE(leaveLine);
+    QQuickItem *leaveText = TestQuick::findItem(leaveLine, u"menuItemText"_s);
+    ASSERT_TRUE(leaveText);
+    EXPECT_EQ(leaveText->property("color").value<QColor>(), PLPalette::resolve(GetParam().theme).danger);
+
     race.screen()->setConfirmLeave(true);
     QQuickItem *confirm = scene.item(u"raceLeaveConfirm"_s);
     ASSERT_TRUE(confirm);
     EXPECT_TRUE(confirm->property("isPresented").toBool());
+    // its backdrop darkens the whole window, the shell's toolbar above the race included
+    bool overWindow = false;
+    for (QQuickItem *up = confirm; up; up = up->parentItem())
+        overWindow = overWindow || up->inherits("QQuickOverlay");
+    EXPECT_TRUE(overWindow) << "drawn in the window's overlay, not inside the race view";
     scene.screenshot(u"regatta"_s, u"race-leave"_s);
     const QString id = regattas->selected()->id;
     QMetaObject::invokeMethod(confirm, "dismissed");

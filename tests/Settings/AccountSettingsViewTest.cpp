@@ -7,6 +7,7 @@
 #include "Account/AuthStore.h"
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
+#include "Design/PLPalette.h"
 #include "Design/ThemeStore.h"
 #include "Settings/AccountSettingsModel.h"
 #include "Shared/PreferencesStore.h"
@@ -19,6 +20,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QColor>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 
@@ -247,6 +249,17 @@ TEST_P(AccountScreenshotTest, PaneSheetsAndIdentityPage)
     scene.screenshot(QStringLiteral("account"), QStringLiteral("pane"));
     reveal(scene.item(QStringLiteral("signOut")));
     scene.screenshot(QStringLiteral("account"), QStringLiteral("data"));
+    // the deletion reads as what it does, apart from the exports beside it
+    const auto labelColour = [&](const QString &row, const QString &label) {
+        for (QQuickItem *text : TestQuick::findItems(scene.item(row), QString())) {
+            if (text->inherits("QQuickText") && text->property("text").toString() == label)
+                return text->property("color").value<QColor>();
+        }
+        return QColor();
+    };
+    const PLPalette palette = PLPalette::resolve(GetParam().theme);
+    EXPECT_EQ(labelColour(QStringLiteral("deleteAccount"), QStringLiteral("Supprimer mon compte")), palette.danger);
+    EXPECT_EQ(labelColour(QStringLiteral("exportAccount"), QStringLiteral("Exporter mes données")), palette.brand);
     press(QStringLiteral("editEmail"));
     scene.screenshot(QStringLiteral("account"), QStringLiteral("email-sheet"));
     press(QStringLiteral("securityCancel"));

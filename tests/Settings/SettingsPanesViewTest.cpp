@@ -8,6 +8,7 @@
 #include "Core/AppConfig.h"
 #include "Core/ExternalLink.h"
 #include "Design/ColorDialog.h"
+#include "Design/PLPalette.h"
 #include "Design/ThemeStore.h"
 #include "Kpis/KpiSettings.h"
 #include "Kpis/UiStateSync.h"
@@ -157,6 +158,8 @@ TEST_F(SettingsViewTest, TheSidebarListsTheGroupsAndSearchingThemeFindsAppearanc
 
     root->property("model").value<QObject *>()->setProperty("query", QString(1000, u'x'));
     EXPECT_NE(scene.item(u"noResults"_qs), nullptr);
+    (void)scene.window()->grabWindow();
+    EXPECT_EQ(scene.item(u"sidebarScrollCue"_qs), nullptr) << "nothing to scroll to in an empty result";
     root->property("model").value<QObject *>()->setProperty("query", u"🌊⛵"_qs);
     EXPECT_NE(scene.item(u"noResults"_qs), nullptr);
     root->property("model").value<QObject *>()->setProperty("query", u"\u0301\u0301"_qs);
@@ -702,6 +705,17 @@ TEST_P(SettingsScreenshotTest, EachPaneAtTheSmallestWindow)
     scene.click(search);
     typeInto(scene.window(), u"e-mail"_qs);
     scene.screenshot(u"settings"_qs, u"search"_qs);
+}
+
+// The default trace colour reads as the colour the map draws it in, which is the theme's ink.
+TEST_P(SettingsScreenshotTest, TheDefaultTraceColourIsTheOneTheMapDraws)
+{
+    ASSERT_NE(openSettings(), nullptr);
+    choose(u"map"_qs);
+    const QColor ink = PLPalette::resolve(GetParam().theme).ink;
+    EXPECT_EQ(scene.text(u"traceColorValue"_qs), ink.name(QColor::HexRgb).toUpper());
+    EXPECT_EQ(scene.item(u"traceColorSwatch"_qs)->property("color").value<QColor>(), ink);
+    EXPECT_FALSE(scene.item(u"defaultTraceColor"_qs)->isEnabled()) << "still the default";
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, SettingsScreenshotTest, TestQuick::kThemes, TestQuick::themeName);

@@ -80,7 +80,15 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"TheSimsUsage", u"cellulaire"_qs, {"device"}},
         SearchCase{"TheVesselsIdentity", u"identité du navire"_qs, {"account"}},
         SearchCase{"ElidedArticleSplitsAndGoes", u"l’ancre"_qs, {"anchor"}},
-        SearchCase{"FunctionWordsAloneFindAll", u"de la du"_qs, kEverySection}),
+        SearchCase{"FunctionWordsAloneFindAll", u"de la du"_qs, kEverySection},
+        // a plural finds what its singular finds; "ais" (three letters) stays as it is, above
+        SearchCase{"PluralOfCarte", u"cartes"_qs, {"appearance", "modules", "sessions", "weather", "map", "about"}},
+        SearchCase{"PluralOfAlarme", u"alarmes"_qs, {"anchor"}},
+        SearchCase{"PluralOfNotification", u"notifications"_qs, {"anchor"}},
+        SearchCase{"PluralOfCouleur", u"couleurs"_qs, {"map", "indicators"}},
+        SearchCase{"PluralInX", u"bateaux"_qs, {"modules", "wind", "ais", "account"}},
+        SearchCase{"PluralInAux", u"journaux"_qs, {"modules", "anchor"}},
+        SearchCase{"PluralAmongWords", u"couleurs traces"_qs, {"map"}}),
     [](const auto &info) { return info.param.name; });
 
 TEST(SettingsSectionTable, SeventeenSectionsInTheirGroupsAndTheirRawValues)

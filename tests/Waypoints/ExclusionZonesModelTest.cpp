@@ -71,7 +71,7 @@ TEST_F(ExclusionZonesModelTest, ListsSectionsSearchesAndFolds)
 {
     store->updateLibrary([](WaypointLibrary &library) { library.zoneLists.reset(); });
     EXPECT_EQ(lines(), (QStringList{u"# Mes zones · 0"_s, u"- Aucune zone dans cette liste."_s}));
-    EXPECT_EQ(model.emptyText(), u"Aucune zone. Créez-en une en touchant ses coins sur la carte."_s);
+    EXPECT_EQ(model.emptyText(), u"Aucune zone. Créez-en une en cliquant sur la carte pour poser ses coins."_s);
 
     addList(u"l2"_s, u"Parcs"_s, false);
     addZoneTo(u"a"_s, u"Banc"_s, u"default"_s);

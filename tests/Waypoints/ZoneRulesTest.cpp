@@ -234,7 +234,7 @@ TEST(ZoneRulesTest, PanelTextsFollowTheLibraryAndTheDraft)
     EXPECT_EQ(ZoneRules::emptyText(library, u""_s), QString());
     EXPECT_EQ(ZoneRules::emptyText(library, u"zzz"_s), u"Aucune zone trouvée."_s);
     EXPECT_EQ(ZoneRules::emptyText(WaypointLibrary(), u""_s),
-              u"Aucune zone. Créez-en une en touchant ses coins sur la carte."_s);
+              u"Aucune zone. Créez-en une en cliquant sur la carte pour poser ses coins."_s);
 
     const ExclusionZone hiddenList = (*library.zones)[1];
     EXPECT_FALSE(ZoneRules::isActive(hiddenList, false));

@@ -7,18 +7,25 @@ import PelorinLink.App
 // The bar of main modules: one capsule per module, the one on screen in brand on a light
 // brand wash; titles show when wide, otherwise only the selected module's. The capsules sit in a
 // Row, not a RowLayout, as every row a Repeater rebuilds does (see docs/ARCHITECTURE.md).
-// `titledWidth` is the bar's width with every title, whatever `wide` is, for the toolbar to
-// tell whether they fit.
+// `titledWidth` is the bar's width with every title, whatever `wide` is, and
+// `selectedTitledWidth` its width with the selected module's title alone, for the toolbar to
+// tell what fits; where not even that does, every capsule shows its symbol alone.
 Row {
     id: root
     objectName: "moduleBar"
 
     property bool wide: true
-    readonly property real titledWidth: {
+    /** Whether the selected module shows its title when the others show none. */
+    property bool selectedTitled: true
+    readonly property real titledWidth: root.widthWith(true)
+    readonly property real selectedTitledWidth: root.widthWith(false)
+
+    function widthWith(everyTitle) {
         let width = Math.max(0, capsules.count - 1) * root.spacing
         for (let i = 0; i < capsules.count; ++i) {
             const capsule = capsules.itemAt(i)
-            width += capsule ? capsule.titledWidth : 0
+            if (capsule)
+                width += everyTitle || capsule.selected ? capsule.titledWidth : capsule.bareWidth
         }
         return width
     }
@@ -34,10 +41,11 @@ Row {
 
             required property var modelData
             readonly property bool selected: Shell.moduleId === modelData.id
-            readonly property bool titled: root.wide || selected
+            readonly property bool titled: root.wide || (selected && root.selectedTitled)
 
             objectName: "module_" + modelData.id
             readonly property real titledWidth: symbol.implicitWidth + label.spacing + Math.ceil(selectedWidth.advanceWidth) + 20
+            readonly property real bareWidth: symbol.implicitWidth + 12
             // a capsule without its title keeps less room around its symbol, so that the
             // selected module's title fits whole in a narrow window
             implicitWidth: label.implicitWidth + (item.titled ? 20 : 12)

@@ -77,13 +77,15 @@ Rectangle {
             id: moduleBar
             readonly property real centred: (root.width - width) / 2 - parent.x
             // Every title while they all fit between the brand and the trailing controls;
-            // otherwise the selected module's alone, rather than the last ones cut off.
+            // otherwise the selected module's alone, and where even that does not fit the
+            // symbols alone, rather than the last capsules cut off.
             readonly property real room: root.width - brand.anchors.leftMargin - brandMark.implicitWidth
                                          - brandName.implicitWidth - brand.spacing - 8 - trailing.implicitWidth
                                          - trailing.anchors.rightMargin
             x: Math.max(0, Math.min(centred, parent.width - width))
             anchors.verticalCenter: parent.verticalCenter
             wide: root.wide && titledWidth <= room
+            selectedTitled: selectedTitledWidth <= room
         }
     }
     RowLayout {

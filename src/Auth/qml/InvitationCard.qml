@@ -14,7 +14,7 @@ PLCard {
 
     Text {
         Layout.fillWidth: true
-        text: "L'inscription est sur invitation."
+        text: "L’inscription est sur invitation."
         textFormat: Text.PlainText
         font: Theme.ui(15, Font.DemiBold)
         color: Theme.palette.ink
@@ -22,7 +22,7 @@ PLCard {
     }
     Text {
         Layout.fillWidth: true
-        text: "PelorinLink ouvre progressivement. Aucun compte ne se crée sans invitation : si vous en avez reçu une, ouvrez le lien de l'e-mail sur cet appareil ou collez-le ici. Sinon, rejoignez la liste d'attente."
+        text: "PelorinLink ouvre progressivement. Aucun compte ne se crée sans invitation : si vous en avez reçu une, ouvrez le lien de l’e‑mail sur cet appareil ou collez-le ici. Sinon, rejoignez la liste d’attente."
         textFormat: Text.PlainText
         font: Theme.ui(13, Font.Normal)
         color: Theme.palette.inkMuted
@@ -41,12 +41,12 @@ PLCard {
         PLSecondaryButtonStyle {
             id: pasteButton
             objectName: "invitePasteButton"
-            text: "J'ai un lien d'invitation"
+            text: "J’ai un lien d’invitation"
             onClicked: root.pasteRequested()
         }
         PLSecondaryButtonStyle {
             id: waitlistButton
-            text: "Rejoindre la liste d'attente"
+            text: "Rejoindre la liste d’attente"
             onClicked: Account.openLegal("waitlist")
         }
     }

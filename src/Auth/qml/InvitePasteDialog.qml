@@ -32,7 +32,7 @@ Popup {
 
         Text {
             Layout.fillWidth: true
-            text: "Lien d'invitation"
+            text: "Lien d’invitation"
             textFormat: Text.PlainText
             font: Theme.display(17, Font.DemiBold)
             color: Theme.palette.ink
@@ -40,7 +40,7 @@ Popup {
         }
         Text {
             Layout.fillWidth: true
-            text: "Collez le lien reçu par e-mail : l'adresse e-mail de l'invitation sera reprise automatiquement."
+            text: "Collez le lien reçu par e-mail : l’adresse e-mail de l’invitation sera reprise automatiquement."
             textFormat: Text.PlainText
             font: Theme.ui(13, Font.Normal)
             color: Theme.palette.inkMuted

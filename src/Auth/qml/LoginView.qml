@@ -34,7 +34,7 @@ ColumnLayout {
         visible: !Account.isOnline
         tone: PLTone.Warn
         systemImage: "antenna.radiowaves.left.and.right.slash"
-        message: "Aucune connexion réseau. La première connexion à un compte exige du réseau ; ensuite, l'app fonctionne hors ligne."
+        message: "Aucune connexion réseau. La première connexion à un compte exige du réseau ; ensuite, l’app fonctionne hors ligne."
     }
     AuthField {
         objectName: "emailField"

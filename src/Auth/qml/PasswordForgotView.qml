@@ -19,7 +19,7 @@ ColumnLayout {
     AuthBrand {
         title: form.sent ? "Vérifiez votre boîte mail." : "Mot de passe oublié ?"
         subtitle: form.sent ? "Le lien est valable trente minutes. Pensez à regarder dans les indésirables."
-                            : "Indiquez l'adresse de votre espace. Nous vous envoyons un lien pour en choisir un nouveau."
+                            : "Indiquez l’adresse de votre espace. Nous vous envoyons un lien pour en choisir un nouveau."
     }
     AuthField {
         objectName: "forgotEmailField"
@@ -49,7 +49,7 @@ ColumnLayout {
     }
     LinkButton {
         visible: !form.sent
-        text: "J'ai déjà un lien"
+        text: "J’ai déjà un lien"
         onClicked: form.markSent()
     }
     PLCard {
@@ -58,7 +58,7 @@ ColumnLayout {
 
         Text {
             Layout.fillWidth: true
-            text: "Ouvrez le lien de l'e-mail sur cet appareil, ou collez-le ici pour choisir votre nouveau mot de passe."
+            text: "Ouvrez le lien de l’e‑mail sur cet appareil, ou collez-le ici pour choisir votre nouveau mot de passe."
             textFormat: Text.PlainText
             font: Theme.ui(13, Font.Normal)
             color: Theme.palette.inkMuted

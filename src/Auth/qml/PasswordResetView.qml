@@ -21,7 +21,7 @@ ColumnLayout {
     AuthBrand {
         title: form.done ? "Mot de passe changé." : "Choisissez un nouveau mot de passe."
         subtitle: form.done ? "Vous pouvez vous connecter avec votre nouveau mot de passe. Par sécurité, toutes vos sessions ouvertes ont été fermées, sur tous vos appareils."
-                            : "Ce lien ne fonctionne qu'une fois. Dix caractères minimum."
+                            : "Ce lien ne fonctionne qu’une fois. Dix caractères minimum."
     }
     AuthField {
         objectName: "resetTokenField"

@@ -70,7 +70,7 @@ ColumnLayout {
     }
     Text {
         Layout.fillWidth: true
-        text: "En créant votre espace, vous acceptez les conditions d'utilisation et la politique de confidentialité de PelorinLink."
+        text: "En créant votre espace, vous acceptez les conditions d’utilisation et la politique de confidentialité de PelorinLink."
         textFormat: Text.PlainText
         font: Theme.ui(12, Font.Normal)
         color: Theme.palette.inkMuted

@@ -46,12 +46,12 @@ ColumnLayout {
         visible: form.state === RegisterForm.Invalid
         tone: PLTone.Warn
         systemImage: "envelope.badge"
-        message: "Ce lien d'invitation est invalide ou a expiré. Rejoignez la liste d'attente pour en recevoir un nouveau."
+        message: "Ce lien d’invitation est invalide ou a expiré. Rejoignez la liste d’attente pour en recevoir un nouveau."
     }
     PLPrimaryButtonStyle {
         visible: form.state === RegisterForm.Invalid
         tone: PLTone.Brand
-        text: "Rejoindre la liste d'attente"
+        text: "Rejoindre la liste d’attente"
         onClicked: Account.openLegal("waitlist")
     }
     RegisterFields {

@@ -52,7 +52,7 @@ PLCard {
         objectName: "serverAddressNote"
         Layout.fillWidth: true
         text: root.form.problem.length > 0 ? root.form.problem
-            : "Le http n'est accepté que vers un serveur local (localhost, .local, réseau privé). Partout ailleurs, https est exigé."
+            : "Le http n’est accepté que vers un serveur local (localhost, .local, réseau privé). Partout ailleurs, https est exigé."
         textFormat: Text.PlainText
         font: Theme.ui(12, Font.Normal)
         color: root.form.problem.length > 0 ? Theme.palette.danger : Theme.palette.inkMuted

@@ -63,6 +63,8 @@ Item {
                     width: parent.width
                     spacing: 4
                     Text {
+                        id: liveBadge
+                        anchors.verticalCenter: parent.verticalCenter
                         visible: row.modelData.live
                         text: "En cours"
                         textFormat: Text.PlainText
@@ -70,7 +72,9 @@ Item {
                         color: Theme.palette.ok
                     }
                     Text {
-                        width: parent.width - (row.modelData.live ? 60 : 0)
+                        objectName: "sessionTitle"
+                        // all the room the badge leaves, so that a day's title shows whole beside it
+                        width: parent.width - (liveBadge.visible ? liveBadge.implicitWidth + parent.spacing : 0)
                         text: row.modelData.title
                         textFormat: Text.PlainText
                         font: Theme.ui(13, Font.DemiBold)

@@ -157,7 +157,7 @@ QCoro::Task<> RoutingCalculation::calculate(std::optional<QDateTime> departureDa
         // the form says what is missing: no server advice ("Réessayez…") and no reference to quote
         RoutingErrorDescription missing = RoutingErrorDescription::describe(std::make_exception_ptr(localFailure(kNoDestinationText)));
         missing.code = kNoDestinationCode;
-        missing.suggestions = {calculationText("Touchez la carte, cherchez un lieu ou prenez un de vos waypoints comme arrivée.")};
+        missing.suggestions = {calculationText("Cliquez sur la carte, cherchez un lieu ou prenez un de vos waypoints comme arrivée.")};
         missing.technicalMessage.reset();
         m_state.error.set(std::move(missing));
         co_return;

@@ -64,6 +64,7 @@ SettingsFormSection {
         objectName: "deleteAccount"
         text: "Supprimer mon compte"
         systemImage: "trash"
+        destructive: true
         enabled: !root.model.exportRunning
         opacity: enabled ? 1 : 0.5
         onClicked: deleteSheet.open()

@@ -16,6 +16,8 @@ ColumnLayout {
     // read again at each change of the preferences
     readonly property int revision: SettingsPanes.revision
     readonly property string colorText: revision >= 0 ? SettingsPanes.stringValue("traceColor", defaultColor) : ""
+    // what the map draws: the default follows the theme
+    readonly property string shownColor: revision >= 0 ? SettingsPanes.traceColorShown(Theme.name) : ""
     property bool custom: false
     property bool unitDays: false
 
@@ -83,7 +85,7 @@ ColumnLayout {
                 }
                 Text {
                     objectName: "traceColorValue"
-                    text: root.colorText.toUpperCase()
+                    text: root.shownColor.toUpperCase()
                     textFormat: Text.PlainText
                     font: Theme.mono(12, Font.Normal)
                     color: Theme.palette.inkMuted
@@ -93,7 +95,7 @@ ColumnLayout {
                     implicitWidth: 28
                     implicitHeight: 20
                     radius: 4
-                    color: root.revision >= 0 ? SettingsPanes.colorValue("traceColor", root.defaultColor) : "transparent"
+                    color: root.revision >= 0 ? SettingsPanes.traceSwatchColor(Theme.name) : "transparent"
                     border.width: 1
                     border.color: Theme.palette.lineStrong
                 }

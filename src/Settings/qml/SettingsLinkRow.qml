@@ -4,11 +4,14 @@ import PelorinLink.Design
 
 // A row that acts: its symbol and label, an optional value on the trailing side, and a
 // chevron; the caller's `onClicked` does the work (opening a link, showing another module).
+// A destructive row (one that deletes) draws its symbol and label in the danger colour.
 PLButtonBase {
     id: control
 
     property string systemImage
     property string value
+    property bool destructive: false
+    readonly property color tint: destructive ? Theme.palette.danger : Theme.palette.brand
 
     width: parent ? parent.width : implicitWidth
     implicitHeight: Math.max(36, row.implicitHeight + 12)
@@ -27,14 +30,14 @@ PLButtonBase {
             visible: control.systemImage.length > 0
             name: control.systemImage
             size: 15
-            color: Theme.palette.brand
+            color: control.tint
         }
         Text {
             Layout.fillWidth: true
             text: control.text
             textFormat: Text.PlainText
             font: Theme.ui(13, Font.Medium)
-            color: Theme.palette.brand
+            color: control.tint
             elide: Text.ElideRight
         }
         Text {

@@ -59,6 +59,8 @@ Rectangle {
             Flickable {
                 id: list
                 objectName: "sidebarList"
+                // an empty result shows its message alone: no rows, so no cue either
+                visible: !(screen.searching && screen.resultCount === 0)
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 contentWidth: width
@@ -222,13 +224,19 @@ Rectangle {
                 }
             }
             PLEmptyState {
+                id: noResults
                 objectName: "noResults"
                 visible: screen.searching && screen.resultCount === 0
                 Layout.fillWidth: true
-                Layout.fillHeight: true
+                Layout.alignment: Qt.AlignTop
                 systemImage: "magnifyingglass"
                 title: "Aucun résultat pour « " + screen.query + " »"
                 message: "Vérifiez l’orthographe ou essayez une autre recherche."
+            }
+            // the message keeps together under the field; the rest of the column stays empty
+            Item {
+                visible: noResults.visible
+                Layout.fillHeight: true
             }
         }
     }
@@ -285,8 +293,9 @@ Rectangle {
         }
     }
 
-    PLConfirmDialog {
-        objectName: "signOutConfirm"
+    // over the whole window, whichever holds the settings
+    PLConfirmSheet {
+        dialogName: "signOutConfirm"
         isPresented: root.confirmLogout
         title: "Se déconnecter ?"
         message: "Le suivi s’arrête et les données hors ligne de ce compte sont retirées de l’appareil."

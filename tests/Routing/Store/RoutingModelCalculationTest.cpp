@@ -50,6 +50,9 @@ TEST_F(RoutingCalculationTest, AFormWithoutArrivalAsksForOneAndCallsNothing)
     TestAsync::await(model->calculate());
     ASSERT_TRUE(model->error.peek());
     EXPECT_EQ(model->error.peek()->message, RoutingModel::kNoDestinationText);
+    EXPECT_EQ(model->error.peek()->suggestions,
+              QList<QString>{QStringLiteral("Cliquez sur la carte, cherchez un lieu ou prenez un de vos waypoints comme arrivée.")})
+        << "a desktop's pointer clicks";
     EXPECT_FALSE(model->loading.peek());
     EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(model->buildRequest(std::nullopt));

@@ -199,8 +199,9 @@ Rectangle {
                     }
                     Footer {
                         objectName: "formNoticeFooter"
+                        // each « » quote holds together on one line
                         textFormat: Text.StyledText
-                        text: "Départ, parcours, marques à contourner, canal VHF, consignes de sécurité… Mise en forme : <b>gras</b>, lignes « - » ou « 1. » pour les listes."
+                        text: "Départ, parcours, marques à contourner, canal VHF, consignes de sécurité… Mise en forme : <b>gras</b>, lignes «&nbsp;-⁠&nbsp;» ou «&nbsp;1.&nbsp;» pour les listes."
                     }
                 }
 

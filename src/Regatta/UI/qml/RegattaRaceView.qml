@@ -152,7 +152,7 @@ Item {
                 visible: !root.screen.isOwner
                 height: visible ? implicitHeight : 0
                 text: "&Quitter la régate"
-                property bool destructive: true
+                destructive: true
                 onTriggered: root.screen.confirmLeave = true
             }
         }
@@ -425,8 +425,9 @@ Item {
         }
     }
 
-    PLConfirmDialog {
-        objectName: "raceLeaveConfirm"
+    // over the whole window: the shell's toolbar goes under its backdrop with the race
+    PLConfirmSheet {
+        dialogName: "raceLeaveConfirm"
         isPresented: root.screen.confirmLeave
         title: "Quitter la régate"
         message: "Quitter cette régate ? Votre bateau ne sera plus visible par les autres participants ni par le lien public."
