@@ -17,6 +17,7 @@
 #include "LogbookServer.h"
 #include "Shared/PreferencesStore.h"
 
+#include "Support/QuickItems.h"
 #include "Support/ThemedScene.h"
 
 #include <QtCore/QDir>
@@ -692,6 +693,10 @@ TEST_P(LogbookJournalSectionViewTest, TheContextMenuOffersOnlyWhatTheEntryAllows
     EXPECT_FALSE(scene.item(u"logbookMenuCorrect"_s));
     QQuickItem *remove = scene.item(u"logbookMenuDelete"_s);
     ASSERT_TRUE(remove);
+    QQuickItem *removeText = TestQuick::findItem(remove, u"menuItemText"_s);
+    ASSERT_TRUE(removeText);
+    EXPECT_EQ(removeText->property("color").value<QColor>(), PLPalette::resolve(GetParam().theme).danger)
+        << "the deletion reads as destructive";
     scene.click(remove);
     ASSERT_TRUE(list().deletingEntry());
     EXPECT_EQ(list().deletingEntry()->id, pending.id);

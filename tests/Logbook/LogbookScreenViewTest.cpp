@@ -9,6 +9,7 @@
 #include "LogbookServer.h"
 
 #include "Core/NetworkMonitor.h"
+#include "Design/PLPalette.h"
 #include "Logbook/LogbookOutbox.h"
 #include "Logbook/LogbookStore.h"
 #include "Shared/PreferencesStore.h"
@@ -286,7 +287,12 @@ TEST_P(LogbookScreenViewTest, AWindowOverTwoDaysIsCreatedEditedAndDeleted)
     scene.settle();
     EXPECT_TRUE(scene.item(u"logbookCardMenuOpen"_s));
     EXPECT_TRUE(scene.item(u"logbookCardMenuEdit"_s));
-    EXPECT_TRUE(scene.item(u"logbookCardMenuDelete"_s));
+    QQuickItem *deleteLine = scene.item(u"logbookCardMenuDelete"_s);
+    ASSERT_TRUE(deleteLine);
+    // the deletion reads as destructive, in the theme's danger tone
+    QQuickItem *deleteText = TestQuick::findItem(deleteLine, u"menuItemText"_s);
+    ASSERT_TRUE(deleteText);
+    EXPECT_EQ(deleteText->property("color").value<QColor>(), PLPalette::resolve(GetParam().theme).danger);
     QTest::keyClick(scene.window(), Qt::Key_Escape);
     scene.settle();
 

@@ -389,7 +389,7 @@ Item {
                         MenuItem {
                             objectName: "logbookMenuDelete"
                             text: "Supprimer"
-                            property bool destructive: true
+                            destructive: true
                             onTriggered: root.list.beginDelete(row.entryId)
                         }
                     }
