@@ -1,6 +1,7 @@
 // The keyboard focus ring as the controls draw it themselves: a form walked with Tab alone
 // rings each kind of control in turn, around the part it should (the view's own background,
-// the indicator, the handle), in the brand of each theme; a click rings nothing.
+// the indicator, the handle, a text input's frame), in the brand of each theme; a click rings
+// nothing but a text input.
 
 #include "Design/PLPalette.h"
 #include "Design/ThemeStore.h"
@@ -90,6 +91,8 @@ Column {
         input: field
         TextInput { id: field; objectName: "input"; anchors.fill: parent; activeFocusOnTab: true }
     }
+    ZoneTextField { objectName: "zoneField"; width: 200 }
+    TextArea { objectName: "textArea"; width: 200 }
 }
 )";
 
@@ -118,6 +121,8 @@ const std::vector<Stop> &stops()
         {"slider", "sliderPart", 10},
         {"focusItem", "", 2},
         {"input", "inputFrame", 5, true},
+        {"zoneField", "", 6, true}, // the entry box is the frame of its own input
+        {"textArea", "background", 5, true},
     };
     return all;
 }
@@ -161,8 +166,8 @@ protected:
         QQuickItem *control = named(stop.name);
         if (stop.part.empty() || !control)
             return control;
-        if (stop.part == "indicator")
-            return control->property("indicator").value<QQuickItem *>();
+        if (stop.part == "indicator" || stop.part == "background")
+            return control->property(stop.part.c_str()).value<QQuickItem *>();
         return named(stop.part);
     }
     [[nodiscard]] std::vector<QQuickItem *> shownRings() const
@@ -204,6 +209,9 @@ TEST_P(FocusRingWalkTest, TabRingsEachControlInTurnAroundItsPartInTheBrand)
         TestAsync::spin();
         QQuickItem *focused = m_window->activeFocusItem();
         ASSERT_NE(focused, nullptr);
+        // a field built around an input of its own answers for that input
+        if (focused->objectName().isEmpty() && focused->parentItem())
+            focused = focused->parentItem();
         ASSERT_EQ(focused->objectName().toStdString(), stop.name) << "Tab reaches the controls in order";
         const std::vector<QQuickItem *> rings = shownRings();
         ASSERT_EQ(rings.size(), 1u) << "one ring, on the focused control only";
@@ -233,7 +241,8 @@ TEST_P(FocusRingClickTest, AClickRingsNothing)
     click(control);
     EXPECT_EQ(shownRings().size(), GetParam().ringedByClick ? 1u : 0u);
     // the focus a click gives, where the control takes one, shows no ring either
-    control->forceActiveFocus(Qt::MouseFocusReason);
+    auto *input = control->property("input").value<QQuickItem *>();
+    (input ? input : control)->forceActiveFocus(Qt::MouseFocusReason);
     TestAsync::spin();
     EXPECT_EQ(shownRings().size(), GetParam().ringedByClick ? 1u : 0u);
 }

@@ -1,10 +1,13 @@
 // The shape of the program's QML: a Repeater never sits directly in a Qt Quick layout, whose
 // engine in Qt 6.4 can keep a destroyed row until its next polish and crash there. Its rows go in
 // a Column, Row or Grid inside the layout cell. The check reads the QML sources, following the
-// components whose default property (or whose root) is a layout.
+// components whose default property (or whose root) is a layout. A bare text input sits in the
+// shared frame, which draws its border and focus ring in every theme: no view draws a border of
+// its own that follows the focus.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -186,9 +189,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, QmlShapeCheckTest,
             {}}),
     [](const testing::TestParamInfo<QmlShapeCase> &info) { return std::string(info.param.name); });
 
-TEST(QmlShapeTest, NoRepeaterOfTheProgramSitsDirectlyInALayout)
+// The program's QML files by file name ("Card.qml"); a second file of one name fails the test.
+void readProgramQml(QHash<QString, QString> &sources)
 {
-    QHash<QString, QString> sources;
     QDirIterator it(QStringLiteral(PLK_SOURCE_DIR "/src"), {u"*.qml"_s}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
@@ -198,7 +201,84 @@ TEST(QmlShapeTest, NoRepeaterOfTheProgramSitsDirectlyInALayout)
         sources.insert(name, QString::fromUtf8(file.readAll()));
     }
     ASSERT_FALSE(sources.isEmpty());
+}
+
+TEST(QmlShapeTest, NoRepeaterOfTheProgramSitsDirectlyInALayout)
+{
+    QHash<QString, QString> sources;
+    ASSERT_NO_FATAL_FAILURE(readProgramQml(sources));
     EXPECT_EQ(repeatersInLayouts(sources).join(u'\n').toStdString(), "") << "put these rows in a Column, Row or Grid inside the layout cell";
+}
+
+// "file:line ..." for each TextInput with no PLInputFrame around it and each border that follows
+// the focus (`border.color: field.activeFocus ? …`), which would draw a second focus mark beside
+// the frame's ring.
+QStringList inputsOutsideTheFrame(const QHash<QString, QString> &sources)
+{
+    static const QRegularExpression focusBorder(uR"(\bborder\.\w+\s*:[^\n]*\b(?:activeFocus|visualFocus)\b)"_s);
+    QStringList found;
+    for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
+        const QmlShapeFile file = qmlShapeParse(QFileInfo(it.key()).completeBaseName(), it.value());
+        for (const auto &node : file.nodes) {
+            if (node.type != u"TextInput"_s) continue;
+            int frame = node.parent;
+            while (frame >= 0 && file.nodes[frame].type != u"PLInputFrame"_s) frame = file.nodes[frame].parent;
+            if (frame < 0) found << u"%1:%2 TextInput outside PLInputFrame"_s.arg(it.key()).arg(node.line);
+        }
+        const QString stripped = qmlShapeStripped(it.value());
+        auto border = focusBorder.globalMatch(stripped);
+        while (border.hasNext()) {
+            const qsizetype at = border.next().capturedStart();
+            found << u"%1:%2 border follows the focus"_s.arg(it.key()).arg(stripped.left(at).count(u'\n') + 1);
+        }
+    }
+    found.sort();
+    return found;
+}
+
+struct InputFrameCase {
+    const char *name;
+    QString source;
+    QStringList expected;
+};
+
+class InputFrameCheckTest : public testing::TestWithParam<InputFrameCase> {};
+
+TEST_P(InputFrameCheckTest, FindsTheFieldsThatFrameThemselves)
+{
+    const QHash<QString, QString> sources{{u"Field.qml"_s, GetParam().source}};
+    EXPECT_EQ(inputsOutsideTheFrame(sources).join(u'\n').toStdString(), GetParam().expected.join(u'\n').toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, InputFrameCheckTest,
+    testing::Values(
+        InputFrameCase{"InputInTheFrame",
+            u"PLInputFrame {\n    input: field\n    Row {\n        TextInput { id: field }\n    }\n}\n"_s, {}},
+        InputFrameCase{"InputInAnInlineComponentRootedInTheFrame",
+            u"Item {\n    component Entry: PLInputFrame {\n        TextInput {}\n    }\n}\n"_s, {}},
+        InputFrameCase{"BareInput",
+            u"Item {\n    Text { text: \"PLInputFrame {\" }\n    TextInput {}\n}\n"_s,
+            {u"Field.qml:3 TextInput outside PLInputFrame"_s}},
+        InputFrameCase{"OwnFrameThatFollowsTheFocus",
+            u"Rectangle {\n    // border.color: field.activeFocus\n    border.color: field.activeFocus ? \"blue\" : \"grey\"\n    TextInput { id: field }\n}\n"_s,
+            {u"Field.qml:3 border follows the focus"_s, u"Field.qml:4 TextInput outside PLInputFrame"_s}},
+        InputFrameCase{"FrameWhoseBorderFollowsTheFocus",
+            u"PLInputFrame {\n    input: field\n    border.width: field.activeFocus ? 2 : 1\n    TextInput { id: field }\n}\n"_s,
+            {u"Field.qml:3 border follows the focus"_s}},
+        InputFrameCase{"StyledFieldWithAFocusBorder",
+            u"T.TextArea {\n    id: control\n    background: Rectangle {\n        border.color: control.visualFocus ? \"blue\" : \"grey\"\n    }\n}\n"_s,
+            {u"Field.qml:4 border follows the focus"_s}}),
+    [](const testing::TestParamInfo<InputFrameCase> &info) { return std::string(info.param.name); });
+
+TEST(QmlShapeTest, EveryTextInputOfTheProgramSitsInTheSharedFrame)
+{
+    QHash<QString, QString> sources;
+    ASSERT_NO_FATAL_FAILURE(readProgramQml(sources));
+    // fields of the polar and sail editors, not yet in the shared frame
+    for (const QString &name : {u"PerfPolarManage.qml"_s, u"PerfPolarTable.qml"_s, u"PerfSpeedCell.qml"_s, u"PerfTextField.qml"_s})
+        sources.remove(name);
+    EXPECT_EQ(inputsOutsideTheFrame(sources).join(u'\n').toStdString(), "")
+        << "put the input in a PLInputFrame (input: its id), whose ring shows the focus";
 }
 
 }  // namespace

@@ -3,7 +3,7 @@ import PelorinLink.Design
 
 // A decimal entry of the anchor panel: the title as placeholder, figures in the monospaced
 // font. `edited` reports each change, `accepted()` the Return key.
-Rectangle {
+PLInputFrame {
     id: root
 
     property string text
@@ -17,7 +17,7 @@ Rectangle {
     radius: 5
     color: Theme.palette.panelAlt
     border.width: 1
-    border.color: input.activeFocus ? Theme.palette.brand : Theme.palette.line
+    input: input
     Accessible.name: root.placeholder
 
     TextInput {

@@ -27,14 +27,14 @@ ColumnLayout {
         text: root.label
         font.letterSpacing: 0.8
     }
-    Rectangle {
+    PLInputFrame {
         objectName: "fieldBox"
         Layout.fillWidth: true
         implicitHeight: Math.max(46, row.implicitHeight)
         radius: 5
         color: Theme.palette.panelAlt
         border.width: 1
-        border.color: input.activeFocus ? Theme.palette.brand : Theme.palette.line
+        input: input
 
         RowLayout {
             id: row

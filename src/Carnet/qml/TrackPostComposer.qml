@@ -294,25 +294,33 @@ Rectangle {
                     Layout.fillWidth: true
                     spacing: 10
 
-                    TextInput {
-                        id: titleField
-                        objectName: "composerTitle"
+                    PLInputFrame {
                         Layout.fillWidth: true
-                        text: root.model.title
-                        font: Theme.display(20, Font.DemiBold)
-                        color: Theme.palette.ink
-                        selectionColor: Theme.palette.brand
-                        clip: true
-                        onTextEdited: root.model.title = text
+                        implicitHeight: titleField.implicitHeight
+                        color: "transparent"
+                        border.width: 0
+                        input: titleField
 
-                        Text {
+                        TextInput {
+                            id: titleField
+                            objectName: "composerTitle"
                             anchors.fill: parent
-                            visible: titleField.text.length === 0
-                            text: "Un titre"
-                            textFormat: Text.PlainText
-                            font: titleField.font
-                            color: Theme.palette.inkMuted
-                            opacity: 0.7
+                            text: root.model.title
+                            font: Theme.display(20, Font.DemiBold)
+                            color: Theme.palette.ink
+                            selectionColor: Theme.palette.brand
+                            clip: true
+                            onTextEdited: root.model.title = text
+
+                            Text {
+                                anchors.fill: parent
+                                visible: titleField.text.length === 0
+                                text: "Un titre"
+                                textFormat: Text.PlainText
+                                font: titleField.font
+                                color: Theme.palette.inkMuted
+                                opacity: 0.7
+                            }
                         }
                     }
                     Rectangle {

@@ -137,14 +137,14 @@ Popup {
                 implicitWidth: 60
             }
         }
-        Rectangle {
+        PLInputFrame {
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             implicitHeight: 34
             radius: 8
             color: Theme.palette.panel
-            border.color: search.activeFocus ? Theme.palette.brand : Theme.palette.line
+            input: search
             PLSymbol {
                 id: lens
                 anchors.left: parent.left

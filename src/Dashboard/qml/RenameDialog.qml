@@ -45,12 +45,12 @@ Popup {
             color: Theme.palette.ink
             horizontalAlignment: Text.AlignHCenter
         }
-        Rectangle {
+        PLInputFrame {
             Layout.fillWidth: true
             implicitHeight: 34
             radius: 8
             color: Theme.palette.panel
-            border.color: field.activeFocus ? Theme.palette.brand : Theme.palette.line
+            input: field
             TextInput {
                 id: field
                 objectName: "renameField"

@@ -45,7 +45,7 @@ FocusScope {
         onCommitted: root.committed(picker.value)
     }
 
-    Rectangle {
+    PLInputFrame {
         id: field
         objectName: "dateTimeField"
         anchors.fill: parent
@@ -53,7 +53,7 @@ FocusScope {
         radius: 5
         color: Theme.palette.panelAlt
         border.width: 1
-        border.color: root.activeFocus ? Theme.palette.brand : Theme.palette.line
+        input: root
 
         Accessible.role: Accessible.Button
         Accessible.name: root.accessibleName + " : " + picker.text

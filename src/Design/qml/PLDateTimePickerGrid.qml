@@ -121,7 +121,7 @@ ColumnLayout {
             spacing: 6
             Repeater {
                 model: [{ name: "hour", label: "Heure" }, { name: "minute", label: "Minute" }]
-                Rectangle {
+                PLInputFrame {
                     id: clock
                     required property var modelData
                     implicitWidth: 44
@@ -129,7 +129,7 @@ ColumnLayout {
                     radius: 4
                     color: Theme.palette.panelAlt
                     border.width: 1
-                    border.color: clockInput.activeFocus ? Theme.palette.brand : Theme.palette.line
+                    input: clockInput
                     TextInput {
                         id: clockInput
                         objectName: clock.modelData.name + "Input"

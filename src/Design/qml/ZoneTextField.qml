@@ -6,7 +6,7 @@ import PelorinLink.Design
 // change the user makes; Return in a one-line box emits `accepted()`. The box is in the Tab
 // chain (Tab and Shift+Tab leave a text area too, which would otherwise type a tab), and the
 // list or page it sits in scrolls to show it when it takes the keyboard.
-Rectangle {
+PLInputFrame {
     id: root
 
     property string text
@@ -19,7 +19,6 @@ Rectangle {
     property int minLines: 2
     property int maxLines: 4
     property font font: Theme.ui(13, Font.Normal)
-    readonly property Item input: root.multiline ? area : line
     readonly property real lineHeight: fontMetrics.height
 
     signal edited(string text)
@@ -54,7 +53,7 @@ Rectangle {
     radius: 6
     color: Theme.palette.panelAlt
     border.width: 1
-    border.color: root.input.activeFocus ? Theme.palette.brand : Theme.palette.line
+    input: root.multiline ? area : line
 
     FontMetrics {
         id: fontMetrics

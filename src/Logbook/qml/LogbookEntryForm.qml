@@ -41,18 +41,17 @@ Rectangle {
 
     // A one-line input framed like the program's fields; its text is pushed back by the model
     // when the model changes it (a cut, the preparation).
-    component FieldInput: Rectangle {
+    component FieldInput: PLInputFrame {
         id: frame
         property string key
         property string placeholder
         property bool numeric: false
-        property alias input: editor
         Layout.fillWidth: true
         implicitHeight: 30
         radius: 5
         color: Theme.palette.panelAlt
         border.width: 1
-        border.color: editor.activeFocus ? Theme.palette.brand : Theme.palette.line
+        input: editor
         TextInput {
             id: editor
             objectName: "field_" + frame.key

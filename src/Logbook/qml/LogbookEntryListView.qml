@@ -569,13 +569,13 @@ Item {
                 font: Theme.ui(11, Font.DemiBold)
                 color: Theme.palette.inkMuted
             }
-            Rectangle {
+            PLInputFrame {
                 Layout.fillWidth: true
                 implicitHeight: 32
                 radius: 5
                 color: Theme.palette.panelAlt
                 border.width: 1
-                border.color: reasonInput.activeFocus ? Theme.palette.brand : Theme.palette.line
+                input: reasonInput
                 TextInput {
                     id: reasonInput
                     objectName: "logbookDeleteReason"

@@ -118,7 +118,7 @@ Rectangle {
                     font: Theme.ui(11, Font.Normal)
                     color: Theme.palette.inkMuted
                 }
-                Rectangle {
+                PLInputFrame {
                     Layout.fillWidth: true
                     Layout.leftMargin: 12
                     Layout.rightMargin: 12
@@ -126,7 +126,7 @@ Rectangle {
                     radius: 6
                     color: Theme.palette.panelAlt
                     border.width: 1
-                    border.color: search.activeFocus ? Theme.palette.brand : Theme.palette.line
+                    input: search
 
                     PLSymbol {
                         id: searchSymbol

@@ -23,13 +23,13 @@ ColumnLayout {
         Layout.bottomMargin: 6
         spacing: 8
 
-        Rectangle {
+        PLInputFrame {
             Layout.fillWidth: true
             implicitHeight: 32
             radius: 6
             color: Theme.palette.panelAlt
             border.width: 1
-            border.color: search.activeFocus ? Theme.palette.brand : Theme.palette.line
+            input: search
 
             PLSymbol {
                 id: searchSymbol

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Templates as T
 import PelorinLink.Design
 
-// Multi-line plain text on the panel's second surface, outlined in the brand colour while it
-// holds the focus; the placeholder in muted ink while it is empty. Tab reaches it and leaves it. Inside a
+// Multi-line plain text in the frame of the program's text inputs, ringed while it holds the
+// focus; the placeholder in muted ink while it is empty. Tab reaches it and leaves it. Inside a
 // Flickable (set as the Flickable's TextArea.flickable) it fills the view, so a press anywhere
 // in it places the cursor, and the view follows the cursor.
 T.TextArea {
@@ -57,10 +57,10 @@ T.TextArea {
     }
 
     // Inside a Flickable the frame is laid under the whole view and keeps still as the text scrolls.
-    background: Rectangle {
+    background: PLInputFrame {
         radius: 5
         color: Theme.palette.panelAlt
         border.width: 1
-        border.color: control.activeFocus ? Theme.palette.brand : Theme.palette.line
+        input: control
     }
 }

@@ -18,13 +18,13 @@ ColumnLayout {
         visible: root.label.length > 0
         text: root.label
     }
-    Rectangle {
+    PLInputFrame {
         Layout.fillWidth: true
         implicitHeight: 40
         radius: 5
         color: Theme.palette.panelAlt
         border.width: 1
-        border.color: input.activeFocus ? Theme.palette.brand : Theme.palette.line
+        input: input
 
         TextInput {
             id: input

@@ -102,7 +102,7 @@ Rectangle {
                     ToolTip.visible: nameHover.hovered
                     ToolTip.text: "Renommer ce routage"
                 }
-                Rectangle {
+                PLInputFrame {
                     objectName: "renameBox"
                     visible: row.editing
                     width: parent.width
@@ -110,7 +110,7 @@ Rectangle {
                     radius: 5
                     color: Theme.palette.panel
                     border.width: 1
-                    border.color: field.activeFocus ? Theme.palette.brand : Theme.palette.line
+                    input: field
 
                     TextInput {
                         id: field

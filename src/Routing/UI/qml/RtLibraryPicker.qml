@@ -48,24 +48,32 @@ Rectangle {
                 name: "magnifyingglass"
                 color: Theme.palette.inkMuted
             }
-            TextInput {
-                id: search
-                objectName: "pickerSearch"
+            PLInputFrame {
                 Layout.fillWidth: true
-                clip: true
-                selectByMouse: true
-                font: Theme.ui(13, Font.Normal)
-                color: Theme.palette.ink
-                selectionColor: Theme.palette.brand
-                selectedTextColor: Theme.palette.onBrand
-                Accessible.role: Accessible.EditableText
-                Accessible.name: "Rechercher dans mes waypoints…"
+                implicitHeight: search.implicitHeight
+                color: "transparent"
+                border.width: 0
+                input: search
 
-                Text {
-                    visible: search.text.length === 0
-                    text: "Rechercher dans mes waypoints…"
-                    font: search.font
-                    color: Theme.palette.inkMuted
+                TextInput {
+                    id: search
+                    objectName: "pickerSearch"
+                    anchors.fill: parent
+                    clip: true
+                    selectByMouse: true
+                    font: Theme.ui(13, Font.Normal)
+                    color: Theme.palette.ink
+                    selectionColor: Theme.palette.brand
+                    selectedTextColor: Theme.palette.onBrand
+                    Accessible.role: Accessible.EditableText
+                    Accessible.name: "Rechercher dans mes waypoints…"
+
+                    Text {
+                        visible: search.text.length === 0
+                        text: "Rechercher dans mes waypoints…"
+                        font: search.font
+                        color: Theme.palette.inkMuted
+                    }
                 }
             }
             Button {

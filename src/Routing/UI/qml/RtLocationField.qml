@@ -118,14 +118,14 @@ ColumnLayout {
             onClicked: root.swapped()
         }
     }
-    Rectangle {
+    PLInputFrame {
         id: box
         Layout.fillWidth: true
         implicitHeight: 44
         radius: 10
         color: Theme.palette.panelAlt
         border.width: 1
-        border.color: input.activeFocus ? Theme.palette.brand : Theme.palette.line
+        input: input
 
         RowLayout {
             anchors.fill: parent

@@ -7,7 +7,7 @@ import PelorinLink.Routing.UI
 // writes only when the edit is committed (Return or leaving the field): the typed number,
 // clamped to [from, to], through `committed(value)`. A text that is no number writes nothing
 // and the stored value shows again.
-Rectangle {
+PLInputFrame {
     id: root
 
     property real value
@@ -35,7 +35,7 @@ Rectangle {
     radius: 6
     color: Theme.palette.panel
     border.width: 1
-    border.color: input.activeFocus ? Theme.palette.brand : Theme.palette.line
+    input: input
 
     RowLayout {
         anchors.fill: parent

@@ -77,13 +77,13 @@ Rectangle {
             Layout.margins: 10
             spacing: 8
 
-            Rectangle {
+            PLInputFrame {
                 Layout.fillWidth: true
                 implicitHeight: 32
                 radius: 6
                 color: Theme.palette.panel
                 border.width: 1
-                border.color: nameInput.activeFocus ? Theme.palette.brand : Theme.palette.line
+                input: nameInput
 
                 TextInput {
                     id: nameInput

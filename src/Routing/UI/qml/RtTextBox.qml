@@ -5,13 +5,12 @@ import PelorinLink.Design
 // A one-line text field in the form's box: `text` shows the stored value unless it is being
 // typed; each edit is handed to `edited(text)`, whose caller writes it and may give back what it
 // kept (shown at once).
-Rectangle {
+PLInputFrame {
     id: root
 
     property string text
     property string placeholder
     property font font: Theme.ui(13, Font.Bold)
-    readonly property alias input: field
 
     signal edited(string text)
 
@@ -20,7 +19,7 @@ Rectangle {
     radius: 6
     color: Theme.palette.panel
     border.width: 1
-    border.color: field.activeFocus ? Theme.palette.brand : Theme.palette.line
+    input: field
 
     TextInput {
         id: field
