@@ -373,9 +373,10 @@ void IngestedTrack::mergeStepped(Json::Value &points, Database &db, const std::s
     while (auto point = walk.next()) {
         const std::int64_t ts = pointTime(*point);
         keepByTime(merged, std::move(*point));
-        if (windowStart(fromMs, ts, step) == windowStart(fromMs, toMs, step))
+        const std::int64_t window = (ts - fromMs) / step;
+        if (window >= (toMs - fromMs) / step)
             break;
-        walk.skipTo(advancedWithin(windowStart(fromMs, ts, step), std::uint64_t(step), toMs));
+        walk.skipTo(fromMs + (window + 1) * step);
     }
     points = Json::Value::array();
     for (auto &[ts, point] : merged)
