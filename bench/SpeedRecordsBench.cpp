@@ -22,6 +22,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +46,28 @@ void BM_SpeedRecordsThirtyDays(benchmark::State &state)
 }
 BENCHMARK(BM_SpeedRecordsThirtyDays)->Unit(benchmark::kMillisecond);
 
+/** The demo account's vessel that sails no simulated voyage: its track is its uploads alone. */
+std::string quietDemoVessel(Server &server, const std::string &user)
+{
+    std::string vesselId;
+    for (const SqlRow &row : server.db().query("SELECT id FROM vessels WHERE owner_id = ? ORDER BY rowid", {user}))
+        if (!server.isDemoVessel(row.text(0)))
+            vesselId = row.text(0);
+    return vesselId;
+}
+
+/** The demo account signed in over `client`: the session cookie as request headers. */
+httplib::Headers signedIn(httplib::Client &client, const Options &options)
+{
+    const auto login = client.Post("/api/v1/auth/login",
+                                   "{\"email\":\"" + options.demoEmail + "\",\"password\":\"" + options.demoPassword + "\"}",
+                                   "application/json");
+    if (!login || login->status != 200)
+        throw std::runtime_error("sign-in refused");
+    const std::string setCookie = login->get_header_value("Set-Cookie");
+    return {{"Cookie", setCookie.substr(0, setCookie.find(';'))}};
+}
+
 /** A devserver on loopback whose demo account's second vessel has `days` of 1 Hz uploads up to now. */
 class UploadedServer
 {
@@ -63,9 +86,7 @@ public:
         registerSpeedRecordEndpoints(*m_server);
         m_port = m_server->bind();
         m_server->start();
-        for (const SqlRow &row : m_server->db().query("SELECT id FROM vessels WHERE owner_id = ? ORDER BY rowid", {user}))
-            if (!m_server->isDemoVessel(row.text(0)))
-                vesselId = row.text(0);
+        vesselId = quietDemoVessel(*m_server, user);
         client = std::make_unique<httplib::Client>("127.0.0.1", m_port);
         client->set_read_timeout(600, 0);
         nowMs = Database::nowMs() / 1000 * 1000;
@@ -89,13 +110,7 @@ public:
             if (!reply || reply->status != 200)
                 throw std::runtime_error("uploads refused");
         }
-        const auto login = client->Post("/api/v1/auth/login",
-                                        "{\"email\":\"" + options.demoEmail + "\",\"password\":\"bench-password\"}",
-                                        "application/json");
-        if (!login || login->status != 200)
-            throw std::runtime_error("sign-in refused");
-        const std::string setCookie = login->get_header_value("Set-Cookie");
-        headers = {{"Cookie", setCookie.substr(0, setCookie.find(';'))}};
+        headers = signedIn(*client, options);
     }
     ~UploadedServer() { m_server->stop(); }
 
@@ -172,9 +187,7 @@ public:
         registerTelemetryEndpoints(*m_server);
         m_port = m_server->bind();
         m_server->start();
-        for (const SqlRow &row : m_server->db().query("SELECT id FROM vessels WHERE owner_id = ? ORDER BY rowid", {user}))
-            if (!m_server->isDemoVessel(row.text(0)))
-                vesselId = row.text(0);
+        vesselId = quietDemoVessel(*m_server, user);
         nowMs = Database::nowMs() / 1000 * 1000;
         Database &db = m_server->db();
         for (int day = 0; day < kDays; ++day) {
@@ -195,13 +208,7 @@ public:
         }
         client = std::make_unique<httplib::Client>("127.0.0.1", m_port);
         client->set_read_timeout(900, 0);
-        const auto login = client->Post("/api/v1/auth/login",
-                                        "{\"email\":\"" + options.demoEmail + "\",\"password\":\"bench-password\"}",
-                                        "application/json");
-        if (!login || login->status != 200)
-            throw std::runtime_error("sign-in refused");
-        const std::string setCookie = login->get_header_value("Set-Cookie");
-        headers = {{"Cookie", setCookie.substr(0, setCookie.find(';'))}};
+        headers = signedIn(*client, options);
     }
     ~LongTrackServer()
     {
@@ -229,6 +236,14 @@ private:
     int m_port = 0;
 };
 
+/** The CPU time of the whole process so far, in milliseconds. */
+double processCpuTimeMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 /** The trace's window of `days` up to now at one point every `resolution`, as the navigation page asks it. */
 void historyOfLongTrack(benchmark::State &state, const char *resolution)
 {
@@ -237,13 +252,19 @@ void historyOfLongTrack(benchmark::State &state, const char *resolution)
                              + std::to_string(server.nowMs - state.range(0) * kDayMs) + "&end=" + std::to_string(server.nowMs)
                              + "&resolution=" + resolution;
     std::size_t bytes = 0;
+    double processCpuMs = 0;
     for (auto _ : state) {
+        const double cpuBefore = processCpuTimeMs();
         const auto reply = server.client->Get(path, server.headers);
         if (!reply || reply->status != 200)
             throw std::runtime_error("GET " + path + " failed");
         bytes = reply->body.size();
+        processCpuMs += processCpuTimeMs() - cpuBefore;
     }
     state.counters["replyBytes"] = double(bytes);
+    // The server's threads and the client's together: what the request costs a core, however
+    // busy the machine that the wall time also counts.
+    state.counters["processCpuMs"] = processCpuMs / double(state.iterations());
 }
 
 void BM_HistoryOfLongTrackAtOneMinute(benchmark::State &state)
