@@ -227,10 +227,9 @@ void Chat::requireVesselCrew(Database &db, const std::string &userId, const std:
     const auto row = db.queryOne("SELECT owner_id = ? OR EXISTS (SELECT 1 FROM vessel_crew"
                                  " WHERE vessel_id = vessels.id AND user_id = ?) FROM vessels WHERE id = ?",
                                  {userId, userId, vesselId});
-    if (!row)
+    // Someone else's vessel answers as an unknown one: nobody learns which vessel ids exist.
+    if (!row || row->integer(0) == 0)
         throw HttpError::notFound("Bateau introuvable.");
-    if (row->integer(0) == 0)
-        throw HttpError::forbidden();
 }
 
 void Chat::addCrewMember(Database &db, const std::string &vesselId, const std::string &userId)

@@ -88,7 +88,7 @@ Json::Value editMessage(Database &db, const std::string &vesselId, const std::st
 /** Deletes a message of the vessel written by `userId`; refuses like editMessage. */
 void deleteMessage(Database &db, const std::string &vesselId, const std::string &messageId, const std::string &userId);
 
-/** Passes for the vessel's owner and its crew; a 404 for no such vessel, a 403 otherwise. */
+/** Passes for the vessel's owner and its crew; the same 404 for anyone else as for no such vessel. */
 void requireVesselCrew(Database &db, const std::string &userId, const std::string &vesselId);
 /** Adds `userId` to the crew of the vessel (nothing when already there). */
 void addCrewMember(Database &db, const std::string &vesselId, const std::string &userId);

@@ -383,6 +383,19 @@ void IngestedTrack::mergeStepped(Json::Value &points, Database &db, const std::s
         points.push_back(std::move(point));
 }
 
+std::int64_t IngestedTrack::windowStart(std::int64_t originMs, std::int64_t ms, std::int64_t stepMs)
+{
+    // In unsigned arithmetic the distance between any two times fits, and wraps back exactly.
+    const std::uint64_t distance = std::uint64_t(ms) - std::uint64_t(originMs);
+    return std::int64_t(std::uint64_t(originMs) + distance / std::uint64_t(stepMs) * std::uint64_t(stepMs));
+}
+
+std::int64_t IngestedTrack::advancedWithin(std::int64_t fromMs, std::uint64_t byMs, std::int64_t limitMs)
+{
+    const std::uint64_t room = std::uint64_t(limitMs) - std::uint64_t(fromMs);
+    return std::int64_t(std::uint64_t(fromMs) + std::min(byMs, room));
+}
+
 void IngestedTrack::store(Database &db, const std::string &vesselId, const Json::Value &point, std::int64_t receivedMs)
 {
     db.execute("INSERT INTO ingest_points (vessel_id, ts_ms, point, received_ms, sog) VALUES (?, ?, ?, ?, ?)",
@@ -421,14 +434,20 @@ bool IngestedTrack::forEachSpeed(Database &db, const std::string &vesselId, std:
 std::optional<std::int64_t> IngestedTrack::firstTimeWithin(Database &db, const std::string &vesselId, std::int64_t fromMs,
                                                            std::int64_t toMs, bool withLogbook)
 {
-    const auto row = db.queryOne("SELECT MIN(ts_ms) FROM ("
-                                 " SELECT ts_ms FROM ingest_points WHERE vessel_id = ?1 AND ts_ms >= ?2 AND ts_ms <= ?3"
-                                 " UNION ALL"
-                                 " SELECT ts FROM logbook_points WHERE ?4 AND vessel_id = ?1 AND ts >= ?2 AND ts <= ?3)",
-                                 {vesselId, fromMs, toMs, std::int64_t(withLogbook)});
-    if (!row || row->isNull(0))
-        return std::nullopt;
-    return row->integer(0);
+    // One seek into each table's index: the history asks it before every slice, so a scan of
+    // the rest of the window here would make a long window cost its square.
+    std::optional<std::int64_t> first;
+    if (const auto upload = db.queryOne("SELECT ts_ms FROM ingest_points WHERE vessel_id = ?1 AND ts_ms >= ?2 AND ts_ms <= ?3"
+                                        " ORDER BY ts_ms LIMIT 1",
+                                        {vesselId, fromMs, toMs}))
+        first = upload->integer(0);
+    if (withLogbook) {
+        if (const auto recorded = db.queryOne("SELECT ts FROM logbook_points WHERE vessel_id = ?1 AND ts >= ?2 AND ts <= ?3"
+                                              " ORDER BY ts LIMIT 1",
+                                              {vesselId, fromMs, first.value_or(toMs)}))
+            first = std::min(first.value_or(recorded->integer(0)), recorded->integer(0));
+    }
+    return first;
 }
 
 std::vector<IngestedTrack::Span> IngestedTrack::trackedSpans(Database &db, const std::string &vesselId,

@@ -63,6 +63,13 @@ bool mergeInto(Json::Value &page, Database &db, const std::string &vesselId, std
 /** Merges the uploaded points into an unpaged history: at most one per `stepMs` window. */
 void mergeStepped(Json::Value &points, Database &db, const std::string &vesselId, std::int64_t fromMs,
                   std::int64_t toMs, std::int64_t stepMs, bool withLogbook = false);
+/**
+ * The start of the window of `stepMs` (above 0), counted from `originMs`, that holds `ms` (not
+ * before `originMs`): exact over the whole 64-bit range, whatever the distance between them.
+ */
+[[nodiscard]] std::int64_t windowStart(std::int64_t originMs, std::int64_t ms, std::int64_t stepMs);
+/** `fromMs` moved on by `byMs`, held at `limitMs` (not before `fromMs`): exact over the whole 64-bit range. */
+[[nodiscard]] std::int64_t advancedWithin(std::int64_t fromMs, std::uint64_t byMs, std::int64_t limitMs);
 /** How long an upload stands for the vessel's position on either side of its time. */
 inline constexpr std::int64_t kTrackedMarginMs = 10 * 60'000;
 /** Times from one to the other, both included. */

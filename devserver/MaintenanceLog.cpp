@@ -435,3 +435,11 @@ std::string MaintenanceLog::documentUrl(const std::string &vesselId, const std::
     // Both ids are the server's own ("v-…", "md-…"): nothing in them needs escaping.
     return "/api/v1/account/maintenance/documents/" + documentId + "?vesselId=" + vesselId;
 }
+
+bool MaintenanceLog::documentInUse(Database &db, const std::string &vesselId, const std::string &documentId)
+{
+    return db.queryOne("SELECT 1 FROM maintenance_records WHERE vessel_id = ? AND kind = ?"
+                       " AND json_extract(body, '$.documentUrl') = ?",
+                       {vesselId, kindWord(Kind::Invoice), documentUrl(vesselId, documentId)})
+        .has_value();
+}

@@ -61,6 +61,8 @@ void remove(Database &db, Kind kind, const std::string &vesselId, const std::str
 [[nodiscard]] std::string documentType(std::string_view head);
 /** The address a stored document is downloaded from, a path on this server. */
 [[nodiscard]] std::string documentUrl(const std::string &vesselId, const std::string &documentId);
+/** Whether an invoice of the vessel names the document as its own. */
+[[nodiscard]] bool documentInUse(Database &db, const std::string &vesselId, const std::string &documentId);
 
 /**
  * Gives the demo vessel a believable log, once: a dozen tickets across categories and

@@ -136,10 +136,20 @@ std::string Server::requireSession(const httplib::Request &request)
 void Server::requireVesselOwner(const std::string &userId, const std::string &vesselId)
 {
     const auto owner = Accounts::vesselOwner(m_db, vesselId);
-    if (!owner)
+    if (!owner || *owner != userId)
         throw HttpError::notFound("Bateau introuvable.");
-    if (*owner != userId)
-        throw HttpError::forbidden();
+}
+
+void Server::countWork(const std::string &what)
+{
+    std::lock_guard lock(m_workMutex);
+    ++m_workCounts[what];
+}
+
+std::map<std::string, std::int64_t> Server::workCounts()
+{
+    std::lock_guard lock(m_workMutex);
+    return m_workCounts;
 }
 
 bool Server::isDemoVessel(const std::string &vesselId)

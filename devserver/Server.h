@@ -11,7 +11,10 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -55,7 +58,10 @@ public:
 
     /** The signed-in user's id from the session cookie; a 401 HttpError when there is none. */
     [[nodiscard]] std::string requireSession(const httplib::Request &request);
-    /** Passes when `userId` owns the vessel; a 404 HttpError for no such vessel, a 403 for another owner's. */
+    /**
+     * Passes when `userId` owns the vessel; else the same 404 HttpError for another owner's
+     * vessel as for no such vessel, so that nobody learns which vessel ids exist.
+     */
     void requireVesselOwner(const std::string &userId, const std::string &vesselId);
     /**
      * Passes when the request's "X-Device-Key" is the vessel's key. An unknown vessel gets the
@@ -64,6 +70,13 @@ public:
     void requireDeviceKey(const httplib::Request &request, const std::string &vesselId);
     /** The first vessel of the demo account: the one that sails the simulated voyage and has a polar. */
     [[nodiscard]] bool isDemoVessel(const std::string &vesselId);
+
+    /**
+     * Counts one end of a long piece of work under `what` ("speed-records.abandoned"...): the
+     * tests read the counts to see that work stops once its client has gone.
+     */
+    void countWork(const std::string &what);
+    [[nodiscard]] std::map<std::string, std::int64_t> workCounts();
 
     static void sendJson(httplib::Response &response, const Json::Value &body, int status = 200);
     /** The error body: the French text under both "error" and "message", the stable code under "code". */
@@ -88,4 +101,6 @@ private:
     PasswordThrottle m_passwordThrottle;
     std::thread m_listener;
     std::atomic<bool> m_stopping{false};
+    std::mutex m_workMutex;
+    std::map<std::string, std::int64_t> m_workCounts;
 };

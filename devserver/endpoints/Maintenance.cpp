@@ -10,6 +10,8 @@
 #include "devserver/Server.h"
 
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 #include <string>
 
@@ -205,6 +207,30 @@ void serveDocument(Server &server, const MediaStore &store, const httplib::Reque
     response.set_content(seeded ? MaintenanceLog::samplePdf() : store.read(id, 0, *size), row->text(0));
 }
 
+/**
+ * Deletes a document that no invoice names, as a form cancelled after its upload asks: 204, or
+ * 409 while an invoice still names it.
+ */
+void deleteDocument(Server &server, const MediaStore &store, const httplib::Request &request, httplib::Response &response)
+{
+    const std::string vesselId = ownedQueryVessel(server, request);
+    const std::string id = request.matches[1];
+    server.db().transaction([&] {
+        const auto row = server.db().queryOne("SELECT seeded FROM maintenance_documents WHERE id = ? AND vessel_id = ?",
+                                              {id, vesselId});
+        if (!row)
+            throw HttpError::notFound("Pièce jointe introuvable.");
+        if (MaintenanceLog::documentInUse(server.db(), vesselId, id))
+            throw HttpError(409, "document_in_use", "Pièce jointe utilisée par une facture.");
+        server.db().execute("DELETE FROM maintenance_documents WHERE id = ? AND vessel_id = ?", {id, vesselId});
+        if (row->integer(0) == 0) {
+            std::error_code ignored; // a file already gone is as good as removed
+            std::filesystem::remove(store.pathOf(id), ignored);
+        }
+    });
+    response.status = 204;
+}
+
 } // namespace
 
 void registerMaintenanceEndpoints(Server &server)
@@ -231,4 +257,19 @@ void registerMaintenanceEndpoints(Server &server)
                       [&server, store](const httplib::Request &request, httplib::Response &response) {
         serveDocument(server, *store, request, response);
     });
+    server.http().Delete(documents + "/([^/]+)",
+                         [&server, store](const httplib::Request &request, httplib::Response &response) {
+        deleteDocument(server, *store, request, response);
+    });
+    if (server.options().testHooks) {
+        // {vesselId} → {ids}: the documents stored for the vessel, whether or not an invoice names them.
+        server.http().Post("/__test/maintenance-documents", [&server](const httplib::Request &request, httplib::Response &response) {
+            const Json::Value body = Json::parseObject(request.body);
+            Json::Value ids = Json::Value::array();
+            for (const SqlRow &row : server.db().query("SELECT id FROM maintenance_documents WHERE vessel_id = ? ORDER BY id",
+                                                       {Json::text(body, "vesselId")}))
+                ids.push_back(row.text(0));
+            Server::sendJson(response, {{"ids", std::move(ids)}});
+        });
+    }
 }

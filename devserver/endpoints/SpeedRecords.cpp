@@ -1,4 +1,5 @@
 #include "devserver/Endpoints.h"
+#include "devserver/HttpError.h"
 #include "devserver/Server.h"
 #include "devserver/SpeedRecords.h"
 #include "devserver/Voyage.h"
@@ -24,8 +25,12 @@ void speedRecords(Server &server, const httplib::Request &request, httplib::Resp
         const SpeedRecords::Summary summary = SpeedRecords::compute(server.db(), vesselId, now, simulatedFrom, demo,
                                                                     [] { return !HttpListener::clientGone(); });
         Server::sendJson(response, SpeedRecords::toJson(vesselId, summary));
+        server.countWork("speed-records.answered");
     } catch (const SpeedRecords::Abandoned &) {
-        response.status = 499; // never read: the connection is closed
+        server.countWork("speed-records.abandoned");
+        // Nobody reads it: the client reset its connection. Still a status with its own name.
+        response.set_header("Connection", "close");
+        throw HttpError(503, "abandoned", "Requête abandonnée : le client s’est déconnecté.");
     }
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -161,8 +162,8 @@ struct SteppedHistory
             return out + "]";
         }
         // A raw slice starts at its first point: after a full slice, `next` is no window's start.
-        const std::int64_t sliceFrom = raw ? *from : start + (*from - start) / step * step;
-        const std::int64_t sliceTo = sliceFrom + std::min(kStepsPerSlice * step - 1, end - sliceFrom);
+        const std::int64_t sliceFrom = raw ? *from : IngestedTrack::windowStart(start, *from, step);
+        const std::int64_t sliceTo = IngestedTrack::advancedWithin(sliceFrom, std::uint64_t(kStepsPerSlice * step - 1), end);
         Json::Value points = Json::Value::array();
         if (hasData) {
             const std::int64_t simulated = simulatedFrom(sliceFrom);
@@ -215,6 +216,10 @@ void history(Server &server, const httplib::Request &request, httplib::Response 
                                                        cursor.data() + cursor.size(), after);
             if (!cursor.starts_with("c-") || error != std::errc() || end2 != cursor.data() + cursor.size())
                 throw HttpError::badRequest("Curseur invalide.");
+            if (after == std::numeric_limits<std::int64_t>::max()) { // nothing comes after the last time there is
+                Server::sendJson(response, {{"points", Json::Value::array()}, {"nextCursor", nullptr}});
+                return;
+            }
             from = std::max(from, Voyage::firstFrom(after + 1));
             lower = std::max(lower, after + 1);
         }
@@ -254,16 +259,24 @@ void history(Server &server, const httplib::Request &request, httplib::Response 
     response.set_chunked_content_provider("application/json; charset=utf-8",
                                           [&server, state](std::size_t, httplib::DataSink &sink) {
         try {
-            if (HttpListener::clientGone())
+            if (HttpListener::clientGone()) {
+                server.countWork("history.abandoned");
                 return false; // no slice more for a client that left
+            }
             std::string text = state->nextText(server);
-            if (!text.empty() && !sink.write(text.data(), text.size()))
+            server.countWork("history.slices");
+            if (!text.empty() && !sink.write(text.data(), text.size())) {
+                server.countWork("history.cut");
                 return false;
-            if (state->finished)
+            }
+            if (state->finished) {
+                server.countWork("history.answered");
                 sink.done();
+            }
             return true;
         } catch (const std::exception &failure) {
             std::cerr << "pelorinlink-devserver: history: " << failure.what() << std::endl;
+            server.countWork("history.cut");
             return false; // the reply breaks off: the client sees a cut body, never a wrong one
         }
     });

@@ -295,4 +295,11 @@ void registerTestingEndpoints(Server &server)
     server.http().Post("/__test/invitations", [&server](const httplib::Request &request, httplib::Response &response) {
         createInvitation(server, request, response);
     });
+    // How long pieces of work ended: {what: count}.
+    server.http().Post("/__test/work", [&server](const httplib::Request &, httplib::Response &response) {
+        Json::Value counts = Json::Value::object();
+        for (const auto &[what, count] : server.workCounts())
+            counts[what] = count;
+        Server::sendJson(response, counts);
+    });
 }

@@ -77,11 +77,36 @@ public:
     }
 
     [[nodiscard]] bool refused() const { return m_refused; }
-    /** Whether the client closed its end or the connection broke: nothing written to it would be read. */
-    [[nodiscard]] bool peerClosed() const
+    /** Whether the request being served may be sent an interim reply: HTTP/1.0 knows none. */
+    void allowInterim(bool allowed)
+    {
+        m_interimAllowed = allowed;
+        m_probed = false;
+    }
+    /**
+     * Whether the client is gone: the connection was reset or broke, so nothing written to it
+     * would be read. The end of what it sends does not tell: a client that shuts its sending
+     * side once its request is out (as some clients and proxies do) still reads the answer, and
+     * one that closed its socket looks the same until a byte reaches it and comes back refused.
+     * So once that end is seen, before any byte of the reply, the client is sent an interim
+     * "100 Continue" (which every HTTP/1.1 client passes over); once the reply runs, its own
+     * bytes do the same. A closed client's refusal then shows on a later ask.
+     */
+    [[nodiscard]] bool peerGone() const
     {
         pollfd wait{m_fd, POLLRDHUP, 0};
-        return ::poll(&wait, 1, 0) > 0 && (wait.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+        if (::poll(&wait, 1, 0) <= 0)
+            return false;
+        if ((wait.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+            return true;
+        if ((wait.revents & POLLRDHUP) != 0 && !m_replying && !m_probed && m_interimAllowed) {
+            m_probed = true;
+            static constexpr char kInterim[] = "HTTP/1.1 100 Continue\r\n\r\n";
+            if (send(m_fd, kInterim, sizeof kInterim - 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN
+                && errno != EWOULDBLOCK && errno != EINTR)
+                return true;
+        }
+        return false;
     }
     [[nodiscard]] bool tooSlow() const { return m_tooSlow; }
 
@@ -372,6 +397,8 @@ private:
     mutable bool m_replying = false;
     mutable Clock::time_point m_replyStart;
     mutable std::size_t m_written = 0;
+    bool m_interimAllowed = false;
+    mutable bool m_probed = false; ///< the interim reply that tells a closed client from a half-closed one went out
 };
 
 /** The connection this worker thread serves, for bodyRefused(). */
@@ -521,7 +548,7 @@ bool HttpListener::bodyRefused()
 
 bool HttpListener::clientGone()
 {
-    return tServedConnection && tServedConnection->peerClosed();
+    return tServedConnection && tServedConnection->peerGone();
 }
 
 bool HttpListener::closesAfterReply()
@@ -624,6 +651,7 @@ bool HttpListener::process_and_close_socket(socket_t sock)
             const std::size_t allowance = isChunked(request) ? limit + limit / 8 + 4096 : limit;
             const bool tooLong = announced ? *announced > limit : !isChunked(request);
             connection.beginBody(tooLong ? 0 : allowance, announced, tooLong);
+            connection.allowInterim(request.version == "HTTP/1.1");
         });
         if (tAdopter) {
             const Adopter adopt = std::exchange(tAdopter, nullptr);

@@ -66,8 +66,11 @@ public:
     /** Whether the connection of the request served on this thread closes after the reply (its body was left unread). */
     [[nodiscard]] static bool closesAfterReply();
     /**
-     * Whether the client of the request served on this thread has closed its connection: a
-     * handler that computes for long asks it now and then and stops, its answer unread anyway.
+     * Whether the client of the request served on this thread has gone (its connection reset or
+     * broken): a handler that computes for long asks it now and then and stops, its answer unread
+     * anyway. A client that only shut its sending side still reads and is not gone; one that
+     * closed its socket shows as gone once a byte sent to it comes back refused (before the
+     * reply, an interim "100 Continue" sent at the first ask after its end was seen).
      */
     [[nodiscard]] static bool clientGone();
     /** Whether the body of the request served on this thread was cut off for arriving slower than the minimum rate. */

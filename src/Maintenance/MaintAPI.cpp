@@ -1,10 +1,12 @@
 #include "Maintenance/MaintAPI.h"
 
+#include "Core/APIError.h"
 #include "Core/PoolWork.h"
 #include "Core/PrivateFolder.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QUrl>
 
 #include <exception>
 
@@ -144,6 +146,16 @@ QCoro::Task<QString> MaintAPI::uploadDocument(APIClient &api, QString vesselId, 
     const QByteArray body =
         co_await api.send(QByteArrayLiteral("POST"), kMaintRoot + u"/documents"_s, std::move(options));
     co_return APIClient::decode<MaintDocumentReply>(body).document.url;
+}
+
+QCoro::Task<> MaintAPI::deleteDocument(APIClient &api, QString vesselId, QString url)
+{
+    // The upload's address: "/api/v1/account/maintenance/documents/<id>?vesselId=<vessel>".
+    const QString prefix = u"/api/v1/"_s + kMaintRoot + u"/documents/"_s;
+    const QString path = QUrl(url).path();
+    if (!path.startsWith(prefix))
+        throw APIError::transport(u"Adresse du serveur invalide."_s);
+    co_await maintDelete(api, maintPath(u"documents", path.mid(prefix.size())), std::move(vesselId));
 }
 
 QCoro::Task<MaintShoppingItem> MaintAPI::createShoppingItem(APIClient &api, QString vesselId, MaintFields fields)

@@ -52,6 +52,8 @@ inline const QString kDocumentMissingText = QStringLiteral("Pièce jointe introu
 /** Uploads a document's bytes as they are, typed `contentType`; returns the address the server stored it under. */
 [[nodiscard]] QCoro::Task<QString> uploadDocument(APIClient &api, QString vesselId, QByteArray data,
                                                   QString contentType);
+/** Deletes the uploaded document at `url` (the address its upload gave); the server keeps one an invoice names (409). */
+[[nodiscard]] QCoro::Task<> deleteDocument(APIClient &api, QString vesselId, QString url);
 
 [[nodiscard]] QCoro::Task<MaintShoppingItem> createShoppingItem(APIClient &api, QString vesselId,
                                                                 MaintFields fields);

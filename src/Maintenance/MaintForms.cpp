@@ -253,6 +253,7 @@ void MaintFormModel::cancel()
     if (busy())
         return;
     m_store.setError({});
+    discardDraft();
     Q_EMIT closeRequested();
 }
 
@@ -516,7 +517,7 @@ void MaintInvoiceFormModel::takeFile(const QString &path)
         m_reading = false;
         if (read.document) {
             m_state.file = std::move(read.document);
-            m_upload.reset();
+            dropUpload();
         }
         setLocalError(read.error);
         Q_EMIT stateChanged();
@@ -529,8 +530,16 @@ void MaintInvoiceFormModel::removeFile()
     if (!m_state.file || busy())
         return;
     m_state.file.reset();
-    m_upload.reset();
+    dropUpload();
     Q_EMIT stateChanged();
+}
+
+void MaintInvoiceFormModel::dropUpload()
+{
+    // A save under way may still name it: its outcome decides, and a refused one comes back here.
+    if (m_upload && !m_upload->url.isEmpty() && !busy())
+        store().discardDocument(*m_upload);
+    m_upload.reset();
 }
 
 void MaintInvoiceFormModel::openCurrentDocument()

@@ -145,6 +145,8 @@ Q_SIGNALS:
     void saveFinished(bool saved);
 
 protected:
+    /** What a cancelled form leaves behind that nothing will use (an invoice's uploaded document). */
+    virtual void discardDraft() {}
     void setLocalError(const QString &text);
     /** Runs one of the store's saves; closes the sheet when it returns true. */
     QCoro::Task<> runSave(QCoro::Task<bool> save);
@@ -367,7 +369,13 @@ Q_SIGNALS:
     /** A chosen file was read (or refused). */
     void fileTaken();
 
+protected:
+    void discardDraft() override { dropUpload(); }
+
 private:
+    /** Forgets the picked file's upload, asking the server to delete its document: no invoice will name it. */
+    void dropUpload();
+
     std::optional<MaintInvoice> m_editing;
     MaintFormRules::InvoiceState m_state;
     /** The picked file's upload, kept across refused saves so that a retry sends it no second time. */

@@ -1,6 +1,7 @@
 #include "Maintenance/MaintStore.h"
 
 #include "Account/AuthStore.h"
+#include "Core/APIError.h"
 #include "Core/JSONDecode.h"
 #include "Core/JSONEncode.h"
 #include "Core/JSONWriter.h"
@@ -861,6 +862,17 @@ QCoro::Task<bool> MaintStore::saveInvoice(std::optional<QString> editing, MaintF
     const QString chain = editing ? u"invoice:"_s + *editing : QString();
     QCoro::Task<bool> writing = perform(u"Impossible d’enregistrer la facture."_s, true, chain, std::move(body));
     co_return co_await std::move(writing);
+}
+
+void MaintStore::discardDocument(Upload upload)
+{
+    Async::spawn([](APIClient &api, Upload document) -> QCoro::Task<> {
+        try {
+            co_await MaintAPI::deleteDocument(api, document.vesselId, document.url);
+        } catch (const APIError &) {
+            // Left on the server: nothing names it, and nothing is lost.
+        }
+    }(m_api, std::move(upload)));
 }
 
 QCoro::Task<> MaintStore::deleteInvoice(QString invoiceId)

@@ -119,6 +119,12 @@ public:
     QCoro::Task<bool> saveEvent(std::optional<QString> editing, MaintFields input, bool completeTicket);
     QCoro::Task<> deleteEvent(QString eventId);
     QCoro::Task<bool> saveInvoice(std::optional<QString> editing, MaintFields input, std::optional<Document> file);
+    /**
+     * Asks the server to delete an uploaded document that no invoice will name (its form was
+     * cancelled, or another file taken in its place). Quiet: a failure leaves it on the server,
+     * which keeps any document an invoice names.
+     */
+    void discardDocument(Upload upload);
     QCoro::Task<> deleteInvoice(QString invoiceId);
     QCoro::Task<bool> addShoppingItem(QString name, QString note, QString purchaseUrl, std::optional<QString> ticketId);
     QCoro::Task<> updateShoppingItem(MaintShoppingItem item, MaintFields fields);

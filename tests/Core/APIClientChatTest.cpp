@@ -205,6 +205,6 @@ TEST(ChatRoadTest, RegattaChatForMembersAndShareLinkForTheOwner)
     APIClient other;
     (void)TestAsync::await(other.login(devserver.demoEmail(), devserver.demoPassword()));
     EXPECT_EQ(TestAsync::awaitFailure<APIError>(other.regattaMessages(regattaId, 0)).kind(), APIError::Kind::Forbidden);
-    EXPECT_EQ(TestAsync::awaitFailure<APIError>(other.chatShare(vesselId)).kind(), APIError::Kind::Forbidden);
+    EXPECT_EQ(TestAsync::awaitFailure<APIError>(other.chatShare(vesselId)).status(), 404) << "as an unknown vessel";
     AppConfig::resetBaseURL();
 }

@@ -161,7 +161,7 @@ TEST(IdentityRoadTest, SavedIdentityReadsBackAndKeepsTheLogbookFields)
     const QString otherVessel =
         other[QStringLiteral("user")].toObject()[QStringLiteral("vessels")].toArray().at(0).toObject()[QStringLiteral("id")].toString();
     ASSERT_FALSE(otherVessel.isEmpty());
-    EXPECT_EQ(TestAsync::awaitFailure<APIError>(client.vesselIdentity(otherVessel)).kind(), APIError::Kind::Forbidden);
+    EXPECT_EQ(TestAsync::awaitFailure<APIError>(client.vesselIdentity(otherVessel)).status(), 404) << "as an unknown one";
     TestAsync::await(client.logout());
     EXPECT_EQ(TestAsync::awaitFailure<APIError>(client.vesselIdentity(vesselId)).kind(), APIError::Kind::Unauthorized);
     AppConfig::resetBaseURL();

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                     u"Mot de passe actuel incorrect."_qs},
         SettingsRefusalCase{"EmailTaken", "PATCH", u"/api/v1/account/email"_qs,
                     {{u"email"_qs, u"AUTRE@pelorinlink.test"_qs}, {u"currentPassword"_qs, u""_qs}}, 400, {}},
-        SettingsRefusalCase{"RenameOtherOwnersVessel", "PATCH", u"/api/v1/account/vessels/{o}"_qs, {{u"name"_qs, u"X"_qs}}, 403, {}},
+        SettingsRefusalCase{"RenameOtherOwnersVessel", "PATCH", u"/api/v1/account/vessels/{o}"_qs, {{u"name"_qs, u"X"_qs}}, 404, {}},
         SettingsRefusalCase{"RenameToBlank", "PATCH", u"/api/v1/account/vessels/{v}"_qs, {{u"name"_qs, u"  "_qs}}, 400,
                     u"Indiquez le nom du bateau."_qs},
         SettingsRefusalCase{"RenameToNoBreakSpaces", "PATCH", u"/api/v1/account/vessels/{v}"_qs, {{u"name"_qs, u"\u00a0\u202f"_qs}},
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsRefusalCase{"DeleteWithoutConfirmation", "POST", u"/api/v1/account/delete"_qs,
                     {{u"password"_qs, u"x"_qs}, {u"confirm"_qs, u"supprimer"_qs}}, 400,
                     u"Tapez SUPPRIMER pour confirmer la suppression."_qs},
-        SettingsRefusalCase{"ExportOtherOwnersVessel", "GET", u"/api/v1/account/export/telemetry.csv?vessel={o}"_qs, {}, 403, {}},
+        SettingsRefusalCase{"ExportOtherOwnersVessel", "GET", u"/api/v1/account/export/telemetry.csv?vessel={o}"_qs, {}, 404, {}},
         SettingsRefusalCase{"ExportWithoutVessel", "GET", u"/api/v1/account/export/telemetry.csv"_qs, {}, 400,
                     u"Indiquez le bateau."_qs},
         SettingsRefusalCase{"FirstNameOfTenThousand", "PATCH", u"/api/v1/account/profile"_qs,
@@ -318,7 +318,7 @@ TEST_F(AccountSettingsEndpointTest, ProfilePutKeepsTheFieldsItDoesNotSend)
     EXPECT_EQ(profile[u"mmsi"_qs].toString(), u"227000000"_qs);
     EXPECT_EQ(profile[u"homePort"_qs].toString(), u"Brest"_qs);
     EXPECT_EQ(profile[u"lengthM"_qs].toString(), u"11,2"_qs);
-    EXPECT_EQ(call("GET", u"/api/v1/vessels/"_qs + otherVessel + u"/logbook/profile"_qs).status, 403);
+    EXPECT_EQ(call("GET", u"/api/v1/vessels/"_qs + otherVessel + u"/logbook/profile"_qs).status, 404);
 }
 
 // Every kind of record the server lists through its own endpoints is in the export, row for

@@ -92,11 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
     Calls, ChatAccessTest,
     ::testing::Values(
         AccessCase{"ListPosts", "GET", "/api/v1/vessels/%1/track-posts", {}, Asker::Owner, 200},
-        AccessCase{"ListPostsOther", "GET", "/api/v1/vessels/%1/track-posts", {}, Asker::OtherUser, 403},
+        AccessCase{"ListPostsOther", "GET", "/api/v1/vessels/%1/track-posts", {}, Asker::OtherUser, 404},
         AccessCase{"ListPostsNoSession", "GET", "/api/v1/vessels/%1/track-posts", {}, Asker::NoSession, 401},
         AccessCase{"ListPostsUnknownVessel", "GET", "/api/v1/vessels/v-0/track-posts", {}, Asker::Owner, 404},
         AccessCase{"CreatePost", "POST", "/api/v1/vessels/%1/track-posts", kPost, Asker::Owner, 201},
-        AccessCase{"CreatePostOther", "POST", "/api/v1/vessels/%1/track-posts", kPost, Asker::OtherUser, 403},
+        AccessCase{"CreatePostOther", "POST", "/api/v1/vessels/%1/track-posts", kPost, Asker::OtherUser, 404},
         AccessCase{"CreatePostLatitudeOutOfRange", "POST", "/api/v1/vessels/%1/track-posts",
                    R"({"title":"t","body":"b","lat":91,"lng":0,"capturedAt":1,"anchorToTrack":true})", Asker::Owner, 400},
         AccessCase{"CreatePostCapturedAtLargestInteger", "POST", "/api/v1/vessels/%1/track-posts",
@@ -116,29 +116,29 @@ INSTANTIATE_TEST_SUITE_P(
         AccessCase{"CreatePostUnknownMedia", "POST", "/api/v1/vessels/%1/track-posts",
                    R"({"title":"t","body":"b","mediaId":"m-0","lat":1,"lng":0,"capturedAt":1})", Asker::Owner, 400},
         AccessCase{"DeleteUnknownPost", "DELETE", "/api/v1/vessels/%1/track-posts/p-0", {}, Asker::Owner, 404},
-        AccessCase{"DeletePostOther", "DELETE", "/api/v1/vessels/%1/track-posts/p-0", {}, Asker::OtherUser, 403},
+        AccessCase{"DeletePostOther", "DELETE", "/api/v1/vessels/%1/track-posts/p-0", {}, Asker::OtherUser, 404},
         AccessCase{"DeletePostNoSession", "DELETE", "/api/v1/vessels/%1/track-posts/p-0", {}, Asker::NoSession, 401},
         AccessCase{"CreatePostNoSession", "POST", "/api/v1/vessels/%1/track-posts", kPost, Asker::NoSession, 401},
         AccessCase{"Message", "POST", "/api/v1/vessels/%1/messages", R"({"body":"Salut","senderRole":"onboard"})",
                    Asker::Owner, 201},
-        AccessCase{"MessageOther", "POST", "/api/v1/vessels/%1/messages", R"({"body":"Salut"})", Asker::OtherUser, 403},
+        AccessCase{"MessageOther", "POST", "/api/v1/vessels/%1/messages", R"({"body":"Salut"})", Asker::OtherUser, 404},
         AccessCase{"EmptyMessage", "POST", "/api/v1/vessels/%1/messages", R"({"body":"  "})", Asker::Owner, 400},
         AccessCase{"MessageOfZeroWidthSpaces", "POST", "/api/v1/vessels/%1/messages", R"({"body":"\u200b\u200b"})",
                    Asker::Owner, 400},
         AccessCase{"MessageOfWideAndNoBreakSpaces", "POST", "/api/v1/vessels/%1/messages",
                    R"({"body":"\u3000\u00a0\n\u2029"})", Asker::Owner, 400},
         AccessCase{"ListMessages", "GET", "/api/v1/vessels/%1/messages?since=0", {}, Asker::Owner, 200},
-        AccessCase{"ListMessagesOther", "GET", "/api/v1/vessels/%1/messages", {}, Asker::OtherUser, 403},
+        AccessCase{"ListMessagesOther", "GET", "/api/v1/vessels/%1/messages", {}, Asker::OtherUser, 404},
         AccessCase{"ListMessagesNoSession", "GET", "/api/v1/vessels/%1/messages", {}, Asker::NoSession, 401},
         AccessCase{"ListMessagesUnknownVessel", "GET", "/api/v1/vessels/v-0/messages", {}, Asker::Owner, 404},
         AccessCase{"ListMessagesBadSince", "GET", "/api/v1/vessels/%1/messages?since=hier", {}, Asker::Owner, 400},
         AccessCase{"EditUnknownMessage", "PUT", "/api/v1/vessels/%1/messages/c-0", R"({"body":"x"})", Asker::Owner, 404},
         AccessCase{"EditMessageOther", "PUT", "/api/v1/vessels/%1/messages/c-0", R"({"body":"x"})", Asker::OtherUser,
-                   403},
+                   404},
         AccessCase{"DeleteUnknownMessage", "DELETE", "/api/v1/vessels/%1/messages/c-0", {}, Asker::Owner, 404},
         AccessCase{"DeleteMessageNoSession", "DELETE", "/api/v1/vessels/%1/messages/c-0", {}, Asker::NoSession, 401},
         AccessCase{"ShareRead", "GET", "/api/v1/vessels/%1/chat-share", {}, Asker::Owner, 200},
-        AccessCase{"ShareCreateOther", "POST", "/api/v1/vessels/%1/chat-share", {}, Asker::OtherUser, 403},
+        AccessCase{"ShareCreateOther", "POST", "/api/v1/vessels/%1/chat-share", {}, Asker::OtherUser, 404},
         AccessCase{"ShareRevokeNoSession", "DELETE", "/api/v1/vessels/%1/chat-share", {}, Asker::NoSession, 401},
         AccessCase{"ShareRevokeWithoutLink", "DELETE", "/api/v1/vessels/%1/chat-share", {}, Asker::Owner, 204},
         AccessCase{"UnknownRegatta", "GET", "/api/v1/account/regattas/r-0/messages?since=0", {}, Asker::Owner, 404}),
@@ -149,7 +149,7 @@ TEST_F(ChatEndpointsTest, CrewReadsEveryChangeAndOnlyTheAuthorEditsOrDeletes)
     const Crew owner = signUp(QStringLiteral("bord@example.test"));
     const Crew mate = signUp(QStringLiteral("matelot@example.test"));
     const QString messages = QStringLiteral("/api/v1/vessels/%1/messages").arg(owner.vesselId);
-    EXPECT_EQ(call("GET", messages, {}, mate.cookie).status, 403) << "not yet in the crew";
+    EXPECT_EQ(call("GET", messages, {}, mate.cookie).status, 404) << "not yet in the crew";
     server.callTestHook(QStringLiteral("crew"), {{QStringLiteral("email"), QStringLiteral("matelot@example.test")},
                                                  {QStringLiteral("vesselId"), owner.vesselId}});
     server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), 1000.0}});

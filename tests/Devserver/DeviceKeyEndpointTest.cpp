@@ -89,8 +89,8 @@ TEST_P(DeviceKeyEndpointTest, GivesTheKeyToTheOwnerOnly)
 INSTANTIATE_TEST_SUITE_P(
     Askers, DeviceKeyEndpointTest,
     ::testing::Values(DeviceKeyCase{"OwnerOfTheVessel", KeyAsker::Owner, Target::OwnersVessel, 200, {}},
-                      DeviceKeyCase{"OwnerOfAnotherVessel", KeyAsker::OtherUser, Target::OwnersVessel, 403,
-                                    QStringLiteral("Accès refusé.")},
+                      DeviceKeyCase{"OwnerOfAnotherVessel", KeyAsker::OtherUser, Target::OwnersVessel, 404,
+                                    QStringLiteral("Bateau introuvable.")},
                       DeviceKeyCase{"UnknownVessel", KeyAsker::Owner, Target::UnknownVessel, 404,
                                     QStringLiteral("Bateau introuvable.")},
                       DeviceKeyCase{"NoSession", KeyAsker::NoSession, Target::OwnersVessel, 401,

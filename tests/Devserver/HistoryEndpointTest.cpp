@@ -5,6 +5,7 @@
 #include "LoopbackSocket.h"
 
 #include "Support/DevServer.h"
+#include "Support/TestAsync.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -15,6 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <random>
 #include <vector>
 #include <string>
 
@@ -311,4 +318,192 @@ TEST_F(HistoryEndpointTest, ACutFaultBreaksTheStreamedHistoryOff)
     EXPECT_NE(head.find("Transfer-Encoding: chunked"), std::string::npos) << head;
     EXPECT_TRUE(cut.isNull()) << "no whole array arrives";
     EXPECT_GE(history(query).second.size(), 720) << "the fault was for one request";
+}
+
+namespace {
+
+/** One upload as the brute force keeps it: its time and a mark telling which upload of that time it was. */
+struct BruteUpload
+{
+    qint64 ts = 0;
+    double mark = 0;
+};
+
+/** The first time of each window of `step` from `start` within [`start`, `end`], each with the mark of its last upload. */
+std::vector<BruteUpload> bruteStepped(const std::map<qint64, double> &byTime, qint64 start, qint64 end, qint64 step)
+{
+    std::vector<BruteUpload> kept;
+    std::optional<quint64> lastWindow;
+    for (auto it = byTime.lower_bound(start); it != byTime.end() && it->first <= end; ++it) {
+        const quint64 window = (quint64(it->first) - quint64(start)) / quint64(step); // no overflow from the lowest start
+        if (window == lastWindow)
+            continue;
+        lastWindow = window;
+        kept.push_back({it->first, it->second});
+    }
+    return kept;
+}
+
+std::vector<BruteUpload> servedUploads(const QJsonArray &points)
+{
+    std::vector<BruteUpload> got;
+    for (const QJsonValue &point : points)
+        got.push_back({historyTime(point), point.toObject()[QStringLiteral("sog")].toDouble()});
+    return got;
+}
+
+bool operator==(const BruteUpload &a, const BruteUpload &b)
+{
+    return a.ts == b.ts && a.mark == b.mark;
+}
+
+void PrintTo(const BruteUpload &upload, std::ostream *out)
+{
+    *out << upload.ts << "/" << upload.mark;
+}
+
+} // namespace
+
+TEST_F(HistoryEndpointTest, LongWindowsAnswerWhatABruteForceComputes)
+{
+    // Four days of a vessel without a simulated voyage: 1 Hz bursts of random lengths hours
+    // apart, sent in shuffled batches, some times sent twice (the later upload wins).
+    std::mt19937 random(185);
+    const qint64 first = kNowMs - 4 * 86'400'000;
+    std::map<qint64, double> byTime;
+    std::vector<std::pair<qint64, double>> uploads;
+    double mark = 0;
+    for (qint64 at = first; at < kNowMs - 3'600'000;) {
+        const qint64 burst = 20 + qint64(random() % 1'500);
+        for (qint64 s = 0; s < burst; ++s) {
+            uploads.emplace_back(at + s * 1000, mark = mark + 0.25 > 90 ? 0 : mark + 0.25);
+            if (random() % 10 == 0) // sent again later, with another mark
+                uploads.emplace_back(at + s * 1000, 95 + double(random() % 5));
+        }
+        at += burst * 1000 + qint64(random() % 40) * 600'000 + qint64(random() % 997);
+    }
+    std::vector<std::pair<qint64, double>> shuffled = uploads;
+    for (std::size_t i = shuffled.size(); i > 1; --i) // a fixed shuffle: the same on every library
+        std::swap(shuffled[i - 1], shuffled[random() % i]);
+    // Repeats after their first sending keep their order: the one sent last wins.
+    std::map<qint64, int> sent;
+    for (std::size_t from = 0; from < shuffled.size(); from += 4'000) {
+        QJsonArray batch;
+        for (std::size_t i = from; i < std::min(shuffled.size(), from + 4'000); ++i) {
+            batch.append(QJsonObject{{QStringLiteral("ts"), shuffled[i].first}, {QStringLiteral("lat"), 47.7},
+                                     {QStringLiteral("lng"), -3.9}, {QStringLiteral("sog"), shuffled[i].second}});
+            byTime[shuffled[i].first] = shuffled[i].second;
+        }
+        server.callTestHook(QStringLiteral("anchor-points"),
+                            {{QStringLiteral("vesselId"), QString::fromStdString(otherVesselId)}, {QStringLiteral("points"), batch}});
+    }
+    struct WindowCase
+    {
+        qint64 start;
+        qint64 end;
+        const char *resolution;
+        qint64 step;
+    };
+    const WindowCase cases[] = {
+        {first - 1'234, kNowMs, "1m", 60'000},
+        {first + 7'777, kNowMs - 86'400'000, "10s", 10'000},
+        {first - 86'400'000, kNowMs, "1h", 3'600'000},
+        {std::numeric_limits<qint64>::min(), kNowMs, "1000000h", 3'600'000'000'000},
+        {first + 3'333, first + 2 * 86'400'000, "raw", 1},
+    };
+    for (const WindowCase &window : cases) {
+        const auto [head, points] = history("start=" + std::to_string(window.start) + "&end=" + std::to_string(window.end)
+                                            + "&resolution=" + window.resolution,
+                                            otherVesselId);
+        const std::vector<BruteUpload> expected = bruteStepped(byTime, window.start, window.end, window.step);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(servedUploads(points), expected) << window.resolution << " from " << window.start << "\n" << head;
+    }
+}
+
+TEST_F(HistoryEndpointTest, TimeBoundariesAreRefusedInFrenchOrAnsweredRight)
+{
+    QJsonArray uploaded;
+    for (qint64 s = 0; s < 5; ++s)
+        uploaded.append(QJsonObject{{QStringLiteral("ts"), kNowMs - 3'600'000 + s * 1000}, {QStringLiteral("lat"), 47.7},
+                                    {QStringLiteral("lng"), -3.9}});
+    server.callTestHook(QStringLiteral("anchor-points"),
+                        {{QStringLiteral("vesselId"), QString::fromStdString(otherVesselId)}, {QStringLiteral("points"), uploaded}});
+    const std::string lowest = std::to_string(std::numeric_limits<qint64>::min());
+    const std::string highest = std::to_string(std::numeric_limits<qint64>::max());
+    struct BoundaryCase
+    {
+        std::string query;
+        int status;
+        std::string error; ///< the French text of a 400
+        qsizetype points; ///< of a 200: the array's length, or the page's
+    };
+    const BoundaryCase cases[] = {
+        {"start=" + lowest + "&end=" + highest + "&resolution=1000000h", 200, "", 1},
+        {"start=" + lowest + "&end=" + highest + "&resolution=10s", 200, "", 1},
+        {"start=" + lowest + "&end=" + highest + "&resolution=raw", 200, "", 5},
+        {"start=" + highest + "&end=" + lowest + "&resolution=1m", 200, "", 0},
+        {"start=" + lowest + "&end=" + lowest + "&resolution=1m", 200, "", 0},
+        {"start=" + lowest + "&end=" + highest + "&resolution=raw&pageSize=2", 200, "", 2},
+        {"start=" + lowest + "&end=" + highest + "&resolution=raw&after=c-" + highest, 200, "", 0},
+        {"start=" + lowest + "&end=" + highest + "&resolution=raw&after=c-" + lowest, 200, "", 5},
+        {"start=9223372036854775808&end=0&resolution=1m", 400, "Paramètre « start » invalide.", 0},
+        {"start=0&end=-9223372036854775809&resolution=1m", 400, "Paramètre « end » invalide.", 0},
+        {"start=0&end=1&resolution=1000001h", 400, "Résolution inconnue.", 0},
+        {"start=0&end=1&resolution=9223372036854775807s", 400, "Résolution inconnue.", 0},
+        {"start=0&end=1&resolution=0m", 400, "Résolution inconnue.", 0},
+        {"start=0&end=1&resolution=raw&after=c-9223372036854775808", 400, "Curseur invalide.", 0},
+    };
+    for (const BoundaryCase &boundary : cases) {
+        const auto [head, document] = reply(boundary.query, otherVesselId);
+        EXPECT_EQ(head.substr(0, head.find("\r\n")), boundary.status == 200 ? "HTTP/1.1 200 OK" : "HTTP/1.1 400 Bad Request")
+            << boundary.query;
+        if (boundary.status == 400) {
+            EXPECT_EQ(document[QStringLiteral("error")].toString().toStdString(), boundary.error) << boundary.query;
+            continue;
+        }
+        const QJsonArray points = document.isArray() ? document.array() : document[QStringLiteral("points")].toArray();
+        EXPECT_EQ(points.size(), boundary.points) << boundary.query;
+        if (!points.isEmpty()) {
+            EXPECT_EQ(historyTime(points.first()), kNowMs - 3'600'000) << boundary.query;
+        }
+    }
+}
+
+TEST_F(HistoryEndpointTest, AClientThatHalfClosesAfterItsRequestGetsTheWholeHistory)
+{
+    const std::string query = "start=" + std::to_string(kNowMs - 86'400'000) + "&end=" + std::to_string(kNowMs) + "&resolution=10s";
+    const QJsonArray whole = history(query).second;
+    ASSERT_GT(whole.size(), 8'000);
+    LoopbackSocket connection(server.port());
+    connection.send("GET /api/v1/vessels/" + vesselId + "/history?" + query
+                    + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nCookie: " + cookie + "\r\n\r\n");
+    connection.halfClose();
+    const std::string received = connection.receive(std::chrono::seconds(60));
+    const auto split = received.find("\r\n\r\n");
+    ASSERT_NE(split, std::string::npos) << received;
+    EXPECT_EQ(received.substr(0, received.find("\r\n")), "HTTP/1.1 200 OK");
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(dechunked(received.substr(split + 4)))).array(), whole);
+}
+
+TEST_F(HistoryEndpointTest, AClientThatHangsUpStopsTheSlices)
+{
+    // A day at 10 s is many slices; the request waits on the virtual clock until its client has gone.
+    const std::string path = "/api/v1/vessels/" + vesselId + "/history";
+    server.addFault(DevServerFault(QString::fromStdString(path)).delayMs(1'000));
+    {
+        LoopbackSocket connection(server.port());
+        connection.send("GET " + path + "?start=" + std::to_string(kNowMs - 86'400'000) + "&end=" + std::to_string(kNowMs)
+                        + "&resolution=10s HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + cookie + "\r\n\r\n");
+        ASSERT_TRUE(server.holds(1));
+    } // closed: the client hung up
+    server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("advanceMs"), 1'000}});
+    const auto count = [&](const char *what) {
+        return qint64(server.callTestHook(QStringLiteral("work")).value(QLatin1String(what)).toDouble());
+    };
+    // Every end of the stream is counted once: stopped for the hang-up, cut by a failed write, or whole.
+    ASSERT_TRUE(TestAsync::spinUntil(
+        [&] { return count("history.abandoned") + count("history.cut") + count("history.answered") > 0; }));
+    EXPECT_LE(count("history.slices"), 1) << "at most the slice whose write met the hang-up";
+    EXPECT_EQ(count("history.answered"), 0);
 }

@@ -88,7 +88,7 @@ TEST_P(LogbookAccessTest, NeedsTheOwnersSession)
     others.replace(u"{v}"_qs, otherVessel);
     unknown.replace(u"{v}"_qs, u"v-inconnu"_qs);
     EXPECT_EQ(ApiCall::send(network, GetParam().method, logbookUrl(server, own), kLogbookEntry).status, 401);
-    EXPECT_EQ(call(GetParam().method, others, kLogbookEntry).status, 403);
+    EXPECT_EQ(call(GetParam().method, others, kLogbookEntry).status, 404);
     EXPECT_EQ(call(GetParam().method, unknown, kLogbookEntry).status, 404);
 }
 

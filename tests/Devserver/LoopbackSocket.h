@@ -48,6 +48,9 @@ public:
         return ::send(m_fd, data.data(), data.size(), MSG_NOSIGNAL) == ssize_t(data.size());
     }
 
+    /** Shuts the sending side only, as some clients do once their request is out; the answer still comes in. */
+    void halfClose() { ::shutdown(m_fd, SHUT_WR); }
+
     /** What the server sends until it closes the connection, `timeout` at most. */
     std::string receive(std::chrono::milliseconds timeout)
     {

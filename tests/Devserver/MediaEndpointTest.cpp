@@ -171,9 +171,9 @@ TEST_F(MediaEndpointTest, OnlyTheCrewUploadsAndReads)
     const QUrl url = server.url(stored.json()[QStringLiteral("media")].toObject()[QStringLiteral("url")].toString());
 
     const Crew other = signUp(server, network, QStringLiteral("voisin@example.test"));
-    EXPECT_EQ(ApiCall::send(network, "GET", url, {}, {{"Cookie", other.cookie}}).status, 403);
+    EXPECT_EQ(ApiCall::send(network, "GET", url, {}, {{"Cookie", other.cookie}}).status, 404);
     EXPECT_EQ(ApiCall::send(network, "GET", url).status, 401);
-    EXPECT_EQ(upload(server, network, Crew{crew.vesselId, other.cookie}, kTen, "image/png").status, 403);
+    EXPECT_EQ(upload(server, network, Crew{crew.vesselId, other.cookie}, kTen, "image/png").status, 404);
     EXPECT_EQ(upload(server, network, Crew{QStringLiteral("v-0000000000000000"), crew.cookie}, kTen, "image/png").status, 404);
 
     // Another vessel's media id does not open this vessel's file.

@@ -162,9 +162,9 @@ TEST_F(NavServicesEndpointTest, EveryPathNeedsTheSessionAndTheVesselsOwner)
         EXPECT_EQ(own.status / 100, 2) << request.path.toStdString() << ": " << own.body.toStdString();
     }
     // another account reaches none of the owner's vessel
-    EXPECT_EQ(call("GET", config, other.cookie).status, 403);
-    EXPECT_EQ(call("PUT", config, other.cookie, sleep).status, 403);
-    EXPECT_EQ(call("POST", QStringLiteral("/api/v1/routing/windy-shares"), other.cookie, share).status, 403);
+    EXPECT_EQ(call("GET", config, other.cookie).status, 404);
+    EXPECT_EQ(call("PUT", config, other.cookie, sleep).status, 404);
+    EXPECT_EQ(call("POST", QStringLiteral("/api/v1/routing/windy-shares"), other.cookie, share).status, 404);
     EXPECT_EQ(call("GET", QStringLiteral("/api/v1/vessels/v-inconnu/config"), owner.cookie).status, 404);
 }
 

@@ -100,7 +100,7 @@ TEST_F(PerformanceEndpointTest, BadBodiesAreRefused)
 
 TEST_F(PerformanceEndpointTest, OnlyTheOwnerSaves)
 {
-    EXPECT_EQ(put(otherVessel, "{}", "0").status, 403);
+    EXPECT_EQ(put(otherVessel, "{}", "0").status, 404);
     EXPECT_EQ(call("PUT", path(inPort), R"({"workspace":{},"revision":0})", "pelorin_session=inconnue").status, 401);
     EXPECT_EQ(call("GET", path(inPort)).json()[u"revision"_qs].toInteger(), 0);
 }

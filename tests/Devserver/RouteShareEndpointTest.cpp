@@ -185,7 +185,7 @@ TEST(RouteShareOwnerTest, OnlyTheAccountsOwnVesselMayBeNamed)
             .status;
     };
     EXPECT_EQ(share(owner, ownVessel), 201);
-    EXPECT_EQ(share(owner, otherVessel), 403);
-    EXPECT_EQ(share(other, ownVessel), 403);
+    EXPECT_EQ(share(owner, otherVessel), 404);
+    EXPECT_EQ(share(other, ownVessel), 404);
     EXPECT_EQ(share({}, ownVessel), 401);
 }

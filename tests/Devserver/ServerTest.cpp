@@ -63,8 +63,9 @@ TEST_F(ServerTest, SessionComesOnlyFromItsOwnCookie)
 
 TEST_F(ServerTest, VesselBelongsToItsOwnerOnly)
 {
+    // Another owner's vessel answers as an unknown one: nobody learns which ids exist.
     EXPECT_EQ(statusOf([&] { server.requireVesselOwner(owner, vessel); }), 200);
-    EXPECT_EQ(statusOf([&] { server.requireVesselOwner(other, vessel); }), 403);
+    EXPECT_EQ(statusOf([&] { server.requireVesselOwner(other, vessel); }), 404);
     EXPECT_EQ(statusOf([&] { server.requireVesselOwner(owner, "v-unknown"); }), 404);
 }
 

@@ -9,7 +9,10 @@
 #include "devserver/Schema.h"
 #include "devserver/SpeedRecords.h"
 
+#include "LoopbackSocket.h"
+
 #include "Support/DevServer.h"
+#include "Support/TestAsync.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -263,8 +266,12 @@ TEST_F(SpeedRecordsEndpointTest, OnlyTheOwnerReadsThem)
 {
     EXPECT_EQ(records(vesselId, {}).status, 401);
     const QByteArray demo = ApiCall::signIn(server, network, server.demoEmail(), server.demoPassword());
-    EXPECT_EQ(records(vesselId, demo).status, 403);
-    EXPECT_EQ(records(QStringLiteral("no-such-vessel"), cookie).status, 404);
+    // Another account's vessel answers as an unknown one: nobody learns which ids exist.
+    const ApiReply others = records(vesselId, demo);
+    const ApiReply unknown = records(QStringLiteral("no-such-vessel"), cookie);
+    EXPECT_EQ(others.status, 404);
+    EXPECT_EQ(unknown.status, 404);
+    EXPECT_EQ(others.body, unknown.body);
 }
 
 TEST_F(SpeedRecordsEndpointTest, TheDemoVesselsRecordsFollowTheSimulatedVoyage)
@@ -285,4 +292,63 @@ TEST_F(SpeedRecordsEndpointTest, TheDemoVesselsRecordsFollowTheSimulatedVoyage)
     ASSERT_EQ(daily.size(), 2) << "the last 24 hours cross one UTC midnight";
     EXPECT_EQ(daily[0].toObject()[QStringLiteral("day")].toString(), QStringLiteral("2023-11-13"));
     EXPECT_EQ(daily[1].toObject()[QStringLiteral("day")].toString(), QStringLiteral("2023-11-14"));
+}
+
+namespace {
+
+/** Uploads of the vessel a second apart from `first`, through the test hook: walked in several pages. */
+void uploadSeconds(DevServer &server, const QString &vessel, qint64 first, int count)
+{
+    QJsonArray points;
+    for (int s = 0; s < count; ++s)
+        points.append(QJsonObject{{QStringLiteral("ts"), first + s * 1000}, {QStringLiteral("lat"), 47.7},
+                                  {QStringLiteral("lng"), -3.9}, {QStringLiteral("sog"), 4.0 + s % 7}});
+    server.callTestHook(QStringLiteral("anchor-points"), {{QStringLiteral("vesselId"), vessel}, {QStringLiteral("points"), points}});
+}
+
+/** How the pieces of work named `what` ended so far, by the server's count. */
+qint64 workCount(DevServer &server, const QString &what)
+{
+    return qint64(server.callTestHook(QStringLiteral("work")).value(what).toDouble());
+}
+
+} // namespace
+
+TEST_F(SpeedRecordsEndpointTest, AClientThatHalfClosesAfterItsRequestGetsTheWholeAnswer)
+{
+    uploadSeconds(server, vesselId, kRecordsNowMs - 3 * 3'600'000, 10'000);
+    const ApiReply whole = records(vesselId, cookie);
+    ASSERT_EQ(whole.status, 200);
+    LoopbackSocket connection(server.port());
+    connection.send("GET /api/v1/vessels/" + vesselId.toStdString() + "/speed-records HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                    "Connection: close\r\nCookie: " + cookie.toStdString() + "\r\n\r\n");
+    connection.halfClose();
+    const std::string received = connection.receive(std::chrono::seconds(60));
+    // An interim reply may come first: the final one is the last head.
+    const auto head = received.rfind("HTTP/1.1 ");
+    ASSERT_NE(head, std::string::npos) << received;
+    EXPECT_EQ(received.substr(head, received.find("\r\n", head) - head), "HTTP/1.1 200 OK");
+    const auto bodyAt = received.find("\r\n\r\n", head);
+    ASSERT_NE(bodyAt, std::string::npos);
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(received.substr(bodyAt + 4))).object(), whole.json());
+}
+
+TEST_F(SpeedRecordsEndpointTest, AClientThatHangsUpStopsTheWalk)
+{
+    // Five pages of uploads; the request waits on the virtual clock until its client has gone.
+    uploadSeconds(server, vesselId, kRecordsNowMs - 5 * 3'600'000, 10'000);
+    const QString path = QStringLiteral("/api/v1/vessels/") + vesselId + QStringLiteral("/speed-records");
+    server.addFault(DevServerFault(path).delayMs(1'000));
+    {
+        LoopbackSocket connection(server.port());
+        connection.send("GET " + path.toStdString() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + cookie.toStdString()
+                        + "\r\n\r\n");
+        ASSERT_TRUE(server.holds(1));
+    } // closed: the client hung up
+    server.callTestHook(QStringLiteral("clock"), {{QStringLiteral("advanceMs"), 1'000}});
+    ASSERT_TRUE(TestAsync::spinUntil([&] {
+        return workCount(server, QStringLiteral("speed-records.abandoned")) + workCount(server, QStringLiteral("speed-records.answered")) > 0;
+    }));
+    EXPECT_EQ(workCount(server, QStringLiteral("speed-records.abandoned")), 1);
+    EXPECT_EQ(workCount(server, QStringLiteral("speed-records.answered")), 0) << "nobody was there to read them";
 }

@@ -53,7 +53,8 @@ QString maintFailure(APIError::Kind kind, int status, const QString &text)
     return QString::number(int(kind)) + u' ' + QString::number(status) + u' ' + text;
 }
 
-const QString kNotOwned = maintFailure(APIError::Kind::Forbidden, 0, u"Accès refusé."_s);
+// Another owner's vessel answers as an unknown one.
+const QString kNotOwned = maintFailure(APIError::Kind::Server, 404, u"Bateau introuvable."_s);
 const QString kNoSession = maintFailure(APIError::Kind::Unauthorized, 0, u"Session expirée. Reconnectez-vous."_s);
 const QString kBadPath = maintFailure(APIError::Kind::Transport, 0, u"Adresse du serveur invalide."_s);
 
@@ -149,8 +150,8 @@ TEST_F(MaintServerTest, TheDemoVesselHasABelievableLog)
     EXPECT_EQ(maintMode(path), 0600);
 
     EXPECT_EQ(maintOutcome(MaintAPI::downloadDocument(*stranger, withDocument->documentUrl, u"x"_s, target)),
-              maintFailure(APIError::Kind::Server, 403, u"Accès refusé."_s))
-        << "another owner cannot read it";
+              maintFailure(APIError::Kind::Server, 404, u"Bateau introuvable."_s))
+        << "another owner cannot read it, nor tell that the vessel exists";
 }
 
 TEST_F(MaintServerTest, RecordsAreCreatedChangedAndDeleted)
@@ -245,6 +246,9 @@ TEST_F(MaintServerTest, EveryCallNeedsTheSessionAndTheVesselsOwner)
         [](APIClient &api, const QString &v) { return maintOutcome(MaintAPI::deleteInvoice(api, v, u"mi-1"_s)); },
         [](APIClient &api, const QString &v) {
             return maintOutcome(MaintAPI::uploadDocument(api, v, maintPdf(), u"application/pdf"_s));
+        },
+        [&](APIClient &api, const QString &v) {
+            return maintOutcome(MaintAPI::deleteDocument(api, v, u"/api/v1/account/maintenance/documents/md-1?vesselId="_s + v));
         },
         [](APIClient &api, const QString &v) { return maintOutcome(MaintAPI::createShoppingItem(api, v, {})); },
         [](APIClient &api, const QString &v) { return maintOutcome(MaintAPI::patchShoppingItem(api, v, u"ms-1"_s, {})); },
@@ -457,6 +461,23 @@ TEST_F(MaintServerTest, DocumentsAreTypedByTheirBytesAndBounded)
                   .left(2),
               u"ok"_s)
         << "12 MiB exactly is taken";
+}
+
+TEST_F(MaintServerTest, ADocumentNoInvoiceNamesIsDeletedAndOneInUseIsKept)
+{
+    const QString kept = TestAsync::await(MaintAPI::uploadDocument(*owner, emptyVessel, maintPdf(), u"application/pdf"_s));
+    const QString dropped = TestAsync::await(MaintAPI::uploadDocument(*owner, emptyVessel, maintPdf(), u"application/pdf"_s));
+    TestAsync::await(MaintAPI::createInvoice(
+        *owner, emptyVessel,
+        {{u"vendor"_s, u"Garage"_s}, {u"invoiceDate"_s, u"2025-03-05"_s}, {u"amount"_s, 40}, {u"documentUrl"_s, kept}}));
+    EXPECT_EQ(maintOutcome(MaintAPI::deleteDocument(*owner, emptyVessel, kept)),
+              maintFailure(APIError::Kind::Server, 409, u"Pièce jointe utilisée par une facture."_s));
+    EXPECT_EQ(maintOutcome(MaintAPI::deleteDocument(*owner, emptyVessel, dropped)), u"ok"_s);
+    const QString gone = maintFailure(APIError::Kind::Server, 404, u"Pièce jointe introuvable."_s);
+    EXPECT_EQ(maintOutcome(MaintAPI::downloadDocument(*owner, dropped, u"x"_s, folder.path())), gone);
+    EXPECT_EQ(maintOutcome(MaintAPI::deleteDocument(*owner, emptyVessel, dropped)), gone);
+    EXPECT_EQ(maintOutcome(MaintAPI::downloadDocument(*owner, kept, u"x"_s, folder.path())).left(2), u"ok"_s);
+    EXPECT_EQ(maintOutcome(MaintAPI::deleteDocument(*owner, emptyVessel, u"/api/v1/account/maintenance/tickets/x"_s)), kBadPath);
 }
 
 TEST_F(MaintServerTest, DownloadsNameTheirFileAndKeepToTheirFolder)

@@ -13,6 +13,8 @@
 #include "Support/TestAsync.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -48,6 +50,22 @@ protected:
         if (finished.isEmpty() && !finished.wait(10'000))
             return false;
         return finished.front().front().toBool();
+    }
+
+    /** Saves the form while the server refuses the invoice (its document goes up first); true when it saved. */
+    bool saveRefused(MaintInvoiceFormModel &form)
+    {
+        server.addFault(DevServerFault(u"/api/v1/account/maintenance/invoices"_s).method(u"POST"_s).status(400).count(1));
+        return saveAndWait(form, [&] { form.save(); });
+    }
+
+    /** A small PNG scan written in `files`; empty when it cannot be written. */
+    static QString scanPng(const QTemporaryDir &files)
+    {
+        const QString png = files.filePath(u"scan.png"_s);
+        QImage image(60, 40, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        return image.save(png) ? png : QString();
     }
 
     /** The file-open panel, answered by the test. */
@@ -241,18 +259,15 @@ TEST_F(MaintFormsTest, AnInvoiceUploadsARealPdfOrPngAndRefusesARenamedText)
 TEST_F(MaintFormsTest, ARefusedInvoiceKeepsItsUploadForTheRetry)
 {
     QTemporaryDir files;
-    const QString png = files.filePath(u"scan.png"_s);
-    QImage image(60, 40, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    ASSERT_TRUE(image.save(png));
+    const QString png = scanPng(files);
+    ASSERT_FALSE(png.isEmpty());
     const std::size_t invoices = store.data().invoices.size();
 
     MaintInvoiceFormModel form(store, std::nullopt, kMaintFormsToday);
     takeAndWait(form, png);
     form.setVendor(u"Voilerie du port"_s);
     form.setAmount(u"120"_s);
-    server.addFault(DevServerFault(u"/api/v1/account/maintenance/invoices"_s).method(u"POST"_s).status(400).count(1));
-    EXPECT_FALSE(saveAndWait(form, [&] { form.save(); }));
+    EXPECT_FALSE(saveRefused(form));
     EXPECT_FALSE(form.error().isEmpty());
     EXPECT_EQ(store.data().invoices.size(), invoices);
 
@@ -269,6 +284,33 @@ TEST_F(MaintFormsTest, ARefusedInvoiceKeepsItsUploadForTheRetry)
     next.setAmount(u"80"_s);
     EXPECT_FALSE(saveAndWait(next, [&] { next.save(); }));
     EXPECT_EQ(store.data().invoices.size(), invoices + 1);
+}
+
+TEST_F(MaintFormsTest, AnInvoiceCancelledAfterARefusedSaveLeavesNoDocumentBehind)
+{
+    QTemporaryDir files;
+    const QString png = scanPng(files);
+    ASSERT_FALSE(png.isEmpty());
+    const QString vessel = store.vesselId();
+    const auto documents = [&] {
+        return server.callTestHook(u"maintenance-documents"_s, {{u"vesselId"_s, vessel}}).value(u"ids"_s).toArray().size();
+    };
+    const qsizetype before = documents();
+
+    // Uploaded, then the invoice refused: the document waits for a retry.
+    MaintInvoiceFormModel form(store, std::nullopt, kMaintFormsToday);
+    takeAndWait(form, png);
+    form.setVendor(u"Voilerie du port"_s);
+    form.setAmount(u"120"_s);
+    EXPECT_FALSE(saveRefused(form));
+    ASSERT_EQ(documents(), before + 1);
+    // Another file taken in its place: no invoice will name the first upload.
+    takeAndWait(form, png);
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return documents() == before; })) << "the replaced upload is deleted";
+    EXPECT_FALSE(saveRefused(form));
+    ASSERT_EQ(documents(), before + 1);
+    form.cancel();
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return documents() == before; })) << "the cancelled form's upload is deleted";
 }
 
 TEST_F(MaintFormsTest, AFileThatVanishesOrGrowsAfterThePickIsSentAsItWasRead)

@@ -112,8 +112,8 @@ TEST_F(RegattaServerTest, AnOrganiserMakesJoinsChangesAndClosesARace)
     EXPECT_EQ(regattaOutcome(member.client->joinRace(u"ZZZZZZ"_s, member.user.vessels.front().id)), u"Aucune régate ne porte ce code."_s);
     EXPECT_EQ(regattaOutcome(member.client->joinRace(QString(1000, u'Z'), member.user.vessels.front().id)),
               u"Aucune régate ne porte ce code."_s);
-    EXPECT_EQ(regattaOutcome(member.client->joinRace(made.code, owner.user.vessels.front().id)), u"Accès refusé."_s)
-        << "a member races one of its own vessels";
+    EXPECT_EQ(regattaOutcome(member.client->joinRace(made.code, owner.user.vessels.front().id)), u"Bateau introuvable."_s)
+        << "a member races one of its own vessels; another's answers as an unknown one";
 
     RaceEdit edit;
     edit.notice = u"Bouée déplacée"_s;
@@ -228,7 +228,7 @@ TEST_F(RegattaServerTest, ARaceNeedsANameOneOfTheAccountsVesselsAndASoundCourse)
     EXPECT_EQ(create(blank), u"Le nom de la régate est vide."_s);
     RaceCreateBody theirs = good;
     theirs.vesselId = member.user.vessels.front().id;
-    EXPECT_EQ(create(theirs), u"Accès refusé."_s);
+    EXPECT_EQ(create(theirs), u"Bateau introuvable."_s);
     RaceCreateBody polar = good;
     polar.course.marks[0].lat = 89.5;
     EXPECT_EQ(create(polar), u"Parcours invalide."_s);

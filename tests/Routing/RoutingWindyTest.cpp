@@ -365,7 +365,7 @@ TEST(WindyServerTest, SharesARouteBesideTheAccountsOwnVessel)
         }
         return u"sent"_s;
     };
-    EXPECT_EQ(failure(otherVessel), u"Accès refusé."_s) << "another account's vessel";
+    EXPECT_EQ(failure(otherVessel), u"Bateau introuvable."_s) << "another account's vessel answers as an unknown one";
     EXPECT_EQ(failure(u"v-inconnu"_s), u"Bateau introuvable."_s);
     EXPECT_EQ(failure(u""_s), u"Bateau introuvable."_s);
 

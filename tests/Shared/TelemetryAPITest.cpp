@@ -140,7 +140,7 @@ TEST_F(TelemetryDevServerTest, AVesselInPortHasNoData)
                     .empty());
 }
 
-TEST_F(TelemetryDevServerTest, AnotherAccountsVesselIsForbidden)
+TEST_F(TelemetryDevServerTest, AnotherAccountsVesselAnswersAsAnUnknownOne)
 {
     const QJsonObject created = server.callTestHook(
         QStringLiteral("users"), {{QStringLiteral("email"), QStringLiteral("autre@pelorinlink.test")},
@@ -148,7 +148,7 @@ TEST_F(TelemetryDevServerTest, AnotherAccountsVesselIsForbidden)
                                   {QStringLiteral("vessels"), QJsonArray{QStringLiteral("Autre")}}});
     const QString other = created[u"user"].toObject()[u"vessels"].toArray()[0].toObject()[u"id"].toString();
     const auto error = TestAsync::awaitFailure<APIError>(TelemetryAPI::vesselStatus(client, other));
-    EXPECT_EQ(error.kind(), APIError::Kind::Forbidden);
+    EXPECT_EQ(error.status(), 404);
     const auto unknown = TestAsync::awaitFailure<APIError>(TelemetryAPI::latestPoint(client, QStringLiteral("v-x"), {}));
     EXPECT_EQ(unknown.status(), 404);
 }
