@@ -107,7 +107,11 @@ endfunction()
 add_library(plk_pch OBJECT "${CMAKE_CURRENT_LIST_DIR}/pch.cpp")
 plk_target_defaults(plk_pch)
 target_link_libraries(plk_pch PRIVATE Qt6::Core)
-set_target_properties(plk_pch PROPERTIES AUTOMOC OFF)
+# GCC's precompiled header is not a plain function of its inputs: one that ccache hands back, built
+# in another checkout or another run, can pass GCC's validity check and still blow up every
+# compile that loads it (cc1plus past 10 GB, killed for memory). It takes seconds to build, so it
+# is always built afresh; the compiles that load it are cached as usual.
+set_target_properties(plk_pch PROPERTIES AUTOMOC OFF CXX_COMPILER_LAUNCHER "")
 target_precompile_headers(plk_pch PRIVATE "${CMAKE_CURRENT_LIST_DIR}/pch.h")
 
 function(plk_use_pch target)
