@@ -57,7 +57,10 @@ std::variant<RoutingResult, RouterFailure> routerRouting(const RoutingRequest &a
     const std::vector<RouteWaypoint> passages = request.passagePoints();
     const RouterLandPoint from{request.origin.lat, request.origin.lon};
     const RouterLandPoint to{request.destination.lat, request.destination.lon};
-    const RouterHarbours harbours(context.land, from, to, request.constraints.coastBufferNm);
+    std::vector<RouterLandPoint> marks;
+    for (const RouteWaypoint &point : passages)
+        marks.push_back({point.lat, point.lon});
+    const RouterHarbours harbours(context.land, from, to, request.constraints.coastBufferNm, marks);
     bool limited = false;
     std::optional<RouterFailure> firstFailure;
     for (size_t p = 0; p < request.profiles.size(); ++p) {
@@ -86,7 +89,7 @@ std::variant<RoutingResult, RouterFailure> routerRouting(const RoutingRequest &a
                 // Shut in by the coast margin alone, or by more?
                 RoutingRequest hugging = request;
                 hugging.constraints.coastBufferNm = 0;
-                const RouterHarbours shore(context.land, from, to, 0);
+                const RouterHarbours shore(context.land, from, to, 0, marks);
                 if (routerSail(hugging, context, *polar, motorSpeedKn, zones, engine, departureMs, passages, shore).outcome.arrived)
                     firstFailure = routerFailure("ROUTE_COAST_MARGIN_BLOCKED",
                                                  u"Le trajet ne peut garder la distance de sécurité choisie avec la côte."_s);
