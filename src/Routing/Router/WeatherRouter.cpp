@@ -71,11 +71,24 @@ std::variant<RoutingResult, RouterFailure> routerRouting(const RoutingRequest &a
         if (context.land && sailing.outcome.infeasible && !sailing.outcome.arrived) {
             // A finer step can lose a way a coarser one finds, its points pressed against a
             // shore and dropped, and a coarser one overshoot a channel a finer one beats up:
-            // a route another step reaches is the route.
-            for (qint64 minutes : routerOtherIntervals(request.options.isochroneIntervalMinutes)) {
-                RoutingRequest coarser = request;
-                coarser.options.isochroneIntervalMinutes = minutes;
-                RouterSailing found = routerSail(coarser, context, *polar, motorSpeedKn, zones, engine, departureMs, passages, harbours);
+            // a route another step reaches is the route. The request's own step is tried
+            // first whole near the coast too, then the finer and the coarser steps, those
+            // whole near the coast last: a long step may step past the place short ones are
+            // shut in at.
+            const qint64 own = request.options.isochroneIntervalMinutes;
+            std::vector<std::pair<qint64, bool>> tries;
+            if (own > kRouterCoastStepMinutes)
+                tries.emplace_back(own, false);
+            for (qint64 minutes : routerOtherIntervals(own))
+                tries.emplace_back(minutes, true);
+            for (qint64 minutes : routerOtherIntervals(own))
+                if (minutes > std::max(own, kRouterCoastStepMinutes))
+                    tries.emplace_back(minutes, false);
+            for (const auto &[minutes, shortNearCoast] : tries) {
+                RoutingRequest other = request;
+                other.options.isochroneIntervalMinutes = minutes;
+                RouterSailing found = routerSail(other, context, *polar, motorSpeedKn, zones, engine, departureMs, passages,
+                                                 harbours, shortNearCoast);
                 if (found.outcome.arrived) {
                     sailing = std::move(found);
                     break;
@@ -90,7 +103,7 @@ std::variant<RoutingResult, RouterFailure> routerRouting(const RoutingRequest &a
                 RoutingRequest hugging = request;
                 hugging.constraints.coastBufferNm = 0;
                 const RouterHarbours shore(context.land, from, to, 0, marks);
-                if (routerSail(hugging, context, *polar, motorSpeedKn, zones, engine, departureMs, passages, shore).outcome.arrived)
+                if (routerSail(hugging, context, *polar, motorSpeedKn, zones, engine, departureMs, passages, shore, false).outcome.arrived)
                     firstFailure = routerFailure("ROUTE_COAST_MARGIN_BLOCKED",
                                                  u"Le trajet ne peut garder la distance de sécurité choisie avec la côte."_s);
             }

@@ -413,12 +413,12 @@ TEST(RouterHarboursTest, ANarrowExitAndAnEnclosedBaySlowTheMarginsGrowthAndTheOp
 
 /**
  * A route's legs against GMT's coast: none crosses it, and none comes inside the margin farther
- * than its growth radius from both harbours.
+ * than its growth radius from both harbours, the places its route leaves from and reaches.
  */
-void wlCheckLegs(const RtOptimizedRoute &route, WlHarbour from, WlHarbour to, double margin)
+void wlCheckLegs(const RtOptimizedRoute &route, double margin)
 {
-    const WlPoint start(from.lon, from.lat);
-    const WlPoint arrival(to.lon, to.lat);
+    const WlPoint start(route.points.front().lon, route.points.front().lat);
+    const WlPoint arrival(route.points.back().lon, route.points.back().lat);
     for (size_t i = 1; i < route.points.size(); ++i) {
         const WlSegment leg(WlPoint(route.points[i - 1].lon, route.points[i - 1].lat),
                             WlPoint(route.points[i].lon, route.points[i].lat));
@@ -477,7 +477,15 @@ TEST_P(WeatherRouterHarbourPassageTest, LeavesAndReachesTheHarbourUnderSailAtThe
     ASSERT_TRUE(result.resolvedEndpoints);
     EXPECT_NEAR(route.points.back().lat, result.resolvedEndpoints->destination.lat, 1e-9);
     EXPECT_NEAR(route.points.back().lon, result.resolvedEndpoints->destination.lon, 1e-9);
-    wlCheckLegs(route, c.from, c.to, 0.5);
+    wlCheckLegs(route, 0.5);
+    // the fronts drawn are the isochrones, an interval apart, however short the steps near the
+    // coast (a leg searched on from its closest point starts again from that point's instant)
+    for (size_t i = 1; i < result.isochrones.size(); ++i) {
+        const qint64 apartMs = *RtISO8601::epochMs(result.isochrones[i].time) - *RtISO8601::epochMs(result.isochrones[i - 1].time);
+        if (apartMs > 0) {
+            EXPECT_GE(apartMs, 30 * 60'000 - 1) << "front " << i;
+        }
+    }
 }
 
 std::vector<WlHarbourPassage> wlHarbourPassages()
@@ -502,10 +510,29 @@ struct WlStepCase
     WlHarbour to;
     double windFromDeg;
     double marginNm;
-    qint64 minutes;
 };
 
-void PrintTo(const WlStepCase &c, std::ostream *os) { *os << c.from.name << "To" << c.to.name << c.minutes; }
+void PrintTo(const WlStepCase &c, std::ostream *os) { *os << c.from.name << "To" << c.to.name << c.windFromDeg; }
+
+/** The passage at each of the planner's steps, coarsest first: each routes and keeps off the coast; its hours. */
+std::vector<std::pair<qint64, double>> wlHoursAtEveryStep(const WlStepCase &c)
+{
+    std::vector<std::pair<qint64, double>> hours;
+    for (qint64 minutes : {60, 30, 15, 10, 5}) {
+        const auto outcome = wlRoutePassage(c.from, c.to, c.windFromDeg, c.marginNm, minutes);
+        if (const auto *failure = std::get_if<RouterFailure>(&outcome)) {
+            ADD_FAILURE() << minutes << " min: " << failure->code.toStdString() << ": " << failure->message.toStdString();
+            continue;
+        }
+        const RtOptimizedRoute &route = std::get<RoutingResult>(outcome).routes.at(0);
+        EXPECT_NE(route.incomplete, true);
+        std::printf("%s -> %s, %03.0f° 14 kn, %.2f NM, %lld min: %.2f h, %.1f NM\n", c.from.name, c.to.name, c.windFromDeg,
+                    c.marginNm, static_cast<long long>(minutes), route.durationH, route.distanceNm);
+        wlCheckLegs(route, c.marginNm);
+        hours.emplace_back(minutes, route.durationH);
+    }
+    return hours;
+}
 
 class WeatherRouterFinerStepTest : public ::testing::TestWithParam<WlStepCase>
 {
@@ -514,39 +541,48 @@ class WeatherRouterFinerStepTest : public ::testing::TestWithParam<WlStepCase>
 // A way found at one step is found at every finer one: each passage routes at each step.
 TEST_P(WeatherRouterFinerStepTest, RoutesAtEveryStep)
 {
-    const WlStepCase &c = GetParam();
-    const auto outcome = wlRoutePassage(c.from, c.to, c.windFromDeg, c.marginNm, c.minutes);
-    if (const auto *failure = std::get_if<RouterFailure>(&outcome))
-        FAIL() << failure->code.toStdString() << ": " << failure->message.toStdString();
-    const RtOptimizedRoute &route = std::get<RoutingResult>(outcome).routes.at(0);
-    EXPECT_NE(route.incomplete, true);
-    std::printf("%s -> %s, %03.0f° 14 kn, %.2f NM, %lld min: %.2f h, %.1f NM\n", c.from.name, c.to.name, c.windFromDeg,
-                c.marginNm, static_cast<long long>(c.minutes), route.durationH, route.distanceNm);
-    wlCheckLegs(route, c.from, c.to, c.marginNm);
+    wlHoursAtEveryStep(GetParam());
 }
 
-std::vector<WlStepCase> wlStepCases()
+std::string wlStepName(const ::testing::TestParamInfo<WlStepCase> &info)
 {
-    std::vector<WlStepCase> rows;
-    for (qint64 minutes : {60, 30, 15, 10, 5}) {
-        rows.push_back({kWlCamaret, kWlMorgat, 315, 0.2, minutes});
-        rows.push_back({kWlPortNavalo, kWlIleAuxMoines, 315, 0.05, minutes});
-        rows.push_back({kWlLeConquet, kWlMolene, 270, 0.5, minutes});
-        rows.push_back({kWlPortNavalo, kWlVannes, 315, 0.5, minutes});
-        rows.push_back({kWlPortNavalo, kWlVannes, 0, 0.5, minutes});
-        rows.push_back({kWlPortNavalo, kWlVannesMarina, 0, 0.5, minutes});
-        // out of the Rade through the Goulet and round the Crozon peninsula, into the wind
-        rows.push_back({kWlBrest, kWlDouarnenez, 270, 0.5, minutes});
-    }
-    return rows;
+    return std::string(info.param.from.name) + "To" + info.param.to.name + "_wind" + std::to_string(int(info.param.windFromDeg))
+           + "_" + std::to_string(int(std::lround(info.param.marginNm * 100))) + "hundredthsNm";
 }
 
-INSTANTIATE_TEST_SUITE_P(Brittany, WeatherRouterFinerStepTest, ::testing::ValuesIn(wlStepCases()),
-                         [](const auto &info) {
-                             return std::string(info.param.from.name) + "To" + info.param.to.name + "_wind"
-                                    + std::to_string(int(info.param.windFromDeg)) + "_"
-                                    + std::to_string(int(std::lround(info.param.marginNm * 100))) + "hundredthsNm_"
-                                    + std::to_string(info.param.minutes) + "min";
-                         });
+INSTANTIATE_TEST_SUITE_P(Brittany, WeatherRouterFinerStepTest,
+                         ::testing::Values(WlStepCase{kWlCamaret, kWlMorgat, 315, 0.2},
+                                           WlStepCase{kWlPortNavalo, kWlIleAuxMoines, 315, 0.05},
+                                           WlStepCase{kWlLeConquet, kWlMolene, 270, 0.5}),
+                         wlStepName);
+
+class WeatherRouterStepTableTest : public ::testing::TestWithParam<WlStepCase>
+{
+};
+
+// Among islets and through narrows at the planner's margin, a finer step arrives at most 2 %
+// after a coarser one, and the planner's 30 minutes at most 5 % after 5.
+TEST_P(WeatherRouterStepTableTest, AFinerStepIsNeverSlower)
+{
+    const std::vector<std::pair<qint64, double>> hours = wlHoursAtEveryStep(GetParam());
+    ASSERT_EQ(hours.size(), 5u);
+    for (const auto &[coarser, coarserH] : hours)
+        for (const auto &[finer, finerH] : hours)
+            if (finer < coarser) {
+                EXPECT_LE(finerH, 1.02 * coarserH) << finer << " min against " << coarser << " min";
+            }
+    EXPECT_LE(hours[1].second, 1.05 * hours.back().second) << "30 min against 5 min";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Brittany, WeatherRouterStepTableTest,
+    ::testing::Values(
+        // up the Golfe du Morbihan among its islets, into the wind and across it
+        WlStepCase{kWlPortNavalo, kWlIleAuxMoines, 0, 0.5}, WlStepCase{kWlPortNavalo, kWlVannes, 315, 0.5},
+        WlStepCase{kWlPortNavalo, kWlVannes, 0, 0.5}, WlStepCase{kWlPortNavalo, kWlVannes, 45, 0.5},
+        WlStepCase{kWlPortNavalo, kWlVannesMarina, 0, 0.5},
+        // out of the Rade through the Goulet and round the Crozon peninsula, into the wind
+        WlStepCase{kWlBrest, kWlDouarnenez, 270, 0.5}),
+    wlStepName);
 
 } // namespace
