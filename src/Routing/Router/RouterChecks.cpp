@@ -151,13 +151,14 @@ std::optional<RouterFailure> routerCheckLand(const RoutingRequest &request, cons
     for (const RouteLocation &point : {request.origin, request.destination})
         if (land->onLand(point.lat, point.lon) && !routerNearestWater(*land, point.lat, point.lon))
             return routerFailure("INVALID_COORDINATES", u"Le départ ou l’arrivée se trouve à terre."_s);
-    const double buffer = request.constraints.coastBufferNm;
-    for (const RouteWaypoint &point : request.passagePoints())
-        if (land->nearLand(point.lat, point.lon, buffer))
-            return routerFailure("INVALID_WAYPOINT",
-                                 u"Un point de passage se trouve à terre ou trop près de la côte pour la marge de sécurité choisie."_s);
-    // The start and the arrival may lie nearer the coast than the margin: it narrows about
-    // them (RouterSearch::coastMarginNm).
+    // A passage point may lie nearer the coast than the margin, as a channel's buoy does: the
+    // margin narrows about it as about the start and the arrival (RouterHarbours).
+    const std::vector<RouteWaypoint> passages = request.passagePoints();
+    for (size_t p = 0; p < passages.size(); ++p)
+        if (land->onLand(passages[p].lat, passages[p].lon)) {
+            const QString name = passages[p].name.isEmpty() ? QString::number(p + 1) : u"« "_s + passages[p].name + u" »"_s;
+            return routerFailure("INVALID_WAYPOINT", u"Le point de passage "_s + name + u" se trouve à terre."_s);
+        }
     return std::nullopt;
 }
 

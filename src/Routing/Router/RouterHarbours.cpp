@@ -240,30 +240,35 @@ float harbourNear(const HarbourGrid &g, const std::vector<float> &best, RouterLa
 
 } // namespace
 
-RouterHarbours::RouterHarbours(const RouterLand *land, RouterLandPoint from, RouterLandPoint to, double marginNm)
-    : m_marginNm(marginNm), m_radiusNm(marginNm / kGrowthPerNm), m_harbour{from, to}
+RouterHarbours::RouterHarbours(const RouterLand *land, RouterLandPoint from, RouterLandPoint to, double marginNm,
+                               const std::vector<RouterLandPoint> &passages)
+    : m_marginNm(marginNm), m_radiusNm(marginNm / kGrowthPerNm)
 {
+    m_harbour = {from, to};
+    m_harbour.insert(m_harbour.end(), passages.begin(), passages.end());
+    m_share.assign(m_harbour.size(), 1);
     if (!land || !(marginNm > 0) || !std::isfinite(marginNm))
         return;
     const double apartNm = routerDistanceNm(from.lat, from.lon, to.lat, to.lon);
     const double gridRadiusNm = std::min(m_radiusNm, kHarbourGridRadiusNm);
-    // A start or an arrival with no coast within its circle (out at sea) has nothing to narrow for.
-    bool coastal[2];
-    for (int h = 0; h < 2; ++h)
+    // A point with no coast within its circle (out at sea) has nothing to narrow for.
+    std::vector<char> coastal(m_harbour.size());
+    for (size_t h = 0; h < m_harbour.size(); ++h)
         coastal[h] = land->coastDistanceNm(m_harbour[h].lat, m_harbour[h].lon, gridRadiusNm) < gridRadiusNm;
-    // Harbours whose circles meet share one grid, and a way from one to the other.
+    // Harbours whose circles meet share one grid, and a way from one to the other; each passage
+    // point has a grid of its own, its way out to open water.
     const bool together = coastal[0] && coastal[1] && apartNm < 2 * gridRadiusNm;
-    for (int first = 0; first < (together ? 1 : 2); ++first) {
-        if (!together && !coastal[first])
+    for (size_t first = together ? 1 : 0; first < m_harbour.size(); ++first) {
+        if (!coastal[first] && !(together && first == 1))
             continue;
-        std::vector<int> harbours = together ? std::vector<int>{0, 1} : std::vector<int>{first};
+        std::vector<size_t> harbours = together && first == 1 ? std::vector<size_t>{0, 1} : std::vector<size_t>{first};
         HarbourGrid g;
         double south = 90, north = -90, west = 1e9, east = -1e9;
         const double padDeg = (gridRadiusNm + 0.1) * kRouterDegPerNm;
-        const double midLat = together ? (from.lat + to.lat) / 2 : m_harbour[first].lat;
+        const double midLat = harbours.size() == 2 ? (from.lat + to.lat) / 2 : m_harbour[first].lat;
         g.cosLat = std::max(1e-3, std::cos(midLat * kRouterDeg));
         const double refLon = m_harbour[harbours.front()].lon;
-        for (int h : harbours) {
+        for (size_t h : harbours) {
             const double lon = refLon + routerNorm180(m_harbour[h].lon - refLon);
             south = std::min(south, m_harbour[h].lat - padDeg);
             north = std::max(north, m_harbour[h].lat + padDeg);
@@ -281,7 +286,7 @@ RouterHarbours::RouterHarbours(const RouterLand *land, RouterLandPoint from, Rou
         g.inside.assign(g.clearNm.size(), 0);
         g.room.assign(g.clearNm.size(), 1);
         std::vector<std::pair<double, double>> onGrid;
-        for (int h : harbours)
+        for (size_t h : harbours)
             onGrid.emplace_back(g.xNm(m_harbour[h].lon), g.yNm(m_harbour[h].lat));
         for (int j = 0; j < g.ny; ++j)
             for (int i = 0; i < g.nx; ++i) {
@@ -296,17 +301,18 @@ RouterHarbours::RouterHarbours(const RouterLand *land, RouterLandPoint from, Rou
         std::vector<std::vector<size_t>> seeds;
         std::vector<float> out;
         std::vector<std::vector<float>> widest;
-        for (int h : harbours) {
+        for (size_t h : harbours) {
             seeds.push_back(harbourSeeds(g, *land, m_harbour[h]));
             widest.push_back(harbourWidest(g, seeds.back()));
             out.push_back(harbourOut(g, widest.back(), marginNm));
         }
-        const float between = together ? harbourNear(g, widest[0], m_harbour[1], kHarbourNearNm) : -1;
+        const bool both = harbours.size() == 2;
+        const float between = both ? harbourNear(g, widest[0], m_harbour[1], kHarbourNearNm) : -1;
         if (between >= 0) {
             // From one to the other within their circles: out to sea and back, or through the
             // narrows between them, whichever is the wider way.
             m_share[0] = m_share[1] = between;
-        } else if (together) {
+        } else if (both) {
             m_share[0] = std::max(0.0f, out[0]);
             m_share[1] = std::max(0.0f, out[1]);
         } else {
@@ -319,7 +325,7 @@ RouterHarbours::RouterHarbours(const RouterLand *land, RouterLandPoint from, Rou
 
 RouterHarbours::~RouterHarbours() = default;
 
-double RouterHarbours::harbourMargin(int which, double lat, double lon) const
+double RouterHarbours::harbourMargin(size_t which, double lat, double lon) const
 {
     // A point is at least its difference of latitude from a harbour away from it: most steps
     // lie too far north or south of both harbours for the margin to narrow.
@@ -332,7 +338,10 @@ double RouterHarbours::harbourMargin(int which, double lat, double lon) const
 
 double RouterHarbours::marginNm(double fromLat, double fromLon, double toLat, double toLon) const
 {
-    return std::min({m_marginNm, harbourMargin(0, fromLat, fromLon), harbourMargin(1, toLat, toLon)});
+    double margin = std::min({m_marginNm, harbourMargin(0, fromLat, fromLon), harbourMargin(1, toLat, toLon)});
+    for (size_t p = 2; p < m_harbour.size(); ++p)
+        margin = std::min({margin, harbourMargin(p, fromLat, fromLon), harbourMargin(p, toLat, toLon)});
+    return margin;
 }
 
 bool RouterHarbours::nearHarbour(double lat, double lon) const

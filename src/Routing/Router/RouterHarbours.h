@@ -5,9 +5,11 @@
 
 #include "Routing/Router/RouterLand.h"
 
+#include <vector>
+
 
 /**
- * About a harbour the coast margin narrows, to nothing at the quay and growing by
+ * About a harbour, and about each passage point, the coast margin narrows, to nothing at the quay and growing by
  * kGrowthPerNm a mile up to the margin asked, growthRadiusNm() miles out. Where the coast leaves
  * the way out narrower than that (a channel, the mouth of a bay), the growth is slowed for the
  * whole of that harbour's circle by what the narrowest place of its widest way out allows, so
@@ -26,29 +28,35 @@ public:
     static constexpr double kGrowthPerNm = 0.1;
 
     /**
-     * The harbours `from` and `to` with the margin `marginNm` asked, over `land`; with no land
-     * or no margin the margin never narrows for the water.
+     * The harbours `from` and `to` and the points `passages` passes by, with the margin
+     * `marginNm` asked, over `land`; with no land or no margin the margin never narrows for the
+     * water.
      */
-    RouterHarbours(const RouterLand *land, RouterLandPoint from, RouterLandPoint to, double marginNm);
+    RouterHarbours(const RouterLand *land, RouterLandPoint from, RouterLandPoint to, double marginNm,
+                   const std::vector<RouterLandPoint> &passages = {});
     ~RouterHarbours();
     RouterHarbours(const RouterHarbours &) = delete;
     RouterHarbours &operator=(const RouterHarbours &) = delete;
 
     /** How far from a harbour the margin narrows: where its growth reaches the margin asked. */
     [[nodiscard]] double growthRadiusNm() const { return m_radiusNm; }
-    /** The margin a step keeps that leaves from `from` or arrives at `to`, by the nearer harbour's rule. */
+    /**
+     * The margin a step keeps that leaves from `from` or arrives at `to`, by the nearer harbour's
+     * rule, and by a passage point's at either end.
+     */
     [[nodiscard]] double marginNm(double fromLat, double fromLon, double toLat, double toLon) const;
-    /** Whether a position lies within a harbour's circle, where the margin narrows and steps may shorten further. */
+    /** Whether a position lies within a harbour's or a passage point's circle, where the margin narrows and steps may shorten further. */
     [[nodiscard]] bool nearHarbour(double lat, double lon) const;
     /** The share of the growth each harbour keeps, 1 where its way out is wide enough (for the tests). */
     [[nodiscard]] double fromShare() const { return m_share[0]; }
     [[nodiscard]] double toShare() const { return m_share[1]; }
 
 private:
-    [[nodiscard]] double harbourMargin(int which, double lat, double lon) const;
+    [[nodiscard]] double harbourMargin(size_t which, double lat, double lon) const;
 
     double m_marginNm = 0;
     double m_radiusNm = 0;
-    RouterLandPoint m_harbour[2];
-    double m_share[2] = {1, 1};
+    /** The start, the arrival, then the passage points. */
+    std::vector<RouterLandPoint> m_harbour;
+    std::vector<double> m_share;
 };

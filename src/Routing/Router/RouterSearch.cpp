@@ -151,7 +151,8 @@ class RouterSearch
 {
 public:
     RouterSearch(const RoutingRequest &request, const RouterContext &context, const RouterPolar &polar,
-                 double motorSpeedKn, std::vector<RouterZone> zones, bool engineAllowed, const RouterHarbours &harbours)
+                 double motorSpeedKn, std::vector<RouterZone> zones, bool engineAllowed, const RouterHarbours &harbours,
+                 bool shortNearCoast)
         : m_request(request), m_context(context), m_polar(polar), m_motorSpeedKn(motorSpeedKn),
           m_zones(std::move(zones)), m_engineAllowed(engineAllowed), m_harbours(harbours)
     {
@@ -159,6 +160,7 @@ public:
         m_minTwa = std::max(0.0, c.minTwaDeg);
         m_maxTwa = std::min(180.0, c.maxTwaDeg);
         m_dtMs = double(request.options.isochroneIntervalMinutes) * 60'000.0;
+        m_coastStepMs = shortNearCoast ? std::min(m_dtMs, double(kRouterCoastStepMinutes) * 60'000.0) : m_dtMs;
         m_fastestKn = m_engineAllowed ? m_motorSpeedKn : 0.0;
         for (const std::vector<double> &row : m_polar.speeds)
             for (double speed : row)
@@ -222,6 +224,7 @@ private:
         double gainedNm = closestNm;
         RouterSeen seen(m_context.land != nullptr);
         const double creepNm = 0.01 * m_fastestKn * m_dtMs / 3'600'000.0;
+        double recordedMs = start.tMs;
         for (int step = 0; step < WeatherRouter::kMaxFronts; ++step) {
             if (stopped()) {
                 outcome.limited = true;
@@ -293,7 +296,12 @@ private:
                 outcome.end = closest;
                 return outcome;
             }
-            recordFront(outline);
+            // The fronts written are an isochrone interval apart, the shorter steps near a
+            // coast drawn only at the interval's instants.
+            if (frontMs - recordedMs >= m_dtMs - 1) {
+                recordFront(outline, frontMs);
+                recordedMs = frontMs;
+            }
         }
         outcome.infeasible = true;
         outcome.end = closest;
@@ -403,6 +411,8 @@ private:
                                                                                                  : kRouterMinSubStepMs;
         const RouterBestVmg vmg = RouterPolars::bestVmg(m_polar, tws, m_minTwa, m_maxTwa);
         const RouterToGo toGo = toGoAt(base, sw.mid, vmg);
+        // With a coast within the step's reach the steps are short (kRouterCoastStepMinutes).
+        const double firstStepMs = m_coastNear ? m_coastStepMs : m_dtMs;
 
         // The arrival: the mark laid within the step, straight or on one tack or gybe.
         const double distance = routerDistanceNm(node.lat, node.lon, targetLat, targetLon);
@@ -450,8 +460,8 @@ private:
                     continue;
             }
             const double owedMs = node.owedMs + motion->penaltyMinutes * 60'000.0;
-            for (double stepMs = m_dtMs;; stepMs /= 2) {
-                const bool whole = stepMs == m_dtMs;
+            for (double stepMs = firstStepMs;; stepMs /= 2) {
+                const bool whole = stepMs == firstStepMs;
                 if (!whole && stepMs - owedMs <= 0)
                     break;
                 const double hours = std::max(0.0, stepMs - owedMs) / 3'600'000.0;
@@ -1074,10 +1084,11 @@ private:
         return m_harbours.marginNm(from.lat, from.lon, to.lat, to.lon);
     }
 
-    void recordFront(const std::vector<int> &front)
+    /** A front as written, at its latest point's instant. */
+    void recordFront(const std::vector<int> &front, double frontMs)
     {
         RtRouteIsochrone isochrone;
-        isochrone.time = RtISO8601::string(qint64(std::llround(nodes[size_t(front.front())].tMs)));
+        isochrone.time = RtISO8601::string(qint64(std::llround(frontMs)));
         std::vector<RtIsochroneVector> vectors;
         for (size_t i = 0; i < front.size(); ++i) {
             const RouterNode &n = nodes[size_t(front[i])];
@@ -1108,6 +1119,8 @@ private:
     double m_minTwa = 0;
     double m_maxTwa = 180;
     double m_dtMs = 0;
+    /** The longest step from a point with a coast within a step's reach (kRouterCoastStepMinutes). */
+    double m_coastStepMs = 0;
     /** The fastest through the water the boat may go, sailing or motoring, with a margin. */
     double m_fastestKn = 0;
     /** The harbours left and reached, about which the coast margin narrows. */
@@ -1128,9 +1141,10 @@ private:
 
 RouterSailing routerSail(const RoutingRequest &request, const RouterContext &context, const RouterPolar &polar,
                          double motorSpeedKn, const std::vector<RouterZone> &zones, bool engineAllowed,
-                         qint64 departureMs, const std::vector<RouteWaypoint> &passages, const RouterHarbours &harbours)
+                         qint64 departureMs, const std::vector<RouteWaypoint> &passages, const RouterHarbours &harbours,
+                         bool shortNearCoast)
 {
-    RouterSearch search(request, context, polar, motorSpeedKn, zones, engineAllowed, harbours);
+    RouterSearch search(request, context, polar, motorSpeedKn, zones, engineAllowed, harbours, shortNearCoast);
     RouterSailing sailing;
     RouterNode start;
     start.lat = request.origin.lat;

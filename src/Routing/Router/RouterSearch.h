@@ -68,10 +68,21 @@ struct RouterSailing
 };
 
 /**
+ * The longest step, in minutes, from a point with a coast within a step's reach. Among islets
+ * and up channels a longer step only fits shortened to where it meets the land, and its points
+ * then lag behind the front's in open water, where a whole step takes them farther: the search
+ * would find the way a long step happens to fit, not the quickest. Near a coast every step is at
+ * most this, whatever the isochrone interval; out at sea the interval holds.
+ */
+inline constexpr qint64 kRouterCoastStepMinutes = 5;
+
+/**
  * The legs in order from the start at `departureMs`, each from where the one before it ended,
  * through `passages` to the request's arrival; a leg that does not arrive ends the sailing. The
- * coast margin narrows about the start and the arrival by `harbours`.
+ * coast margin narrows about the start and the arrival by `harbours`. Near a coast the steps
+ * are kRouterCoastStepMinutes at most unless `shortNearCoast` is false.
  */
 RouterSailing routerSail(const RoutingRequest &request, const RouterContext &context, const RouterPolar &polar,
                          double motorSpeedKn, const std::vector<RouterZone> &zones, bool engineAllowed,
-                         qint64 departureMs, const std::vector<RouteWaypoint> &passages, const RouterHarbours &harbours);
+                         qint64 departureMs, const std::vector<RouteWaypoint> &passages, const RouterHarbours &harbours,
+                         bool shortNearCoast = true);

@@ -57,7 +57,10 @@ std::variant<RoutingResult, RouterFailure> routerRouting(const RoutingRequest &a
     const std::vector<RouteWaypoint> passages = request.passagePoints();
     const RouterLandPoint from{request.origin.lat, request.origin.lon};
     const RouterLandPoint to{request.destination.lat, request.destination.lon};
-    const RouterHarbours harbours(context.land, from, to, request.constraints.coastBufferNm);
+    std::vector<RouterLandPoint> marks;
+    for (const RouteWaypoint &point : passages)
+        marks.push_back({point.lat, point.lon});
+    const RouterHarbours harbours(context.land, from, to, request.constraints.coastBufferNm, marks);
     bool limited = false;
     std::optional<RouterFailure> firstFailure;
     for (size_t p = 0; p < request.profiles.size(); ++p) {
@@ -68,11 +71,24 @@ std::variant<RoutingResult, RouterFailure> routerRouting(const RoutingRequest &a
         if (context.land && sailing.outcome.infeasible && !sailing.outcome.arrived) {
             // A finer step can lose a way a coarser one finds, its points pressed against a
             // shore and dropped, and a coarser one overshoot a channel a finer one beats up:
-            // a route another step reaches is the route.
-            for (qint64 minutes : routerOtherIntervals(request.options.isochroneIntervalMinutes)) {
-                RoutingRequest coarser = request;
-                coarser.options.isochroneIntervalMinutes = minutes;
-                RouterSailing found = routerSail(coarser, context, *polar, motorSpeedKn, zones, engine, departureMs, passages, harbours);
+            // a route another step reaches is the route. The request's own step is tried
+            // first whole near the coast too, then the finer and the coarser steps, those
+            // whole near the coast last: a long step may step past the place short ones are
+            // shut in at.
+            const qint64 own = request.options.isochroneIntervalMinutes;
+            std::vector<std::pair<qint64, bool>> tries;
+            if (own > kRouterCoastStepMinutes)
+                tries.emplace_back(own, false);
+            for (qint64 minutes : routerOtherIntervals(own))
+                tries.emplace_back(minutes, true);
+            for (qint64 minutes : routerOtherIntervals(own))
+                if (minutes > std::max(own, kRouterCoastStepMinutes))
+                    tries.emplace_back(minutes, false);
+            for (const auto &[minutes, shortNearCoast] : tries) {
+                RoutingRequest other = request;
+                other.options.isochroneIntervalMinutes = minutes;
+                RouterSailing found = routerSail(other, context, *polar, motorSpeedKn, zones, engine, departureMs, passages,
+                                                 harbours, shortNearCoast);
                 if (found.outcome.arrived) {
                     sailing = std::move(found);
                     break;
@@ -86,8 +102,8 @@ std::variant<RoutingResult, RouterFailure> routerRouting(const RoutingRequest &a
                 // Shut in by the coast margin alone, or by more?
                 RoutingRequest hugging = request;
                 hugging.constraints.coastBufferNm = 0;
-                const RouterHarbours shore(context.land, from, to, 0);
-                if (routerSail(hugging, context, *polar, motorSpeedKn, zones, engine, departureMs, passages, shore).outcome.arrived)
+                const RouterHarbours shore(context.land, from, to, 0, marks);
+                if (routerSail(hugging, context, *polar, motorSpeedKn, zones, engine, departureMs, passages, shore, false).outcome.arrived)
                     firstFailure = routerFailure("ROUTE_COAST_MARGIN_BLOCKED",
                                                  u"Le trajet ne peut garder la distance de sécurité choisie avec la côte."_s);
             }

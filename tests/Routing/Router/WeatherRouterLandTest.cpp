@@ -33,9 +33,10 @@ const RouterLand &wlLand()
     return *land;
 }
 
-std::variant<RoutingResult, RouterFailure> wlRoute(const RoutingRequest &request)
+/** The request in a steady north-westerly of `windKn` (gusts a third more) over the real coast. */
+std::variant<RoutingResult, RouterFailure> wlRoute(const RoutingRequest &request, double windKn = 14)
 {
-    const RouterConstantWeather weather(RouterWeatherSample::wind(14, 315, 18));
+    const RouterConstantWeather weather(RouterWeatherSample::wind(windKn, 315, windKn * 18 / 14));
     RouterContext context;
     context.weather = &weather;
     context.land = &wlLand();
@@ -264,6 +265,39 @@ TEST(WeatherRouterHarbourSweepTest, SweepsFromTheHarbourTheCoastlineDrawsAshore)
         EXPECT_TRUE(candidate.durationH && *candidate.durationH > 0) << candidate.departure.toStdString();
 }
 
+// A channel's buoy lies nearer the coast than the planner's margin: the margin narrows about it
+// as about a harbour, and the route passes it. Lorient to Port-Tudy by the buoy WP10 at the
+// harbour's mouth, at the defaults.
+TEST(WeatherRouterPassagePointTest, PassesAChannelBuoyInsideTheMarginAtTheDefaults)
+{
+    RoutingRequest request = routerBrittanyRequest(47.7326, -3.3594, 47.6447, -3.4469, 0.5);
+    request.options.isochroneIntervalMinutes = 30;
+    RouteWaypoint buoy;
+    buoy.lat = 47.6921;
+    buoy.lon = -3.3811;
+    buoy.name = u"Bouée WP10"_s;
+    request.waypoints = std::vector<RouteWaypoint>{buoy};
+    const double buoyClearNm = wlCoast().clearanceNm(buoy.lat, buoy.lon, 1);
+    ASSERT_GT(buoyClearNm, 0.1);
+    ASSERT_LT(buoyClearNm, 0.5) << "the buoy lies within the margin";
+    const auto outcome = wlRoute(request);
+    if (const auto *failure = std::get_if<RouterFailure>(&outcome))
+        FAIL() << failure->code.toStdString() << ": " << failure->message.toStdString();
+    const RtOptimizedRoute &route = std::get<RoutingResult>(outcome).routes.at(0);
+    EXPECT_NE(route.incomplete, true);
+    ASSERT_TRUE(route.waypointPassages);
+    ASSERT_EQ(route.waypointPassages->size(), 1u);
+    EXPECT_EQ(route.waypointPassages->front().name, u"Bouée WP10"_s);
+    EXPECT_LE(route.waypointPassages->front().closestApproachNm, route.waypointPassages->front().radiusNm + 1e-6);
+    for (size_t i = 1; i < route.points.size(); ++i) {
+        const WlSegment leg(WlPoint(route.points[i - 1].lon, route.points[i - 1].lat),
+                            WlPoint(route.points[i].lon, route.points[i].lat));
+        ASSERT_GT(wlCoast().distanceNm(leg, 0.01), 0) << "leg " << i << " crosses land";
+    }
+    std::printf("Lorient -> Bouée WP10 -> Port-Tudy, 315° 14 kn, 0.5 NM, 30 min: %.2f h, %.1f NM\n", route.durationH,
+                route.distanceNm);
+}
+
 struct LandFailureCase
 {
     const char *name;
@@ -271,6 +305,7 @@ struct LandFailureCase
     double bufferNm;
     std::optional<RoutingZonePoint> passage;
     const char *code;
+    double windKn = 14;
 };
 
 void PrintTo(const LandFailureCase &c, std::ostream *os) { *os << c.name; }
@@ -288,18 +323,23 @@ TEST_P(WeatherRouterLandFailureTest, FailsWithItsCodeInFrench)
         RouteWaypoint point;
         point.lat = c.passage->lat;
         point.lon = c.passage->lon;
+        point.name = u"Pen Men"_s;
         request.waypoints = std::vector<RouteWaypoint>{point};
     }
-    const auto outcome = wlRoute(request);
+    const auto outcome = wlRoute(request, c.windKn);
     ASSERT_TRUE(std::holds_alternative<RouterFailure>(outcome));
     const RouterFailure &failure = std::get<RouterFailure>(outcome);
     EXPECT_EQ(failure.code, QString::fromLatin1(c.code));
     EXPECT_FALSE(failure.message.isEmpty());
+    // a passage point refused is named, for the crew to find it on the map
+    if (c.passage) {
+        EXPECT_EQ(failure.message, u"Le point de passage « Pen Men » se trouve à terre."_s);
+    }
     // a reference to quote to support, the request's own: the same asked again, another otherwise
     EXPECT_TRUE(failure.requestId.startsWith(u"rt-"_s)) << failure.requestId.toStdString();
-    EXPECT_EQ(std::get<RouterFailure>(wlRoute(request)).requestId, failure.requestId);
+    EXPECT_EQ(std::get<RouterFailure>(wlRoute(request, c.windKn)).requestId, failure.requestId);
     request.options.isochroneIntervalMinutes = 60;
-    const auto other = wlRoute(request);
+    const auto other = wlRoute(request, c.windKn);
     if (const auto *refused = std::get_if<RouterFailure>(&other)) {
         EXPECT_NE(refused->requestId, failure.requestId);
     }
@@ -315,7 +355,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The Goulet de Brest is a mile wide: 0.7 NM off either side shuts it, ten miles from the
         // harbours, where the margin is whole. Without the margin the passage is open.
         LandFailureCase{"OutOfTheRadeThroughTheGouletWithAMarginWiderThanIt", 48.330, -4.330, 48.150, -4.450, 0.7,
-                        std::nullopt, "ROUTE_COAST_MARGIN_BLOCKED"}),
+                        std::nullopt, "ROUTE_COAST_MARGIN_BLOCKED"},
+        // A gale over the boat's 35-knot limit shuts the same passage with or without the
+        // margin: the refusal is the weather's, not the margin's.
+        LandFailureCase{"OutOfTheRadeInAGaleWithAMarginWiderThanTheGoulet", 48.330, -4.330, 48.150, -4.450, 0.7,
+                        std::nullopt, "NO_FEASIBLE_ROUTE", 40}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Harbours GSHHG draws at the end of a narrow channel or inside an enclosed bay.
@@ -337,6 +381,8 @@ constexpr WlHarbour kWlVannes{"Vannes", 47.6280, -2.7780};
 constexpr WlHarbour kWlVannesMarina{"VannesMarina", 47.6530, -2.7560};
 constexpr WlHarbour kWlCamaret{"Camaret", 48.2800, -4.5950};
 constexpr WlHarbour kWlMorgat{"Morgat", 48.2240, -4.4980};
+constexpr WlHarbour kWlBrest{"Brest", 48.3790, -4.4940};
+constexpr WlHarbour kWlDouarnenez{"Douarnenez", 48.1050, -4.3450};
 
 TEST(RouterHarboursTest, ANarrowExitAndAnEnclosedBaySlowTheMarginsGrowthAndTheOpenSeaDoesNot)
 {
@@ -367,12 +413,12 @@ TEST(RouterHarboursTest, ANarrowExitAndAnEnclosedBaySlowTheMarginsGrowthAndTheOp
 
 /**
  * A route's legs against GMT's coast: none crosses it, and none comes inside the margin farther
- * than its growth radius from both harbours.
+ * than its growth radius from both harbours, the places its route leaves from and reaches.
  */
-void wlCheckLegs(const RtOptimizedRoute &route, WlHarbour from, WlHarbour to, double margin)
+void wlCheckLegs(const RtOptimizedRoute &route, double margin)
 {
-    const WlPoint start(from.lon, from.lat);
-    const WlPoint arrival(to.lon, to.lat);
+    const WlPoint start(route.points.front().lon, route.points.front().lat);
+    const WlPoint arrival(route.points.back().lon, route.points.back().lat);
     for (size_t i = 1; i < route.points.size(); ++i) {
         const WlSegment leg(WlPoint(route.points[i - 1].lon, route.points[i - 1].lat),
                             WlPoint(route.points[i].lon, route.points[i].lat));
@@ -431,7 +477,15 @@ TEST_P(WeatherRouterHarbourPassageTest, LeavesAndReachesTheHarbourUnderSailAtThe
     ASSERT_TRUE(result.resolvedEndpoints);
     EXPECT_NEAR(route.points.back().lat, result.resolvedEndpoints->destination.lat, 1e-9);
     EXPECT_NEAR(route.points.back().lon, result.resolvedEndpoints->destination.lon, 1e-9);
-    wlCheckLegs(route, c.from, c.to, 0.5);
+    wlCheckLegs(route, 0.5);
+    // the fronts drawn are the isochrones, an interval apart, however short the steps near the
+    // coast (a leg searched on from its closest point starts again from that point's instant)
+    for (size_t i = 1; i < result.isochrones.size(); ++i) {
+        const qint64 apartMs = *RtISO8601::epochMs(result.isochrones[i].time) - *RtISO8601::epochMs(result.isochrones[i - 1].time);
+        if (apartMs > 0) {
+            EXPECT_GE(apartMs, 30 * 60'000 - 1) << "front " << i;
+        }
+    }
 }
 
 std::vector<WlHarbourPassage> wlHarbourPassages()
@@ -456,10 +510,29 @@ struct WlStepCase
     WlHarbour to;
     double windFromDeg;
     double marginNm;
-    qint64 minutes;
 };
 
-void PrintTo(const WlStepCase &c, std::ostream *os) { *os << c.from.name << "To" << c.to.name << c.minutes; }
+void PrintTo(const WlStepCase &c, std::ostream *os) { *os << c.from.name << "To" << c.to.name << c.windFromDeg; }
+
+/** The passage at each of the planner's steps, coarsest first: each routes and keeps off the coast; its hours. */
+std::vector<std::pair<qint64, double>> wlHoursAtEveryStep(const WlStepCase &c)
+{
+    std::vector<std::pair<qint64, double>> hours;
+    for (qint64 minutes : {60, 30, 15, 10, 5}) {
+        const auto outcome = wlRoutePassage(c.from, c.to, c.windFromDeg, c.marginNm, minutes);
+        if (const auto *failure = std::get_if<RouterFailure>(&outcome)) {
+            ADD_FAILURE() << minutes << " min: " << failure->code.toStdString() << ": " << failure->message.toStdString();
+            continue;
+        }
+        const RtOptimizedRoute &route = std::get<RoutingResult>(outcome).routes.at(0);
+        EXPECT_NE(route.incomplete, true);
+        std::printf("%s -> %s, %03.0f° 14 kn, %.2f NM, %lld min: %.2f h, %.1f NM\n", c.from.name, c.to.name, c.windFromDeg,
+                    c.marginNm, static_cast<long long>(minutes), route.durationH, route.distanceNm);
+        wlCheckLegs(route, c.marginNm);
+        hours.emplace_back(minutes, route.durationH);
+    }
+    return hours;
+}
 
 class WeatherRouterFinerStepTest : public ::testing::TestWithParam<WlStepCase>
 {
@@ -468,37 +541,48 @@ class WeatherRouterFinerStepTest : public ::testing::TestWithParam<WlStepCase>
 // A way found at one step is found at every finer one: each passage routes at each step.
 TEST_P(WeatherRouterFinerStepTest, RoutesAtEveryStep)
 {
-    const WlStepCase &c = GetParam();
-    const auto outcome = wlRoutePassage(c.from, c.to, c.windFromDeg, c.marginNm, c.minutes);
-    if (const auto *failure = std::get_if<RouterFailure>(&outcome))
-        FAIL() << failure->code.toStdString() << ": " << failure->message.toStdString();
-    const RtOptimizedRoute &route = std::get<RoutingResult>(outcome).routes.at(0);
-    EXPECT_NE(route.incomplete, true);
-    std::printf("%s -> %s, %03.0f° 14 kn, %.2f NM, %lld min: %.2f h, %.1f NM\n", c.from.name, c.to.name, c.windFromDeg,
-                c.marginNm, static_cast<long long>(c.minutes), route.durationH, route.distanceNm);
-    wlCheckLegs(route, c.from, c.to, c.marginNm);
+    wlHoursAtEveryStep(GetParam());
 }
 
-std::vector<WlStepCase> wlStepCases()
+std::string wlStepName(const ::testing::TestParamInfo<WlStepCase> &info)
 {
-    std::vector<WlStepCase> rows;
-    for (qint64 minutes : {60, 30, 15, 10, 5}) {
-        rows.push_back({kWlCamaret, kWlMorgat, 315, 0.2, minutes});
-        rows.push_back({kWlPortNavalo, kWlIleAuxMoines, 315, 0.05, minutes});
-        rows.push_back({kWlLeConquet, kWlMolene, 270, 0.5, minutes});
-        rows.push_back({kWlPortNavalo, kWlVannes, 315, 0.5, minutes});
-        rows.push_back({kWlPortNavalo, kWlVannes, 0, 0.5, minutes});
-        rows.push_back({kWlPortNavalo, kWlVannesMarina, 0, 0.5, minutes});
-    }
-    return rows;
+    return std::string(info.param.from.name) + "To" + info.param.to.name + "_wind" + std::to_string(int(info.param.windFromDeg))
+           + "_" + std::to_string(int(std::lround(info.param.marginNm * 100))) + "hundredthsNm";
 }
 
-INSTANTIATE_TEST_SUITE_P(Brittany, WeatherRouterFinerStepTest, ::testing::ValuesIn(wlStepCases()),
-                         [](const auto &info) {
-                             return std::string(info.param.from.name) + "To" + info.param.to.name + "_wind"
-                                    + std::to_string(int(info.param.windFromDeg)) + "_"
-                                    + std::to_string(int(std::lround(info.param.marginNm * 100))) + "hundredthsNm_"
-                                    + std::to_string(info.param.minutes) + "min";
-                         });
+INSTANTIATE_TEST_SUITE_P(Brittany, WeatherRouterFinerStepTest,
+                         ::testing::Values(WlStepCase{kWlCamaret, kWlMorgat, 315, 0.2},
+                                           WlStepCase{kWlPortNavalo, kWlIleAuxMoines, 315, 0.05},
+                                           WlStepCase{kWlLeConquet, kWlMolene, 270, 0.5}),
+                         wlStepName);
+
+class WeatherRouterStepTableTest : public ::testing::TestWithParam<WlStepCase>
+{
+};
+
+// Among islets and through narrows at the planner's margin, a finer step arrives at most 2 %
+// after a coarser one, and the planner's 30 minutes at most 5 % after 5.
+TEST_P(WeatherRouterStepTableTest, AFinerStepIsNeverSlower)
+{
+    const std::vector<std::pair<qint64, double>> hours = wlHoursAtEveryStep(GetParam());
+    ASSERT_EQ(hours.size(), 5u);
+    for (const auto &[coarser, coarserH] : hours)
+        for (const auto &[finer, finerH] : hours)
+            if (finer < coarser) {
+                EXPECT_LE(finerH, 1.02 * coarserH) << finer << " min against " << coarser << " min";
+            }
+    EXPECT_LE(hours[1].second, 1.05 * hours.back().second) << "30 min against 5 min";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Brittany, WeatherRouterStepTableTest,
+    ::testing::Values(
+        // up the Golfe du Morbihan among its islets, into the wind and across it
+        WlStepCase{kWlPortNavalo, kWlIleAuxMoines, 0, 0.5}, WlStepCase{kWlPortNavalo, kWlVannes, 315, 0.5},
+        WlStepCase{kWlPortNavalo, kWlVannes, 0, 0.5}, WlStepCase{kWlPortNavalo, kWlVannes, 45, 0.5},
+        WlStepCase{kWlPortNavalo, kWlVannesMarina, 0, 0.5},
+        // out of the Rade through the Goulet and round the Crozon peninsula, into the wind
+        WlStepCase{kWlBrest, kWlDouarnenez, 270, 0.5}),
+    wlStepName);
 
 } // namespace
