@@ -13,6 +13,7 @@
 #include "Shared/TelemetryStore.h"
 
 #include <QtGui/QGuiApplication>
+#include <QtQml/QQmlEngine>
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,13 @@ AnchorWatch &AnchorWatch::shared()
         return created;
     }();
     return *watch;
+}
+
+AnchorWatch *AnchorWatch::create(QQmlEngine *, QJSEngine *)
+{
+    AnchorWatch *instance = &shared();
+    QQmlEngine::setObjectOwnership(instance, QQmlEngine::CppOwnership);
+    return instance;
 }
 
 double AnchorWatch::localNow()
@@ -233,6 +241,7 @@ void AnchorWatch::reset()
     setSilencedUntil(0);
     setMinimizedAlarmKey(std::nullopt);
     setError(std::nullopt);
+    setCommandNotice(std::nullopt); // the refusals of another vessel's or account's commands
     m_lastPollAt.reset();
 
     setActive(false);
@@ -546,6 +555,19 @@ void AnchorWatch::setError(std::optional<QString> error)
         return;
     m_error = std::move(error);
     Q_EMIT errorChanged();
+}
+
+void AnchorWatch::setCommandNotice(std::optional<QString> notice)
+{
+    if (m_commandNotice == notice)
+        return;
+    m_commandNotice = std::move(notice);
+    Q_EMIT commandNoticeChanged();
+}
+
+void AnchorWatch::readCommandNotice()
+{
+    setCommandNotice(std::nullopt);
 }
 
 void AnchorWatch::setOffline(bool offline)
