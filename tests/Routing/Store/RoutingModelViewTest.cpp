@@ -431,7 +431,7 @@ protected:
             AtomicFile::rename(folder.filePath(name), folder.filePath(name + QStringLiteral(".unreadable")));
         };
         given.writeRoutingFile = [this](QString name, RoutingFiles::Encode encode) {
-            RoutingFiles::writeLater(folder.filePath(name), std::move(encode));
+            return RoutingFiles::write(folder.filePath(name), std::move(encode));
         };
         return given;
     }
