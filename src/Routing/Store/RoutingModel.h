@@ -180,8 +180,7 @@ public:
     static inline const QString kIncompleteGpxText =
         QStringLiteral("Cette route n’atteint pas l’arrivée : elle ne peut pas être exportée en GPX.");
     /** A GPX the save panel named a file for that could not be written there (a full disk, a folder refused). */
-    static inline const QString kGpxNotSavedText =
-        QStringLiteral("Le GPX n’a pas pu être enregistré : vérifiez le dossier choisi et l’espace libre.");
+    static inline const QString kGpxNotSavedText = AtomicFile::kUserFileFailedText;
     static inline const QString kSentText = QStringLiteral("Routage enregistré et envoyé dans Navigation");
     static inline const QString kSentUnsavedText = QStringLiteral("Routage envoyé dans Navigation sans être enregistré");
     static inline const QString kZonesLeftOutText =
