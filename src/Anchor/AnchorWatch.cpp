@@ -12,6 +12,7 @@
 #include "Shared/PreferencesStore.h"
 #include "Shared/TelemetryStore.h"
 
+#include <QtCore/QSettings>
 #include <QtGui/QGuiApplication>
 #include <QtQml/QQmlEngine>
 
@@ -199,6 +200,10 @@ void AnchorWatch::start()
         if (id) {
             setView(loadCache(m_services.cacheFolder, *id));
             loadLocalFixes();
+            // a refusal told before a restart and not yet read is told again
+            const QString unread = QSettings().value(commandNoticeKey()).toString();
+            if (!unread.isEmpty())
+                setCommandNotice(unread);
             m_now = localNow();
             refreshDerived();
         }
@@ -565,9 +570,25 @@ void AnchorWatch::setCommandNotice(std::optional<QString> notice)
     Q_EMIT commandNoticeChanged();
 }
 
+void AnchorWatch::tellCommand(const QString &text)
+{
+    setCommandNotice(text);
+    if (m_vesselId)
+        QSettings().setValue(commandNoticeKey(), text);
+}
+
 void AnchorWatch::readCommandNotice()
 {
     setCommandNotice(std::nullopt);
+    if (m_vesselId)
+        QSettings().remove(commandNoticeKey());
+}
+
+QString AnchorWatch::commandNoticeKey() const
+{
+    const std::optional<QString> account = m_services.userId ? m_services.userId() : std::nullopt;
+    return QStringLiteral("pl.anchor.commandNotice/") + CacheFile::safeName(account.value_or(QStringLiteral("anonymous")))
+           + u'/' + CacheFile::safeName(m_vesselId.value_or(QString()));
 }
 
 void AnchorWatch::setOffline(bool offline)

@@ -148,7 +148,7 @@ public:
      */
     [[nodiscard]] const std::optional<QString> &commandNotice() const { return m_commandNotice; }
     [[nodiscard]] QString commandNoticeText() const { return m_commandNotice.value_or(QString()); }
-    /** The crew has seen the command notice (the anchor panel showed it): it goes. */
+    /** The crew has seen the command notice (the anchor panel showed it): it goes, from the settings too. */
     Q_INVOKABLE void readCommandNotice();
     [[nodiscard]] bool isOffline() const { return m_isOffline; }
     [[nodiscard]] const AnchorDraft &draft() const { return m_draft; }
@@ -351,6 +351,10 @@ private:
     void setBusy(bool busy);
     void setError(std::optional<QString> error);
     void setCommandNotice(std::optional<QString> notice);
+    /** A refusal or a command set aside: the notice, kept in the settings until read, so that a restart still tells it. */
+    void tellCommand(const QString &text);
+    /** The settings key of the selected vessel's unread command notice, under the signed-in account. */
+    [[nodiscard]] QString commandNoticeKey() const;
     void setOffline(bool offline);
     void setDraft(AnchorDraft draft);
     void setSilencedUntil(double until);

@@ -230,11 +230,19 @@ TEST_F(AnchorCommandsFileTest, AQueuedCommandRefusedWithThePanelClosedIsToldUnti
         EXPECT_EQ(watch->commandNoticeText(), refusal);
         watch->prepareDraft(); // what a panel opening does first: the error goes, the notice stays
         EXPECT_EQ(watch->commandNoticeText(), refusal);
+        // the program restarts offline before anyone read it: it is told again
+        watch = makeWatch();
+        proxy.setUp(false);
+        watch->start();
+        EXPECT_EQ(watch->commandNoticeText(), refusal) << "told again after a restart";
         AnchorPanelModel panel(*watch, nullptr, Clock::shared());
         panel.appear(nullptr);
         EXPECT_EQ(panel.error(), refusal);
         EXPECT_TRUE(watch->commandNoticeText().isEmpty());
         panel.disappear();
+        watch = makeWatch();
+        watch->start();
+        EXPECT_TRUE(watch->commandNoticeText().isEmpty()) << "read: not told again at the next start";
         if (!end)
             watch->end();
         step(*watch, 2);
