@@ -183,6 +183,8 @@ protected:
             -> QCoro::Task<AtomicFile::WriteError> {
             ++fileWrites[fileName];
             writtenAt[fileName].push_back(time.clock().monotonicMs());
+            if (viewWriteError != AtomicFile::WriteError::None)
+                co_return viewWriteError; // the old file stays
             if (std::optional<QByteArray> bytes = encode())
                 files[fileName] = std::move(*bytes);
             co_return AtomicFile::WriteError::None;
@@ -302,6 +304,8 @@ protected:
     ScriptedAnswer<std::optional<RtOfflineRoutingStatus>> offline;
     ScriptedAnswer<std::vector<RtSavedRoute>> accountRoutes;
     std::map<QString, QByteArray> files;
+    /** What the writer of the routing folder answers the view file's writes (they keep the old file unless None). */
+    AtomicFile::WriteError viewWriteError = AtomicFile::WriteError::None;
     struct Creation
     {
         std::optional<QString> name;
