@@ -86,6 +86,27 @@ protected:
         return made;
     }
 
+    /** The page in `theme` and at rest: every frame it drew came before MapLibre's last "idle". */
+    static bool pageAtRest(MapEngine &engine, const QString &theme)
+    {
+        const JSONValue state = TestAsync::await(engine.call(u"pageState"_qs, JSONValue(nullptr)));
+        const JSONValue *style = state["style"];
+        const JSONValue *named = style ? (*style)["theme"] : nullptr;
+        const JSONValue *frames = state["frames"];
+        const auto count = [&](const char *key) {
+            return frames && (*frames)[key] ? (*frames)[key]->asDouble().value_or(-1) : -1.0;
+        };
+        return named && named->asString() == theme && count("drawn") > 0 && count("drawn") == count("atRest");
+    }
+    /** Where the page draws `at` in its window. */
+    static QPoint onScreen(MapEngine &engine, const AnchorPoint &at)
+    {
+        const JSONValue projected = TestAsync::await(
+            engine.call(u"project"_qs, JSONValue::object({{"points", JSONValue::array({JSONValue::array({at.lat, at.lng})})}})));
+        const JSONValue &point = (*projected.asArray())[0];
+        return {int(*(*point.asArray())[0].asDouble()), int(*(*point.asArray())[1].asDouble())};
+    }
+
     NetworkMonitor network;
     QTemporaryDir folder;
     BoatState boat;
@@ -101,21 +122,8 @@ TEST_P(AnchorMapDrawTest, TheAnchorIsDrawnAtItsOwnSizeInsideItsCircle)
     engine.setTheme(theme);
     // the circle of 30 m some 37 px round the anchor
     TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", kDrawnAnchor.lat}, {"lon", kDrawnAnchor.lng}, {"zoom", 16}})));
-    // the page in the theme and at rest: every frame it drew came before MapLibre's last "idle"
-    const auto atRest = [&] {
-        const JSONValue state = TestAsync::await(engine.call(u"pageState"_qs, JSONValue(nullptr)));
-        const JSONValue *style = state["style"];
-        const JSONValue *named = style ? (*style)["theme"] : nullptr;
-        const JSONValue *frames = state["frames"];
-        const auto count = [&](const char *key) {
-            return frames && (*frames)[key] ? (*frames)[key]->asDouble().value_or(-1) : -1.0;
-        };
-        return named && named->asString() == theme && count("drawn") > 0 && count("drawn") == count("atRest");
-    };
-    const JSONValue projected = TestAsync::await(
-        engine.call(u"project"_qs, JSONValue::object({{"points", JSONValue::array({JSONValue::array({kDrawnAnchor.lat, kDrawnAnchor.lng})})}})));
-    const JSONValue &point = (*projected.asArray())[0];
-    const QPoint anchor(int(*(*point.asArray())[0].asDouble()), int(*(*point.asArray())[1].asDouble()));
+    const auto atRest = [&] { return pageAtRest(engine, theme); };
+    const QPoint anchor = onScreen(engine, kDrawnAnchor);
 
     // the page at rest in the theme before the watch comes
     QImage base;
@@ -180,20 +188,8 @@ TEST_P(AnchorMapDrawTest, AtAnchorTheManOverboardsLabelsKeepClearOfTheAnchor)
     const QString theme = QString::fromStdString(GetParam().name);
     engine.setTheme(theme);
     TestAsync::await(engine.call(u"camera"_qs, JSONValue::object({{"lat", kDrawnAnchor.lat}, {"lon", kDrawnAnchor.lng}, {"zoom", 16}})));
-    const auto atRest = [&] {
-        const JSONValue state = TestAsync::await(engine.call(u"pageState"_qs, JSONValue(nullptr)));
-        const JSONValue *style = state["style"];
-        const JSONValue *named = style ? (*style)["theme"] : nullptr;
-        const JSONValue *frames = state["frames"];
-        const auto count = [&](const char *key) {
-            return frames && (*frames)[key] ? (*frames)[key]->asDouble().value_or(-1) : -1.0;
-        };
-        return named && named->asString() == theme && count("drawn") > 0 && count("drawn") == count("atRest");
-    };
-    const JSONValue projected = TestAsync::await(
-        engine.call(u"project"_qs, JSONValue::object({{"points", JSONValue::array({JSONValue::array({kDrawnAnchor.lat, kDrawnAnchor.lng})})}})));
-    const JSONValue &point = (*projected.asArray())[0];
-    const QPoint anchor(int(*(*point.asArray())[0].asDouble()), int(*(*point.asArray())[1].asDouble()));
+    const auto atRest = [&] { return pageAtRest(engine, theme); };
+    const QPoint anchor = onScreen(engine, kDrawnAnchor);
     /** Two grabs in a row that agree, the page at rest, and `shows` true of them. */
     const auto settled = [&](const std::function<bool(const QImage &)> &shows) {
         QImage shot;
