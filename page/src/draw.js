@@ -35,10 +35,20 @@ const dashed = ['==', ['get', 'dashed'], true];
 // Overlays whose labels show whatever they cover: the man overboard's. Their marks lie under
 // the boat at the alert, so their labels go beside the marks, clear of the boat's own mark: the
 // point of the fall's to its right, the estimate's to its left, apart while the two points meet.
+// A feature's "labelSide" ("east" or "west", away from an anchor watch's symbol) puts both on
+// that side instead, the estimate's just above the marks' line and the fall's just below.
 function alwaysLabelled(id) {
   return id.startsWith('mob');
 }
 const sideLabelGap = 22;
+const sideLabelAnchor = ['match', ['get', 'labelSide'],
+  'east', ['case', isDot, 'bottom-left', 'top-left'],
+  'west', ['case', isDot, 'bottom-right', 'top-right'],
+  ['case', isDot, 'right', ['has', 'icon'], 'left', 'center']];
+const sideLabelOffset = ['match', ['get', 'labelSide'],
+  'east', ['case', isDot, ['literal', [sideLabelGap, -2]], ['literal', [sideLabelGap, 2]]],
+  'west', ['case', isDot, ['literal', [-sideLabelGap, -2]], ['literal', [-sideLabelGap, 2]]],
+  ['case', isDot, ['literal', [-sideLabelGap, 0]], ['has', 'icon'], ['literal', [sideLabelGap, 0]], ['literal', [0, 0]]]];
 
 function overlayLayers(id, source, style) {
   const drawnIcon = drawnIconOf(roundIcons(id, circleIcons));
@@ -77,7 +87,10 @@ function overlayLayers(id, source, style) {
       paint: {
         'circle-color': ['match', ['get', 'icon'], 'boat', style.boat, 'boat-shadow', style.boatShadow,
           'ais', style.ais, 'ais-stale', style.aisStale, 'post', style.post, color],
-        'circle-radius': ['match', ['get', 'icon'], 'boat', 8, 'boat-shadow', 8, 'mob', 9, 'post', 7, 'dot', 6,
+        // a man overboard's mark may be given a radius: the point of the fall, larger than the
+        // boat's dot that lies on it at the alert, shows as a ring around it
+        'circle-radius': ['match', ['get', 'icon'], 'boat', 8, 'boat-shadow', 8, 'mob', ['coalesce', ['get', 'radius'], 9],
+          'post', 7, 'dot', 6,
           ['coalesce', ['get', 'radius'], 5]],
         'circle-stroke-color': ['match', ['get', 'icon'], 'mob', style.mobStroke, style.stroke],
         'circle-stroke-width': style.mobStrokeWidth
@@ -106,10 +119,9 @@ function overlayLayers(id, source, style) {
       layout: {
         'icon-image': ['concat', labelPrefix, ['coalesce', ['get', 'labelColor'], style.label], '|',
           ['to-string', ['coalesce', ['get', 'labelSize'], 12]], '|', ['to-string', ['get', 'label']]],
-        'icon-anchor': alwaysLabelled(id) ? ['case', isDot, 'right', ['has', 'icon'], 'left', 'center']
+        'icon-anchor': alwaysLabelled(id) ? sideLabelAnchor
           : ['case', isDot, 'bottom', ['has', 'icon'], 'top', 'center'],
-        'icon-offset': alwaysLabelled(id) ? ['case', isDot, ['literal', [-sideLabelGap, 0]], ['has', 'icon'],
-          ['literal', [sideLabelGap, 0]], ['literal', [0, 0]]]
+        'icon-offset': alwaysLabelled(id) ? sideLabelOffset
           : ['case', isDot, ['literal', [0, -10]], ['has', 'icon'], ['literal', [0, 14]], ['literal', [0, 0]]],
         // labels give way to one another, so that close waypoints and AIS targets stay readable;
         // a man overboard's labels always show

@@ -50,6 +50,10 @@ AnchorPanelModel::AnchorPanelModel(AnchorWatch &watch, PreferencesStore *prefere
                         &AnchorWatch::busyChanged, &AnchorWatch::errorChanged, &AnchorWatch::isOfflineChanged,
                         &AnchorWatch::draftChanged, &AnchorWatch::placingChanged, &AnchorWatch::isActiveChanged})
         connect(&watch, signal, this, &AnchorPanelModel::watchChanged);
+    connect(&watch, &AnchorWatch::commandNoticeChanged, this, [this] {
+        if (m_onScreen)
+            readCommandNotice();
+    });
     connect(&Theme::shared(), &Theme::paletteChanged, this, &AnchorPanelModel::changed);
     m_seenRadius = settings().radiusM;
     m_seenWind = settings().windAlarmKn;
@@ -178,7 +182,17 @@ QVariantList AnchorPanelModel::legend() const
 
 QString AnchorPanelModel::error() const
 {
-    return m_watch->errorText();
+    // a refusal read here stays on the panel while it is open, whatever clears the watch's error
+    return m_watch->error().value_or(m_readNotice.value_or(QString()));
+}
+
+void AnchorPanelModel::readCommandNotice()
+{
+    if (!m_watch->commandNotice())
+        return;
+    m_readNotice = m_watch->commandNotice();
+    m_watch->readCommandNotice();
+    Q_EMIT changed();
 }
 
 bool AnchorPanelModel::isOffline() const
@@ -355,6 +369,7 @@ void AnchorPanelModel::appear(MapEngine *engine)
 {
     m_onScreen = true;
     m_watch->prepareDraft();
+    readCommandNotice();
     m_watch->setPanelOpen(true);
     if (engine)
         m_watch->attach(engine);
@@ -365,6 +380,7 @@ void AnchorPanelModel::appear(MapEngine *engine)
 void AnchorPanelModel::disappear()
 {
     m_onScreen = false;
+    m_readNotice.reset();
     if (!m_watch)
         return;
     m_watch->setPanelOpen(false);

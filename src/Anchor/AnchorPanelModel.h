@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class AnchorWatch;
 class Clock;
@@ -177,7 +178,11 @@ private:
     /** Sends one setting; when the watch does not take it, the controls show the watch's values again. */
     void send(const QString &key, JSONValue value);
 
+    /** The panel on screen shows the watch's command notice: the crew has read it, and it stays here until the panel goes. */
+    void readCommandNotice();
+
     QPointer<AnchorWatch> m_watch;
+    std::optional<QString> m_readNotice;
     PreferencesStore *m_preferences;
     Clock &m_clock;
     double m_diameter = 40;

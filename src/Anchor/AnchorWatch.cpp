@@ -12,7 +12,9 @@
 #include "Shared/PreferencesStore.h"
 #include "Shared/TelemetryStore.h"
 
+#include <QtCore/QSettings>
 #include <QtGui/QGuiApplication>
+#include <QtQml/QQmlEngine>
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +72,13 @@ AnchorWatch &AnchorWatch::shared()
         return created;
     }();
     return *watch;
+}
+
+AnchorWatch *AnchorWatch::create(QQmlEngine *, QJSEngine *)
+{
+    AnchorWatch *instance = &shared();
+    QQmlEngine::setObjectOwnership(instance, QQmlEngine::CppOwnership);
+    return instance;
 }
 
 double AnchorWatch::localNow()
@@ -191,6 +200,10 @@ void AnchorWatch::start()
         if (id) {
             setView(loadCache(m_services.cacheFolder, *id));
             loadLocalFixes();
+            // a refusal told before a restart and not yet read is told again
+            const QString unread = QSettings().value(commandNoticeKey()).toString();
+            if (!unread.isEmpty())
+                setCommandNotice(unread);
             m_now = localNow();
             refreshDerived();
         }
@@ -233,6 +246,7 @@ void AnchorWatch::reset()
     setSilencedUntil(0);
     setMinimizedAlarmKey(std::nullopt);
     setError(std::nullopt);
+    setCommandNotice(std::nullopt); // the refusals of another vessel's or account's commands
     m_lastPollAt.reset();
 
     setActive(false);
@@ -546,6 +560,35 @@ void AnchorWatch::setError(std::optional<QString> error)
         return;
     m_error = std::move(error);
     Q_EMIT errorChanged();
+}
+
+void AnchorWatch::setCommandNotice(std::optional<QString> notice)
+{
+    if (m_commandNotice == notice)
+        return;
+    m_commandNotice = std::move(notice);
+    Q_EMIT commandNoticeChanged();
+}
+
+void AnchorWatch::tellCommand(const QString &text)
+{
+    setCommandNotice(text);
+    if (m_vesselId)
+        QSettings().setValue(commandNoticeKey(), text);
+}
+
+void AnchorWatch::readCommandNotice()
+{
+    setCommandNotice(std::nullopt);
+    if (m_vesselId)
+        QSettings().remove(commandNoticeKey());
+}
+
+QString AnchorWatch::commandNoticeKey() const
+{
+    const std::optional<QString> account = m_services.userId ? m_services.userId() : std::nullopt;
+    return QStringLiteral("pl.anchor.commandNotice/") + CacheFile::safeName(account.value_or(QStringLiteral("anonymous")))
+           + u'/' + CacheFile::safeName(m_vesselId.value_or(QString()));
 }
 
 void AnchorWatch::setOffline(bool offline)

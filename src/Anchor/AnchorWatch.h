@@ -12,6 +12,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
 #include <QtCore/QUuid>
+#include <QtQml/qqml.h>
 
 #include <deque>
 #include <functional>
@@ -47,10 +48,14 @@ struct AnchorDraft
 class AnchorWatch : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool isActive READ isActive NOTIFY isActiveChanged)
     Q_PROPERTY(QString statusText READ statusTextValue NOTIFY statusTextChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString error READ errorText NOTIFY errorChanged)
+    /** A start or an end refused or set aside, until the crew has read it; empty when none. */
+    Q_PROPERTY(QString commandNotice READ commandNoticeText NOTIFY commandNoticeChanged)
     Q_PROPERTY(bool isOffline READ isOffline NOTIFY isOfflineChanged)
     Q_PROPERTY(bool placing READ placing WRITE setPlacing NOTIFY placingChanged)
     Q_PROPERTY(bool panelOpen READ panelOpen WRITE setPanelOpen NOTIFY panelOpenChanged)
@@ -123,6 +128,8 @@ public:
     ~AnchorWatch() override;
     /** The program's controller; registers its reset with the account store. */
     [[nodiscard]] static AnchorWatch &shared();
+    /** QML singleton factory: the program's watch, owned by C++. */
+    static AnchorWatch *create(QQmlEngine *, QJSEngine *);
 
     // State.
     [[nodiscard]] bool isActive() const { return m_isActive; }
@@ -134,6 +141,15 @@ public:
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
     [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
+    /**
+     * The last start or end the server refused, or that was set aside unsent, in French. A
+     * command can be refused long after it was given, with no panel open: this stays until
+     * readCommandNotice(), whatever the panel's error does meanwhile.
+     */
+    [[nodiscard]] const std::optional<QString> &commandNotice() const { return m_commandNotice; }
+    [[nodiscard]] QString commandNoticeText() const { return m_commandNotice.value_or(QString()); }
+    /** The crew has seen the command notice (the anchor panel showed it): it goes, from the settings too. */
+    Q_INVOKABLE void readCommandNotice();
     [[nodiscard]] bool isOffline() const { return m_isOffline; }
     [[nodiscard]] const AnchorDraft &draft() const { return m_draft; }
     [[nodiscard]] bool placing() const { return m_placing; }
@@ -261,6 +277,7 @@ Q_SIGNALS:
     void nowChanged();
     void busyChanged();
     void errorChanged();
+    void commandNoticeChanged();
     void isOfflineChanged();
     void draftChanged();
     void placingChanged();
@@ -333,6 +350,11 @@ private:
     void setStatusText(std::optional<QString> text);
     void setBusy(bool busy);
     void setError(std::optional<QString> error);
+    void setCommandNotice(std::optional<QString> notice);
+    /** A refusal or a command set aside: the notice, kept in the settings until read, so that a restart still tells it. */
+    void tellCommand(const QString &text);
+    /** The settings key of the selected vessel's unread command notice, under the signed-in account. */
+    [[nodiscard]] QString commandNoticeKey() const;
     void setOffline(bool offline);
     void setDraft(AnchorDraft draft);
     void setSilencedUntil(double until);
@@ -351,6 +373,7 @@ private:
     double m_now = 0;
     bool m_busy = false;
     std::optional<QString> m_error;
+    std::optional<QString> m_commandNotice;
     bool m_isOffline = false;
     AnchorDraft m_draft;
     bool m_placing = false;

@@ -227,6 +227,7 @@ QCoro::Task<> AnchorWatch::flushCommands()
             // never sent as something it is not; kept aside whole, and the ones behind it go
             queue->markRefused(command->id, QString::fromUtf16(kCommandUnknownText));
             setError(QString::fromUtf16(kCommandUnknownText));
+            tellCommand(QString::fromUtf16(kCommandUnknownText));
             continue;
         }
         std::optional<AnchorView> started;
@@ -260,6 +261,7 @@ QCoro::Task<> AnchorWatch::flushCommands()
             // kept aside with the server's message, never dropped
             queue->markRefused(command->id, *refusal);
             setError(*refusal);
+            tellCommand(*refusal);
             continue;
         }
         queue->remove(command->id);

@@ -8,7 +8,11 @@
 
 MobButtonModel::MobButtonModel(QObject *parent)
     : MobButtonModel(Services{MobJournal::shared(), Clock::shared(), [] { return AnchorWatch::shared().boat(); },
-                              [](MapEngine *engine) { AnchorWatch::shared().attach(engine); }},
+                              [](MapEngine *engine) { AnchorWatch::shared().attach(engine); },
+                              []() -> std::optional<AnchorPoint> {
+                                  const AnchorWatchInfo *watch = AnchorWatch::shared().watch();
+                                  return watch ? std::optional(watch->anchor) : std::nullopt;
+                              }},
                      parent)
 {
     connect(&TelemetryStore::shared(), &TelemetryStore::boatChanged, &m_banner, &MobBannerModel::changed);
@@ -157,5 +161,6 @@ void MobButtonModel::render()
     }
     m_engine->setOverlay(kOverlayId, MobOverlay::kActiveZ,
                          MobOverlay::activeFeatures(*active, *journal.estimate(),
-                                                    m_services.boat ? m_services.boat() : std::nullopt, journal.showSar()));
+                                                    m_services.boat ? m_services.boat() : std::nullopt, journal.showSar(),
+                                                    m_services.anchor ? m_services.anchor() : std::nullopt));
 }

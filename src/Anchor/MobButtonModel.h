@@ -43,6 +43,8 @@ public:
         std::function<std::optional<AnchorPoint>()> boat;
         /** The other things a chart shows with it (the anchor watch). */
         std::function<void(MapEngine *)> attachChart;
+        /** Where the armed anchor watch's anchor is, whose symbol the labels keep clear of; none without. */
+        std::function<std::optional<AnchorPoint>()> anchor = {};
     };
 
     /** The program's: the shared journal, clock and anchor watch. */

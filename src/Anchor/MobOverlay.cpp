@@ -44,9 +44,14 @@ double MobOverlay::searchSpacingNm(double radiusM)
 }
 
 std::vector<GeoFeature> MobOverlay::activeFeatures(const MobJournalEntry &active, const MobEstimate &estimate,
-                                                   const std::optional<AnchorPoint> &boat, bool showSar)
+                                                   const std::optional<AnchorPoint> &boat, bool showSar,
+                                                   const std::optional<AnchorPoint> &anchor)
 {
     const AnchorPoint &at = estimate.position;
+    // the side away from the anchor, the short way round (beside the 180th meridian too)
+    std::optional<QString> labelSide;
+    if (anchor)
+        labelSide = Angle::difference(at.lng, anchor->lng) <= 0 ? u"east"_s : u"west"_s;
     std::vector<GeoFeature> features;
     if (boat)
         features.push_back(GeoFeature::line(
@@ -62,12 +67,15 @@ std::vector<GeoFeature> MobOverlay::activeFeatures(const MobJournalEntry &active
          {u"fill"_s, u"#f97316"_s},
          {u"fillOpacity"_s, 0.12},
          {u"label"_s, u"Zone de recherche · "_s + QString::number(qint64(std::trunc(estimate.radiusM))) + u" m"_s}}));
-    features.push_back(GeoFeature::point(at.lat, at.lng,
-                                         {{u"id"_s, u"estimate"_s},
-                                          {u"icon"_s, u"dot"_s},
-                                          {u"color"_s, u"#f97316"_s},
-                                          {u"size"_s, 12},
-                                          {u"label"_s, u"Position estimée · GOTO MOB"_s}}));
+    GeoFeature estimated = GeoFeature::point(at.lat, at.lng,
+                                             {{u"id"_s, u"estimate"_s},
+                                              {u"icon"_s, u"dot"_s},
+                                              {u"color"_s, u"#f97316"_s},
+                                              {u"size"_s, 12},
+                                              {u"label"_s, u"Position estimée · GOTO MOB"_s}});
+    if (labelSide)
+        estimated.properties[u"labelSide"_s] = *labelSide;
+    features.push_back(std::move(estimated));
     if (showSar)
         features.push_back(GeoFeature::line(
             mobPositions(MobDrift::searchSquare(at, estimate.direction.value_or(0), searchSpacingNm(estimate.radiusM))),
@@ -76,13 +84,17 @@ std::vector<GeoFeature> MobOverlay::activeFeatures(const MobJournalEntry &active
              {u"width"_s, 2},
              {u"dashed"_s, true},
              {u"label"_s, u"Recherche en carré (indicatif)"_s}}));
-    features.push_back(GeoFeature::point(estimate.origin.lat, estimate.origin.lng,
-                                         {{u"id"_s, u"origin"_s},
-                                          {u"icon"_s, u"mob"_s},
-                                          {u"color"_s, u"#dc2626"_s},
-                                          {u"size"_s, 22},
-                                          {u"label"_s, u"MOB "_s + timeOfDay(active.occurredAt)},
-                                          {u"labelColor"_s, u"#dc2626"_s}}));
+    GeoFeature origin = GeoFeature::point(estimate.origin.lat, estimate.origin.lng,
+                                          {{u"id"_s, u"origin"_s},
+                                           {u"icon"_s, u"mob"_s},
+                                           {u"color"_s, u"#dc2626"_s},
+                                           {u"size"_s, 22},
+                                           {u"radius"_s, kOriginRadius},
+                                           {u"label"_s, u"MOB "_s + timeOfDay(active.occurredAt)},
+                                           {u"labelColor"_s, u"#dc2626"_s}});
+    if (labelSide)
+        origin.properties[u"labelSide"_s] = *labelSide;
+    features.push_back(std::move(origin));
     return features;
 }
 

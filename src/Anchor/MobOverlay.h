@@ -18,12 +18,18 @@ inline constexpr int kPostsZ = 50;
 [[nodiscard]] QString timeOfDay(double epochMs);
 /** The search-pattern leg spacing: the radius in nautical miles, at least 0.05. */
 [[nodiscard]] double searchSpacingNm(double radiusM);
+/** The point of the fall's radius (px): larger than the boat's dot on it at the alert, a ring around it. */
+inline constexpr int kOriginRadius = 14;
+
 /**
  * The active episode: the line from the boat (when known), the drift, the search circle, the
- * estimated position, the square search pattern (when shown) and the point of the fall.
+ * estimated position, the square search pattern (when shown) and the point of the fall. With an
+ * anchor watch's `anchor`, the labels of the estimate and of the fall both go on the side away
+ * from it ("labelSide" "east" or "west"), so that none is drawn across its symbol.
  */
 [[nodiscard]] std::vector<GeoFeature> activeFeatures(const MobJournalEntry &active, const MobEstimate &estimate,
-                                                     const std::optional<AnchorPoint> &boat, bool showSar);
+                                                     const std::optional<AnchorPoint> &boat, bool showSar,
+                                                     const std::optional<AnchorPoint> &anchor = std::nullopt);
 /** A past man-overboard point, its id "mob-" and the entry's. */
 [[nodiscard]] GeoFeature pointFeature(const MobJournalEntry &entry);
 /** A moment, its id "post-" and the moment's; labelled with its capture time when untitled. */

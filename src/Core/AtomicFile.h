@@ -28,6 +28,13 @@ enum class WriteError {
 /** What a store shows when its file could not be written because the disk is full. */
 inline const QString kDiskFullText = QStringLiteral("Enregistrement impossible : disque plein.");
 
+/**
+ * What every export shows when the file the user chose could not be written there (a full disk,
+ * a folder refused or gone): one text, whichever document it was.
+ */
+inline const QString kUserFileFailedText =
+    QStringLiteral("Le fichier n’a pas pu être enregistré : vérifiez le dossier choisi et l’espace libre.");
+
 /** `kDiskFullText` for a full disk, else `otherwise`: a store's own words for a failed save. */
 [[nodiscard]] QString failureText(WriteError error, const QString &otherwise);
 

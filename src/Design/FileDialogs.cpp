@@ -13,6 +13,9 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFileIconProvider>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 
 #include <memory>
 
@@ -103,6 +106,39 @@ public:
     TintedIconProvider provider;
 };
 
+/**
+ * The save panel: Qt's question before replacing a file is a stock box that keeps the desktop's
+ * light colours, so this panel asks its own, dressed in the theme, and takes the file only once
+ * "Remplacer" was chosen.
+ */
+class SavePanel final : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        const QFileInfo target(chosen.isEmpty() ? QString() : chosen.front());
+        if (m_replacing || !target.exists() || target.isDir()) {
+            m_replacing = false;
+            QFileDialog::accept();
+            return;
+        }
+        QMessageBox *question = replaceQuestion(this, target.filePath(), Theme::shared().theme());
+        connect(question, &QMessageBox::finished, this, [this, question] {
+            if (question->buttonRole(question->clickedButton()) != QMessageBox::AcceptRole)
+                return; // back to the files
+            m_replacing = true;
+            accept();
+        });
+        question->open();
+    }
+
+private:
+    bool m_replacing = false;
+};
+
 /** Shows `dialog` without blocking and calls `done` once, with the chosen file or none. */
 void runFileDialog(QFileDialog *dialog, Done done)
 {
@@ -178,6 +214,27 @@ void dress(QFileDialog *dialog, PLTheme theme)
     dialog->setPalette(widgetPalette(palette));
 }
 
+QMessageBox *replaceQuestion(QWidget *parent, const QString &path, PLTheme theme)
+{
+    const PLPalette palette = PLPalette::resolve(theme);
+    auto *question = new QMessageBox(parent);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->setWindowModality(Qt::WindowModal);
+    question->setWindowTitle(QStringLiteral("Enregistrer"));
+    question->setText(QStringLiteral("Le fichier « %1 » existe déjà. Voulez-vous le remplacer ?").arg(QFileInfo(path).fileName()));
+    question->setTextFormat(Qt::PlainText);
+    question->setPalette(widgetPalette(palette));
+    const int side = question->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, question);
+    question->setIconPixmap(
+        tinted(question->style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, question), palette.warn).pixmap(side, side));
+    question->addButton(QStringLiteral("Remplacer"), QMessageBox::AcceptRole)->setObjectName(QStringLiteral("replaceButton"));
+    QPushButton *keep = question->addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("keepButton"));
+    question->setDefaultButton(keep);
+    question->setEscapeButton(keep);
+    return question;
+}
+
 void openOne(const QString &title, const QString &folder, const QStringList &filters, Done done)
 {
     auto *dialog = new QFileDialog(nullptr, title, folder);
@@ -192,17 +249,25 @@ QString saveFolder(const QString &documents, const QString &home)
     return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : home;
 }
 
-void saveOne(const QString &title, const QString &suggestedName, const QStringList &filters, Done done)
+QFileDialog *savePanel(const QString &title, const QString &folder, const QString &suggestedName, const QStringList &filters)
 {
-    const QString folder =
-        saveFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath());
-    auto *dialog = new QFileDialog(nullptr, title, QDir(folder).filePath(suggestedName));
+    auto *dialog = new SavePanel(nullptr, title, QDir(folder).filePath(suggestedName));
+    // Qt's panel, whose accept() asks the question above; a desktop's own would ask its own
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilters(filters);
     dialog->selectFile(suggestedName);
     dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Enregistrer"));
-    runFileDialog(dialog, std::move(done));
+    return dialog;
+}
+
+void saveOne(const QString &title, const QString &suggestedName, const QStringList &filters, Done done)
+{
+    const QString folder =
+        saveFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath());
+    runFileDialog(savePanel(title, folder, suggestedName, filters), std::move(done));
 }
 
 } // namespace FileDialogs

@@ -12,10 +12,13 @@
 #include "Design/PLPalette.h"
 
 class QFileDialog;
+class QMessageBox;
+class QWidget;
 
 /**
  * The program's file-open and file-save panels: Qt's own panel (the desktop offers no other
- * here), drawn in the colours of the program's theme, night red included.
+ * here; the save panel always, as it asks its own question before replacing a file), drawn in
+ * the colours of the program's theme, night red included.
  */
 namespace FileDialogs {
 
@@ -56,6 +59,21 @@ using SaveOne =
  * `home`, so that the panel never falls back to the program's working folder.
  */
 [[nodiscard]] QString saveFolder(const QString &documents, const QString &home);
+
+/**
+ * The question the save panel asks before replacing `path`, not yet shown: "Le fichier « name »
+ * existe déjà. Voulez-vous le remplacer ?", "Remplacer" or "Annuler" (the default), in the
+ * colours of `theme` with its warning sign in the palette's warn colour, never Qt's stock box.
+ * A window-modal child of `parent`, deleted once closed.
+ */
+[[nodiscard]] QMessageBox *replaceQuestion(QWidget *parent, const QString &path, PLTheme theme);
+
+/**
+ * The save panel, not yet shown: Qt's own, dressed in the theme, that asks replaceQuestion()
+ * before it takes a file that exists (and goes back to the files on "Annuler").
+ */
+[[nodiscard]] QFileDialog *savePanel(const QString &title, const QString &folder, const QString &suggestedName,
+                                     const QStringList &filters);
 
 /**
  * Opens the save panel without blocking, in the user's documents folder (the home folder when

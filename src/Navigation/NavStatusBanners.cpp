@@ -89,6 +89,9 @@ std::vector<NavBanner> banners(const NavBannerInputs &in)
         out.push_back(*position);
     if (in.windyError)
         out.push_back({u"windy"_s, *in.windyError, u"wind"_s, u"danger"_s, NavBanner::Tap::ClearWindyError});
+    if (in.anchorNotice)
+        out.push_back({u"anchorNotice"_s, *in.anchorNotice, u"exclamationmark.triangle"_s, u"danger"_s,
+                       NavBanner::Tap::ToggleAnchorPanel});
     if (in.anchorActive && in.anchorStatus)
         out.push_back({u"anchor"_s, *in.anchorStatus, u"anchor"_s, u"brand"_s, NavBanner::Tap::ToggleAnchorPanel});
     return out;

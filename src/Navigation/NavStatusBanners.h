@@ -22,6 +22,8 @@ struct NavBannerInputs
     std::optional<QString> windyError;
     bool anchorActive = false;
     std::optional<QString> anchorStatus;
+    /** A start or end of the anchor watch refused or set aside, not yet read; armed or not. */
+    std::optional<QString> anchorNotice;
     /** The server-side position source ("auto" when unset). */
     QString positionSource;
     /** The live boat, never a replayed or scrubbed point. */
@@ -60,7 +62,7 @@ inline constexpr qint64 kStaleAISSeconds = 900;
 [[nodiscard]] bool isAISSource(const QString &source);
 /** "aucune position reçue", or "il y a N s|min|h|j", truncated; a date ahead of now is 0 s old. */
 [[nodiscard]] QString aisAge(const std::optional<qint64> &dateMs, qint64 nowMs);
-/** The pills in their fixed order: offline, downloaded weather, position, Windy error, anchor. */
+/** The pills in their fixed order: offline, downloaded weather, position, Windy error, anchor notice, anchor. */
 [[nodiscard]] std::vector<NavBanner> banners(const NavBannerInputs &inputs);
 
 } // namespace NavStatusBanners

@@ -89,6 +89,14 @@ void NavStatusBannersModel::setAnchorStatus(const QString &value)
     Q_EMIT inputsChanged();
 }
 
+void NavStatusBannersModel::setAnchorNotice(const QString &value)
+{
+    if (m_anchorNotice == value)
+        return;
+    m_anchorNotice = value;
+    Q_EMIT inputsChanged();
+}
+
 QVariantList NavStatusBannersModel::bannersVariant() const
 {
     QVariantList list;
@@ -130,6 +138,8 @@ void NavStatusBannersModel::update()
     inputs.anchorActive = m_anchorActive;
     if (!m_anchorStatus.isEmpty())
         inputs.anchorStatus = m_anchorStatus;
+    if (!m_anchorNotice.isEmpty())
+        inputs.anchorNotice = m_anchorNotice;
     inputs.positionSource = m_telemetry.positionSource();
     inputs.boat = m_telemetry.boat();
     if (m_telemetry.serverPoint())

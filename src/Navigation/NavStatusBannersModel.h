@@ -30,6 +30,8 @@ class NavStatusBannersModel : public QObject
     Q_PROPERTY(bool anchorActive MEMBER m_anchorActive WRITE setAnchorActive NOTIFY inputsChanged)
     /** Empty when the armed watch has no status text. */
     Q_PROPERTY(QString anchorStatus MEMBER m_anchorStatus WRITE setAnchorStatus NOTIFY inputsChanged)
+    /** Empty when no refused or set-aside anchor command waits to be read. */
+    Q_PROPERTY(QString anchorNotice MEMBER m_anchorNotice WRITE setAnchorNotice NOTIFY inputsChanged)
     /** [{id, text, systemImage, tone, tappable}] in the column's order. */
     Q_PROPERTY(QVariantList banners READ bannersVariant NOTIFY bannersChanged)
 
@@ -46,6 +48,7 @@ public:
     void setWindyError(const QString &value);
     void setAnchorActive(bool value);
     void setAnchorStatus(const QString &value);
+    void setAnchorNotice(const QString &value);
 
     [[nodiscard]] const std::vector<NavBanner> &banners() const { return m_banners; }
     [[nodiscard]] QVariantList bannersVariant() const;
@@ -71,5 +74,6 @@ private:
     QString m_windyError;
     bool m_anchorActive = false;
     QString m_anchorStatus;
+    QString m_anchorNotice;
     std::vector<NavBanner> m_banners;
 };

@@ -63,10 +63,7 @@ void PerfExporter::offer(PerfExport file)
                   Async::spawn(writeExport(self, *path, self->m_current->data, self->m_writer, [self, id](bool written) {
                       if (!self->m_current || self->m_current->id != id)
                           return;
-                      self->end(written, written ? QString()
-                                                 : QCoreApplication::translate(
-                                                       "PerfExport",
-                                                       "Le fichier n’a pas pu être enregistré à cet endroit. Choisissez un autre dossier."));
+                      self->end(written, written ? QString() : AtomicFile::kUserFileFailedText);
                   }));
               });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/AtomicFile.h"
 #include "Design/FileDialogs.h"
 #include "Design/FileExport.h"
 #include "Settings/AccountRules.h"
@@ -48,8 +49,7 @@ class AccountSettingsModel : public QObject
     Q_PROPERTY(bool exportRunning READ exportRunning NOTIFY exportChanged)
 
 public:
-    static inline const QString kWriteFailedText =
-        QStringLiteral("Le fichier n’a pas pu être enregistré : vérifiez le dossier choisi et l’espace libre.");
+    static inline const QString kWriteFailedText = AtomicFile::kUserFileFailedText;
 
     struct Services
     {

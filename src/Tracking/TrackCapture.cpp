@@ -74,7 +74,10 @@ double TrackCapture::minimumGapSeconds(double sampleIntervalSec)
 
 bool TrackCapture::isDue(std::optional<qint64> lastMs, qint64 timestampMs, double sampleIntervalSec)
 {
-    return !lastMs || double(timestampMs - *lastMs) / 1000.0 >= minimumGapSeconds(sampleIntervalSec);
+    if (!lastMs)
+        return true;
+    const double gap = double(timestampMs - *lastMs) / 1000.0;
+    return gap >= minimumGapSeconds(sampleIntervalSec) || gap <= -kClockSetBackSeconds;
 }
 
 bool TrackCapture::isUsable(const TrackLocation &location, qint64 nowMs)

@@ -36,6 +36,11 @@ inline constexpr double kLongestStepMetres = 3704.0;
 inline constexpr double kCoarsestAccuracy = 100.0;
 /** Older fixes than this (seconds) are not used. */
 inline constexpr double kOldestFixSeconds = 30.0;
+/**
+ * A position stamped this much (seconds) or more before the last kept one comes from a wall
+ * clock set back: the cadence starts again from it rather than wait for the old time.
+ */
+inline constexpr double kClockSetBackSeconds = 60.0;
 
 /** The point a location makes: knots from m/s, no altitude without a vertical accuracy. */
 [[nodiscard]] RelayPoint makePoint(const TrackLocation &location);
@@ -51,7 +56,10 @@ inline constexpr double kOldestFixSeconds = 30.0;
 [[nodiscard]] double sailedNm(const std::optional<TrackLocation> &previous, const TrackLocation &next);
 /** Seconds two kept points are at least apart for a sample interval: max(interval, 1) - 0.25. */
 [[nodiscard]] double minimumGapSeconds(double sampleIntervalSec);
-/** Whether a position stamped `timestampMs` is kept after one kept at `lastMs` (earlier stamps never are). */
+/**
+ * Whether a position stamped `timestampMs` is kept after one kept at `lastMs`: slightly earlier
+ * stamps never are, one from a clock set back (kClockSetBackSeconds or more earlier) is.
+ */
 [[nodiscard]] bool isDue(std::optional<qint64> lastMs, qint64 timestampMs, double sampleIntervalSec);
 /** Whether a location of this computer is fine and recent enough to use at `nowMs`. */
 [[nodiscard]] bool isUsable(const TrackLocation &location, qint64 nowMs);

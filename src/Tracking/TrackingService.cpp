@@ -5,6 +5,7 @@
 #include "Core/AppConfig.h"
 #include "Core/Async.h"
 #include "Core/Clock.h"
+#include "Core/Fmt.h"
 #include "Core/Keychain.h"
 #include "Core/NetworkMonitor.h"
 #include "Core/PoolWork.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace {
 
@@ -44,6 +46,13 @@ QString offlineText(qint64 waiting)
     return QStringLiteral("Hors ligne : %1 point%2 en attente, envoi au retour du réseau.")
         .arg(waiting)
         .arg(waiting >= 2 ? QStringLiteral("s") : QString());
+}
+
+QString futureSetAsideText(qint64 count)
+{
+    return Fmt::count(count, QStringLiteral("point daté dans le futur"), QStringLiteral("points datés dans le futur"))
+           + (count >= 2 ? QStringLiteral(" ont été écartés") : QStringLiteral(" a été écarté"))
+           + QStringLiteral(" du suivi : l’heure de cet ordinateur a sauté.");
 }
 
 int storedInterval(const char *key, int fallback)
@@ -217,6 +226,7 @@ void TrackingService::start()
     m_backoffStep = 0;
     m_failedAttemptStreak = 0;
     m_lastUploadError.reset();
+    m_futureSetAside = 0;
     setIsTracking(true);
     settings.setValue(QLatin1String(kActiveKey), true);
     persistSession();
@@ -407,6 +417,8 @@ void TrackingService::refreshState()
         setState(trackerState(TrackerState::Kind::Degraded, offlineText(m_queuedCount)));
     else if (m_lastUploadError)
         setState(trackerState(TrackerState::Kind::Degraded, *m_lastUploadError));
+    else if (m_futureSetAside > 0)
+        setState(trackerState(TrackerState::Kind::Degraded, futureSetAsideText(m_futureSetAside)));
     else
         setState(trackerState(TrackerState::Kind::Tracking));
 }
@@ -502,12 +514,20 @@ QCoro::Task<bool> TrackingService::sleepUntilNextSend(CancelToken token)
 {
     const auto wait = std::chrono::milliseconds(qint64(nextDelaySeconds() * 1000));
     auto elapsed = std::chrono::milliseconds(0);
+    const Clock &clock = m_services.clock;
+    const qint64 wallOffset = clock.epochMs() - clock.monotonicMs();
     while (elapsed < wait) {
         const auto slice = std::min(wait - elapsed, kTrackingSleepSlice);
         co_await m_services.clock.sleep(slice, token);
         if (token.isCancelled())
             co_return false;
         elapsed += slice;
+        // The wall clock stepped: the failures before were judged under the other time, and the
+        // points it stamped may now be set aside, so the track resumes without the back-off.
+        if (std::abs(clock.epochMs() - clock.monotonicMs() - wallOffset) >= kClockStepMs) {
+            m_backoffStep = 0;
+            break;
+        }
         // A lowered send interval, or a success elsewhere that ended a back-off, counts from here.
         if (m_backoffStep == 0 && elapsed >= std::chrono::seconds(m_sendInterval))
             break;
@@ -545,7 +565,14 @@ QCoro::Task<> TrackingService::flush(bool force, UploadTarget target)
     PointQueue::Batch batch = co_await std::move(reading);
     if (!self)
         co_return;
-    if (batch.points.empty() && !target.live) {
+    // A point dated further ahead than the server takes was stamped by a wall clock that has
+    // been set back since: sent, it would have every upload refused until its time comes. It
+    // is left out, leaves the queue with the lines the upload covers, and the crew is told.
+    const qint64 latest = m_services.clock.epochMs() + kFutureSlackMs;
+    const auto future = std::erase_if(batch.points, [latest](const RelayPoint &point) { return point.ts > latest; });
+    if (target.live && target.live->ts > latest)
+        target.live.reset();
+    if (batch.points.empty() && future == 0 && !target.live) {
         m_isFlushing = false;
         // A final upload asked for meanwhile still goes.
         if (std::optional<UploadTarget> final = std::exchange(m_finalUpload, std::nullopt)) {
@@ -570,6 +597,7 @@ QCoro::Task<> TrackingService::flush(bool force, UploadTarget target)
         co_return;
     if (response) {
         m_sentPoints += std::max<qint64>(response->accepted, 0);
+        m_futureSetAside += qint64(future);
         setQueuedCount(m_queue ? m_queue->count() : 0);
         if (queue->count() == 0 && m_services.queueDrained)
             m_services.queueDrained();

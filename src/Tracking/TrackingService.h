@@ -79,6 +79,10 @@ public:
     static constexpr double kInstrumentsFreshness = 6.0;
     /** A kept position counts as a fix in the health report while this recent (seconds). */
     static constexpr double kFixFreshness = 15.0;
+    /** The server refuses a whole upload holding a point dated further ahead of its clock than this (ms). */
+    static constexpr qint64 kFutureSlackMs = 5 * 60'000;
+    /** A change this large (ms) between wall and monotonic time during a wait is a step of the wall clock. */
+    static constexpr qint64 kClockStepMs = 60'000;
 
     static constexpr char kSampleIntervalKey[] = "pl.tracking.sampleIntervalSec";
     static constexpr char kSendIntervalKey[] = "pl.tracking.sendIntervalSec";
@@ -140,6 +144,8 @@ public:
     /** True when every kept point is on stable storage and the queue's file work is done. */
     [[nodiscard]] bool isQueueSettled() const { return !m_queue || m_queue->isSettled(); }
     [[nodiscard]] qint64 sentPoints() const { return m_sentPoints; }
+    /** Points of this session left out of the track because they were dated in the future. */
+    [[nodiscard]] qint64 futurePointsSetAside() const { return m_futureSetAside; }
     [[nodiscard]] int uplinkAttempts() const { return m_uplinkAttempts; }
     [[nodiscard]] int uplinkSuccesses() const { return m_uplinkSuccesses; }
     [[nodiscard]] int uplinkFailures() const { return m_uplinkFailures; }
@@ -212,6 +218,7 @@ private:
     double m_fixQuality = 0;
     qint64 m_queuedCount = 0;
     qint64 m_sentPoints = 0;
+    qint64 m_futureSetAside = 0;
     int m_uplinkAttempts = 0;
     int m_uplinkSuccesses = 0;
     int m_uplinkFailures = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/AtomicFile.h"
 #include "Core/Clock.h"
 #include "Design/FileDialogs.h"
 #include "Engine/MapEngine.h"
@@ -84,8 +85,7 @@ public:
 
     static inline const QString kSaveTitle = QStringLiteral("Enregistrer en GPX");
     static inline const QString kGpxFilter = QStringLiteral("Fichiers GPX (*.gpx)");
-    static inline const QString kWriteFailedText =
-        QStringLiteral("Le fichier GPX n’a pas pu être enregistré à cet endroit. Choisissez un autre dossier.");
+    static inline const QString kWriteFailedText = AtomicFile::kUserFileFailedText;
     static inline const QString kListGoneText =
         QStringLiteral("Cette liste n’existe plus : elle n’a pas été renommée.");
     static inline const QString kPlanGoneText = QStringLiteral("Ce plan n’existe plus : il n’a pas été renommé.");

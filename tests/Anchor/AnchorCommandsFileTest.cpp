@@ -1,12 +1,14 @@
 // Where the starts and ends waiting for the server are kept: the signed-in account's private
 // folder, a file of an earlier version beside the caches taken over, and a write the disk
 // refuses (a real full disk among them) said in French while the command waits in memory and
-// is written again, and a command this version cannot send set aside alone.
+// is written again, a command this version cannot send set aside alone, and a refused or
+// set-aside command told with the panel closed until the panel has shown it.
 #include "AnchorFixture.h"
 
 #include "Support/FullDisk.h"
 
 #include "Anchor/AnchorAPI.h"
+#include "Anchor/AnchorPanelModel.h"
 #include "Core/AtomicFile.h"
 #include "Core/JSONEncode.h"
 
@@ -170,6 +172,18 @@ TEST_F(AnchorCommandsFileTest, ACommandOfAnUnknownKindIsSetAsideAloneAndTheOther
     ASSERT_TRUE(held) << "the start behind it reached the server";
     EXPECT_EQ(held->settings.radiusM, 35);
     EXPECT_EQ(watch->errorText(), QString::fromUtf16(AnchorWatch::kCommandUnknownText));
+    // The flush came within two seconds of the start, before any panel could open: the notice
+    // stays for the banner, and the panel that opens shows it although it clears the error.
+    EXPECT_EQ(watch->commandNoticeText(), QString::fromUtf16(AnchorWatch::kCommandUnknownText));
+    step(*watch, 30);
+    ASSERT_EQ(watch->commandNoticeText(), QString::fromUtf16(AnchorWatch::kCommandUnknownText)) << "it stays until read";
+    {
+        AnchorPanelModel panel(*watch, nullptr, Clock::shared());
+        panel.appear(nullptr);
+        EXPECT_EQ(panel.error(), QString::fromUtf16(AnchorWatch::kCommandUnknownText));
+        EXPECT_TRUE(watch->commandNoticeText().isEmpty()) << "read: the banner goes";
+        panel.disappear();
+    }
     const QStringList aside = QDir(QFileInfo(path).absolutePath()).entryList({u"commands-refused-*"_qs}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     const auto kept = AtomicFile::read(QDir(QFileInfo(path).absolutePath()).filePath(aside.front()));
@@ -179,6 +193,61 @@ TEST_F(AnchorCommandsFileTest, ACommandOfAnUnknownKindIsSetAsideAloneAndTheOther
     watch = makeWatch();
     watch->start();
     EXPECT_TRUE(watch->waitingCommands().empty()) << "set aside once: not tried again";
+}
+
+// A start or an end given offline and refused by the server once it is back, long after, with
+// the anchor panel closed: the refusal is told and stays until the panel has shown it, whatever
+// the watch's own error does meanwhile.
+TEST_F(AnchorCommandsFileTest, AQueuedCommandRefusedWithThePanelClosedIsToldUntilRead)
+{
+    const QString refusal = u"Veille refusée : position d’ancre invalide."_qs;
+    for (const char *kind : {"start", "end"}) {
+        SCOPED_TRACE(kind);
+        auto watch = makeWatch();
+        watch->start();
+        placeBoat(kFixtureAnchor, 0, 5);
+        const bool end = std::string_view(kind) == "end";
+        if (end) {
+            watch->placeAnchor(kFixtureAnchor);
+            watch->arm();
+            step(*watch, 2);
+            ASSERT_TRUE(serverWatch());
+            proxy.setUp(false);
+            watch->end();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(armOffline(*watch));
+        }
+        ASSERT_EQ(watch->waitingCommands().size(), 1u);
+        step(*watch, 60);
+        server.addFault(DevServerFault(u"/api/v1/vessels/"_qs + *selected + u"/anchor"_qs)
+            .method(end ? QStringLiteral("DELETE") : QStringLiteral("POST"))
+            .status(422)
+            .body(QString(u"{\"error\":\""_qs + refusal + u"\"}"_qs))
+            .count(1));
+        proxy.setUp(true);
+        step(*watch, 12);
+        ASSERT_TRUE(watch->waitingCommands().empty());
+        EXPECT_EQ(watch->commandNoticeText(), refusal);
+        watch->prepareDraft(); // what a panel opening does first: the error goes, the notice stays
+        EXPECT_EQ(watch->commandNoticeText(), refusal);
+        // the program restarts offline before anyone read it: it is told again
+        watch = makeWatch();
+        proxy.setUp(false);
+        watch->start();
+        EXPECT_EQ(watch->commandNoticeText(), refusal) << "told again after a restart";
+        AnchorPanelModel panel(*watch, nullptr, Clock::shared());
+        panel.appear(nullptr);
+        EXPECT_EQ(panel.error(), refusal);
+        EXPECT_TRUE(watch->commandNoticeText().isEmpty());
+        panel.disappear();
+        watch = makeWatch();
+        watch->start();
+        EXPECT_TRUE(watch->commandNoticeText().isEmpty()) << "read: not told again at the next start";
+        if (!end)
+            watch->end();
+        step(*watch, 2);
+        proxy.setUp(true);
+    }
 }
 
 } // namespace

@@ -111,4 +111,52 @@ TEST(MobOverlayTest, SearchSpacingAndTheCircleNearTheAntimeridian)
     EXPECT_EQ(features[1].properties.at(u"label"_s), JSONValue(u"Zone de recherche · 1852 m"_s));
 }
 
+// At anchor the man overboard's marks lie by the anchor watch's symbol: both labels go on the side
+// away from it (beside the 180th meridian, the short way), and the point of the fall is larger
+// than the boat's dot (8 px) that sits on it, so it shows as a ring around the boat.
+TEST(MobOverlayTest, AtAnchorTheLabelsKeepClearOfTheAnchorAndTheFallShowsAroundTheBoat)
+{
+    MobJournalEntry active;
+    active.id = u"m1"_s;
+    active.occurredAt = 1'700'000'000'000;
+    const struct
+    {
+        const char *name;
+        double lng;
+        std::optional<AnchorPoint> anchor;
+        std::optional<QString> side;
+    } cases[] = {
+        {"anchor to the west", -3.2, AnchorPoint{47.5, -3.2003}, u"east"_s},
+        {"anchor to the east", -3.2, AnchorPoint{47.5, -3.1997}, u"west"_s},
+        {"anchor across 180° to the east", 179.9999, AnchorPoint{47.5, -179.9998}, u"west"_s},
+        {"anchor across 180° to the west", -179.9999, AnchorPoint{47.5, 179.9998}, u"east"_s},
+        {"no anchor watch", -3.2, std::nullopt, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MobEstimate estimate;
+        estimate.origin = {47.5, c.lng};
+        estimate.position = {47.5, c.lng};
+        estimate.track = {estimate.origin};
+        estimate.radiusM = 40;
+        int labelled = 0;
+        for (const GeoFeature &feature : MobOverlay::activeFeatures(active, estimate, AnchorPoint{47.5, c.lng}, false, c.anchor)) {
+            const QString id = *feature.properties.at(u"id"_s).asString();
+            if (id != u"estimate"_s && id != u"origin"_s)
+                continue;
+            ++labelled;
+            const auto side = feature.properties.find(u"labelSide"_s);
+            if (c.side) {
+                EXPECT_EQ(side != feature.properties.end() ? side->second : JSONValue(), JSONValue(*c.side)) << id.toStdString();
+            } else {
+                EXPECT_EQ(side, feature.properties.end()) << id.toStdString();
+            }
+            if (id == u"origin"_s) {
+                EXPECT_GT(*feature.properties.at(u"radius"_s).asDouble(), 8 + 1.5);
+            }
+        }
+        EXPECT_EQ(labelled, 2);
+    }
+}
+
 } // namespace

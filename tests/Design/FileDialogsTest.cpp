@@ -9,6 +9,8 @@
 #include <QtGui/QAbstractFileIconProvider>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
 #include <cmath>
@@ -133,4 +135,65 @@ TEST(FileDialogsTest, InNightRedThePanelsIconsAreInThePalettesInk)
     const qint64 stock = dayBack->icon().cacheKey();
     FileDialogs::dress(day.get(), PLTheme::Light);
     EXPECT_EQ(dayBack->icon().cacheKey(), stock);
+}
+
+// Qt's question before replacing a file is a stock light box with a yellow sign whatever the
+// theme; the save panel asks its own, in the theme's colours: "Annuler" (the default) goes back
+// to the files, "Remplacer" takes the file.
+TEST(FileDialogsTest, TheSavePanelAsksInTheThemesColoursBeforeReplacingAFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(u"route.gpx"_s);
+    QFile existing(path);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+
+    for (const PLTheme theme : {PLTheme::Light, PLTheme::Dark, PLTheme::NightRed}) {
+        SCOPED_TRACE(int(theme));
+        const PLPalette p = PLPalette::resolve(theme);
+        std::unique_ptr<QMessageBox> question(FileDialogs::replaceQuestion(nullptr, path, theme));
+        question->setAttribute(Qt::WA_DeleteOnClose, false);
+        EXPECT_EQ(question->text(), u"Le fichier « route.gpx » existe déjà. Voulez-vous le remplacer ?"_s);
+        EXPECT_EQ(question->palette().color(QPalette::Active, QPalette::Window), p.canvas);
+        EXPECT_EQ(question->palette().color(QPalette::Active, QPalette::ButtonText), p.ink);
+        EXPECT_EQ(question->palette().color(QPalette::Active, QPalette::Highlight), p.brand) << "its focus ring";
+        const Drawn sign = drawnPixels(QIcon(question->iconPixmap()), p.warn);
+        EXPECT_GT(sign.opaque, 0) << "a warning sign is drawn";
+        EXPECT_EQ(sign.other, 0) << "in the palette's warn colour, not Qt's yellow";
+        const auto *replace = question->findChild<QPushButton *>(u"replaceButton"_s);
+        const auto *keep = question->findChild<QPushButton *>(u"keepButton"_s);
+        ASSERT_TRUE(replace && keep);
+        EXPECT_EQ(replace->text(), u"Remplacer"_s);
+        EXPECT_EQ(keep->text(), u"Annuler"_s);
+        EXPECT_EQ(question->defaultButton(), keep);
+        const QString shots = qEnvironmentVariable("PLK_SHOTS_DIR");
+        if (!shots.isEmpty()) {
+            question->resize(question->sizeHint());
+            question->grab().save(shots + u"/replace-question-"_s + QString::number(int(theme)) + u".png"_s);
+        }
+    }
+
+    std::unique_ptr<QFileDialog> panel(FileDialogs::savePanel(u"Exporter le GPX"_s, folder.path(), u"route.gpx"_s,
+                                                              {u"Fichiers GPX (*.gpx)"_s}));
+    QStringList taken;
+    QObject::connect(panel.get(), &QFileDialog::fileSelected, [&taken](const QString &file) { taken << file; });
+    panel->show();
+    const auto asked = [&panel]() -> QMessageBox * {
+        for (QMessageBox *box : panel->findChildren<QMessageBox *>())
+            if (box->isVisible())
+                return box;
+        return nullptr;
+    };
+    QMetaObject::invokeMethod(panel.get(), "accept"); // "Enregistrer"
+    QMessageBox *first = asked();
+    ASSERT_NE(first, nullptr) << "a file that exists is not replaced without a question";
+    first->findChild<QPushButton *>(u"keepButton"_s)->click();
+    EXPECT_TRUE(taken.isEmpty());
+    EXPECT_TRUE(panel->isVisible()) << "back to the files";
+    QMetaObject::invokeMethod(panel.get(), "accept");
+    QMessageBox *second = asked();
+    ASSERT_NE(second, nullptr);
+    second->findChild<QPushButton *>(u"replaceButton"_s)->click();
+    EXPECT_EQ(taken, QStringList{path});
 }

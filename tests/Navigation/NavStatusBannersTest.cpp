@@ -170,13 +170,19 @@ INSTANTIATE_TEST_SUITE_P(
                        in.windyError = u"Connectez votre bateau pour le suivre dans Windy."_s;
                        in.anchorActive = true;
                        in.anchorStatus = u"Dans le cercle · 12 m"_s;
+                       in.anchorNotice = u"Veille refusée : position invalide."_s;
                    },
                    {u"offline|warn|Hors ligne : dernières données affichées."_s,
                     u"offlineWeather|brand|Météo téléchargée (hors ligne)"_s,
                     u"position|brand|En attente de position : aucune donnée du bord pour l’instant."_s,
                     u"windy|danger|Connectez votre bateau pour le suivre dans Windy."_s,
+                    u"anchorNotice|danger|Veille refusée : position invalide."_s,
                     u"anchor|brand|Dans le cercle · 12 m"_s}},
-        NavBannerCase{"anchorWithoutStatusText", [](NavBannerInputs &in) { in.anchorActive = true; }, {}}),
+        NavBannerCase{"anchorWithoutStatusText", [](NavBannerInputs &in) { in.anchorActive = true; }, {}},
+        // an end refused leaves no watch armed: the refusal shows all the same
+        NavBannerCase{"anchorNoticeWithoutAWatch",
+                   [](NavBannerInputs &in) { in.anchorNotice = u"Fin de veille refusée."_s; },
+                   {u"anchorNotice|danger|Fin de veille refusée."_s}}),
     [](const auto &info) { return info.param.name; });
 
 TEST(NavStatusBannersAgeTest, TruncatedAges)

@@ -234,6 +234,14 @@ TEST_P(NavigationScreenThemeTest, EachPanelInItsFrameAndTheBanners)
     screenshot(u"banners"_s, theme);
     click(item(u"banner_anchor"_s));
     EXPECT_EQ(m_model->panel(), RailPanel::Anchor);
+    // a refused command of the watch is told with its panel closed, and a tap opens the panel
+    click(item(u"banner_anchor"_s));
+    ASSERT_FALSE(m_model->panel());
+    m_screen->setProperty("anchorNotice", u"Veille refusée : position invalide."_s);
+    EXPECT_EQ(text(u"pillText"_s, item(u"banner_anchorNotice"_s)), u"Veille refusée : position invalide."_s);
+    screenshot(u"anchor-notice"_s, theme); // laid out, as a person sees it
+    click(item(u"banner_anchorNotice"_s));
+    EXPECT_EQ(m_model->panel(), RailPanel::Anchor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, NavigationScreenThemeTest, TestQuick::kThemes, TestQuick::themeName);

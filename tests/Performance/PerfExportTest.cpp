@@ -111,7 +111,7 @@ TEST(PerfExportTest, AFolderThatCannotBeWrittenLeavesAFrenchNotice)
     ASSERT_TRUE(TestAsync::spinUntil([&] { return finished.count() == 1; }));
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     EXPECT_FALSE(exporter.pending()) << "the export is cleared on failure too";
-    EXPECT_EQ(exporter.notice(), u"Le fichier n’a pas pu être enregistré à cet endroit. Choisissez un autre dossier."_s);
+    EXPECT_EQ(exporter.notice(), u"Le fichier n’a pas pu être enregistré : vérifiez le dossier choisi et l’espace libre."_s);
     EXPECT_FALSE(QFile::exists(dir.filePath(u"absent/folder/Mon bateau.pol"_s)));
 
     exporter.offer(polarFile());
@@ -133,7 +133,7 @@ TEST(PerfExportTest, AFullDiskLeavesAFrenchNoticeAndTheOldFileWhole)
     answer.done(path);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return finished.count() == 1; }));
     EXPECT_FALSE(finished.at(0).at(0).toBool()) << "a file the disk could not hold was said to be saved";
-    EXPECT_EQ(exporter.notice(), u"Le fichier n’a pas pu être enregistré à cet endroit. Choisissez un autre dossier."_s);
+    EXPECT_EQ(exporter.notice(), u"Le fichier n’a pas pu être enregistré : vérifiez le dossier choisi et l’espace libre."_s);
     QFile kept(path);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "ancien");

@@ -99,6 +99,9 @@ const SampleGapCase kSampleGapCases[] = {
     {"BelowOneSecondCountsAsOne", 0.2, {0, 500, 740, 750}, {0, 750}},
     {"NoProviderCountsAsOneSecond", std::nullopt, {0, 700, 750, 1400, 1500}, {0, 750, 1500}},
     {"EarlierFixIsNoSample", 1.0, {0, 2000, 1000}, {0, 2000}},
+    // The wall clock stepped a day ahead and back: the cadence follows it, a minute back is a step.
+    {"ClockSetBackRestartsTheCadence", 1.0, {0, 86'400'000, 86'401'000, 1000, 1500, 2000}, {0, 86'400'000, 86'401'000, 1000, 2000}},
+    {"LessThanAMinuteBackIsNoSample", 5.0, {60'000, 500, 0}, {60'000, 0}},
     {"NotANumberCountsAsOneSecond", std::numeric_limits<double>::quiet_NaN(), {0, 500, 800}, {0, 800}},
 };
 

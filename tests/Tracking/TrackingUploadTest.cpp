@@ -252,3 +252,49 @@ TEST_F(TrackingUploadTest, AfterAVesselSwitchPointsGoToTheVesselTheyWereKeptFor)
     TestAsync::await(service->flushNow());
     EXPECT_EQ(stored(vesselId), (std::vector<qint64>{at(0)}));
 }
+
+TEST_F(TrackingUploadTest, AfterTheWallClockSteppedADayAheadAndBackTheTrackResumesWithinAMinute)
+{
+    // The server keeps the right time; this computer's wall clock goes a day ahead for ten
+    // minutes, then is set right. The points stamped meanwhile are dated tomorrow.
+    Clock &clock = time.clock();
+    const qint64 startMonotonic = clock.monotonicMs();
+    const auto rightTime = [&] { return at(0) + clock.monotonicMs() - startMonotonic; };
+    const auto advance = [&](std::chrono::milliseconds by) {
+        (void)devserver.callTestHook(QStringLiteral("clock"), {{QStringLiteral("nowMs"), double(rightTime() + by.count())}});
+        time.advance(by);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !service->isFlushing(); }));
+    };
+    const auto recordNow = [&] { record(clock.epochMs() - at(0)); };
+
+    startTracking(deviceKey);
+    recordNow();
+    advance(30s);
+    ASSERT_EQ(stored(vesselId), (std::vector<qint64>{at(0)}));
+
+    clock.stepWallClock(24h);
+    for (int i = 0; i < 60; ++i) {
+        recordNow();
+        advance(10s);
+    }
+    EXPECT_EQ(service->lastUploadError(), QStringLiteral("Heure de point invalide."));
+    EXPECT_EQ(service->backoffStep(), TrackingService::kLargestBackoffStep); // its waits are two minutes long now
+    EXPECT_EQ(stored(vesselId), (std::vector<qint64>{at(0)}));
+
+    clock.stepWallClock(-24h);
+    std::vector<qint64> expected{at(0)};
+    int seconds = 0;
+    for (; seconds < 60 && (seconds == 0 || service->queuedCount() > 0); seconds += 5) {
+        if (seconds % 10 == 0) {
+            expected.push_back(clock.epochMs());
+            recordNow();
+        }
+        advance(5s);
+    }
+    EXPECT_EQ(service->queuedCount(), 0) << "the track is still blocked a minute after the clock was set right";
+    EXPECT_EQ(stored(vesselId), expected); // nothing dated tomorrow went, nothing stamped right was lost
+    EXPECT_EQ(service->futurePointsSetAside(), 60);
+    EXPECT_EQ(service->state().kind, TrackerState::Kind::Degraded);
+    EXPECT_EQ(service->stateMessage(),
+              QStringLiteral("60 points datés dans le futur ont été écartés du suivi : l’heure de cet ordinateur a sauté."));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/AtomicFile.h"
 #include "Core/CancelToken.h"
 #include "Design/FileDialogs.h"
 #include "Design/FileExport.h"
@@ -71,8 +72,7 @@ class NMEAConsoleModel : public QObject
 public:
     static inline const QString kLogSaveTitle = QStringLiteral("Exporter le journal NMEA");
     static inline const QString kRecordingSaveTitle = QStringLiteral("Exporter l’enregistrement NMEA");
-    static inline const QString kWriteFailedText =
-        QStringLiteral("Le fichier n’a pas pu être enregistré : vérifiez le dossier choisi et l’espace libre.");
+    static inline const QString kWriteFailedText = AtomicFile::kUserFileFailedText;
 
     struct Services
     {

@@ -21,8 +21,10 @@ Item {
     /** The navigation model; the screen makes its own when none is given. */
     property NavigationMapModel model: ownModel.createObject(root)
     /** An anchor watch is armed, and its one-line status (the anchor button's dot and banner). */
-    property bool anchorActive: false
-    property string anchorStatus: ""
+    property bool anchorActive: AnchorWatch.isActive
+    property string anchorStatus: AnchorWatch.statusText
+    /** A refused or set-aside start or end of the watch, until its panel has shown it (a banner). */
+    property string anchorNotice: AnchorWatch.commandNotice
     /** Unread messages of the vessel's chat (the chat button's capsule). */
     property int unreadCount: CommunicationLayer.unreadCount
 
@@ -45,6 +47,7 @@ Item {
         windyError: root.model !== null && typeof root.model.windyError === "string" ? root.model.windyError : ""
         anchorActive: root.anchorActive
         anchorStatus: root.anchorStatus
+        anchorNotice: root.anchorNotice
     }
     Component {
         id: ownModel

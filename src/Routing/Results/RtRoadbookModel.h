@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/AtomicFile.h"
 #include "Design/FileDialogs.h"
 #include "Design/FileExport.h"
 #include "Routing/Results/RtRoadbook.h"
@@ -58,8 +59,7 @@ public:
 
     static inline const QString kTitle = QStringLiteral("Roadbook");
     static inline const QString kSaveTitle = QStringLiteral("Exporter le roadbook");
-    static inline const QString kWriteFailedText =
-        QStringLiteral("Le roadbook n’a pas pu être enregistré : vérifiez le dossier choisi et l’espace libre.");
+    static inline const QString kWriteFailedText = AtomicFile::kUserFileFailedText;
 
     struct Services
     {

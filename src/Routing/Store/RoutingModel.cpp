@@ -74,10 +74,7 @@ RoutingModel::Services RoutingModel::Services::program()
         },
         [](const QString &fileName) { return AtomicFile::read(CacheFile::dataFolder(kRoutingFolder) + u'/' + fileName); },
         [](std::vector<std::pair<QString, std::vector<RtSavedRoute>>> files) {
-            const QString folder = CacheFile::dataFolder(kRoutingFolder);
-            for (auto &[name, routes] : files)
-                RoutingFiles::writeLater(folder + u'/' + name,
-                                         [routes = std::move(routes)] { return RoutingModel::savedRoutesJson(routes); });
+            return RoutingFiles::writeSavedRoutes(CacheFile::dataFolder(kRoutingFolder), std::move(files));
         },
         [](const QString &fileName) {
             const QString path = CacheFile::dataFolder(kRoutingFolder) + u'/' + fileName;
@@ -103,7 +100,7 @@ RoutingModel::Services RoutingModel::Services::program()
         [] { RoutingModel::openNavigationModule(); },
     };
     services.writeRoutingFile = [](QString fileName, RoutingFiles::Encode encode) {
-        RoutingFiles::writeLater(CacheFile::dataFolder(kRoutingFolder) + u'/' + fileName, std::move(encode));
+        return RoutingFiles::write(CacheFile::dataFolder(kRoutingFolder) + u'/' + fileName, std::move(encode));
     };
     services.publishWindy = [](RtOptimizedRoute optimized, QString name, int markerIntervalMinutes,
                                std::optional<QString> liveVesselId) {

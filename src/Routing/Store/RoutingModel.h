@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Async.h"
+#include "Core/AtomicFile.h"
 #include "Core/CancelToken.h"
 #include "Core/JSONValue.h"
 #include "Routing/RoutingTextFile.h"
@@ -117,9 +118,11 @@ public:
         std::function<std::optional<QByteArray>(const QString &fileName)> readRoutingFile;
         /**
          * Replaces files of the routing folder with the routings given, each encoded as one
-         * JSON array, off the main thread, in the order asked; a file that fails keeps its content.
+         * JSON array, off the main thread, in the order asked; a file that fails keeps its content,
+         * and the first failure comes back.
          */
-        std::function<void(std::vector<std::pair<QString, std::vector<RtSavedRoute>>> files)> writeSavedRoutesFiles;
+        std::function<QCoro::Task<AtomicFile::WriteError>(std::vector<std::pair<QString, std::vector<RtSavedRoute>>> files)>
+            writeSavedRoutesFiles;
         /** Moves a file of the routing folder that cannot be read out of the way of the next write. */
         std::function<void(const QString &fileName)> setAsideRoutingFile;
         /** Saves a routing on the account under an optional name; the server's record comes back. */
@@ -144,9 +147,10 @@ public:
         /**
          * Replaces a file of the routing folder with what `encode` gives, both off the main thread,
          * after every write asked before; none from `encode` writes nothing, and a failed write
-         * keeps the old file.
+         * keeps the old file and says why.
          */
-        std::function<void(QString fileName, std::function<std::optional<QByteArray>()> encode)> writeRoutingFile{};
+        std::function<QCoro::Task<AtomicFile::WriteError>(QString fileName, std::function<std::optional<QByteArray>()> encode)>
+            writeRoutingFile{};
         /** Shares a route in Windy through the account server; the page to open comes back. */
         std::function<QCoro::Task<QUrl>(RtOptimizedRoute route, QString name, int markerIntervalMinutes,
                                         std::optional<QString> liveVesselId)>
@@ -176,8 +180,7 @@ public:
     static inline const QString kIncompleteGpxText =
         QStringLiteral("Cette route n’atteint pas l’arrivée : elle ne peut pas être exportée en GPX.");
     /** A GPX the save panel named a file for that could not be written there (a full disk, a folder refused). */
-    static inline const QString kGpxNotSavedText =
-        QStringLiteral("Le GPX n’a pas pu être enregistré : vérifiez le dossier choisi et l’espace libre.");
+    static inline const QString kGpxNotSavedText = AtomicFile::kUserFileFailedText;
     static inline const QString kSentText = QStringLiteral("Routage enregistré et envoyé dans Navigation");
     static inline const QString kSentUnsavedText = QStringLiteral("Routage envoyé dans Navigation sans être enregistré");
     static inline const QString kZonesLeftOutText =

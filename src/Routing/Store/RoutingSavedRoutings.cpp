@@ -1,10 +1,12 @@
 #include "Routing/Store/RoutingSavedRoutings.h"
 
 #include "Core/APIError.h"
+#include "Core/Async.h"
 #include "Core/Clock.h"
 #include "Core/JSONDecode.h"
 #include "Core/JSONWriter.h"
 #include "Routing/RoutingCatalog.h"
+#include "Routing/Store/RoutingFiles.h"
 #include "Shared/CacheFile.h"
 
 #include <QtCore/QPointer>
@@ -383,7 +385,12 @@ void RoutingSavedRoutings::writeSavedRoutes()
     } else {
         files.emplace_back(kLocalSavedRoutesFile, std::move(all));
     }
-    m_services.writeSavedRoutesFiles(std::move(files));
+    // a save the disk refused replaces the status that announced it: the routing is not kept
+    Async::spawn([](QCoro::Task<AtomicFile::WriteError> task, QPointer<QObject> owner, RoutingState *state) -> QCoro::Task<> {
+        const AtomicFile::WriteError error = co_await std::move(task);
+        if (error != AtomicFile::WriteError::None && owner)
+            state->setStatus(RoutingFiles::failureText(error));
+    }(m_services.writeSavedRoutesFiles(std::move(files)), QPointer<QObject>(&m_owner), &m_state));
 }
 
 std::optional<QByteArray> RoutingSavedRoutings::savedRoutesJson(const std::vector<RtSavedRoute> &routes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/AtomicFile.h"
 #include "Core/CancelToken.h"
 #include "Routing/Store/RoutingState.h"
 #include "Routing/Wire/RoutingRequest.h"
@@ -45,9 +46,11 @@ public:
         std::function<std::optional<QByteArray>(const QString &fileName)> readRoutingFile;
         /**
          * Replaces files of the routing folder with the routings given, each encoded as one
-         * JSON array, off the main thread, in the order asked; a file that fails keeps its content.
+         * JSON array, off the main thread, in the order asked; a file that fails keeps its content,
+         * and the first failure comes back.
          */
-        std::function<void(std::vector<std::pair<QString, std::vector<RtSavedRoute>>> files)> writeSavedRoutesFiles;
+        std::function<QCoro::Task<AtomicFile::WriteError>(std::vector<std::pair<QString, std::vector<RtSavedRoute>>> files)>
+            writeSavedRoutesFiles;
         /** Moves a file of the routing folder that cannot be read out of the way of the next write. */
         std::function<void(const QString &fileName)> setAsideRoutingFile;
         /** Saves a routing on the account under an optional name; the server's record comes back. */

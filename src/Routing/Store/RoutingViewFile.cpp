@@ -1,9 +1,11 @@
 #include "Routing/Store/RoutingViewFile.h"
 
+#include "Core/Async.h"
 #include "Core/Clock.h"
 #include "Core/JSONDecode.h"
 #include "Core/JSONWriter.h"
 #include "Routing/RoutingDeparture.h"
+#include "Routing/Store/RoutingFiles.h"
 #include "Shared/CacheFile.h"
 
 #include <cmath>
@@ -218,14 +220,20 @@ void RoutingViewFile::persist()
     if (!m_services.writeRoutingFile)
         return;
     // not bound to the store: what was asked just before the screen closed is still written
-    m_persistTimer = m_services.clock.schedule(kPersistDelay, nullptr, [write = m_services.writeRoutingFile, file, view] {
-        write(file, [view]() -> std::optional<QByteArray> {
+    m_persistTimer = m_services.clock.schedule(kPersistDelay, nullptr, [state = &m_state, alive = std::weak_ptr<int>(m_alive),
+                                                                         write = m_services.writeRoutingFile, file, view] {
+        QCoro::Task<AtomicFile::WriteError> writing = write(file, [view]() -> std::optional<QByteArray> {
             JSONWriter writer;
             view->write(writer);
             if (writer.failed())
                 return std::nullopt;
             return writer.take();
         });
+        Async::spawn([](QCoro::Task<AtomicFile::WriteError> task, std::weak_ptr<int> store, RoutingState *screen) -> QCoro::Task<> {
+            const AtomicFile::WriteError error = co_await std::move(task);
+            if (error != AtomicFile::WriteError::None && !store.expired())
+                screen->setStatus(RoutingFiles::failureText(error));
+        }(std::move(writing), alive, state));
     });
 }
 

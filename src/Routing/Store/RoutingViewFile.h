@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Core/AtomicFile.h"
 #include "Routing/Store/RoutingState.h"
+
+#include <QCoro/QCoroTask>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -8,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Clock;
@@ -32,9 +36,10 @@ public:
         /**
          * Replaces a file of the routing folder with what `encode` gives, both off the main thread,
          * after every write asked before; none from `encode` writes nothing, and a failed write
-         * keeps the old file.
+         * keeps the old file and says why.
          */
-        std::function<void(QString fileName, std::function<std::optional<QByteArray>()> encode)> writeRoutingFile;
+        std::function<QCoro::Task<AtomicFile::WriteError>(QString fileName, std::function<std::optional<QByteArray>()> encode)>
+            writeRoutingFile;
     };
 
     /** A view file is written this long after the last persist(). */
@@ -64,4 +69,6 @@ private:
     bool m_restored = false;
     /** The pending write of the view file. */
     std::optional<quint64> m_persistTimer;
+    /** Held while this file's store lives: a write that ends later tells it only while it is there. */
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -1,8 +1,11 @@
-// The routing folder's writer: off the main thread, in the order asked, whole files only.
+// The routing folder's writer: off the main thread, in the order asked, whole files only, and
+// a write the disk refuses (a real full disk) said, the old file left whole.
 
 #include "Routing/Store/RoutingFiles.h"
 
 #include "Core/AtomicFile.h"
+#include "Support/FullDisk.h"
+#include "Support/TestAsync.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -21,13 +25,15 @@ TEST(RoutingFilesTest, WritesOffTheMainThreadInTheOrderAskedAndOnlyForTheUser)
     const QString path = home.filePath(QStringLiteral("Routing/view-u1.json"));
     std::atomic<int> onMainThread{0};
     QThread *const main = QThread::currentThread();
+    std::vector<QCoro::Task<AtomicFile::WriteError>> writes;
     for (int i = 0; i < 40; ++i) {
-        RoutingFiles::writeLater(path, [i, main, &onMainThread]() -> std::optional<QByteArray> {
+        writes.push_back(RoutingFiles::write(path, [i, main, &onMainThread]() -> std::optional<QByteArray> {
             onMainThread += QThread::currentThread() == main ? 1 : 0;
             return QByteArray::number(i);
-        });
+        }));
     }
-    RoutingFiles::waitForWrites();
+    for (QCoro::Task<AtomicFile::WriteError> &writing : writes)
+        EXPECT_EQ(TestAsync::await(std::move(writing)), AtomicFile::WriteError::None);
     EXPECT_EQ(onMainThread.load(), 0);
     EXPECT_EQ(AtomicFile::read(path), QByteArray("39"));
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
@@ -40,10 +46,33 @@ TEST(RoutingFilesTest, NothingToWriteKeepsTheFileAsItWas)
 {
     QTemporaryDir home;
     const QString path = home.filePath(QStringLiteral("view-u1.json"));
-    RoutingFiles::writeLater(path, [] { return std::optional<QByteArray>("{\"showWeather\":false}"); });
-    RoutingFiles::writeLater(path, [] { return std::optional<QByteArray>(); });
-    RoutingFiles::waitForWrites();
+    QCoro::Task<AtomicFile::WriteError> first = RoutingFiles::write(path, [] { return std::optional<QByteArray>("{\"showWeather\":false}"); });
+    QCoro::Task<AtomicFile::WriteError> second = RoutingFiles::write(path, [] { return std::optional<QByteArray>(); });
+    EXPECT_EQ(TestAsync::await(std::move(first)), AtomicFile::WriteError::None);
+    EXPECT_EQ(TestAsync::await(std::move(second)), AtomicFile::WriteError::None);
     EXPECT_EQ(AtomicFile::read(path), QByteArray("{\"showWeather\":false}"));
+}
+
+TEST(RoutingFilesTest, AFullDiskIsSaidAndLeavesTheOldFileWhole)
+{
+    QTemporaryDir home;
+    FullDisk disk(home.filePath(QStringLiteral("Routing")));
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no full disk to write on: " << disk.whyNot().toStdString();
+    const QString path = disk.folder() + QStringLiteral("/local-saved-routes.json");
+    const QByteArray before = "[{\"id\":\"local-1\"}]";
+    ASSERT_EQ(TestAsync::await(RoutingFiles::write(path, [before] { return std::optional(before); })), AtomicFile::WriteError::None);
+
+    ASSERT_TRUE(disk.fill());
+    const AtomicFile::WriteError full =
+        TestAsync::await(RoutingFiles::write(path, [] { return std::optional(QByteArray(8 * 1024, 'x')); }));
+    EXPECT_EQ(full, AtomicFile::WriteError::DiskFull);
+    EXPECT_EQ(RoutingFiles::failureText(full), AtomicFile::kDiskFullText);
+    EXPECT_EQ(AtomicFile::read(path), before);
+
+    disk.free();
+    EXPECT_EQ(TestAsync::await(RoutingFiles::write(path, [] { return std::optional(QByteArray("[]")); })), AtomicFile::WriteError::None);
+    EXPECT_EQ(AtomicFile::read(path), QByteArray("[]"));
 }
 
 } // namespace

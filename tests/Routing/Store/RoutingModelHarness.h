@@ -118,7 +118,7 @@ protected:
                 const auto found = files.find(fileName);
                 return found == files.end() ? std::nullopt : std::optional(found->second);
             },
-            [this](std::vector<std::pair<QString, std::vector<RtSavedRoute>>> written) {
+            [this](std::vector<std::pair<QString, std::vector<RtSavedRoute>>> written) -> QCoro::Task<AtomicFile::WriteError> {
                 for (auto &[name, routes] : written) {
                     JSONWriter writer;
                     writer.beginArray();
@@ -128,6 +128,7 @@ protected:
                     files[name] = writer.take();
                     ++fileWrites[name];
                 }
+                co_return AtomicFile::WriteError::None;
             },
             [this](const QString &fileName) {
                 const auto found = files.find(fileName);
@@ -178,11 +179,15 @@ protected:
             },
             [this] { ++navigationShown; },
         };
-        given.writeRoutingFile = [this](QString fileName, std::function<std::optional<QByteArray>()> encode) {
+        given.writeRoutingFile = [this](QString fileName, std::function<std::optional<QByteArray>()> encode)
+            -> QCoro::Task<AtomicFile::WriteError> {
             ++fileWrites[fileName];
             writtenAt[fileName].push_back(time.clock().monotonicMs());
+            if (viewWriteError != AtomicFile::WriteError::None)
+                co_return viewWriteError; // the old file stays
             if (std::optional<QByteArray> bytes = encode())
                 files[fileName] = std::move(*bytes);
+            co_return AtomicFile::WriteError::None;
         };
         given.publishWindy = [this](RtOptimizedRoute route, QString name, int minutes,
                                     std::optional<QString> vessel) -> QCoro::Task<QUrl> {
@@ -299,6 +304,8 @@ protected:
     ScriptedAnswer<std::optional<RtOfflineRoutingStatus>> offline;
     ScriptedAnswer<std::vector<RtSavedRoute>> accountRoutes;
     std::map<QString, QByteArray> files;
+    /** What the writer of the routing folder answers the view file's writes (they keep the old file unless None). */
+    AtomicFile::WriteError viewWriteError = AtomicFile::WriteError::None;
     struct Creation
     {
         std::optional<QString> name;

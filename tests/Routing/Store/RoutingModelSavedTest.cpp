@@ -7,6 +7,10 @@
 #include "RoutingModelHarness.h"
 
 #include "Support/DevServer.h"
+#include "Support/FullDisk.h"
+
+#include "Core/AtomicFile.h"
+#include "Routing/Store/RoutingFiles.h"
 
 #include <QtCore/QJsonArray>
 
@@ -39,7 +43,10 @@ RtSavedRoute accountRecord(const QString &id, const QString &name)
 class RoutingModelSavedTest : public RoutingModelFixture
 {
 protected:
-    RoutingModelSavedTest()
+    RoutingModelSavedTest() { prepare(); }
+
+    /** A computed result of two routes for the form's request, none of them saved. */
+    void prepare()
     {
         setArrival();
         model->currentRequest.set(*model->buildRequest(std::nullopt));
@@ -100,6 +107,48 @@ TEST_F(RoutingModelSavedTest, AStarSignedOutSavesTheRouteOnThisDevice)
     EXPECT_EQ(savedIds(JSONDecode::decode<std::vector<RtSavedRoute>>(files[RoutingModel::kLocalSavedRoutesFile])),
               std::vector<QString>{saved.id});
     EXPECT_FALSE(files.contains(model->savedRoutesFile()));
+}
+
+// The routings of this device live in their file alone: a save the disk refuses (a real full
+// disk, written as the program writes) is said in French instead of the success, and the file
+// keeps the routings saved before, whole.
+TEST_F(RoutingModelSavedTest, ASaveOnAFullDiskIsSaidAndTheRoutingsSavedBeforeStay)
+{
+    QTemporaryDir home;
+    FullDisk disk(home.filePath(QStringLiteral("Routing")));
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no full disk to write on: " << disk.whyNot().toStdString();
+    RoutingModel::Services onDisk = services();
+    onDisk.writeSavedRoutesFiles = [folder = disk.folder()](std::vector<std::pair<QString, std::vector<RtSavedRoute>>> given) {
+        return RoutingFiles::writeSavedRoutes(folder, std::move(given));
+    };
+    model = std::make_unique<RoutingModel>(std::move(onDisk));
+    prepare();
+    const QString path = disk.folder() + u'/' + RoutingModel::kLocalSavedRoutesFile;
+
+    star(QStringLiteral("r-fast"));
+    RoutingFiles::waitForWrites();
+    TestAsync::spin();
+    EXPECT_EQ(model->status.peek(), QStringLiteral("Routage enregistré sur cet appareil"));
+    const std::optional<QByteArray> before = AtomicFile::read(path);
+    ASSERT_TRUE(before);
+    ASSERT_EQ(JSONDecode::decode<std::vector<RtSavedRoute>>(*before).size(), 1u);
+
+    ASSERT_TRUE(disk.fill());
+    star(QStringLiteral("r-sail"));
+    RoutingFiles::waitForWrites();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return model->status.peek() == AtomicFile::kDiskFullText; }))
+        << model->status.peek().toStdString();
+    EXPECT_EQ(AtomicFile::read(path), before) << "the routings saved before are whole";
+
+    // Space again: the next change writes the list as it stands, both routings.
+    disk.free();
+    TestAsync::start<std::exception>(model->renameSaved(model->savedRoutes.peek().front(), QStringLiteral("Vers Porquerolles")));
+    RoutingFiles::waitForWrites();
+    TestAsync::spin();
+    const std::optional<QByteArray> after = AtomicFile::read(path);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(JSONDecode::decode<std::vector<RtSavedRoute>>(*after).size(), 2u);
 }
 
 TEST_F(RoutingModelSavedTest, ARouteWithoutModelOrNameIsSavedAsBestMatchUnderItsProfile)

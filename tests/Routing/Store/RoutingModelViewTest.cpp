@@ -91,6 +91,27 @@ TEST_F(RoutingModelViewTest, ABurstOfSavesWritesOnceASecondAfterTheLastWithItsSt
     EXPECT_EQ(fileWrites[model->viewFile()], 1);
 }
 
+// A view file the disk refuses is said, in the disk's words when it is full, the old file kept;
+// a store gone by the time its write ends is told nothing.
+TEST_F(RoutingModelViewTest, AViewFileTheDiskRefusesIsSaid)
+{
+    TestAsync::await(model->start());
+    for (const auto &[error, text] : {std::pair{AtomicFile::WriteError::DiskFull, AtomicFile::kDiskFullText},
+                                      std::pair{AtomicFile::WriteError::Failed, RoutingFiles::kSaveFailedText}}) {
+        viewWriteError = error;
+        model->status.set(QString());
+        model->setDestination({43.0, 6.0, QStringLiteral("Porquerolles")}, false);
+        model->persist();
+        time.advance(RoutingModel::kPersistDelay);
+        TestAsync::spin();
+        EXPECT_EQ(model->status.peek(), text);
+    }
+    model->persist();
+    model.reset();
+    time.advance(RoutingModel::kPersistDelay); // written all the same, and nobody to tell
+    TestAsync::spin();
+}
+
 TEST_F(RoutingModelViewTest, EachAccountHasItsOwnFileAndAPendingWriteKeepsTheAccountItWasAskedFor)
 {
     TestAsync::await(model->start());
@@ -431,7 +452,7 @@ protected:
             AtomicFile::rename(folder.filePath(name), folder.filePath(name + QStringLiteral(".unreadable")));
         };
         given.writeRoutingFile = [this](QString name, RoutingFiles::Encode encode) {
-            RoutingFiles::writeLater(folder.filePath(name), std::move(encode));
+            return RoutingFiles::write(folder.filePath(name), std::move(encode));
         };
         return given;
     }

@@ -58,7 +58,7 @@ int main(int argc, char **argv)
         {}, {}, {}, {}, {}, {}, {}, {},
     };
     services.writeRoutingFile = [folder](QString name, RoutingFiles::Encode encode) {
-        RoutingFiles::writeLater(folder + u'/' + name, std::move(encode));
+        return RoutingFiles::write(folder + u'/' + name, std::move(encode));
     };
     RoutingModel store(std::move(services));
     QCoro::Task<> started = store.start();

@@ -16,6 +16,7 @@
 #include "Routing/RoutingWindy.h"
 #include "Routing/Wire/RtISO8601.h"
 #include "Routing/Service/RoutingService.h"
+#include "Routing/Store/RoutingFiles.h"
 #include "Routing/Store/RoutingModel.h"
 #include "Shared/CacheFile.h"
 #include "Shared/NavDataStore.h"
@@ -98,9 +99,7 @@ RoutingModel::Services toolServices(APIClient &client, NavDataStore &navigation,
         },
         [routing](const QString &fileName) { return AtomicFile::read(routing + u'/' + fileName); },
         [routing](std::vector<std::pair<QString, std::vector<RtSavedRoute>>> files) {
-            for (const auto &[name, routes] : files)
-                if (const std::optional<QByteArray> json = RoutingModel::savedRoutesJson(routes))
-                    AtomicFile::write(routing + u'/' + name, *json);
+            return RoutingFiles::writeSavedRoutes(routing, std::move(files));
         },
         [routing](const QString &fileName) {
             AtomicFile::rename(routing + u'/' + fileName, routing + u'/' + fileName + QStringLiteral(".unreadable"));

@@ -93,10 +93,14 @@ int main(int argc, char **argv)
     services.uiState = [](const QString &) { return std::optional<QString>(); };
     services.deviceValue = [](const QString &) { return std::optional<QByteArray>(); };
     services.readRoutingFile = [](const QString &) { return std::optional<QByteArray>(); };
-    services.writeSavedRoutesFiles = [](std::vector<std::pair<QString, std::vector<RtSavedRoute>>>) {};
+    services.writeSavedRoutesFiles = [](std::vector<std::pair<QString, std::vector<RtSavedRoute>>>) -> QCoro::Task<AtomicFile::WriteError> {
+        co_return AtomicFile::WriteError::None;
+    };
     services.setAsideRoutingFile = [](const QString &) {};
     services.updateLibrary = [](const std::function<void(WaypointLibrary &)> &) {};
-    services.writeRoutingFile = [](QString, std::function<std::optional<QByteArray>()>) {};
+    services.writeRoutingFile = [](QString, std::function<std::optional<QByteArray>()>) -> QCoro::Task<AtomicFile::WriteError> {
+        co_return AtomicFile::WriteError::None;
+    };
     RoutingModel store(services);
     store.loadPresets();
     store.setOrigin({47.60, -3.50, QStringLiteral("Groix")}, false);
