@@ -6,6 +6,7 @@
 
 #include "Core/APIClient.h"
 #include "Core/APIError.h"
+#include "Core/Async.h"
 #include "Core/AtomicFile.h"
 #include "Core/Clock.h"
 #include "Engine/OfflineStore.h"
