@@ -7,7 +7,7 @@
 
 #include "Core/APIClient.h"
 #include "Core/Clock.h"
-#include "Engine/OfflineStore.h"
+#include "Core/StorageRoot.h"
 #include "Maintenance/MaintForms.h"
 #include "Maintenance/MaintStore.h"
 
@@ -53,7 +53,7 @@ struct MaintFormsBenchScene
     }
     QTemporaryDir folder;
     APIClient api;
-    OfflineStore offline;
+    StorageRoot offline;
     MaintStore store;
     QQmlEngine qml;
     QQmlComponent component{&qml};

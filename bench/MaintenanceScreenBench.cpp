@@ -10,7 +10,7 @@
 #include "Core/Async.h"
 #include "Core/Clock.h"
 #include "Core/NetworkMonitor.h"
-#include "Engine/OfflineStore.h"
+#include "Core/StorageRoot.h"
 #include "Maintenance/MaintPreview.h"
 #include "Maintenance/MaintScreenModel.h"
 #include "Maintenance/MaintStore.h"
@@ -109,7 +109,7 @@ struct MaintScreenBenchScene
     }
     QTemporaryDir folder;
     APIClient api;
-    OfflineStore offline;
+    StorageRoot offline;
     MaintStore store;
     QQmlEngine qml;
     QQuickWindow window;

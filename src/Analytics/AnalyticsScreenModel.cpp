@@ -2,6 +2,7 @@
 
 #include "Core/Async.h"
 #include "Core/Fmt.h"
+#include "Design/Color.h"
 #include "Design/Theme.h"
 #include "Kpis/KpiMath.h"
 #include "Kpis/KpiSettings.h"
@@ -105,7 +106,7 @@ QString AnalyticsScreenModel::coverageText() const
 QColor AnalyticsScreenModel::color(const AnalyticsSeries::Metric &metric)
 {
     const Theme &theme = Theme::shared();
-    return QColor(theme.ownColor(theme.isDark() ? metric.dark : metric.light));
+    return Color::fromHex(theme.ownColor(theme.isDark() ? metric.dark : metric.light));
 }
 
 QList<AnalyticsChip> AnalyticsScreenModel::chips() const

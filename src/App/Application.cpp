@@ -8,6 +8,7 @@
 #include "Core/Clock.h"
 #include "Core/ExternalLink.h"
 #include "Core/NetworkMonitor.h"
+#include "Core/PoolWork.h"
 #include "Design/ThemeStore.h"
 #include "Engine/EngineScheme.h"
 #include "Engine/MapEngine.h"
@@ -28,7 +29,6 @@
 #include <QtGui/QOpenGLFunctions>
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QThread>
-#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtQuick/QQuickWindow>
@@ -237,7 +237,7 @@ void Application::shareMallocArenas()
 void Application::trimMallocPeriodically()
 {
     auto *timer = new QTimer(QCoreApplication::instance());
-    QObject::connect(timer, &QTimer::timeout, timer, [] { QThreadPool::globalInstance()->start([] { malloc_trim(0); }); });
+    QObject::connect(timer, &QTimer::timeout, timer, [] { PoolWork::start([] { malloc_trim(0); }); });
     timer->start(kMallocTrimEvery);
 }
 

@@ -300,16 +300,24 @@ QString Fmt::relative(qint64 epochMs)
     if (epochMs < 1)
         return kDash;
     const qint64 ageMs = std::max<qint64>(0, Clock::shared().epochMs() - epochMs);
-    const qint64 age = (ageMs + 500) / 1000; // whole seconds, halves away from zero
-    if (age <= 4)
-        return u"à l'instant"_s;
-    if (age < 60)
-        return u"il y a %1 s"_s.arg(age);
-    if (age < 3600)
-        return u"il y a %1 min"_s.arg(age / 60);
-    if (age < 86400)
-        return u"il y a %1 h"_s.arg(age / 3600);
-    return u"il y a %1 j"_s.arg(age / 86400);
+    // whole seconds, halves away from zero
+    return *age((ageMs + 500) / 1000, {.justNowUpTo = 4, .units = AgeUnits::Days});
+}
+
+std::optional<QString> Fmt::age(qint64 seconds, const AgeRule &rule)
+{
+    seconds = std::max<qint64>(0, seconds);
+    if (seconds <= rule.justNowUpTo)
+        return rule.justNow.toString();
+    if (seconds < 60 || rule.units == AgeUnits::Seconds)
+        return u"il y a %1 s"_s.arg(seconds);
+    if (seconds < 3600)
+        return u"il y a %1 min"_s.arg(seconds / 60);
+    if (rule.units == AgeUnits::Minutes)
+        return std::nullopt;
+    if (seconds < 86400)
+        return u"il y a %1 h"_s.arg(seconds / 3600);
+    return u"il y a %1 j"_s.arg(seconds / 86400);
 }
 
 QString Fmt::relative(const QDateTime &instant)

@@ -31,6 +31,22 @@ namespace Fmt {
 [[nodiscard]] QString day(const QDateTime &instant);
 /** Time elapsed since the instant in words ("à l'instant", "il y a 5 min"); "—" below 1 ms. */
 [[nodiscard]] QString relative(qint64 epochMs);
+/** The largest unit an age is counted in; Seconds counts on in seconds ("il y a 600 s"). */
+enum class AgeUnits { Seconds, Minutes, Days };
+/** Where "à l'instant" ends and which units follow: the screens that show an age differ there. */
+struct AgeRule
+{
+    /** Whole seconds up to which the age reads `justNow`; below 0, never. */
+    qint64 justNowUpTo;
+    AgeUnits units;
+    QStringView justNow = u"à l'instant";
+};
+/**
+ * An age of whole seconds (rounded by the caller, a negative one taken as 0) in words: `justNow`,
+ * then "il y a N s", "N min", "N h", "N j" up to the rule's units. None past an hour when they
+ * are Minutes: the caller shows the instant itself there.
+ */
+[[nodiscard]] std::optional<QString> age(qint64 seconds, const AgeRule &rule);
 /** The same as relative(qint64), through the instant's epoch milliseconds. */
 [[nodiscard]] QString relative(const QDateTime &instant);
 /**

@@ -5,6 +5,7 @@
 #include "Dashboard/InstrumentItem.h"
 #include "Dashboard/InstrumentSheets.h"
 #include "Dashboard/InstrumentType.h"
+#include "Design/Theme.h"
 #include "Design/ThemeStore.h"
 #include "Kpis/KpiMath.h"
 #include "Kpis/KpiSpecs.h"
@@ -157,6 +158,7 @@ InstrumentSettingsModel::InstrumentSettingsModel(QObject *parent)
     : QObject(parent)
 {
     connect(&ThemeStore::shared(), &ThemeStore::preferenceChanged, this, &InstrumentSettingsModel::swatchesChanged);
+    connect(&Theme::shared(), &Theme::paletteChanged, this, &InstrumentSettingsModel::swatchesChanged);
 }
 
 void InstrumentSettingsModel::setScreen(DashboardScreenModel *screen)
@@ -347,11 +349,13 @@ bool InstrumentSettingsModel::automaticColor() const
 
 QList<InstrumentSwatch> InstrumentSettingsModel::swatches() const
 {
-    // Drawn for a dark background unless the preference is light, whatever the system shows.
+    // Drawn for a dark background unless the preference is light, whatever the system shows,
+    // and in the theme's own colours: night red at night.
     const bool dark = ThemeStore::shared().preference() != ThemeStore::Preference::Light;
+    const Theme &theme = Theme::shared();
     QList<InstrumentSwatch> list;
     for (const QString &color : InstrumentSettings::colorChoices()) {
-        list.append(InstrumentSwatch{color, KpiMath::readableColor(color, dark),
+        list.append(InstrumentSwatch{color, theme.ownColor(KpiMath::readableColor(color, dark)),
                                      m_item && InstrumentSettings::isSelectedColor(*m_item, color),
                                      QString(QStringLiteral("Couleur ") + color)});
     }

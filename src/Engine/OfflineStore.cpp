@@ -145,19 +145,23 @@ EngineReply storeOk()
 
 } // namespace
 
-OfflineStore::OfflineStore(QString root, QObject *parent)
+OfflineStore::OfflineStore(StorageRoot &storage, QObject *parent)
     : QObject(parent)
-    , m_root(std::move(root))
     , m_writeFile([](const QString &path, const AtomicFile::Filler &fill) { return AtomicFile::write(path, fill); })
+    , m_storage(&storage)
 {
-    m_fileWork.setMaxThreadCount(1);
+}
+
+OfflineStore::OfflineStore(QString root, QObject *parent)
+    : OfflineStore(*new StorageRoot(std::move(root)), parent)
+{
+    m_ownStorage.reset(m_storage);
 }
 
 OfflineStore &OfflineStore::shared()
 {
     static OfflineStore *instance = [] {
-        auto *store = new OfflineStore(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                                       + QStringLiteral("/Offline"));
+        auto *store = new OfflineStore(StorageRoot::shared());
         (void)store->refreshUsage(); // usageChanged tells when the count is in
         return store;
     }();
@@ -167,11 +171,6 @@ OfflineStore &OfflineStore::shared()
 QStringList OfflineStore::storeNames()
 {
     return {QStringLiteral("meta"), QStringLiteral("blobs"), QStringLiteral("grids")};
-}
-
-QString OfflineStore::directory(const QString &relative) const
-{
-    return m_root + u'/' + relative;
 }
 
 qint64 OfflineStore::size(const QString &folder)
@@ -187,7 +186,7 @@ qint64 OfflineStore::size(const QString &folder)
 
 QCoro::Task<std::optional<qint64>> OfflineStore::freeSpace() const
 {
-    const QString folder = m_root + QStringLiteral("/store");
+    const QString folder = root() + QStringLiteral("/store");
     // Captured from a local: an init-capture of a member misbehaves in a coroutine body with this compiler.
     QCoro::Task<std::optional<qint64>> asking = fileTask([folder]() -> std::optional<qint64> {
         AtomicFile::makeFolder(folder);
@@ -221,7 +220,7 @@ QString OfflineStore::fileName(const QString &key)
 
 QString OfflineStore::blobPath(const QString &store, const QString &key) const
 {
-    return m_root + QStringLiteral("/store/") + store + u'/' + fileName(key) + QString::fromUtf16(kBlobSuffix);
+    return root() + QStringLiteral("/store/") + store + u'/' + fileName(key) + QString::fromUtf16(kBlobSuffix);
 }
 
 QCoro::Task<> OfflineStore::write(QString store, QString key, QByteArray data, QString kind, QString encoding)
@@ -258,7 +257,7 @@ QCoro::Task<std::optional<JSONValue>> OfflineStore::readJSON(QString store, QStr
 
 QCoro::Task<QStringList> OfflineStore::keys(QString store) const
 {
-    const QString folder = m_root + QStringLiteral("/store/") + store;
+    const QString folder = root() + QStringLiteral("/store/") + store;
     QCoro::Task<QStringList> listing = fileTask([folder] { return blobKeysIn(folder); });
     co_return co_await std::move(listing);
 }
@@ -299,7 +298,7 @@ qint64 OfflineStore::weatherBytes() const
 QCoro::Task<> OfflineStore::refreshUsage()
 {
     const QPointer<OfflineStore> self(this);
-    const QString root = m_root;
+    const QString root = this->root();
     QCoro::Task<std::map<QString, qint64>> measuring = fileTask([root] { return measureStores(root); });
     std::map<QString, qint64> usage = co_await std::move(measuring);
     // Work queued before this count has been accounted for already; what comes after adds to it.
@@ -310,7 +309,7 @@ QCoro::Task<> OfflineStore::refreshUsage()
 QCoro::Task<> OfflineStore::wipeWeather()
 {
     const QPointer<OfflineStore> self(this);
-    const QString root = m_root;
+    const QString root = this->root();
     QCoro::Task<std::map<QString, qint64>> wiping = fileTask([root] {
         for (const QString &store : storeNames())
             QDir(root + QStringLiteral("/store/") + store).removeRecursively(); // what resists stays: nothing to report

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "Core/AtomicFile.h"
-#include "Core/PoolWork.h"
+#include "Core/StorageRoot.h"
 #include "Engine/EngineReply.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <QtCore/QThreadPool>
 #include <QtCore/QVariantMap>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "Core/JSONValue.h"
@@ -26,8 +26,8 @@ struct EngineRequest;
  * first JSON line and then its bytes, so data and labels change together or not at all.
  * Files are 0600 in 0700 folders. Main thread only; reads, writes, listings and removals (the
  * page's requests among them), the usage count, the wipe and the free space do their file work
- * on a thread of the store's own, one at a time in the order they came, and come back to the
- * main thread with the result.
+ * on the storage root's file thread (Core/StorageRoot), one at a time in the order they came,
+ * and come back to the main thread with the result.
  */
 class OfflineStore : public QObject
 {
@@ -51,8 +51,10 @@ public:
     /** Replaces a file at once with what the filler writes (write, sync, rename, sync the folder); false when nothing changed. */
     using FileWriter = std::function<bool(const QString &path, const AtomicFile::Filler &fill)>;
 
-    /** `root` is the storage root; the program's is "Offline" under the user's data folder. */
+    /** Over a storage root of its own at `root` (tests). */
     explicit OfflineStore(QString root, QObject *parent = nullptr);
+    /** Over `storage`, whose file thread it shares with the other stores of the root. */
+    explicit OfflineStore(StorageRoot &storage, QObject *parent = nullptr);
     /** Tests make writes fail with their own writer; the store's is AtomicFile::write. Called on the file thread. */
     void setFileWriter(FileWriter writer) { m_writeFile = std::move(writer); }
 
@@ -61,29 +63,22 @@ public:
     /** The store names the page may address: "meta", "blobs", "grids". */
     [[nodiscard]] static QStringList storeNames();
 
-    [[nodiscard]] QString root() const { return m_root; }
-    /**
-     * The path of the folder `relative` ("charts", "charts/files") under the root. Nothing is
-     * created here: the file work that writes there makes its folders (AtomicFile::makeFolder).
-     */
-    [[nodiscard]] QString directory(const QString &relative) const;
-    /**
-     * Runs `work` on the store's file thread, after the file work asked before it; the future
-     * gives its result. Other stores of the storage root do their file work here too.
-     */
+    /** The storage root the store keeps its blobs under, with its file thread. */
+    [[nodiscard]] StorageRoot &storage() const { return *m_storage; }
+    [[nodiscard]] QString root() const { return m_storage->root(); }
+    /** StorageRoot::directory. */
+    [[nodiscard]] QString directory(const QString &relative) const { return m_storage->directory(relative); }
+    /** StorageRoot::onFileThread. */
     template<typename Work>
     [[nodiscard]] auto onFileThread(Work work) const
     {
-        return PoolWork::start(std::move(work), &m_fileWork);
+        return m_storage->onFileThread(std::move(work));
     }
-    /**
-     * The same file work awaited: the task ends with its result, or throws what `work` threw.
-     * Keep the task in a local before awaiting it.
-     */
+    /** StorageRoot::fileTask. */
     template<typename Work>
     [[nodiscard]] auto fileTask(Work work) const
     {
-        return PoolWork::run(std::move(work), &m_fileWork);
+        return m_storage->fileTask(std::move(work));
     }
     /** Bytes of every file under `folder`, recursively; 0 when it cannot be read. */
     [[nodiscard]] static qint64 size(const QString &folder);
@@ -133,10 +128,10 @@ private:
     /** Takes a blob's old data size off the usage of `store` and adds `newSize`. */
     void accountFor(const QString &store, qint64 oldSize, qint64 newSize);
 
-    QString m_root;
     FileWriter m_writeFile;
     std::map<QString, qint64> m_usage;
     std::optional<qint64> m_lastFreeSpace;
-    /** One thread: the store's file work runs in the order it was asked. */
-    mutable QThreadPool m_fileWork;
+    StorageRoot *m_storage;
+    /** A root of its own, last so that its destruction waits for the file work first. */
+    std::unique_ptr<StorageRoot> m_ownStorage;
 };

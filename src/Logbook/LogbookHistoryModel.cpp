@@ -4,7 +4,7 @@
 #include "Core/AtomicFile.h"
 #include "Core/JSONDecode.h"
 #include "Core/PoolWork.h"
-#include "Engine/OfflineStore.h"
+#include "Core/StorageRoot.h"
 #include "Logbook/LogbookAnalysis.h"
 #include "Logbook/LogbookStore.h"
 
@@ -55,7 +55,7 @@ QCoro::Task<std::optional<HistoryPoints>> readHistoryCopy(QString file)
 LogbookHistoryModel::LogbookHistoryModel(LogbookOuting outing, QObject *parent)
     : LogbookHistoryModel(std::move(outing),
                           Services{APIClient::shared(), LogbookStore::shared(),
-                                   OfflineStore::shared().root() + QStringLiteral("/logbook")},
+                                   StorageRoot::shared().root() + QStringLiteral("/logbook")},
                           parent)
 {
 }

@@ -3,7 +3,7 @@
 #include "Core/APIClient.h"
 #include "Core/APIError.h"
 #include "Core/JSONEncode.h"
-#include "Engine/OfflineStore.h"
+#include "Core/StorageRoot.h"
 #include "Logbook/LogbookAPI.h"
 #include "Logbook/LogbookExport.h"
 #include "Logbook/LogbookOutbox.h"
@@ -78,7 +78,7 @@ QCoro::Task<> writeJournalCache(QString path, QByteArray bytes)
 LogbookJournalModel::LogbookJournalModel(LogbookOuting outing, QObject *parent)
     : LogbookJournalModel(std::move(outing),
                           Services{APIClient::shared(), LogbookOutbox::shared(), LogbookStore::shared(), Clock::shared(),
-                                   OfflineStore::shared().root() + QStringLiteral("/logbook")},
+                                   StorageRoot::shared().root() + QStringLiteral("/logbook")},
                           parent)
 {
 }
@@ -435,7 +435,7 @@ LogbookJournalModel::exportPDF(LogbookVoyageSheet sheet, std::vector<LogbookTrac
     report(LogbookExport::kMappingText);
     const LogbookJournal journal = *m_journal;
     LogbookMapImage::Services map = services.map.value_or(LogbookMapImage::Services{
-        &m_services.client, OfflineStore::shared().directory(LogbookMapImage::kCacheFolderName),
+        &m_services.client, StorageRoot::shared().directory(LogbookMapImage::kCacheFolderName),
         LogbookTileSource::current()});
     std::optional<LogbookMapImage::Rendered> rendered;
     try {

@@ -4,7 +4,7 @@
 #include "Core/AppConfig.h"
 #include "Core/AtomicFile.h"
 #include "Core/PoolWork.h"
-#include "Engine/OfflineStore.h"
+#include "Core/StorageRoot.h"
 #include "Logbook/LogbookCG.h"
 
 #include <QtCore/QBuffer>
@@ -165,7 +165,7 @@ QString LogbookMapImage::Tile::cacheName() const
 
 LogbookMapImage::Services LogbookMapImage::programServices()
 {
-    return {&APIClient::shared(), OfflineStore::shared().directory(kCacheFolderName), LogbookTileSource::current()};
+    return {&APIClient::shared(), StorageRoot::shared().directory(kCacheFolderName), LogbookTileSource::current()};
 }
 
 double LogbookMapImage::worldX(double lng, int z)

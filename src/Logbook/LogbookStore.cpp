@@ -4,7 +4,7 @@
 #include "Core/Async.h"
 #include "Core/JSONEncode.h"
 #include "Core/PoolWork.h"
-#include "Engine/OfflineStore.h"
+#include "Core/StorageRoot.h"
 #include "Logbook/LogbookAPI.h"
 #include "Logbook/LogbookRules.h"
 #include "Shared/CacheFile.h"
@@ -116,7 +116,7 @@ LogbookStore::LogbookStore(Services services, QObject *parent)
 LogbookStore &LogbookStore::shared()
 {
     static auto *instance = new LogbookStore(Services{APIClient::shared(), Clock::shared(), PreferencesStore::shared(),
-                                                      OfflineStore::shared().root() + QStringLiteral("/logbook")});
+                                                      StorageRoot::shared().root() + QStringLiteral("/logbook")});
     return *instance;
 }
 

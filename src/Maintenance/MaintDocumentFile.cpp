@@ -46,14 +46,16 @@ QCoro::Task<Read> load(QString path, QThreadPool *pool)
 
 void read(QString path, QThreadPool &pool, QObject *context, std::function<void(Read)> done)
 {
-    pool.start([path = std::move(path), guard = QPointer<QObject>(context), done = std::move(done)]() mutable {
-        Read outcome = read(path);
-        if (!guard)
-            return;
-        QMetaObject::invokeMethod(
-            guard.data(), [outcome = std::move(outcome), done = std::move(done)]() mutable { done(std::move(outcome)); },
-            Qt::QueuedConnection);
-    });
+    PoolWork::start(
+        [path = std::move(path), guard = QPointer<QObject>(context), done = std::move(done)]() mutable {
+            Read outcome = read(path);
+            if (!guard)
+                return;
+            QMetaObject::invokeMethod(
+                guard.data(), [outcome = std::move(outcome), done = std::move(done)]() mutable { done(std::move(outcome)); },
+                Qt::QueuedConnection);
+        },
+        &pool);
 }
 
 } // namespace MaintDocumentFile

@@ -5,7 +5,7 @@
 #include "Core/JSONDecode.h"
 #include "Core/JSONEncode.h"
 #include "Core/JSONWriter.h"
-#include "Engine/OfflineStore.h"
+#include "Core/StorageRoot.h"
 #include "Maintenance/MaintLogic.h"
 #include "Maintenance/MaintVocabulary.h"
 #include "Shared/CacheFile.h"
@@ -81,11 +81,11 @@ QCoro::Task<> maintAwaitWrite(QFuture<AtomicFile::WriteError> writing, std::func
 
 } // namespace
 
-MaintStore::MaintStore(APIClient &api, Clock &clock, OfflineStore &offline, QObject *parent)
+MaintStore::MaintStore(APIClient &api, Clock &clock, StorageRoot &storage, QObject *parent)
     : QObject(parent)
     , m_api(api)
     , m_clock(clock)
-    , m_offline(offline)
+    , m_storage(storage)
     , m_writeFile([](const QString &path, const QByteArray &bytes, AtomicFile::WriteError *error) {
         return AtomicFile::write(path, bytes, error);
     })
@@ -102,7 +102,7 @@ MaintStore::~MaintStore()
 MaintStore &MaintStore::shared()
 {
     static MaintStore *instance = [] {
-        auto *created = new MaintStore(APIClient::shared(), Clock::shared(), OfflineStore::shared());
+        auto *created = new MaintStore(APIClient::shared(), Clock::shared(), StorageRoot::shared());
         QPointer<MaintStore> weak(created);
         AuthStore::shared().onReset([weak] {
             if (weak)
@@ -121,7 +121,7 @@ const MaintSnapshot &MaintStore::data() const
 
 QString MaintStore::cachePath(const QString &vesselId) const
 {
-    return m_offline.directory(kMaintCacheFolder) + u'/' + CacheFile::safeName(vesselId) + u".json"_s;
+    return m_storage.directory(kMaintCacheFolder) + u'/' + CacheFile::safeName(vesselId) + u".json"_s;
 }
 
 namespace {
@@ -403,7 +403,7 @@ QCoro::Task<> MaintStore::loadCache(QString vesselId, Generation::Ticket ticket)
 {
     const QPointer<MaintStore> self(this);
     const QString path = cachePath(vesselId);
-    QFuture<MaintCacheRead> reading = m_offline.onFileThread([path] {
+    QFuture<MaintCacheRead> reading = m_storage.onFileThread([path] {
         MaintCacheRead read;
         const QFileInfo info(path);
         if (!info.isFile())
@@ -499,14 +499,14 @@ void MaintStore::persist()
 {
     if (!m_vesselId || !m_snapshot)
         return;
-    const QString folder = m_offline.directory(kMaintCacheFolder);
+    const QString folder = m_storage.directory(kMaintCacheFolder);
     const QString path = cachePath(*m_vesselId);
     // The copy shares its texts with the log held; encoding and writing happen on the file thread.
     auto log = std::make_shared<const MaintSnapshot>(*m_snapshot);
     const FileWriter writer = m_writeFile;
     const quint64 order = ++m_persistCount;
     const Generation::Ticket ticket = m_generation.ticket();
-    QFuture<AtomicFile::WriteError> writing = m_offline.onFileThread([folder, path, log, writer] {
+    QFuture<AtomicFile::WriteError> writing = m_storage.onFileThread([folder, path, log, writer] {
         AtomicFile::WriteError error = AtomicFile::WriteError::Failed;
         if (!AtomicFile::makeFolder(folder))
             return error;

@@ -21,7 +21,7 @@
 #include <optional>
 #include <vector>
 
-class OfflineStore;
+class StorageRoot;
 
 /**
  * The maintenance log of the selected vessel, the one way the program reads or changes it.
@@ -58,7 +58,7 @@ public:
     /** Replaces a file with the bytes given (AtomicFile::write unless a test hands another). File thread. */
     using FileWriter = std::function<bool(const QString &path, const QByteArray &bytes, AtomicFile::WriteError *error)>;
 
-    MaintStore(APIClient &api, Clock &clock, OfflineStore &offline, QObject *parent = nullptr);
+    MaintStore(APIClient &api, Clock &clock, StorageRoot &storage, QObject *parent = nullptr);
     ~MaintStore() override;
 
     /** The program's store; forgets its vessel at every sign-out and vessel switch. */
@@ -191,7 +191,7 @@ private:
 
     APIClient &m_api;
     Clock &m_clock;
-    OfflineStore &m_offline;
+    StorageRoot &m_storage;
     FileWriter m_writeFile;
     Generation m_generation;
     std::map<quint64, CancelToken> m_calls;

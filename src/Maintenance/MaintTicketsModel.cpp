@@ -153,11 +153,11 @@ QVariant MaintTicketListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QVariantList MaintTicketListModel::sortOptions()
+QList<MaintSortOption> MaintTicketListModel::sortOptions()
 {
-    QVariantList options;
+    QList<MaintSortOption> options;
     for (MaintTicketSort key : MaintVocabulary::allCases<MaintTicketSort>())
-        options.append(QVariantMap{{u"key"_s, MaintVocabulary::rawValue(key)}, {u"label"_s, MaintVocabulary::label(key)}});
+        options.append({.key = MaintVocabulary::rawValue(key), .label = MaintVocabulary::label(key)});
     return options;
 }
 

@@ -31,6 +31,22 @@ public:
     friend bool operator==(const MaintFilterChip &, const MaintFilterChip &) = default;
 };
 
+/** One choice of the tickets' sort menu. */
+struct MaintSortOption
+{
+    Q_GADGET
+    QML_VALUE_TYPE(maintSortOption)
+    /** The sort's wire word. */
+    Q_PROPERTY(QString key MEMBER key)
+    Q_PROPERTY(QString label MEMBER label)
+
+public:
+    QString key;
+    QString label;
+
+    friend bool operator==(const MaintSortOption &, const MaintSortOption &) = default;
+};
+
 /**
  * The tickets tab over the maintenance store: the tickets shown (status filter, search, sort),
  * the counts and indicators, and the one cell whose inline editor is open. The sort key and
@@ -47,7 +63,7 @@ class MaintTicketListModel : public QAbstractListModel
     Q_PROPERTY(QString sort READ sort NOTIFY sortChanged)
     Q_PROPERTY(bool ascending READ ascending NOTIFY sortChanged)
     Q_PROPERTY(QString sortLabel READ sortLabel NOTIFY sortChanged)
-    Q_PROPERTY(QVariantList sortOptions READ sortOptions CONSTANT)
+    Q_PROPERTY(QList<MaintSortOption> sortOptions READ sortOptions CONSTANT)
     /** "all" or a status's wire word. */
     Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
@@ -105,7 +121,7 @@ public:
     [[nodiscard]] QString sort() const { return MaintVocabulary::rawValue(m_sort); }
     [[nodiscard]] bool ascending() const { return m_ascending; }
     [[nodiscard]] QString sortLabel() const { return MaintVocabulary::label(m_sort); }
-    [[nodiscard]] static QVariantList sortOptions();
+    [[nodiscard]] static QList<MaintSortOption> sortOptions();
     [[nodiscard]] QString filter() const;
     void setFilter(const QString &key);
     [[nodiscard]] QString query() const { return m_query; }

@@ -1,5 +1,7 @@
 #include "Navigation/NavStatusBanners.h"
 
+#include "Core/Fmt.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -24,14 +26,7 @@ QString aisAge(const std::optional<qint64> &dateMs, qint64 nowMs)
 {
     if (!dateMs)
         return u"aucune position reçue"_s;
-    const qint64 age = std::max<qint64>(0, (nowMs - *dateMs) / 1000);
-    if (age < 60)
-        return u"il y a %1 s"_s.arg(age);
-    if (age < 3600)
-        return u"il y a %1 min"_s.arg(age / 60);
-    if (age < 86400)
-        return u"il y a %1 h"_s.arg(age / 3600);
-    return u"il y a %1 j"_s.arg(age / 86400);
+    return *Fmt::age((nowMs - *dateMs) / 1000, {.justNowUpTo = -1, .units = Fmt::AgeUnits::Days});
 }
 
 namespace {

@@ -38,7 +38,7 @@
 
 class APIClient;
 class BoatDataStore;
-class OfflineStore;
+class StorageRoot;
 class ChartStore;
 class Clock;
 class MobTargetStore;
@@ -202,7 +202,8 @@ public:
         MobTargetStore *mob = nullptr;
         // The trace and the replay.
         APIClient *api = nullptr;
-        OfflineStore *offline = nullptr;
+        /** The storage root the trace keeps its cached copy under. */
+        StorageRoot *storage = nullptr;
         /** Writes the trace's cached copy off the main thread; the model's own single thread when none is given. */
         QThreadPool *fileWork = nullptr;
         // The server's services and the chart terms.
@@ -825,10 +826,10 @@ private:
     void setReplayError(const QString &text);
     [[nodiscard]] APIClient &api() const;
     [[nodiscard]] PreferencesStore &preferences() const;
-    [[nodiscard]] OfflineStore &offline() const;
+    [[nodiscard]] StorageRoot &storage() const;
     APIClient *m_api = nullptr;
     PreferencesStore *m_preferences = nullptr;
-    OfflineStore *m_offline = nullptr;
+    StorageRoot *m_storage = nullptr;
     std::unique_ptr<QThreadPool> m_ownFileWork;
     QThreadPool *m_fileWork;
     bool m_traceLoading = false;

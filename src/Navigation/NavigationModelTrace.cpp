@@ -6,9 +6,10 @@
 
 #include "Core/APIClient.h"
 #include "Core/APIError.h"
+#include "Core/Async.h"
 #include "Core/AtomicFile.h"
 #include "Core/Clock.h"
-#include "Engine/OfflineStore.h"
+#include "Core/StorageRoot.h"
 #include "Navigation/NavTrace.h"
 #include "Shared/CacheFile.h"
 #include "Shared/PreferencesStore.h"
@@ -27,9 +28,9 @@ PreferencesStore &NavigationModel::preferences() const
     return m_preferences ? *m_preferences : PreferencesStore::shared();
 }
 
-OfflineStore &NavigationModel::offline() const
+StorageRoot &NavigationModel::storage() const
 {
-    return m_offline ? *m_offline : OfflineStore::shared();
+    return m_storage ? *m_storage : StorageRoot::shared();
 }
 
 QCoro::Task<> NavigationModel::loadTrace()
@@ -45,7 +46,7 @@ QCoro::Task<> NavigationModel::loadTrace()
     const PreferencesStore::Settings &settings = preferences().settings();
     const auto minutes = settings.find(QStringLiteral("traceHistoryMinutes"));
     const NavTrace::Window window = NavTrace::window(minutes == settings.end() ? nullptr : &minutes->second, now, source);
-    const QString cache = NavTrace::cachePath(offline().directory(QStringLiteral("navigation")), vesselId);
+    const QString cache = NavTrace::cachePath(storage().directory(QStringLiteral("navigation")), vesselId);
 
     std::optional<std::vector<TelemetryPoint>> samples;
     try {

@@ -2,6 +2,7 @@
 
 #include "Offline/Gzip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 

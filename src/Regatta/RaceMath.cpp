@@ -3,6 +3,7 @@
 #include "Core/Angle.h"
 #include "Core/Fmt.h"
 #include "Core/HslColor.h"
+#include "Navigation/NavMath.h"
 
 #include <QtCore/QHash>
 
@@ -287,12 +288,5 @@ QString RaceMath::time(double epochMs)
 
 double RaceMath::distanceNm(RacePoint from, RacePoint to)
 {
-    constexpr double kEarthRadiusM = 6'371'008.8;
-    constexpr double kMetresPerNm = 1'852;
-    constexpr double kRadian = M_PI / 180;
-    const double dLat = (to.lat - from.lat) * kRadian;
-    const double dLng = (to.lng - from.lng) * kRadian;
-    const double h = std::sin(dLat / 2) * std::sin(dLat / 2)
-                     + std::cos(from.lat * kRadian) * std::cos(to.lat * kRadian) * std::sin(dLng / 2) * std::sin(dLng / 2);
-    return 2 * kEarthRadiusM * std::asin(std::min(1.0, std::sqrt(h))) / kMetresPerNm;
+    return NavMath::haversine(from.lat, from.lng, to.lat, to.lng, NavMath::kEarthRadiusNm);
 }

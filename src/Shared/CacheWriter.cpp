@@ -1,5 +1,7 @@
 #include "Shared/CacheWriter.h"
 
+#include "Core/PoolWork.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
@@ -115,10 +117,12 @@ void CacheWriter::enqueue(const QString &path, std::optional<QByteArray> bytes, 
         ++m_state->open[path];
     }
     // The writer outlives its jobs: its destruction waits for them before it goes.
-    m_pool.start([state = m_state, this] {
-        (void)state->runNext();
-        QMetaObject::invokeMethod(this, &CacheWriter::deliver, Qt::QueuedConnection);
-    });
+    PoolWork::start(
+        [state = m_state, this] {
+            (void)state->runNext();
+            QMetaObject::invokeMethod(this, &CacheWriter::deliver, Qt::QueuedConnection);
+        },
+        &m_pool);
 }
 
 std::optional<QByteArray> CacheWriter::read(const QString &path)

@@ -23,13 +23,8 @@ QString ReadingAge::ago(double seconds, qint64 epochMs)
 {
     // A clock stepped back puts the moment in the future: it then reads as just now.
     const double truncated = std::isfinite(seconds) ? std::trunc(seconds) : 0;
-    if (truncated <= 1)
-        return u"à l’instant"_s;
-    if (truncated <= 59)
-        return u"il y a %1 s"_s.arg(qint64(truncated));
-    if (truncated <= 3599)
-        return u"il y a %1 min"_s.arg(qint64(truncated) / 60);
-    return Fmt::dateTime(epochMs);
+    return Fmt::age(qint64(truncated), {.justNowUpTo = 1, .units = Fmt::AgeUnits::Minutes, .justNow = u"à l’instant"})
+        .value_or(Fmt::dateTime(epochMs));
 }
 
 std::optional<QString> ReadingAge::staleText(std::optional<qint64> measuredMs, qint64 nowMs)

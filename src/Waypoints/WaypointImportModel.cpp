@@ -1,6 +1,7 @@
 #include "Waypoints/WaypointImportModel.h"
 
 #include "Core/Fmt.h"
+#include "Core/PoolWork.h"
 
 #include "Shared/NavDataStore.h"
 #include "Waypoints/ImportError.h"
@@ -11,7 +12,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
-#include <QtCore/QThreadPool>
 #include <QtCore/QVariantMap>
 
 namespace {
@@ -35,7 +35,7 @@ WaypointImportModel::WaypointImportModel(NavDataStore &store, QObject *parent)
     , m_reader([](const QString &path, const WaypointFileReader::Progress &progress, std::stop_token stop) {
         return WaypointFileReader::extract(path, progress, std::move(stop));
     })
-    , m_runner([](std::function<void()> job) { QThreadPool::globalInstance()->start(std::move(job)); })
+    , m_runner([](std::function<void()> job) { PoolWork::start(std::move(job)); })
 {
     m_rows.setLibrary(m_store.library().waypoints);
     connect(&m_store, &NavDataStore::libraryChanged, this, [this] {

@@ -8,6 +8,8 @@
 #include "Dashboard/DashboardStore.h"
 #include "Dashboard/DashboardViewRows.h"
 #include "Dashboard/InstrumentSheets.h"
+#include "Design/Color.h"
+#include "Design/PLPalette.h"
 #include "Kpis/KpiMath.h"
 
 #include "DashboardScreenScene.h"
@@ -233,12 +235,16 @@ TEST_P(InstrumentSheetsViewTest, RecoloursAValueTileAndChangesItsKpi)
     m_scene.settle();
     EXPECT_TRUE(m_scene.text(u"settingsTitle"_s).startsWith(u"Valeur · "_s));
 
-    // Each swatch is filled for the theme preference, the stored text being the grid's.
+    // Each swatch is filled for the theme preference, the stored text being the grid's; at
+    // night in the palette's night red, white and black included.
     const bool dark = GetParam().preference != ThemeStore::Preference::Light;
+    const PLPalette palette = PLPalette::resolve(GetParam().theme);
     for (const char *color : {"#be185d", "#000000", "#ffffff", "#0f766e"}) {
         QQuickItem *fill = m_scene.item(u"swatchFill"_s, m_scene.item(u"swatch-"_s + QLatin1StringView(color)));
         ASSERT_NE(fill, nullptr) << color;
-        EXPECT_EQ(fill->property("color").value<QColor>(), QColor(KpiMath::readableColor(QLatin1StringView(color), dark)))
+        const QColor readable = Color::fromHex(KpiMath::readableColor(QLatin1StringView(color), dark));
+        EXPECT_EQ(fill->property("color").value<QColor>(),
+                  GetParam().theme == PLPalette::Theme::NightRed ? palette.nightOf(readable) : readable)
             << color;
     }
     m_scene.click(m_scene.item(u"swatch-#be185d"_s));

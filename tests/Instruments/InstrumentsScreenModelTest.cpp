@@ -8,6 +8,7 @@
 #include "Account/AuthStore.h"
 #include "Core/AppConfig.h"
 #include "Core/Keychain.h"
+#include "Design/PLTone.h"
 #include "Instruments/InstrumentsScreenModel.h"
 #include "Kpis/KpiEngine.h"
 #include "Kpis/KpiHistory.h"

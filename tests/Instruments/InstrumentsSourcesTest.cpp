@@ -3,6 +3,7 @@
 
 #include "InstrumentsScreenFixture.h"
 
+#include "Design/PLTone.h"
 #include "Instruments/LocationSettings.h"
 #include "NMEA/GPS/NMEASourcePreferences.h"
 #include "NMEA/Model/NMEAGatewayPreset.h"

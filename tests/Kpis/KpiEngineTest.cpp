@@ -415,6 +415,7 @@ INSTANTIATE_TEST_SUITE_P(KpiEngine, KpiEngineHeadingTest, ::testing::Values(
 // The history's version tells readers when what they read of the older samples still holds.
 TEST_F(KpiEngineStoresTest, TheHistoryKeepsItsVersionWhileItOnlyGrows)
 {
+    using namespace std::chrono_literals;
     TelemetryPoint point = {};
     point.lat = 47.75;
     point.lng = -3.95;

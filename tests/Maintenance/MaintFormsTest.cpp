@@ -7,7 +7,7 @@
 
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
-#include "Engine/OfflineStore.h"
+#include "Core/StorageRoot.h"
 #include "Maintenance/MaintStore.h"
 #include "Support/DevServer.h"
 #include "Support/TestAsync.h"
@@ -85,7 +85,7 @@ protected:
     DevServer server;
     QTemporaryDir folder;
     APIClient api;
-    OfflineStore offline{folder.filePath(u"offline"_s)};
+    StorageRoot offline{folder.filePath(u"offline"_s)};
     MaintStore store{api, time.clock(), offline};
 };
 

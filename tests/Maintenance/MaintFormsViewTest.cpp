@@ -10,7 +10,7 @@
 #include "Core/AppConfig.h"
 #include "Design/PLPalette.h"
 #include "Design/Theme.h"
-#include "Engine/OfflineStore.h"
+#include "Core/StorageRoot.h"
 #include "Maintenance/MaintStore.h"
 #include "Support/Contrast.h"
 #include "Support/DevServer.h"
@@ -95,7 +95,7 @@ protected:
     DevServer m_server;
     QTemporaryDir m_folder;
     APIClient m_api;
-    OfflineStore m_offline{m_folder.filePath(u"offline"_s)};
+    StorageRoot m_offline{m_folder.filePath(u"offline"_s)};
     MaintStore m_store{m_api, m_time.clock(), m_offline};
     std::vector<std::unique_ptr<QObject>> m_forms;
 };

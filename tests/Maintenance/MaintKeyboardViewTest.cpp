@@ -9,7 +9,7 @@
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
 #include "Core/NetworkMonitor.h"
-#include "Engine/OfflineStore.h"
+#include "Core/StorageRoot.h"
 #include "Maintenance/MaintAPI.h"
 #include "Maintenance/MaintStore.h"
 #include "Maintenance/MaintTicketsModel.h"
@@ -131,7 +131,7 @@ protected:
     DevServer m_server;
     QTemporaryDir m_folder;
     APIClient m_api;
-    OfflineStore m_offline{m_folder.filePath(u"offline"_s)};
+    StorageRoot m_offline{m_folder.filePath(u"offline"_s)};
     MaintStore m_store{m_api, m_time.clock(), m_offline};
     PLUser m_user;
     std::unique_ptr<MaintScreenModel> m_screen;

@@ -8,7 +8,7 @@
 #include "../Support/KillDriverMain.h"
 
 #include "Core/APIClient.h"
-#include "Engine/OfflineStore.h"
+#include "Core/StorageRoot.h"
 #include "Maintenance/MaintStore.h"
 
 namespace {
@@ -17,7 +17,7 @@ QCoro::Task<> saveForever(QStringList arguments, QString password)
 {
     APIClient client(Clock::shared());
     const PLUser user = co_await client.login(arguments[2], password);
-    OfflineStore offline(arguments[3]);
+    StorageRoot offline(arguments[3]);
     MaintStore store(client, Clock::shared(), offline);
     co_await store.load(user.vessels.at(0).id);
     const QString note(3'000, u'n'); // within the server's limit for a text

@@ -6,7 +6,7 @@
 
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
-#include "Engine/OfflineStore.h"
+#include "Core/StorageRoot.h"
 #include "Maintenance/MaintAPI.h"
 #include "Maintenance/MaintStore.h"
 #include "Support/DevServer.h"
@@ -128,7 +128,7 @@ TEST_F(MaintPreviewTest, TheDemoInvoicesPdfIsDrawn)
     ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));
     APIClient api;
     const PLUser user = TestAsync::await(api.login(server.demoEmail(), server.demoPassword()));
-    OfflineStore offline(m_folder.filePath(u"offline"_s));
+    StorageRoot offline(m_folder.filePath(u"offline"_s));
     MaintStore store(api, Clock::shared(), offline);
     TestAsync::await(store.load(user.vessels.at(0).id));
     QString link;

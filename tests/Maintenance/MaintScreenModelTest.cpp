@@ -7,7 +7,7 @@
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
 #include "Core/NetworkMonitor.h"
-#include "Engine/OfflineStore.h"
+#include "Core/StorageRoot.h"
 #include "Maintenance/MaintAPI.h"
 #include "Maintenance/MaintForms.h"
 #include "Maintenance/MaintStore.h"
@@ -66,7 +66,7 @@ protected:
     DevServer server;
     QTemporaryDir folder;
     APIClient api;
-    OfflineStore offline{folder.filePath(u"offline"_s)};
+    StorageRoot offline{folder.filePath(u"offline"_s)};
     MaintStore store{api, time.clock(), offline};
     PLUser user;
     bool signedIn = true;

@@ -9,7 +9,7 @@
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
 #include "Core/JSONDecode.h"
-#include "Engine/OfflineStore.h"
+#include "Core/StorageRoot.h"
 #include "Maintenance/MaintVocabulary.h"
 #include "Shared/CacheFile.h"
 
@@ -65,9 +65,9 @@ QByteArray maintLogJson(const QByteArray &tickets)
 }
 
 /** Lets the file thread finish what it was asked, and its results come back. */
-void maintSettle(OfflineStore &offline)
+void maintSettle(StorageRoot &offline)
 {
-    TestAsync::await([](OfflineStore &store) -> QCoro::Task<> {
+    TestAsync::await([](StorageRoot &store) -> QCoro::Task<> {
         QFuture<int> done = store.onFileThread([] { return 0; });
         co_await done;
     }(offline));
@@ -113,7 +113,7 @@ protected:
     ScriptedHttpServer server{time.clock()};
     QTemporaryDir folder;
     APIClient api;
-    OfflineStore offline{folder.filePath(u"offline"_s)};
+    StorageRoot offline{folder.filePath(u"offline"_s)};
     MaintStore store{api, time.clock(), offline};
 };
 
@@ -147,7 +147,7 @@ protected:
     DevServer server;
     QTemporaryDir folder;
     APIClient api;
-    OfflineStore offline{folder.filePath(u"offline"_s)};
+    StorageRoot offline{folder.filePath(u"offline"_s)};
     MaintStore store{api, time.clock(), offline};
     QString demoVessel;
     QString emptyVessel;
@@ -664,7 +664,7 @@ TEST_F(MaintScriptedTest, InterventionsAndInvoicesSendWhatTheirKindNeeds)
 TEST_F(MaintServerStoreTest, AKillDuringACacheWriteLeavesTheOldCacheReadable)
 {
     QTemporaryDir root;
-    OfflineStore rootStore(root.path());
+    StorageRoot rootStore(root.path());
     MaintStore first(api, time.clock(), rootStore);
     TestAsync::await(first.load(demoVessel));
     maintSettle(rootStore);

@@ -6,7 +6,7 @@
 
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
-#include "Engine/OfflineStore.h"
+#include "Core/StorageRoot.h"
 #include "Maintenance/MaintFormat.h"
 #include "Maintenance/MaintStore.h"
 #include "Shared/CacheFile.h"
@@ -65,7 +65,7 @@ protected:
     TestAsync::VirtualTime m_time{kMaintTicketsModelNow};
     QTemporaryDir m_folder;
     APIClient m_api;
-    OfflineStore m_offline{m_folder.filePath(u"offline"_s)};
+    StorageRoot m_offline{m_folder.filePath(u"offline"_s)};
     MaintStore m_store{m_api, m_time.clock(), m_offline};
     MaintTicketListModel m_model{m_store, m_time.clock()};
 };

@@ -48,7 +48,7 @@ protected:
     }
     QQuickItem *open(const QByteArray &view, QSize size)
     {
-        return m_scene.open("import QtQuick\nimport PelorinLink.Design\nimport PelorinLink.Navigation\n"
+        return m_scene.open("import QtQuick\nimport PelorinLink.Design\nimport PelorinLink.Navigation\nimport PelorinLink.Navigation.Screen\n"
                             "Rectangle {\n  id: scene\n  property var model\n  color: Theme.palette.canvas\n"
                                 + view + "\n}",
                             size, {{u"model"_s, QVariant::fromValue<QObject *>(model.get())}});

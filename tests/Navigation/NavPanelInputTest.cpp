@@ -67,7 +67,7 @@ protected:
         m_model = std::make_unique<NavigationMapModel>(NavDataLayer::shared(), m_harness.services(*m_engine));
 
         QQmlComponent component(&m_qml);
-        component.setData("import QtQuick\nimport PelorinLink.Navigation\n"
+        component.setData("import QtQuick\nimport PelorinLink.Navigation\nimport PelorinLink.Navigation.Screen\n"
                           "NavigationScreen { property var injectedModel; model: injectedModel }",
                           QUrl(u"qrc:/NavPanelInputTest.qml"_s));
         m_screen.reset(qobject_cast<QQuickItem *>(

@@ -7,7 +7,7 @@
 #include "Core/AppConfig.h"
 #include "Core/AtomicFile.h"
 #include "Core/PoolWork.h"
-#include "Engine/OfflineStore.h"
+#include "Core/StorageRoot.h"
 #include "Navigation/NavTrace.h"
 #include "Shared/PreferencesStore.h"
 
@@ -50,7 +50,7 @@ struct TraceRig
         services.network = &harness.network;
         services.api = &client;
         services.preferences = &preferences;
-        services.offline = &offline;
+        services.storage = &offline;
         services.fileWork = fileWork;
         return std::make_unique<NavigationModel>(services);
     }
@@ -84,7 +84,7 @@ struct TraceRig
     APIClient client;
     QTemporaryDir folder;
     PreferencesStore preferences{client, Clock::shared(), folder.filePath(QStringLiteral("prefs"))};
-    OfflineStore offline{folder.filePath(QStringLiteral("offline"))};
+    StorageRoot offline{folder.filePath(QStringLiteral("offline"))};
     QThreadPool *fileWork = nullptr;
 };
 

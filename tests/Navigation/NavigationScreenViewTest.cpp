@@ -77,7 +77,7 @@ protected:
     void open(QSize size, const QByteArray &extra = {})
     {
         QQmlComponent component(&m_qml);
-        component.setData("import QtQuick\nimport PelorinLink.Navigation\nItem {\n"
+        component.setData("import QtQuick\nimport PelorinLink.Navigation\nimport PelorinLink.Navigation.Screen\nItem {\n"
                           "  property alias screen: screen\n"
                           "  property var injectedModel\n"
                           "  NavigationScreen { id: screen; model: injectedModel; anchors.fill: parent }\n"

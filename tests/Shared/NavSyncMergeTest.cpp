@@ -298,4 +298,45 @@ TEST(NavSyncMergeTest, RoutesKeepTheFortyNewestLocalFirstOnTies)
     EXPECT_EQ(shared.routes[0].name, u"mine"_s);
 }
 
+// The three-way merge of one element that stands in the base, by what each side did to its name:
+// the server's version comes in only where this device left the element as it was.
+struct ThreeWayCase
+{
+    std::string name;
+    std::optional<QString> base; // none: the element is not in the base
+    QString local;
+    QString remote;
+    QString kept;
+    friend void PrintTo(const ThreeWayCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ThreeWayTest : public ::testing::TestWithParam<ThreeWayCase> {};
+
+TEST_P(ThreeWayTest, TakesTheServersEditOnlyOverAnUntouchedLocalCopy)
+{
+    const ThreeWayCase &c = GetParam();
+    const std::optional<WaypointsSyncDocument> base =
+        c.base ? std::optional(document({waypoint(u"a"_s, *c.base)})) : std::optional(document({}));
+    const WaypointsSyncDocument merged =
+        NavSyncMerge::waypoints(document({waypoint(u"a"_s, c.local)}), document({waypoint(u"a"_s, c.remote)}), base);
+    ASSERT_EQ(ids(merged.library.waypoints), std::vector<QString>{u"a"_s});
+    EXPECT_EQ(merged.library.waypoints[0].name, c.kept);
+
+    NavigationRoutesSyncDocument baseRoutes;
+    if (c.base)
+        baseRoutes.routes = {route(u"r"_s, 5, *c.base)};
+    const NavigationRoutesSyncDocument routes = NavSyncMerge::routes({{route(u"r"_s, 5, c.local)}, {}},
+                                                                     {{route(u"r"_s, 5, c.remote)}, {}}, baseRoutes);
+    ASSERT_EQ(ids(routes.routes), std::vector<QString>{u"r"_s});
+    EXPECT_EQ(routes.routes[0].name, c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ThreeWayTest,
+    ::testing::Values(ThreeWayCase{"OnlyTheServerChangedIt", u"old"_s, u"old"_s, u"theirs"_s, u"theirs"_s},
+                      ThreeWayCase{"OnlyThisDeviceChangedIt", u"old"_s, u"mine"_s, u"old"_s, u"mine"_s},
+                      ThreeWayCase{"BothChangedItTheLocalEditStays", u"old"_s, u"mine"_s, u"theirs"_s, u"mine"_s},
+                      ThreeWayCase{"NotInTheBaseTheLocalCopyStays", std::nullopt, u"mine"_s, u"theirs"_s, u"mine"_s}),
+    [](const auto &info) { return info.param.name; });
+
 } // namespace

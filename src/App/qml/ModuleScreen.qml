@@ -8,6 +8,7 @@ import PelorinLink.Auth
 import PelorinLink.Logbook
 import PelorinLink.Maintenance
 import PelorinLink.Navigation
+import PelorinLink.Navigation.Screen
 import PelorinLink.Offline
 import PelorinLink.Performance
 import PelorinLink.NMEA.UI

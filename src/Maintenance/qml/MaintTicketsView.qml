@@ -113,11 +113,12 @@ ColumnLayout {
                 Instantiator {
                     model: root.tickets.sortOptions
                     delegate: MenuItem {
-                        required property var modelData
-                        text: modelData.label
+                        id: sortItem
+                        required property maintSortOption modelData
+                        text: sortItem.modelData.label
                         exclusive: true
-                        checked: modelData.key === root.tickets.sort
-                        onTriggered: root.tickets.select(modelData.key)
+                        checked: sortItem.modelData.key === root.tickets.sort
+                        onTriggered: root.tickets.select(sortItem.modelData.key)
                     }
                     onObjectAdded: (index, object) => sortMenu.insertItem(index, object)
                     onObjectRemoved: (index, object) => sortMenu.removeItem(object)

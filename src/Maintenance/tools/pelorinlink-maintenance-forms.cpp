@@ -7,7 +7,7 @@
 #include "Core/Async.h"
 #include "Core/Clock.h"
 #include "Design/ThemeStore.h"
-#include "Engine/OfflineStore.h"
+#include "Core/StorageRoot.h"
 #include "Maintenance/MaintForms.h"
 #include "Maintenance/MaintStore.h"
 #include "Shared/CacheFile.h"
@@ -98,7 +98,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir folder;
     APIClient api;
-    OfflineStore offline(folder.filePath(u"offline"_s));
+    StorageRoot offline(folder.filePath(u"offline"_s));
     MaintStore store(api, Clock::shared(), offline);
     MaintSnapshot sample;
     sample.tickets = {formsToolTicket()};

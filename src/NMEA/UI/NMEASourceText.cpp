@@ -56,10 +56,8 @@ QString lastMessage(std::optional<double> ageSeconds)
 {
     if (!ageSeconds)
         return u"En attente de données…"_s;
-    const auto age = qint64(*ageSeconds); // toward zero
-    if (age > 1)
-        return u"Dernière trame : il y a "_s + QString::number(age) + u" s"_s;
-    return u"Dernière trame : à l'instant"_s;
+    // toward zero
+    return u"Dernière trame : "_s + *Fmt::age(qint64(*ageSeconds), {.justNowUpTo = 1, .units = Fmt::AgeUnits::Seconds});
 }
 
 QString fileStamp(qint64 epochMs)

@@ -23,7 +23,7 @@ namespace NMEASourceText {
 /** The id of the first TCP source, the recommended one; none without a TCP source. */
 [[nodiscard]] std::optional<QString> recommendedId(const std::vector<NMEASourceCandidate> &results);
 
-/** "12 msg/s · 0.8 KB/s": the byte rate in KB/s with one decimal and a full stop. */
+/** "12 msg/s · 0,8 KB/s": the byte rate in KB/s with one decimal. */
 [[nodiscard]] QString consoleRates(int messagesPerSecond, int bytesPerSecond);
 /**
  * The age of the last sentence: "En attente de données…" without one, "Dernière trame : à

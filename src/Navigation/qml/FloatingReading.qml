@@ -28,6 +28,8 @@ Item {
     Accessible.name: [model.label, model.valueText, model.unitText].join(" ") + (model.old ? ", mesurée " + model.age : "")
     // an old value is drawn in the muted ink, with its age under it
     readonly property color ink: model.old ? Theme.palette.inkMuted : model.color
+    // the outline that keeps the figures read over the chart: the theme's own background
+    readonly property color halo: Qt.alpha(Theme.palette.canvas, 0.85)
     Accessible.description: qsTr("Glisser pour déplacer")
 
     FloatingReadingModel {
@@ -49,7 +51,7 @@ Item {
             font: Theme.ui(Math.max(model.typeSize * 0.28, 9), Font.DemiBold)
             color: root.ink
             style: Text.Outline
-            styleColor: Theme.dark ? Qt.rgba(0, 0, 0, 0.75) : Qt.rgba(1, 1, 1, 0.9)
+            styleColor: root.halo
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -62,7 +64,7 @@ Item {
                 font: Theme.mono(model.typeSize, Font.DemiBold)
                 color: root.ink
                 style: Text.Outline
-                styleColor: Theme.dark ? Qt.rgba(0, 0, 0, 0.75) : Qt.rgba(1, 1, 1, 0.9)
+                styleColor: root.halo
             }
             Text {
                 objectName: "readingUnit"
@@ -71,7 +73,7 @@ Item {
                 font: Theme.ui(Math.max(model.typeSize * 0.3, 9), Font.Medium)
                 color: root.ink
                 style: Text.Outline
-                styleColor: Theme.dark ? Qt.rgba(0, 0, 0, 0.75) : Qt.rgba(1, 1, 1, 0.9)
+                styleColor: root.halo
             }
         }
         Text {
@@ -82,7 +84,7 @@ Item {
             font: Theme.ui(Math.max(model.typeSize * 0.24, 9), Font.DemiBold)
             color: Theme.palette.inkMuted
             style: Text.Outline
-            styleColor: Theme.dark ? Qt.rgba(0, 0, 0, 0.75) : Qt.rgba(1, 1, 1, 0.9)
+            styleColor: root.halo
         }
     }
 

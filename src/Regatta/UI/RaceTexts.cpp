@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 /** The instant as whole milliseconds a date can hold, or none. */
-std::optional<qint64> wholeMs(double epochMs)
+std::optional<qint64> heldMs(double epochMs)
 {
     constexpr double kLimit = 8.64e15;
     if (!std::isfinite(epochMs) || std::fabs(epochMs) > kLimit)
@@ -71,13 +71,13 @@ QString RaceTexts::nextMark(const std::optional<RegattaTarget> &target)
 
 QString RaceTexts::clock(std::optional<double> epochMs)
 {
-    if (!epochMs || !wholeMs(*epochMs))
+    if (!epochMs || !heldMs(*epochMs))
         return dash();
     return RaceMath::time(*epochMs);
 }
 
 QString RaceTexts::dateAndTime(double epochMs)
 {
-    const auto whole = wholeMs(epochMs);
+    const auto whole = heldMs(epochMs);
     return whole ? Fmt::InstantFormat::current("yMdjmmss")(*whole) : dash();
 }

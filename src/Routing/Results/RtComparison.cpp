@@ -1,6 +1,7 @@
 #include "Routing/Results/RtComparison.h"
 
 #include "Core/Fmt.h"
+#include "Navigation/NavMath.h"
 
 #include "Routing/RoutingFormat.h"
 #include "Routing/Wire/RtISO8601.h"
@@ -176,25 +177,6 @@ std::vector<Row> summaryRows(const RtOptimizedRoute &route)
 
 namespace {
 
-/** sin(x) by its series below 1e-3, where the terms left out are under the last bit. */
-double smallSin(double x)
-{
-    if (std::abs(x) >= 1e-3)
-        return std::sin(x);
-    const double x2 = x * x;
-    return x * (1 - x2 / 6 * (1 - x2 / 20));
-}
-
-/** atan2(√a, √(1 − a)), that is asin(√a), by its series for the short legs of a route. */
-double centralAngle(double a)
-{
-    if (a >= 1e-6)
-        return std::atan2(std::sqrt(a), std::sqrt(1 - a));
-    const double s = std::sqrt(a);
-    const double s2 = a;
-    return s * (1 + s2 * (1.0 / 6 + s2 * (3.0 / 40 + s2 * (5.0 / 112))));
-}
-
 /**
  * A route's points as the distance walk reads them: a point with a position that is not a
  * number is left out; a point whose time does not read has no instant but its position still
@@ -238,21 +220,15 @@ public:
     /** The nautical miles from the first point to point i (i at or after the last one asked). */
     [[nodiscard]] double distanceTo(size_t i)
     {
-        static constexpr double radians = std::numbers::pi / 180;
         for (; m_at < i; ) {
             ++m_at;
             if (!placed(m_at))
                 continue;
-            const double lat = m_points[m_at].lat * radians;
-            const double lon = m_points[m_at].lon * radians;
-            const double cosLat = std::cos(lat);
-            const double sinLat = smallSin((lat - m_lat) / 2);
-            const double sinLon = smallSin((lon - m_lon) / 2);
-            const double a = std::clamp(sinLat * sinLat + m_cos * cosLat * sinLon * sinLon, 0.0, 1.0);
-            m_sum += 6880.13 * centralAngle(a);
+            const double lat = m_points[m_at].lat;
+            const double lon = m_points[m_at].lon;
+            m_sum += NavMath::haversine(m_lat, m_lon, lat, lon, NavMath::kEarthRadiusNm);
             m_lat = lat;
             m_lon = lon;
-            m_cos = cosLat;
         }
         return m_sum;
     }
@@ -260,9 +236,8 @@ public:
 private:
     void take(size_t i)
     {
-        m_lat = m_points[i].lat * std::numbers::pi / 180;
-        m_lon = m_points[i].lon * std::numbers::pi / 180;
-        m_cos = std::cos(m_lat);
+        m_lat = m_points[i].lat;
+        m_lon = m_points[i].lon;
     }
 
     static constexpr qint64 kUnread = std::numeric_limits<qint64>::min();
@@ -273,7 +248,6 @@ private:
     double m_sum = 0;
     double m_lat = 0;
     double m_lon = 0;
-    double m_cos = 1;
 };
 
 } // namespace

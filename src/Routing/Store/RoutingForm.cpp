@@ -7,6 +7,7 @@
 #include "Routing/Wire/RtISO8601.h"
 
 #include "Core/Clock.h"
+#include "Navigation/NavMath.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -110,16 +111,10 @@ double RoutingForm::directDistanceNm() const
     for (const RouteWaypoint &point : m_state.waypoints.get())
         course.emplace_back(point.lat, point.lon);
     course.emplace_back(arrival->lat, arrival->lon);
-    constexpr double toRadians = std::numbers::pi / 180;
     double total = 0;
-    for (size_t i = 1; i < course.size(); ++i) {
-        const double phi1 = course[i - 1].first * toRadians;
-        const double phi2 = course[i].first * toRadians;
-        const double dPhi = phi2 - phi1;
-        const double dLambda = (course[i].second - course[i - 1].second) * toRadians;
-        const double a = std::pow(std::sin(dPhi / 2), 2) + std::cos(phi1) * std::cos(phi2) * std::pow(std::sin(dLambda / 2), 2);
-        total += std::atan2(std::sqrt(a), std::sqrt(std::max(0.0, 1 - a))) * 6880.13;
-    }
+    for (size_t i = 1; i < course.size(); ++i)
+        total += NavMath::haversine(course[i - 1].first, course[i - 1].second, course[i].first, course[i].second,
+                                    NavMath::kEarthRadiusNm);
     return total;
 }
 

@@ -9,6 +9,16 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+/** A preset wind angle as the planner shows it: whole degrees, truncated. */
+QString twaDegrees(double degrees)
+{
+    return Fmt::angle(double(RtFormNumbers::wholeDegrees(degrees)));
+}
+
+} // namespace
+
 namespace RoutingPlannerTexts {
 
 QString propulsionLabel(RoutingPropulsionMode mode)
@@ -58,10 +68,9 @@ QString advancedSummary(const RoutingUserPresets &presets, const std::vector<RtB
 
 QString preferencesSummary(const RoutingUserPresets &presets)
 {
-    return QStringLiteral("TWA %1–%2° · vent ≤ %3 kn · rafales ≤ %4 kn")
-        .arg(RtFormNumbers::wholeDegrees(presets.minTwa))
-        .arg(RtFormNumbers::wholeDegrees(presets.maxTwa))
-        .arg(RoutingFormat::number(presets.maxWind, 0), RoutingFormat::number(presets.maxGust, 0));
+    return QStringLiteral("TWA %1–%2 · vent ≤ %3 kn · rafales ≤ %4 kn")
+        .arg(QString::number(RtFormNumbers::wholeDegrees(presets.minTwa)), twaDegrees(presets.maxTwa),
+             RoutingFormat::number(presets.maxWind, 0), RoutingFormat::number(presets.maxGust, 0));
 }
 
 QString selectedCount(size_t count)
@@ -83,9 +92,7 @@ QString engineThreshold(double knots)
 
 QString twaRange(const RoutingUserPresets &presets)
 {
-    return QStringLiteral("%1° – %2°")
-        .arg(RtFormNumbers::wholeDegrees(presets.minTwa))
-        .arg(RtFormNumbers::wholeDegrees(presets.maxTwa));
+    return twaDegrees(presets.minTwa) + QStringLiteral(" – ") + twaDegrees(presets.maxTwa);
 }
 
 QString sailStatus(const RoutingUserPresets &presets)

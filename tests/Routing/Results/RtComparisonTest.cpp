@@ -5,6 +5,8 @@
 
 #include "Routing/Wire/RtISO8601.h"
 
+#include <QtCore/QPointF>
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -3,6 +3,7 @@
 // text that is no number writes nothing, a chip flips its switch, the propulsion hides the
 // engine panel, the compact order, and the departure's next hour.
 #include "Routing/UI/RoutingPlannerForm.h"
+#include "Routing/RoutingCatalog.h"
 
 #include "../Store/RoutingModelHarness.h"
 

@@ -2,6 +2,7 @@
 // presets and saved, what each page shows follows the store (boats arriving, another boat
 // chosen, presets from another device), and the recommendations only highlight.
 #include "Routing/UI/RoutingPreferences.h"
+#include "Routing/RoutingCatalog.h"
 
 #include "../Store/RoutingModelHarness.h"
 
