@@ -24,7 +24,7 @@ Menu {
     MenuItem {
         objectName: "logbookCardMenuDelete"
         text: "Supprimer"
-        property bool destructive: true
+        destructive: true
         visible: menu.card.navigation
         height: visible ? implicitHeight : 0
         onTriggered: menu.card.remove()
