@@ -292,7 +292,8 @@ void PerfPolarPlot::paintPlot(QPainter &painter, QSizeF size, const PerfPolarPlo
         if (!std::isfinite(row[k]) || !std::isfinite(in.polar.twa[k]))
             continue;
         const bool selected = int(k) == ai;
-        painter.setPen(selected ? QPen(Qt::white, 2) : QPen(Qt::NoPen));
+        // the selected point is ringed in white by day, in the ink at night, where nothing is white
+        painter.setPen(selected ? QPen(palette.ownColorOr(Qt::white, palette.ink), 2) : QPen(Qt::NoPen));
         painter.setBrush(current);
         painter.drawEllipse(f.point(in.polar.twa[k], row[k]), selected ? 6 : 3, selected ? 6 : 3);
     }

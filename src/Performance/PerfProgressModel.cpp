@@ -115,6 +115,11 @@ void PerfProgressModel::componentComplete()
     follow();
 }
 
+PerformanceScreenModel *PerfProgressModel::screen() const
+{
+    return m_screen;
+}
+
 void PerfProgressModel::setScreen(PerformanceScreenModel *screen)
 {
     if (screen == m_screen || m_services)

@@ -12,6 +12,7 @@
 #include "Shared/CacheFile.h"
 #include "Shared/PreferencesStore.h"
 
+#include "PerfNightPixels.h"
 #include "Support/ThemedScene.h"
 
 #include "Design/ThemeStore.h"
@@ -194,22 +195,6 @@ TEST_P(PerfColumnViewTest, BadAnalysesShowWhatTheyCan)
 }
 
 namespace {
-
-/** Pixels of a clear hue other than night red's reds (hue within 25° of red), which night red must not show. */
-int foreignToNightRed(const QImage &image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            const int chroma = std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
-            const int hue = c.hsvHue();
-            if (chroma > 40 && hue > 25 && hue < 335)
-                ++count;
-        }
-    }
-    return count;
-}
 
 /** Pixels where two pictures of the same size differ. */
 int differing(const QImage &a, const QImage &b)
