@@ -236,11 +236,8 @@ void PerfPolarModel::bind(Services services)
         if (!m_exporter->notice().isEmpty() && m_services)
             m_services->workspace.setNotice(PerfNotice{m_exporter->notice(), true});
     });
-    // the import's outcome is told beside its button too, where the person looks
-    connect(&services.workspace, &PerfWorkspaceStore::noticeChanged, this, [this] {
-        if (m_services && m_services->workspace.noticeText() != m_importNotice)
-            setImportNotice({}, false);
-    });
+    // the import's outcome and an applied proposal are told beside their buttons, where the person looks
+    connect(&services.workspace, &PerfWorkspaceStore::noticeChanged, this, &PerfPolarModel::importNoticeChanged);
     followWorkspace();
     Q_EMIT editableChanged();
 }
@@ -819,7 +816,7 @@ void PerfPolarModel::applyAt(int w, int a)
         apply(PolarProposal(*proposal));
 }
 
-void PerfPolarModel::apply(const PolarProposal &proposal)
+void PerfPolarModel::apply(const PolarProposal &proposal, const QString &place)
 {
     if (disabled() || std::isnan(speed(proposal.wi, proposal.ai)))
         return;
@@ -829,7 +826,7 @@ void PerfPolarModel::apply(const PolarProposal &proposal)
                          + PerfMath::js(p.twa[size_t(proposal.ai)]) + QStringLiteral("° : ") + PerfFmt::n(proposal.current, 2)
                          + QStringLiteral(" → ") + PerfFmt::n(proposal.proposed, 2)
                          + QStringLiteral(" kn. Graphique, table et cibles mis à jour. Enregistrez pour conserver cette version.");
-    m_services->workspace.setNotice(PerfNotice{text, false});
+    m_services->workspace.setNotice(PerfNotice{text, false, place});
 }
 
 void PerfPolarModel::decide(const QString &day, PerfSuspectReason reason, bool reset)
@@ -1029,17 +1026,18 @@ void PerfPolarModel::importPolar()
             self->setWind(3);
             self->setAngle(7);
         }
-        self->setImportNotice(self->m_services->workspace.noticeText(), self->m_services->workspace.noticeError());
+        self->m_services->workspace.placeNotice(kImportPlace);
     });
 }
 
-void PerfPolarModel::setImportNotice(const QString &text, bool error)
+QString PerfPolarModel::placedNotice(const QString &place) const
 {
-    if (m_importNotice == text && m_importNoticeError == error)
-        return;
-    m_importNotice = text;
-    m_importNoticeError = error;
-    Q_EMIT importNoticeChanged();
+    return m_services && m_services->workspace.noticePlace() == place ? m_services->workspace.noticeText() : QString();
+}
+
+bool PerfPolarModel::importNoticeError() const
+{
+    return m_services && m_services->workspace.noticePlace() == kImportPlace && m_services->workspace.noticeError();
 }
 
 QCoro::Task<bool> PerfPolarModel::importFile(QString path)
@@ -1051,7 +1049,7 @@ QCoro::Task<bool> PerfPolarModel::importFile(QString path)
         setAngle(7);
     }
     if (self)
-        setImportNotice(m_services->workspace.noticeText(), m_services->workspace.noticeError());
+        m_services->workspace.placeNotice(kImportPlace);
     co_return imported;
 }
 

@@ -168,6 +168,7 @@ class PerfPolarModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString cellRefusal READ cellRefusal NOTIFY cellRefusalChanged)
     Q_PROPERTY(QString importNotice READ importNotice NOTIFY importNoticeChanged)
     Q_PROPERTY(bool importNoticeError READ importNoticeError NOTIFY importNoticeChanged)
+    Q_PROPERTY(QString learningNotice READ learningNotice NOTIFY importNoticeChanged)
     // the management panel
     Q_PROPERTY(QString polarName READ polarName NOTIFY gridChanged)
     Q_PROPERTY(QString originLine READ originLine NOTIFY gridChanged)
@@ -368,16 +369,21 @@ public:
     Q_INVOKABLE QString cellLabel(int w, int a, int revision = 0) const;
     /** The typed text of a cell: stored and the cell selected, or false and nothing changes but `cellRefusal`. */
     Q_INVOKABLE bool commitCell(int w, int a, const QString &typed);
-    /** What the last import said, while the workspace's notice still says it; empty otherwise. */
-    [[nodiscard]] QString importNotice() const { return m_importNotice; }
-    [[nodiscard]] bool importNoticeError() const { return m_importNoticeError; }
+    /** The workspace's notice while it tells what the last import did, beside its button; empty otherwise. */
+    [[nodiscard]] QString importNotice() const { return placedNotice(kImportPlace); }
+    [[nodiscard]] bool importNoticeError() const;
+    /** The workspace's notice while it tells the proposal applied from the learning list, beside it; empty otherwise. */
+    [[nodiscard]] QString learningNotice() const { return placedNotice(kLearningPlace); }
+    static inline const QString kImportPlace = QStringLiteral("import");
+    static inline const QString kLearningPlace = QStringLiteral("learning");
     /** Why the last typed speed was refused; empty once one is stored. */
     [[nodiscard]] QString cellRefusal() const { return m_cellRefusal; }
     static inline const QString kCellRefusedText =
         QStringLiteral("Vitesse refusée : saisissez un nombre de 0 à 60 nœuds, par exemple 6,5.");
     /** Applies the shown proposal of the cell, if any. */
     Q_INVOKABLE void applyAt(int w, int a);
-    void apply(const PolarProposal &proposal);
+    /** Applies `proposal`; its notice is told at `place` (PerfNotice::place), the screen's banner by default. */
+    void apply(const PolarProposal &proposal, const QString &place = {});
     /** Counts ("keep") or ignores (`reset`) the suspect readings of a day and reason: one workspace change. */
     void decide(const QString &day, PerfSuspectReason reason, bool reset);
     /** Leaves a proposal out of the next reviews: one workspace change. */
@@ -436,7 +442,7 @@ private:
         QVariantList windOptions;
         QVariantList angleOptions;
     };
-    void setImportNotice(const QString &text, bool error);
+    [[nodiscard]] QString placedNotice(const QString &place) const;
     /** The cells' revisions and audit flags after a change of the polar. */
     void followCells(bool axesChanged);
     /** At least `cells` cells, the first `cells` the grid's. */
@@ -478,8 +484,6 @@ private:
 
     QString m_view = QStringLiteral("curves");
     QString m_cellRefusal;
-    QString m_importNotice;
-    bool m_importNoticeError = false;
     int m_wind = 3;
     int m_angle = 7;
     bool m_compare = true;

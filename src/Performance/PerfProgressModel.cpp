@@ -37,8 +37,7 @@ QString delta(const PerfTrend &trend)
         return {};
     if (*trend.direction == u"flat"_s)
         return u"Stable"_s;
-    const bool gain = trend.delta && *trend.delta > 0;
-    return (gain ? u"+"_s : QString()) + PerfFmt::n(trend.delta, 1) + u" pts"_s;
+    return PerfFmt::change(trend.delta, 1) + u" pts"_s;
 }
 
 QString trendMessage(const PerfTrend &trend, PerfTrendPeriod period, bool hasLive)

@@ -575,8 +575,15 @@ bool PerformanceScreenModel::canRedo() const
     return m_services.workspace.canRedo() && !m_services.workspace.saving();
 }
 
-QString PerformanceScreenModel::noticeText() const { return m_services.workspace.noticeText(); }
-bool PerformanceScreenModel::noticeError() const { return m_services.workspace.noticeError(); }
+// a notice told beside the control that caused it is not told again at the top
+QString PerformanceScreenModel::noticeText() const
+{
+    return m_services.workspace.noticePlace().isEmpty() ? m_services.workspace.noticeText() : QString();
+}
+bool PerformanceScreenModel::noticeError() const
+{
+    return m_services.workspace.noticePlace().isEmpty() && m_services.workspace.noticeError();
+}
 bool PerformanceScreenModel::offline() const { return !m_services.network.isOnline(); }
 
 QString PerformanceScreenModel::footerPolars() const

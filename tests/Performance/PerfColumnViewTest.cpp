@@ -5,6 +5,7 @@
 #include "Performance/PerfDemo.h"
 #include "Performance/PerfPaintedItem.h"
 #include "Performance/PerfPresets.h"
+#include "Performance/PerfScatter.h"
 #include "Performance/PerfSessionAnalysis.h"
 #include "Performance/PerfSessionState.h"
 
@@ -103,6 +104,10 @@ TEST_P(PerfColumnViewTest, ShowsEveryBlockAndFollowsTheFocus)
     ASSERT_EQ(tiles.size(), 6u);
     for (QQuickItem *tile : tiles)
         EXPECT_EQ(tile->parentItem()->parentItem()->height(), tiles.front()->parentItem()->parentItem()->height());
+    // the polar scatter grows with its card: its radius is no strip along the card's edge
+    const QQuickItem *scatter = m_scene.item(u"scatter"_s);
+    ASSERT_TRUE(scatter);
+    EXPECT_GT(PerfScatter::frame(scatter->size(), 10).radius, 0.25 * scatter->width()) << scatter->width() << " × " << scatter->height();
     m_scene.screenshot(u"performance"_s, u"column"_s);
 
     session.pickLeg(demoAnalyses().front().legs.at(1).id);

@@ -469,10 +469,13 @@ TEST_F(PerfPolarModelTest, ImportsResetTheSelectionARefusedOneKeepsIt)
     EXPECT_FALSE(TestAsync::await(model.importFile(binary)));
     EXPECT_TRUE(store.noticeError());
     EXPECT_EQ(model.wind(), 1);
-    // told beside the import's button as well as at the top of the page
+    // told beside the import's button, not a second time at the top of the page
     EXPECT_FALSE(model.importNotice().isEmpty());
     EXPECT_EQ(model.importNotice(), store.noticeText());
     EXPECT_TRUE(model.importNoticeError());
+    const PerformanceScreenModel screen({store, sessions, NetworkMonitor::shared()});
+    EXPECT_EQ(screen.noticeText(), QString());
+    EXPECT_FALSE(screen.noticeError());
 
     const QString grid = temporary.filePath(u"grille.pol"_s);
     ASSERT_TRUE(AtomicFile::write(grid, PerfMath::exportPolar(gridPolar(40, 40, 6.5)).toUtf8()));
@@ -483,6 +486,7 @@ TEST_F(PerfPolarModelTest, ImportsResetTheSelectionARefusedOneKeepsIt)
     EXPECT_EQ(model.twaLabels().size(), 40);
     EXPECT_EQ(model.importNotice(), PerfWorkspaceStore::kImportedText);
     EXPECT_FALSE(model.importNoticeError());
+    EXPECT_EQ(screen.noticeText(), QString());
     store.setNotice(std::nullopt);
     EXPECT_EQ(model.importNotice(), QString()) << "closed at the top, gone beside the button too";
 }

@@ -41,7 +41,7 @@ TEST(PerfProgressTexts, TrendTextsAndMessages)
     };
     const Case cases[] = {
         {"a gain", progressTrendOf(91, 88.66, 2.34, u"up"_s), PerfTrendPeriod::h24, false, u"+2,3 pts"_s, {}},
-        {"a loss", progressTrendOf(88, 89.5, -1.5, u"down"_s), PerfTrendPeriod::d7, false, u"-1,5 pts"_s, {}},
+        {"a loss", progressTrendOf(88, 89.5, -1.5, u"down"_s), PerfTrendPeriod::d7, false, u"\u22121,5 pts"_s, {}},
         {"flat", progressTrendOf(90, 90.05, -0.05, u"flat"_s), PerfTrendPeriod::h48, false, u"Stable"_s, {}},
         {"no figure at all", progressTrendOf({}, {}, {}, {}), PerfTrendPeriod::h24, false, {},
          u"Pas assez de données avec vent sur cette période."_s},

@@ -430,7 +430,7 @@ Item {
     EXPECT_GT(aside->x(), wardrobe->x()) << "wide: the presets beside the wardrobe";
     EXPECT_EQ(aside->width(), 300);
 
-    // Every code reads on its sail; at night, where every sail is a red, in the canvas's dark.
+    // Every code reads whole on its sail; at night, where every sail is a red, in the canvas's dark.
     const bool night = GetParam().theme == PLPalette::Theme::NightRed;
     int painted = 0;
     for (size_t c = 0; c < seeded.cells.size(); ++c) {
@@ -441,6 +441,7 @@ Item {
             ASSERT_TRUE(cell);
             ++painted;
             const QQuickItem *code = m_scene.item(u"sailCellText"_s, cell);
+            EXPECT_FALSE(code->property("truncated").toBool()) << "every code whole: " << c << " " << r;
             const QColor ink = code->property("color").value<QColor>();
             const QColor sail = cell->property("color").value<QColor>();
             if (night)

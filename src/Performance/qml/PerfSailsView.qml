@@ -305,6 +305,10 @@ Item {
                                         text: sailCell.text
                                         textFormat: Text.PlainText
                                         font: Theme.mono(10, Font.Medium)
+                                        // two codes and their alternatives shrink to fit the cell before they are cut
+                                        fontSizeMode: Text.HorizontalFit
+                                        minimumPixelSize: 7
+                                        minimumPointSize: 6
                                         color: sailCell.codeColor
                                         horizontalAlignment: Text.AlignHCenter
                                         verticalAlignment: Text.AlignVCenter
