@@ -277,17 +277,24 @@ void PerfPolarPlot::paintPlot(QPainter &painter, QSizeF size, const PerfPolarPlo
     QColor excluded = PerfFmt::shown(kExcluded);
     excluded.setAlphaF(0.55f);
     PerfDots dots(painter, 4);
+    // the discs made once per paint too, each reading naming its own
+    std::vector<size_t> readingStamps;
+    readingStamps.reserve(readingColours.size());
+    for (const QColor &colour : readingColours)
+        readingStamps.push_back(dots.stamp(colour));
+    const size_t suspectStamp = dots.stamp(suspect);
+    const size_t excludedStamp = dots.stamp(excluded);
     for (const PolarPlotObservation &o : in.observations) {
         if (!std::isfinite(o.angle) || !std::isfinite(o.speed))
             continue;
-        const QColor *colour = &excluded;
+        size_t stamp = excludedStamp;
         if (o.state == u"used") {
             if (const std::optional<int> wind = shaped ? nearestWind(o.wind) : std::nullopt)
-                colour = &readingColours[size_t(*wind)];
+                stamp = readingStamps[size_t(*wind)];
         } else if (o.state == u"suspect") {
-            colour = &suspect;
+            stamp = suspectStamp;
         }
-        dots.draw(f.point(std::abs(o.angle), o.speed), *colour);
+        dots.draw(f.point(std::abs(o.angle), o.speed), stamp);
     }
     if (!shaped) {
         painter.restore();

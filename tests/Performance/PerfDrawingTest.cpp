@@ -5,6 +5,7 @@
 
 #include "PerfNightPixels.h"
 
+#include "Performance/PerfDots.h"
 #include "Performance/PerfProgressChart.h"
 #include "Performance/PerfScatter.h"
 #include "Performance/PerfSeriesPens.h"
@@ -380,6 +381,33 @@ TEST_P(PerfDrawingTest, BadSessionsChartInsideTheItemOnly)
     session.setFocus(PerfTimeRange{1e15, 2e15}); // outside the session: the rules and bands it holds, none
     EXPECT_TRUE(marginIsClear(paintItem(timeline, {600, 240})));
     EXPECT_TRUE(marginIsClear(paintItem(scatter, {600, 240})));
+}
+
+TEST(PerfDotsTest, DiscsBlendedIntoTheImageLookAsThePainterDrawsThem)
+{
+    // a premultiplied image takes the discs straight into its pixels, any other the painter's copies
+    const auto paint = [](QImage::Format format, QPoint offset) {
+        QImage image(60, 40, format);
+        image.fill(QColor(20, 30, 40));
+        QPainter painter(&image);
+        painter.translate(offset);
+        painter.setClipRect(QRectF(2, 2, 50, 30));
+        PerfDots dots(painter, 4);
+        const QColor colours[] = {QColor(255, 0, 0, 140), QColor(0, 200, 100), QColor(10, 20, 250, 200)};
+        for (int i = 0; i < 200; ++i)
+            dots.draw(QPointF(-5 + (i * 7) % 70, -3.3 + (i * 11) % 45), colours[i % 3]);
+        painter.end();
+        return image.convertToFormat(QImage::Format_ARGB32);
+    };
+    for (const QPoint offset : {QPoint(0, 0), QPoint(4, -2)}) {
+        const QImage blended = paint(QImage::Format_ARGB32_Premultiplied, offset);
+        const QImage drawn = paint(QImage::Format_ARGB32, offset);
+        int apart = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                apart += near(blended.pixelColor(x, y), drawn.pixelColor(x, y), 2) ? 0 : 1;
+        EXPECT_EQ(apart, 0) << offset.x() << ", " << offset.y();
+    }
 }
 
 TEST(PerfTrackDrawingTest, AntimeridianTrackIsUnwrappedOnOneSide)
