@@ -6,6 +6,7 @@
 #include "Design/Theme.h"
 #include "Performance/PerfFmt.h"
 #include "Performance/PerfMath.h"
+#include "Performance/PerfPresets.h"
 #include "Performance/PerfProgressStore.h"
 #include "Performance/PerfSessionsStore.h"
 #include "Performance/PerfWorkspaceStore.h"
