@@ -46,6 +46,18 @@ QString PerfFmt::n(std::optional<double> value, int decimals)
     return Fmt::decimal(rounded, std::max(0, decimals));
 }
 
+QString PerfFmt::change(std::optional<double> value, int decimals)
+{
+    const QString text = n(value, decimals);
+    if (text == kDash)
+        return text;
+    if (text.startsWith(u'-'))
+        return QChar(0x2212) + text.mid(1);
+    // a change that rounds to nothing reads without a sign
+    const bool nothing = std::all_of(text.begin(), text.end(), [](QChar c) { return c == u'0' || c == u','; });
+    return nothing ? text : u'+' + text;
+}
+
 QString PerfFmt::duration(std::optional<double> seconds)
 {
     if (!seconds || !std::isfinite(*seconds))

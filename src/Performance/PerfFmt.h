@@ -20,6 +20,12 @@ namespace PerfFmt {
 
 /** `value` with `decimals` decimals (halves away from zero on the stored double): "12,3", "0,0"; "—" when absent or not finite. */
 [[nodiscard]] QString n(std::optional<double> value, int decimals);
+/**
+ * A change with `decimals` decimals as n() writes it, its sign always shown: "+2,3", "−2,2" with
+ * the minus sign (U+2212), none for a change that rounds to nothing ("0,0"); "—" when absent or
+ * not finite.
+ */
+[[nodiscard]] QString change(std::optional<double> value, int decimals);
 /** Whole seconds (halves away from zero, negatives as 0) as "42 s", "5 min 07" or "1 h 05"; "—" when absent or not finite. */
 [[nodiscard]] QString duration(std::optional<double> seconds);
 /** The time of day of `ms` (hours and minutes in the locale's short style); "—" when it is not a date. */

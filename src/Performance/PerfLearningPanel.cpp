@@ -98,9 +98,8 @@ QString comparison(const PolarProposal &p)
 {
     const double change = (p.proposed / p.current - 1) * 100;
     // a change that is not finite writes neither its sign nor its digits
-    const QString sign = std::isfinite(change) && change >= 0 ? QStringLiteral("+") : QString();
     return QStringLiteral("La polaire indique ") + PerfFmt::n(finite(p.current), 2) + QStringLiteral(" kn, votre bateau a tenu ")
-           + PerfFmt::n(finite(p.observed), 2) + QStringLiteral(" kn. ") + sign + PerfFmt::n(finite(change), 1)
+           + PerfFmt::n(finite(p.observed), 2) + QStringLiteral(" kn. ") + PerfFmt::change(finite(change), 1)
            + QStringLiteral(" %");
 }
 
@@ -399,7 +398,7 @@ void PerfLearningPanel::dismiss(int row)
 void PerfLearningPanel::apply(int row)
 {
     if (const PolarProposal *proposal = proposalAt(row))
-        m_polar->apply(PolarProposal(*proposal));
+        m_polar->apply(PolarProposal(*proposal), PerfPolarModel::kLearningPlace);
 }
 
 void PerfLearningPanel::showCell(int row)

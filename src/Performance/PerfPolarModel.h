@@ -4,6 +4,7 @@
 #include "Performance/PerfExport.h"
 #include "Performance/PerfLearning.h"
 #include "Performance/PerfModels.h"
+#include "Performance/PerfPolarRules.h"
 #include "Performance/PerfReadings.h"
 #include "Performance/PerfValidation.h"
 #include "Performance/PerfViewRows.h"
@@ -23,46 +24,6 @@
 class Clock;
 class PerfSessionsStore;
 class PerfWorkspaceStore;
-
-/** The pure rules of the polar tab's view state. Any thread. */
-namespace PerfPolarRules {
-
-/** The index held to the last of `count` values; never raised (a negative index stays). */
-[[nodiscard]] int clampedIndex(int index, qsizetype count);
-/** [lower, upper) of the period filter in ms: the start of the first day, the start of the day after the last; open ends infinite. */
-[[nodiscard]] std::pair<double, double> periodBounds(bool useStart, double startMs, bool useEnd, double endMs);
-/** Both ends on and the first day after the last one. */
-[[nodiscard]] bool invalidRange(bool useStart, double startMs, bool useEnd, double endMs);
-/** The readings within [lower, upper), in their order. */
-[[nodiscard]] std::vector<PerfPoint> filtered(const std::vector<PerfPoint> &points, std::pair<double, double> bounds);
-/** A cell's typed text as a speed to store: read in the locale, 0 to 60 kn, to two decimals; none when refused. */
-[[nodiscard]] std::optional<double> cellSpeed(const QString &typed);
-/** Whether a global scale in percent can be applied: 50 to 150, not 100. */
-[[nodiscard]] bool scaleApplies(double scale);
-/** The polar with every speed times scale / 100, held to 60 kn, to two decimals. */
-[[nodiscard]] PerfPolar scaled(const PerfPolar &polar, double scale);
-/** The mean |speed / reference − 1| in percent over the cells the reference has above 0; 0 when none. */
-[[nodiscard]] double drift(const PerfPolar &polar, const PerfPolar &reference);
-/** speeds[w][a] of the polar; none outside its grid. */
-[[nodiscard]] std::optional<double> cellOf(const PerfPolar &polar, int w, int a);
-/** A typed name as stored: cut to 100 user-perceived characters, "Ma polaire" when blank. */
-[[nodiscard]] QString polarName(const QString &typed);
-
-/** The most decisions and dismissed proposals a navigation review keeps; the oldest go first. */
-inline constexpr size_t kMaxDecisions = 1'000;
-inline constexpr size_t kMaxDismissed = 200;
-/**
- * The review with the decision on `day` and `reason` rewritten: any for them removed, then one
- * "keep" unless `reset`, held to the last kMaxDecisions; the dismissed list copied as it is.
- */
-[[nodiscard]] PerfNavigationReview decided(const std::optional<PerfNavigationReview> &review, const QString &day,
-                                           PerfSuspectReason reason, bool reset);
-/** The review with `key` appended to the dismissed proposals, held to the last kMaxDismissed. */
-[[nodiscard]] PerfNavigationReview dismissed(const std::optional<PerfNavigationReview> &review, const QString &key);
-/** The distinct UTC days, ⌊t ÷ 86,400,000⌋, of the readings; a time that is not finite counts none. */
-[[nodiscard]] int utcDays(std::span<const PerfPoint> points);
-
-} // namespace PerfPolarRules
 
 /**
  * The polar tab's view state and what its sections show: the editor (selected cell, mode,
@@ -168,6 +129,7 @@ class PerfPolarModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString cellRefusal READ cellRefusal NOTIFY cellRefusalChanged)
     Q_PROPERTY(QString importNotice READ importNotice NOTIFY importNoticeChanged)
     Q_PROPERTY(bool importNoticeError READ importNoticeError NOTIFY importNoticeChanged)
+    Q_PROPERTY(QString learningNotice READ learningNotice NOTIFY importNoticeChanged)
     // the management panel
     Q_PROPERTY(QString polarName READ polarName NOTIFY gridChanged)
     Q_PROPERTY(QString originLine READ originLine NOTIFY gridChanged)
@@ -368,16 +330,21 @@ public:
     Q_INVOKABLE QString cellLabel(int w, int a, int revision = 0) const;
     /** The typed text of a cell: stored and the cell selected, or false and nothing changes but `cellRefusal`. */
     Q_INVOKABLE bool commitCell(int w, int a, const QString &typed);
-    /** What the last import said, while the workspace's notice still says it; empty otherwise. */
-    [[nodiscard]] QString importNotice() const { return m_importNotice; }
-    [[nodiscard]] bool importNoticeError() const { return m_importNoticeError; }
+    /** The workspace's notice while it tells what the last import did, beside its button; empty otherwise. */
+    [[nodiscard]] QString importNotice() const { return placedNotice(kImportPlace); }
+    [[nodiscard]] bool importNoticeError() const;
+    /** The workspace's notice while it tells the proposal applied from the learning list, beside it; empty otherwise. */
+    [[nodiscard]] QString learningNotice() const { return placedNotice(kLearningPlace); }
+    static inline const QString kImportPlace = QStringLiteral("import");
+    static inline const QString kLearningPlace = QStringLiteral("learning");
     /** Why the last typed speed was refused; empty once one is stored. */
     [[nodiscard]] QString cellRefusal() const { return m_cellRefusal; }
     static inline const QString kCellRefusedText =
         QStringLiteral("Vitesse refusée : saisissez un nombre de 0 à 60 nœuds, par exemple 6,5.");
     /** Applies the shown proposal of the cell, if any. */
     Q_INVOKABLE void applyAt(int w, int a);
-    void apply(const PolarProposal &proposal);
+    /** Applies `proposal`; its notice is told at `place` (PerfNotice::place), the screen's banner by default. */
+    void apply(const PolarProposal &proposal, const QString &place = {});
     /** Counts ("keep") or ignores (`reset`) the suspect readings of a day and reason: one workspace change. */
     void decide(const QString &day, PerfSuspectReason reason, bool reset);
     /** Leaves a proposal out of the next reviews: one workspace change. */
@@ -428,6 +395,8 @@ Q_SIGNALS:
     void recordedLoaded();
 
 private:
+    /** The workspace of the example polar, shown before the stores come. */
+    [[nodiscard]] static const PerfWorkspace &exampleWorkspace();
     /** The axes' labels and the pickers' options, made once per axes. */
     struct AxisTexts
     {
@@ -436,7 +405,7 @@ private:
         QVariantList windOptions;
         QVariantList angleOptions;
     };
-    void setImportNotice(const QString &text, bool error);
+    [[nodiscard]] QString placedNotice(const QString &place) const;
     /** The cells' revisions and audit flags after a change of the polar. */
     void followCells(bool axesChanged);
     /** At least `cells` cells, the first `cells` the grid's. */
@@ -478,8 +447,6 @@ private:
 
     QString m_view = QStringLiteral("curves");
     QString m_cellRefusal;
-    QString m_importNotice;
-    bool m_importNoticeError = false;
     int m_wind = 3;
     int m_angle = 7;
     bool m_compare = true;

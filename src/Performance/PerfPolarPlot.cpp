@@ -17,7 +17,32 @@
 #include <functional>
 #include <numbers>
 
+namespace {
+
+/** An angle's label is 40 × 16, centred this far beyond the outer ring. */
+constexpr double kLabelGap = 12;
+constexpr double kLabelHalfWidth = 20;
+constexpr double kLabelHalfHeight = 8;
+constexpr double kEdge = 2;
+/** Above the centre: the outer ring, the gap, half a label and the edge. */
+constexpr double kRoomAbove = kLabelGap + kLabelHalfHeight + kEdge;
+/** Right of the outer ring: the gap and half of the 90° label. */
+constexpr double kRightOfRing = kLabelGap + kLabelHalfWidth;
+/** Left of the centre: the rings' speed labels, 28 wide, and the edge. */
+constexpr double kLeftOfCentre = 28 + kEdge;
+/** Across: the outer ring, what lies right of it and left of the centre, and the edge. */
+constexpr double kRoomAcross = kRightOfRing + kLeftOfCentre + kEdge;
+
+} // namespace
+
 namespace PerfPolarGeometry {
+
+QPointF Frame::label(double degrees) const
+{
+    const double a = degrees * std::numbers::pi / 180;
+    const double r = radius + kLabelGap;
+    return {centre.x() + std::sin(a) * r, centre.y() - std::cos(a) * r};
+}
 
 QPointF Frame::point(double degrees, double speed) const
 {
@@ -49,8 +74,11 @@ Frame frame(QSizeF size, const PerfPolar &polar, std::span<const PolarPlotObserv
         take(observation.speed);
     Frame f;
     f.outerSpeed = largest ? 1.08 * std::max(*largest, 2.0) : 2.16;
-    f.centre = QPointF(0.12 * size.width(), 0.5 * size.height());
-    f.radius = std::max(0.0, std::min(0.5 * size.height() - 12, 0.85 * size.width()));
+    // the angles' labels lie kLabelGap beyond the outer ring and the rings' left of the centre:
+    // the half plot with them is kept whole inside the view and centred across it
+    f.radius = std::max(0.0, std::min(0.5 * size.height() - kRoomAbove, size.width() - kRoomAcross));
+    const double drawn = f.radius + kRightOfRing + kLeftOfCentre;
+    f.centre = QPointF(std::max(kLeftOfCentre, (size.width() - drawn) / 2 + kLeftOfCentre), 0.5 * size.height());
     return f;
 }
 
@@ -216,9 +244,11 @@ void PerfPolarPlot::paintPlot(QPainter &painter, QSizeF size, const PerfPolarPlo
     for (int a = 0; a <= 180; a += 30) {
         painter.setPen(QPen(palette.line, 0.5));
         painter.drawLine(f.centre, f.point(a, f.outerSpeed));
-        const QPointF label = f.point(a, 1.04 * f.outerSpeed);
+        const QPointF label = f.label(a);
         painter.setPen(palette.inkMuted);
-        painter.drawText(QRectF(label.x() - 20, label.y() - 8, 40, 16), Qt::AlignCenter, Fmt::angle(a));
+        painter.drawText(QRectF(label.x() - kLabelHalfWidth, label.y() - kLabelHalfHeight, 2 * kLabelHalfWidth,
+                                2 * kLabelHalfHeight),
+                         Qt::AlignCenter, Fmt::angle(a));
     }
 
     // 3. the readings, port tack at its absolute angle on the half plot
@@ -247,17 +277,24 @@ void PerfPolarPlot::paintPlot(QPainter &painter, QSizeF size, const PerfPolarPlo
     QColor excluded = PerfFmt::shown(kExcluded);
     excluded.setAlphaF(0.55f);
     PerfDots dots(painter, 4);
+    // the discs made once per paint too, each reading naming its own
+    std::vector<size_t> readingStamps;
+    readingStamps.reserve(readingColours.size());
+    for (const QColor &colour : readingColours)
+        readingStamps.push_back(dots.stamp(colour));
+    const size_t suspectStamp = dots.stamp(suspect);
+    const size_t excludedStamp = dots.stamp(excluded);
     for (const PolarPlotObservation &o : in.observations) {
         if (!std::isfinite(o.angle) || !std::isfinite(o.speed))
             continue;
-        const QColor *colour = &excluded;
+        size_t stamp = excludedStamp;
         if (o.state == u"used") {
             if (const std::optional<int> wind = shaped ? nearestWind(o.wind) : std::nullopt)
-                colour = &readingColours[size_t(*wind)];
+                stamp = readingStamps[size_t(*wind)];
         } else if (o.state == u"suspect") {
-            colour = &suspect;
+            stamp = suspectStamp;
         }
-        dots.draw(f.point(std::abs(o.angle), o.speed), *colour);
+        dots.draw(f.point(std::abs(o.angle), o.speed), stamp);
     }
     if (!shaped) {
         painter.restore();
@@ -292,7 +329,8 @@ void PerfPolarPlot::paintPlot(QPainter &painter, QSizeF size, const PerfPolarPlo
         if (!std::isfinite(row[k]) || !std::isfinite(in.polar.twa[k]))
             continue;
         const bool selected = int(k) == ai;
-        painter.setPen(selected ? QPen(Qt::white, 2) : QPen(Qt::NoPen));
+        // the selected point is ringed in white by day, in the ink at night, where nothing is white
+        painter.setPen(selected ? QPen(palette.ownColorOr(Qt::white, palette.ink), 2) : QPen(Qt::NoPen));
         painter.setBrush(current);
         painter.drawEllipse(f.point(in.polar.twa[k], row[k]), selected ? 6 : 3, selected ? 6 : 3);
     }

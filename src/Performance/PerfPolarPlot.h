@@ -31,14 +31,18 @@ struct Frame
 
     /** The point of angle `degrees` and `speed` kn. */
     [[nodiscard]] QPointF point(double degrees, double speed) const;
+    /** The centre of the label of angle `degrees`, 12 beyond the outer ring. */
+    [[nodiscard]] QPointF label(double degrees) const;
 };
 
 /** Whether the polar holds both axes and one speed per angle in one row per wind (what the plot reads). */
 [[nodiscard]] bool valid(const PerfPolar &polar);
 /**
- * The frame of a plot `size` wide and high: centre (0.12 W, 0.5 H), radius the smaller of
- * 0.5 H − 12 and 0.85 W (never below 0), outer speed 1.08 × the largest of 2 and the polar's and
- * readings' speeds (2.16 for none of either).
+ * The frame of a plot `size` wide and high: radius the smaller of 0.5 H − 22 and W − 64 (never
+ * below 0), so that the angles' labels 12 beyond the outer ring stay whole; centre at half the
+ * height, the half plot with its labels (30 left of the centre, 32 right of the ring) centred
+ * across the width; outer speed 1.08 × the largest of 2 and the polar's and readings' speeds
+ * (2.16 for none of either).
  */
 [[nodiscard]] Frame frame(QSizeF size, const PerfPolar &polar, std::span<const PolarPlotObservation> observations);
 /** The speeds of the rings: 2, 4, 6 … up to the outer speed. */

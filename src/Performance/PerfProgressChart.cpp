@@ -7,6 +7,7 @@
 #include "Design/Theme.h"
 #include "Performance/PerfFmt.h"
 #include "Performance/PerfProgressModel.h"
+#include "Performance/PerfSeriesPens.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr double kChartGap = 4;
-constexpr double kChartSwatch = 8;
 constexpr double kChartLine = 2;
 constexpr double kChartDot = 3;
 constexpr int kChartValueMarks = 4;
@@ -50,9 +50,12 @@ void PerfProgressChart::setModel(PerfProgressModel *model)
     Q_EMIT modelChanged();
 }
 
-QColor PerfProgressChart::seriesColor(size_t index)
+std::vector<QPen> PerfProgressChart::seriesPens(const PLPalette &palette, size_t count)
 {
-    return PerfFmt::shown(kChartSeries[index % 4]);
+    std::vector<const char *> hexes;
+    for (size_t b = 0; b < count; ++b)
+        hexes.push_back(kChartSeries[b % 4]);
+    return PerfSeriesPens::pens(hexes, kChartLine, palette);
 }
 
 void PerfProgressChart::paint(QPainter *painter)
@@ -74,12 +77,12 @@ void PerfProgressChart::paintChart(QPainter &painter, QSizeF size, std::span<con
     const QFontMetricsF metrics(font);
     painter.setFont(font);
 
-    // The legend, one swatch per band.
+    // The legend, one key per band.
+    const std::vector<QPen> pens = seriesPens(palette, bands.size());
     double x = 0;
     for (size_t b = 0; b < bands.size(); ++b) {
         const QString name = bands[b].label();
-        painter.fillRect(QRectF(x, (metrics.height() - kChartSwatch) / 2, kChartSwatch, kChartSwatch), seriesColor(b));
-        x += kChartSwatch + kChartGap;
+        x += PerfSeriesPens::drawKey(painter, pens[b], x, metrics.height()) + kChartGap;
         painter.setPen(palette.inkMuted);
         painter.drawText(QPointF(x, metrics.ascent()), name);
         x += metrics.horizontalAdvance(name) + 3 * kChartGap;
@@ -148,10 +151,9 @@ void PerfProgressChart::paintChart(QPainter &painter, QSizeF size, std::span<con
             if (found != row.values.end() && std::isfinite(found->second) && std::isfinite(row.t))
                 line << QPointF(placeX(row.t), placeY(found->second));
         }
-        const QColor colour = seriesColor(b);
-        SeriesPlot::drawLine(painter, line, QPen(colour, kChartLine));
+        SeriesPlot::drawLine(painter, line, pens[b]);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(colour);
+        painter.setBrush(pens[b].color());
         for (const QPointF &p : line)
             painter.drawEllipse(p, kChartDot, kChartDot);
     }

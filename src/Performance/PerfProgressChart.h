@@ -4,10 +4,14 @@
 #include "Performance/PerfProgressModel.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QPen>
 #include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickPaintedItem>
 
 #include <span>
+#include <vector>
+
+class PLPalette;
 
 /**
  * The progress tab's daily chart on the program's chart kit: per point of sail, one line with
@@ -28,8 +32,8 @@ public:
     void setModel(PerfProgressModel *model);
     [[nodiscard]] int paintCount() const { return m_paints; }
 
-    /** The series colour of band `index` (0 to 3), as the current theme draws it. */
-    [[nodiscard]] static QColor seriesColor(size_t index);
+    /** The pens of the first `count` bands as `palette` draws them (PerfSeriesPens). */
+    [[nodiscard]] static std::vector<QPen> seriesPens(const PLPalette &palette, size_t count);
     /** Paints the chart of `rows` in a `size` view. */
     static void paintChart(QPainter &painter, QSizeF size, std::span<const PerfAllureRow> rows);
 

@@ -6,6 +6,7 @@
 #include "Design/Theme.h"
 #include "Performance/PerfFmt.h"
 #include "Performance/PerfMath.h"
+#include "Performance/PerfPresets.h"
 #include "Performance/PerfProgressStore.h"
 #include "Performance/PerfSessionsStore.h"
 #include "Performance/PerfWorkspaceStore.h"
@@ -37,8 +38,7 @@ QString delta(const PerfTrend &trend)
         return {};
     if (*trend.direction == u"flat"_s)
         return u"Stable"_s;
-    const bool gain = trend.delta && *trend.delta > 0;
-    return (gain ? u"+"_s : QString()) + PerfFmt::n(trend.delta, 1) + u" pts"_s;
+    return PerfFmt::change(trend.delta, 1) + u" pts"_s;
 }
 
 QString trendMessage(const PerfTrend &trend, PerfTrendPeriod period, bool hasLive)
@@ -113,6 +113,11 @@ void PerfProgressModel::componentComplete()
 {
     m_complete = true;
     follow();
+}
+
+PerformanceScreenModel *PerfProgressModel::screen() const
+{
+    return m_screen;
 }
 
 void PerfProgressModel::setScreen(PerformanceScreenModel *screen)

@@ -108,7 +108,7 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
-    [[nodiscard]] PerformanceScreenModel *screen() const { return m_screen; }
+    [[nodiscard]] PerformanceScreenModel *screen() const;
     void setScreen(PerformanceScreenModel *screen);
     /** Binds the stores (tests; QML binds them through `screen`), for `user` and `vessel` ("demo" when empty). */
     void bind(Services services, std::optional<QString> user, QString vessel);

@@ -4,9 +4,12 @@
 #include "Core/PoolWork.h"
 #include "Performance/PerfError.h"
 #include "Performance/PerfGrids.h"
+#include "Performance/PerfMath.h"
 #include "Performance/PerfPresets.h"
 #include "Performance/PerfWorkspaceStore.h"
 #include "Performance/PerformanceScreenModel.h"
+#include "Design/Color.h"
+#include "Design/PLPalette.h"
 #include "Design/PLSizeClass.h"
 #include "Design/Theme.h"
 
@@ -15,6 +18,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+/** Beyond this lightness a sail's colour takes dark codes. */
+constexpr double kLightSail = 0.62;
 
 /** The reader refuses a grid beyond 2 MB: one byte more is enough to tell it. */
 constexpr qint64 kReadLimit = 2 * 1024 * 1024 + 1;
@@ -59,6 +65,8 @@ QVariant PerfSailCellsModel::data(const QModelIndex &index, int role) const
         return cell.text;
     case ColorsRole:
         return cell.colors;
+    case CodeColorRole:
+        return cell.codeColor;
     case FramedRole:
         return cell.framed;
     case LabelRole:
@@ -74,8 +82,16 @@ QVariant PerfSailCellsModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> PerfSailCellsModel::roleNames() const
 {
-    return {{TextRole, "text"},       {ColorsRole, "colors"}, {FramedRole, "framed"},
-            {LabelRole, "cellLabel"}, {ColumnRole, "column"}, {RowRole, "row"}};
+    return {{TextRole, "text"},       {ColorsRole, "colors"}, {CodeColorRole, "codeColor"}, {FramedRole, "framed"},
+            {LabelRole, "cellLabel"}, {ColumnRole, "column"},   {RowRole, "row"}};
+}
+
+QColor PerfSailCellsModel::codeColor(const PLPalette &palette, const QStringList &colors)
+{
+    if (colors.isEmpty())
+        return palette.inkMuted;
+    // white on the sail's colour, dark where that colour is too light to read it
+    return Color::fromHex(colors.front()).lightnessF() > kLightSail ? palette.darkInk : palette.overFill;
 }
 
 void PerfSailCellsModel::setCells(std::vector<Cell> cells, int columns)
@@ -162,6 +178,7 @@ void PerfSailsModel::refreshCells()
     for (const PerfSail &s : chart().sails)
         colors.insert(s.id, shownColor(PerfSailRules::colorOf(chart(), s.id)));
     const QString unknown = shownColor(PerfSailRules::kUnknownColor);
+    const PLPalette &palette = Theme::shared().palette();
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             PerfSailCellsModel::Cell cell;
@@ -170,6 +187,7 @@ void PerfSailsModel::refreshCells()
                 for (const QString &code : *codes)
                     cell.colors << colors.value(code, unknown);
             }
+            cell.codeColor = PerfSailCellsModel::codeColor(palette, cell.colors);
             cell.framed = cellFramed(c, r);
             cell.label = cellLabel(c, r);
             cells.push_back(std::move(cell));

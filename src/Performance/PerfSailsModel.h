@@ -10,10 +10,12 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QVariantList>
+#include <QtGui/QColor>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
+class PLPalette;
 class PerfWorkspaceStore;
 class PerformanceScreenModel;
 
@@ -33,6 +35,8 @@ public:
     {
         QString text;
         QStringList colors; // as the theme draws them, one a code
+        /** The colour its codes are written in, legible on the first of `colors`. */
+        QColor codeColor;
         bool framed = false;
         QString label;
         friend bool operator==(const Cell &, const Cell &) = default;
@@ -41,6 +45,7 @@ public:
     {
         TextRole = Qt::UserRole + 1,
         ColorsRole,
+        CodeColorRole,
         FramedRole,
         LabelRole,
         ColumnRole,
@@ -54,6 +59,12 @@ public:
     /** Takes the cells of a grid `columns` wide: the changed ones told, or all of them for another shape. */
     void setCells(std::vector<Cell> cells, int columns);
     [[nodiscard]] const std::vector<Cell> &cells() const { return m_cells; }
+    /**
+     * The colour a cell's codes are written in over the first of `colors` as `palette` draws
+     * them: the palette's dark ink on a light sail, its colour over fills on a dark one (both the
+     * canvas's dark at night, where every sail is a red); the muted ink on an empty cell.
+     */
+    [[nodiscard]] static QColor codeColor(const PLPalette &palette, const QStringList &colors);
 
 private:
     std::vector<Cell> m_cells;

@@ -169,6 +169,7 @@ PerfSessionsStore::PerfSessionsStore(APIClient &api, Clock &clock, QString folde
 
 PerfSessionsStore::~PerfSessionsStore()
 {
+    m_clock.cancel(m_followTimer);
     m_generation.bump();
     CancelToken running = std::exchange(m_cancel, CancelToken());
     running.cancel();
@@ -476,6 +477,7 @@ QCoro::Task<std::optional<std::pair<PerfSessionItem, std::vector<PerfPoint>>>> P
                                                                                                            CancelToken cancel)
 {
     const double now = double(m_clock.epochMs());
+    m_liveLookedMs = m_clock.monotonicMs();
     std::optional<std::pair<PerfSessionItem, std::vector<PerfPoint>>> live;
     try {
         const std::vector<PerfPoint> readings = co_await fetchHistory(std::move(vesselId), now - kLiveWindowMs, now, u"raw"_s,
@@ -520,6 +522,8 @@ QCoro::Task<> PerfSessionsStore::attach(std::optional<QString> vesselId, bool de
         items.reserve(m_demoList.size());
         for (const PerfDemoSession &session : m_demoList)
             items.push_back(demoItem(session));
+        m_navigationPeriods.clear();
+        m_dayPeriods.clear();
         setSessions(items);
         setProgressSessions(std::move(items));
         setLoading(false); // a load this one overtook is not running any more
@@ -565,9 +569,51 @@ QCoro::Task<> PerfSessionsStore::attach(std::optional<QString> vesselId, bool de
         m_livePoints = std::move(live->second);
         liveItem = std::move(live->first);
     }
-    applyLists(std::move(navigations).value_or(std::vector<PerfLogbookPeriod>{}),
-               std::move(days).value_or(std::vector<PerfLogbookPeriod>{}), std::move(liveItem));
+    m_navigationPeriods = std::move(navigations).value_or(std::vector<PerfLogbookPeriod>{});
+    m_dayPeriods = std::move(days).value_or(std::vector<PerfLogbookPeriod>{});
+    applyLists(m_navigationPeriods, m_dayPeriods, std::move(liveItem));
     setLoading(false);
+}
+
+QCoro::Task<> PerfSessionsStore::refreshLive()
+{
+    if (m_demo || !m_vesselId || m_loading || m_refreshing)
+        co_return;
+    const QPointer<PerfSessionsStore> self(this);
+    const Generation::Ticket ticket = m_generation.ticket();
+    m_refreshing = true;
+    std::optional<std::pair<PerfSessionItem, std::vector<PerfPoint>>> live = co_await loadLive(*m_vesselId, m_cancel);
+    if (!self)
+        co_return;
+    m_refreshing = false;
+    if (!m_generation.isCurrent(ticket))
+        co_return;
+    std::optional<PerfSessionItem> liveItem;
+    if (live) {
+        m_livePoints = std::move(live->second);
+        liveItem = std::move(live->first);
+    }
+    applyLists(m_navigationPeriods, m_dayPeriods, std::move(liveItem));
+}
+
+void PerfSessionsStore::follow(QObject *watcher)
+{
+    m_watcher = watcher;
+    m_clock.cancel(std::exchange(m_followTimer, 0));
+    if (!watcher)
+        return;
+    if (!m_liveLookedMs || m_clock.monotonicMs() - *m_liveLookedMs >= kLiveRefresh.count())
+        Async::spawn(refreshLive());
+    scheduleFollow();
+}
+
+void PerfSessionsStore::scheduleFollow()
+{
+    m_followTimer = m_clock.schedule(kLiveRefresh, m_watcher, [this] {
+        // the watcher is alive, or the clock would have dropped this
+        Async::spawn(refreshLive());
+        scheduleFollow();
+    });
 }
 
 void PerfSessionsStore::applyLists(std::vector<PerfLogbookPeriod> navigations, std::vector<PerfLogbookPeriod> days,

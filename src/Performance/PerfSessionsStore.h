@@ -10,8 +10,10 @@
 #include <QCoro/QCoroTask>
 #include <QtCore/QFuture>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,6 +64,8 @@ public:
     static constexpr double kLiveWindowMs = 21'600'000;
     static constexpr double kLiveStaleMs = 2'700'000;
     static constexpr double kLiveStoppedMs = 1'800'000;
+    /** How often a watched list looks again for the session under way. */
+    static constexpr std::chrono::milliseconds kLiveRefresh{60'000};
     /** The most bytes of one logbook list reply: far beyond 4000 days of periods with their traces. */
     static constexpr qint64 kListReplyLimit = 32 * 1024 * 1024;
     /** The most bytes of one history reply or page, and of a track file read back. */
@@ -115,6 +119,20 @@ public:
      * server hands out a cursor a second time.
      */
     QCoro::Task<std::vector<PerfPoint>> allRecorded();
+
+    /**
+     * While `watcher` lives (the performance screen), looks for the session under way every
+     * kLiveRefresh, and at once when the last look is older than that: the live item and the
+     * items it lies in follow the newest readings, the logbook lists stay as loaded. A later
+     * call takes over from the earlier one. Nothing is asked in demo mode or without a vessel.
+     */
+    void follow(QObject *watcher);
+    /**
+     * Looks again for the session under way of the attached vessel and lists it with the
+     * logbook lists last loaded. Does nothing while an attach is loading, in demo mode or
+     * without a vessel; an attach made meanwhile wins.
+     */
+    QCoro::Task<> refreshLive();
 
     /**
      * Decodes one reply of the whole history and appends its readings: a page of the paged form
@@ -175,6 +193,8 @@ private:
     void setLoading(bool loading);
     void setError(const QString &error);
 
+    void scheduleFollow();
+
     APIClient &m_api;
     Clock &m_clock;
     QString m_folder;
@@ -188,6 +208,14 @@ private:
     bool m_demo = false;
     std::optional<QString> m_vesselId;
     std::vector<PerfPoint> m_livePoints;
+    /** The logbook lists of the last load, which a new look for the live session lists again. */
+    std::vector<PerfLogbookPeriod> m_navigationPeriods;
+    std::vector<PerfLogbookPeriod> m_dayPeriods;
+    /** The monotonic time of the last look for the live session; none yet. */
+    std::optional<qint64> m_liveLookedMs;
+    bool m_refreshing = false;
+    QPointer<QObject> m_watcher;
+    quint64 m_followTimer = 0;
     std::vector<std::pair<QString, std::shared_ptr<const std::vector<PerfPoint>>>> m_cache;
     std::vector<PerfDemoSession> m_demoList;
 };

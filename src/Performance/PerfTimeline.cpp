@@ -6,6 +6,7 @@
 #include "Design/PLFont.h"
 #include "Design/Theme.h"
 #include "Performance/PerfFmt.h"
+#include "Performance/PerfSeriesPens.h"
 #include "Performance/PerfTrackDrawing.h"
 
 #include <QtGui/QFontMetricsF>
@@ -20,8 +21,6 @@ namespace {
 constexpr size_t kThinTarget = 400;
 constexpr double kLineWidth = 1.5;
 constexpr double kGap = 4;
-constexpr double kSwatch = 8;
-constexpr double kLineSample = 14;
 constexpr double kBandOpacity = 0.12;
 constexpr int kWantedValueMarks = 4;
 constexpr double kMinuteMs = 60'000;
@@ -29,35 +28,16 @@ constexpr double kMinuteMs = 60'000;
 struct TimelineSeries
 {
     const char *name;
-    const char *hex;
     std::optional<double> PerfSample::*value;
 };
 
 // "Cible" is the neutral grey of a system chart
-const std::array<TimelineSeries, 3> kSeries{{{"SOG", "#0ea5e9", &PerfSample::sog},
-                                             {"Cible", "#8e8e93", &PerfSample::target},
-                                             {"TWS", "#d946ef", &PerfSample::tws}}};
+const std::array<TimelineSeries, 3> kSeries{{{"SOG", &PerfSample::sog},
+                                             {"Cible", &PerfSample::target},
+                                             {"TWS", &PerfSample::tws}}};
 
-/**
- * The pens of the three series. Night red would turn all three hues into reds of one lightness:
- * there the speed is the bright ink, the target the muted ink dashed and the wind dotted.
- */
-std::array<QPen, 3> seriesPens(const PLPalette &palette)
-{
-    const std::array<QColor, 3> standIns{palette.ink, palette.inkMuted, palette.warn};
-    std::array<QPen, 3> pens;
-    for (size_t s = 0; s < kSeries.size(); ++s)
-        pens[s] = QPen(palette.ownColorOr(PerfFmt::shown(kSeries[s].hex), standIns[s]), kLineWidth);
-    // the patterns tell the series apart where their colours no longer do
-    if (palette.theme != PLPalette::Theme::NightRed)
-        return pens;
-    pens[1].setDashPattern({4, 3});
-    pens[2].setDashPattern({1, 2});
-    // a flat cap keeps a dashed pen off the chart kit's solid outline fill
-    pens[1].setCapStyle(Qt::FlatCap);
-    pens[2].setCapStyle(Qt::FlatCap);
-    return pens;
-}
+/** The series' colours by day, in the order of kSeries. */
+constexpr const char *kSeriesHex[3] = {"#0ea5e9", "#8e8e93", "#d946ef"};
 
 void widen(std::optional<SeriesGeometry::Span> &span, double value)
 {
@@ -158,21 +138,11 @@ void PerfTimeline::paintTimeline(QPainter &painter, QSizeF size, const Input &in
     const QFontMetricsF metrics(font);
     painter.setFont(font);
 
-    const std::array<QPen, 3> pens = seriesPens(palette);
+    const std::vector<QPen> pens = PerfSeriesPens::pens(kSeriesHex, kLineWidth, palette);
     double x = 0;
     for (size_t s = 0; s < kSeries.size(); ++s) {
         const QString name = QString::fromUtf8(kSeries[s].name);
-        if (pens[s].style() == Qt::SolidLine) {
-            painter.fillRect(QRectF(x, (metrics.height() - kSwatch) / 2, kSwatch, kSwatch), pens[s].color());
-            x += kSwatch + kGap;
-        } else {
-            // a dashed series shows its dashes in the legend too
-            QPen sample = pens[s];
-            sample.setWidthF(2);
-            painter.setPen(sample);
-            painter.drawLine(QPointF(x, metrics.height() / 2), QPointF(x + kLineSample, metrics.height() / 2));
-            x += kLineSample + kGap;
-        }
+        x += PerfSeriesPens::drawKey(painter, pens[s], x, metrics.height()) + kGap;
         painter.setPen(palette.inkMuted);
         painter.drawText(QPointF(x, metrics.ascent()), name);
         x += metrics.horizontalAdvance(name) + 3 * kGap;

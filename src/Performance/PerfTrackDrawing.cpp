@@ -117,8 +117,9 @@ void PerfTrackDrawing::paintTrack(QPainter &painter, QSizeF size, const Track &t
     painter.save();
     painter.setClipRect(bounds, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
+    const PLPalette &palette = Theme::shared().palette();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::shared().palette().panelAlt);
+    painter.setBrush(palette.panelAlt);
     painter.drawRoundedRect(bounds, kCorner, kCorner);
     const std::span<const PerfSample> shown = focused(track.samples, track.focus);
     std::vector<QPointF> latLng;
@@ -176,7 +177,8 @@ void PerfTrackDrawing::paintTrack(QPainter &painter, QSizeF size, const Track &t
     const double middle = (projected.lngMin + projected.lngMax) * 0.5;
     const QColor tack = PerfFmt::shown("#0ea5e9");
     const QColor gybe = PerfFmt::shown("#f59e0b");
-    painter.setPen(QPen(Qt::white, 1));
+    // white around the diamonds by day; at night no white, the canvas's dark sets them off
+    painter.setPen(QPen(palette.ownColorOr(Qt::white, palette.canvas), 1));
     for (const PerfManeuver &m : track.maneuvers) {
         if (!m.scored || (track.focus && (m.t < track.focus->start || m.t > track.focus->end)))
             continue;

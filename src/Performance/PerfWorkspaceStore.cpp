@@ -260,6 +260,14 @@ void PerfWorkspaceStore::setNotice(std::optional<PerfNotice> notice)
     Q_EMIT noticeChanged();
 }
 
+void PerfWorkspaceStore::placeNotice(const QString &place)
+{
+    if (!m_notice || m_notice->place == place)
+        return;
+    m_notice->place = place;
+    Q_EMIT noticeChanged();
+}
+
 void PerfWorkspaceStore::forgetDoneNotice()
 {
     // "applied", "imported", "restored": said of the workspace an undo or redo just replaced

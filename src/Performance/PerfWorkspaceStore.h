@@ -25,6 +25,8 @@ struct PerfNotice
 {
     QString text;
     bool error = false;
+    /** Where it is told: beside the control that caused it ("import", "learning"), the screen's banner when empty. */
+    QString place = {};
 
     friend bool operator==(const PerfNotice &, const PerfNotice &) = default;
 };
@@ -132,6 +134,9 @@ public:
     void setNotice(std::optional<PerfNotice> notice);
     [[nodiscard]] QString noticeText() const { return m_notice ? m_notice->text : QString(); }
     [[nodiscard]] bool noticeError() const { return m_notice && m_notice->error; }
+    [[nodiscard]] QString noticePlace() const { return m_notice ? m_notice->place : QString(); }
+    /** Tells the notice standing now beside the control named `place` rather than in the screen's banner. */
+    void placeNotice(const QString &place);
     [[nodiscard]] size_t undoCount() const { return m_undo.size(); }
     [[nodiscard]] size_t redoCount() const { return m_redo.size(); }
     [[nodiscard]] bool canUndo() const { return !m_undo.empty(); }

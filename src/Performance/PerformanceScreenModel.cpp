@@ -6,6 +6,7 @@
 #include "Design/PLSizeClass.h"
 #include "Design/PLTone.h"
 #include "Performance/PerfFmt.h"
+#include "Performance/PerfMath.h"
 #include "Performance/PerfPresets.h"
 #include "Performance/PerfSessionsStore.h"
 #include "Performance/PerfWorkspaceStore.h"
@@ -107,7 +108,8 @@ QString PerfSessionsViewModel::taskKey() const
     const PerfSessionItem *item = selected();
     if (!item)
         return QStringLiteral("|");
-    return item->id + u'|' + item->revision.value_or(QString());
+    // a session under way is loaded again as its end moves on
+    return item->id + u'|' + item->revision.value_or(QString()) + u'|' + PerfMath::js(item->end);
 }
 
 QList<PerfSessionRow> PerfSessionsViewModel::rows() const
@@ -507,6 +509,8 @@ QCoro::Task<> PerformanceScreenModel::attach(Generation::Ticket ticket)
     co_await m_services.sessions.attach(vessel, demo());
     if (!self || !m_attach.isCurrent(ticket))
         co_return;
+    // while the screen shows, the session under way follows the newest readings
+    m_services.sessions.follow(this);
     Q_EMIT attached();
 }
 
@@ -571,8 +575,15 @@ bool PerformanceScreenModel::canRedo() const
     return m_services.workspace.canRedo() && !m_services.workspace.saving();
 }
 
-QString PerformanceScreenModel::noticeText() const { return m_services.workspace.noticeText(); }
-bool PerformanceScreenModel::noticeError() const { return m_services.workspace.noticeError(); }
+// a notice told beside the control that caused it is not told again at the top
+QString PerformanceScreenModel::noticeText() const
+{
+    return m_services.workspace.noticePlace().isEmpty() ? m_services.workspace.noticeText() : QString();
+}
+bool PerformanceScreenModel::noticeError() const
+{
+    return m_services.workspace.noticePlace().isEmpty() && m_services.workspace.noticeError();
+}
 bool PerformanceScreenModel::offline() const { return !m_services.network.isOnline(); }
 
 QString PerformanceScreenModel::footerPolars() const

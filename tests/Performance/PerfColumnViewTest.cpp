@@ -5,6 +5,7 @@
 #include "Performance/PerfDemo.h"
 #include "Performance/PerfPaintedItem.h"
 #include "Performance/PerfPresets.h"
+#include "Performance/PerfScatter.h"
 #include "Performance/PerfSessionAnalysis.h"
 #include "Performance/PerfSessionState.h"
 
@@ -12,6 +13,7 @@
 #include "Shared/CacheFile.h"
 #include "Shared/PreferencesStore.h"
 
+#include "PerfNightPixels.h"
 #include "Support/ThemedScene.h"
 
 #include "Design/ThemeStore.h"
@@ -102,6 +104,10 @@ TEST_P(PerfColumnViewTest, ShowsEveryBlockAndFollowsTheFocus)
     ASSERT_EQ(tiles.size(), 6u);
     for (QQuickItem *tile : tiles)
         EXPECT_EQ(tile->parentItem()->parentItem()->height(), tiles.front()->parentItem()->parentItem()->height());
+    // the polar scatter grows with its card: its radius is no strip along the card's edge
+    const QQuickItem *scatter = m_scene.item(u"scatter"_s);
+    ASSERT_TRUE(scatter);
+    EXPECT_GT(PerfScatter::frame(scatter->size(), 10).radius, 0.25 * scatter->width()) << scatter->width() << " × " << scatter->height();
     m_scene.screenshot(u"performance"_s, u"column"_s);
 
     session.pickLeg(demoAnalyses().front().legs.at(1).id);
@@ -194,22 +200,6 @@ TEST_P(PerfColumnViewTest, BadAnalysesShowWhatTheyCan)
 }
 
 namespace {
-
-/** Pixels of a clear hue other than night red's reds (hue within 25° of red), which night red must not show. */
-int foreignToNightRed(const QImage &image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            const int chroma = std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
-            const int hue = c.hsvHue();
-            if (chroma > 40 && hue > 25 && hue < 335)
-                ++count;
-        }
-    }
-    return count;
-}
 
 /** Pixels where two pictures of the same size differ. */
 int differing(const QImage &a, const QImage &b)

@@ -3,7 +3,12 @@
 // timeline's rules; and bad input (one point, one spot, the antimeridian, no speed, huge
 // tracks) that paints nothing outside the item.
 
+#include "PerfNightPixels.h"
+
+#include "Performance/PerfDots.h"
+#include "Performance/PerfProgressChart.h"
 #include "Performance/PerfScatter.h"
+#include "Performance/PerfSeriesPens.h"
 #include "Performance/PerfSessionState.h"
 #include "Performance/PerfTargetBar.h"
 #include "Performance/PerfTimeline.h"
@@ -24,6 +29,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -69,6 +76,26 @@ bool near(const QColor &a, const QColor &b, int tolerance = 6)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
            && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+/**
+ * The rows of `inner` drawn as a broken line: at least eight separate strokes across it, as a
+ * dashed or dotted series makes and a solid one, a grid line or a band never does.
+ */
+int brokenRows(const QImage &image, const QRect &inner)
+{
+    int rows = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+        int strokes = 0;
+        bool inStroke = false;
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            const bool drawn = qAlpha(image.pixel(x, y)) > 96;
+            strokes += drawn && !inStroke ? 1 : 0;
+            inStroke = drawn;
+        }
+        rows += strokes >= 8 ? 1 : 0;
+    }
+    return rows;
 }
 
 PerfSample sampleAt(double t, double lat, double lng, std::optional<double> pct = 100)
@@ -152,6 +179,9 @@ TEST_P(PerfDrawingTest, TrackSegmentTakesItsEndsColourAndDiamondsLieOver)
     EXPECT_TRUE(near(at(image, 100, 50), data("#0ea5e9"))) << "the tack's diamond over the track";
     EXPECT_EQ(at(image, 100, 20), palette().panelAlt);
     EXPECT_TRUE(marginIsClear(image));
+    if (palette().theme == PLPalette::Theme::NightRed) {
+        EXPECT_EQ(foreignToNightRed(image), 0) << "the diamonds' outline is no white at night";
+    }
 
     session.setColorByPos(true);
     EXPECT_TRUE(near(at(paintItem(canvas, {200, 100}), 40, 50), data("#0ea5e9"))) << "upwind, by point of sail";
@@ -217,6 +247,67 @@ TEST_P(PerfDrawingTest, TimelineMarksScoredManoeuvresOnly)
     EXPECT_LE(tackColumns, 2);
     EXPECT_EQ(gybeColumns, 0) << "no gybe rule: it is not scored";
     EXPECT_TRUE(marginIsClear(image));
+}
+
+TEST_P(PerfDrawingTest, ChartSeriesAreToldApartInEveryTheme)
+{
+    // the timeline's three series and the progress chart's four
+    const char *const hexes[] = {"#0ea5e9", "#8e8e93", "#d946ef", "#9333ea"};
+    const bool night = palette().theme == PLPalette::Theme::NightRed;
+    for (const size_t count : {size_t(3), size_t(4)}) {
+        SCOPED_TRACE(count);
+        const std::vector<QPen> pens = PerfSeriesPens::pens(std::span(hexes).first(count), 2, palette());
+        ASSERT_EQ(pens.size(), count);
+        for (size_t i = 0; i < count; ++i) {
+            if (!night) {
+                EXPECT_EQ(pens[i].color(), Color::fromHex(QString::fromLatin1(hexes[i])));
+                EXPECT_EQ(pens[i].style(), Qt::SolidLine);
+            }
+            for (size_t j = i + 1; j < count; ++j) {
+                const QColor a = pens[i].color();
+                const QColor b = pens[j].color();
+                const int apart = std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+                EXPECT_TRUE(apart > 60 || pens[i].dashPattern() != pens[j].dashPattern()) << i << " and " << j;
+            }
+        }
+    }
+
+    // The progress chart's four bands, each level over two days: at night in the palette's reds
+    // alone, three of them broken lines; by day in their own hues, solid.
+    const std::vector<PerfAllureRow> rows = {
+        {1'800'000'000'000, {{u"upwind"_s, 86}, {u"reach"_s, 89}, {u"broad"_s, 93}, {u"downwind"_s, 97}}, {}},
+        {1'800'086'400'000, {{u"upwind"_s, 86}, {u"reach"_s, 89}, {u"broad"_s, 93}, {u"downwind"_s, 97}}, {}}};
+    const QImage chart = paintInto({400, 240}, [&](QPainter &p) { PerfProgressChart::paintChart(p, QSizeF(400, 240), rows); });
+    EXPECT_TRUE(marginIsClear(chart));
+    const QRect plot(kMargin + 70, kMargin + 30, 300, 170);
+    if (night) {
+        EXPECT_EQ(foreignToNightRed(chart), 0);
+        EXPECT_GE(brokenRows(chart, plot), 3) << "Travers dashed, Large dotted, Portant dash-dotted";
+    } else {
+        EXPECT_GT(foreignToNightRed(chart), 200) << "by day and in the dark the bands keep their hues";
+        EXPECT_EQ(brokenRows(chart, plot), 0);
+    }
+
+    // The timeline's three series, each level: at night the target dashed and the wind dotted.
+    PerfSessionAnalysis analysis;
+    for (int i = 0; i < 600; ++i) {
+        PerfSample sample = sampleAt(i * 2000.0, 0, 0);
+        sample.sog = 3;
+        sample.target = 7;
+        sample.tws = 11;
+        analysis.samples.push_back(sample);
+    }
+    session.setAnalysis(analysis);
+    PerfTimeline timeline;
+    timeline.setSession(&session);
+    const QImage lines = paintItem(timeline, {600, 240});
+    const QRect inner(kMargin + 250, kMargin + 14, 310, 186); // right of the legend, left of the values
+    if (night) {
+        EXPECT_EQ(foreignToNightRed(lines), 0);
+        EXPECT_GE(brokenRows(lines, inner), 2) << "Cible dashed, TWS dotted";
+    } else {
+        EXPECT_EQ(brokenRows(lines, inner), 0);
+    }
 }
 
 TEST_P(PerfDrawingTest, BadTracksPaintInsideTheItemOnly)
@@ -290,6 +381,33 @@ TEST_P(PerfDrawingTest, BadSessionsChartInsideTheItemOnly)
     session.setFocus(PerfTimeRange{1e15, 2e15}); // outside the session: the rules and bands it holds, none
     EXPECT_TRUE(marginIsClear(paintItem(timeline, {600, 240})));
     EXPECT_TRUE(marginIsClear(paintItem(scatter, {600, 240})));
+}
+
+TEST(PerfDotsTest, DiscsBlendedIntoTheImageLookAsThePainterDrawsThem)
+{
+    // a premultiplied image takes the discs straight into its pixels, any other the painter's copies
+    const auto paint = [](QImage::Format format, QPoint offset) {
+        QImage image(60, 40, format);
+        image.fill(QColor(20, 30, 40));
+        QPainter painter(&image);
+        painter.translate(offset);
+        painter.setClipRect(QRectF(2, 2, 50, 30));
+        PerfDots dots(painter, 4);
+        const QColor colours[] = {QColor(255, 0, 0, 140), QColor(0, 200, 100), QColor(10, 20, 250, 200)};
+        for (int i = 0; i < 200; ++i)
+            dots.draw(QPointF(-5 + (i * 7) % 70, -3.3 + (i * 11) % 45), colours[i % 3]);
+        painter.end();
+        return image.convertToFormat(QImage::Format_ARGB32);
+    };
+    for (const QPoint offset : {QPoint(0, 0), QPoint(4, -2)}) {
+        const QImage blended = paint(QImage::Format_ARGB32_Premultiplied, offset);
+        const QImage drawn = paint(QImage::Format_ARGB32, offset);
+        int apart = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                apart += near(blended.pixelColor(x, y), drawn.pixelColor(x, y), 2) ? 0 : 1;
+        EXPECT_EQ(apart, 0) << offset.x() << ", " << offset.y();
+    }
 }
 
 TEST(PerfTrackDrawingTest, AntimeridianTrackIsUnwrappedOnOneSide)

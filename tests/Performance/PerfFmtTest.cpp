@@ -81,6 +81,22 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"NoGrouping", 12345.6, 0, u"12346"_s}, NumberCase{"ZeroDistance", 0, 2, u"0,00"_s}),
     [](const auto &info) { return info.param.name; });
 
+class PerfFmtChangeTest : public testing::TestWithParam<NumberCase>
+{
+};
+
+TEST_P(PerfFmtChangeTest, ShowsItsSignWithTheMinusSign)
+{
+    EXPECT_EQ(PerfFmt::change(GetParam().value, GetParam().decimals), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signs, PerfFmtChangeTest,
+    ::testing::Values(NumberCase{"Gain", 2.34, 1, u"+2,3"_s}, NumberCase{"Loss", -2.25, 1, u"\u22122,3"_s},
+                      NumberCase{"RoundsToNothing", -0.04, 1, u"0,0"_s}, NumberCase{"WholeLoss", -7, 0, u"\u22127"_s},
+                      NumberCase{"Absent", std::nullopt, 1, u"—"_s}, NumberCase{"NotANumber", kNaN, 1, u"—"_s}),
+    [](const auto &info) { return info.param.name; });
+
 TEST_P(PerfFmtPctTest, ColoursAndTonesTakeTheirOwnRow)
 {
     EXPECT_EQ(QString::fromLatin1(PerfFmt::pctHex(GetParam().pct)), QString::fromLatin1(GetParam().hex));

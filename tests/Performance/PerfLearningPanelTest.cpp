@@ -3,12 +3,14 @@
 // apart, and the panel offscreen in each theme over the demo vessel's recorded voyage.
 #include "PerfWorkspaceStoreFixture.h"
 
+#include "Core/NetworkMonitor.h"
 #include "Design/RtFormNumbers.h"
 #include "Performance/PerfFmt.h"
 #include "Performance/PerfLearningPanel.h"
 #include "Performance/PerfPolarModel.h"
 #include "Performance/PerfPolarPlot.h"
 #include "Performance/PerfSessionsStore.h"
+#include "Performance/PerformanceScreenModel.h"
 #include "Support/ThemedScene.h"
 
 #include <QtQuick/QQuickItem>
@@ -86,8 +88,8 @@ TEST(PerfLearningTextsTest, TheComparisonAndApplyButtonWriteADashForWhatIsNotFin
     const double nan = std::nan("");
     const Row rows[] = {
         {6, 6.2, 6.25, u"La polaire indique 6,00 kn, votre bateau a tenu 6,25 kn. +3,3 %"_s, u"Appliquer 6,20 kn"_s},
-        {6, 5.8, 5.75, u"La polaire indique 6,00 kn, votre bateau a tenu 5,75 kn. -3,3 %"_s, u"Appliquer 5,80 kn"_s},
-        {6, 6, 6, u"La polaire indique 6,00 kn, votre bateau a tenu 6,00 kn. +0,0 %"_s, u"Appliquer 6,00 kn"_s},
+        {6, 5.8, 5.75, u"La polaire indique 6,00 kn, votre bateau a tenu 5,75 kn. \u22123,3 %"_s, u"Appliquer 5,80 kn"_s},
+        {6, 6, 6, u"La polaire indique 6,00 kn, votre bateau a tenu 6,00 kn. 0,0 %"_s, u"Appliquer 6,00 kn"_s},
         {0, 6.2, 6.25, u"La polaire indique 0,00 kn, votre bateau a tenu 6,25 kn. — %"_s, u"Appliquer 6,20 kn"_s},
         {6, nan, INFINITY, u"La polaire indique 6,00 kn, votre bateau a tenu — kn. — %"_s, u"Appliquer — kn"_s},
     };
@@ -538,9 +540,18 @@ TEST_P(PerfLearningViewTest, ThePanelCountsAGroupAndAppliesAProposal)
     const double before = store.workspace().polar.speeds[size_t(first.wi)][size_t(first.ai)];
     QQuickItem *block = m_scene.item(u"proposal_"_s + first.id());
     ASSERT_TRUE(block);
+    ASSERT_TRUE(m_scene.item(u"proposalApply"_s, block) && m_scene.item(u"proposalDismiss"_s, block));
+    EXPECT_EQ(m_scene.item(u"proposalApply"_s, block)->height(), m_scene.item(u"proposalDismiss"_s, block)->height());
     m_scene.click(m_scene.item(u"proposalApply"_s, block));
     EXPECT_EQ(store.workspace().polar.speeds[size_t(first.wi)][size_t(first.ai)], first.proposed);
     EXPECT_TRUE(store.noticeText().contains(PerfFmt::n(first.proposed, 2))) << store.noticeText().toStdString();
+    // told below the list where it was applied, not at the top of the page, out of sight
+    m_scene.settle();
+    const QQuickItem *notice = m_scene.item(u"learningNotice"_s);
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->property("message").toString(), store.noticeText());
+    EXPECT_EQ(PerformanceScreenModel({store, sessions, NetworkMonitor::shared()}).noticeText(), QString());
     store.undo();
     EXPECT_EQ(store.workspace().polar.speeds[size_t(first.wi)][size_t(first.ai)], before);
     reviewed();

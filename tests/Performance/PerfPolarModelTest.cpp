@@ -1,5 +1,6 @@
 // The polar tab's view state: its rules as tables, its edits and files against the workspace
 // store on the stand-in server, and the tab offscreen in each theme and mode.
+#include "PerfNightPixels.h"
 #include "PerfScreenViewFixture.h"
 
 #include "Core/NetworkMonitor.h"
@@ -468,10 +469,13 @@ TEST_F(PerfPolarModelTest, ImportsResetTheSelectionARefusedOneKeepsIt)
     EXPECT_FALSE(TestAsync::await(model.importFile(binary)));
     EXPECT_TRUE(store.noticeError());
     EXPECT_EQ(model.wind(), 1);
-    // told beside the import's button as well as at the top of the page
+    // told beside the import's button, not a second time at the top of the page
     EXPECT_FALSE(model.importNotice().isEmpty());
     EXPECT_EQ(model.importNotice(), store.noticeText());
     EXPECT_TRUE(model.importNoticeError());
+    const PerformanceScreenModel screen({store, sessions, NetworkMonitor::shared()});
+    EXPECT_EQ(screen.noticeText(), QString());
+    EXPECT_FALSE(screen.noticeError());
 
     const QString grid = temporary.filePath(u"grille.pol"_s);
     ASSERT_TRUE(AtomicFile::write(grid, PerfMath::exportPolar(gridPolar(40, 40, 6.5)).toUtf8()));
@@ -482,6 +486,7 @@ TEST_F(PerfPolarModelTest, ImportsResetTheSelectionARefusedOneKeepsIt)
     EXPECT_EQ(model.twaLabels().size(), 40);
     EXPECT_EQ(model.importNotice(), PerfWorkspaceStore::kImportedText);
     EXPECT_FALSE(model.importNoticeError());
+    EXPECT_EQ(screen.noticeText(), QString());
     store.setNotice(std::nullopt);
     EXPECT_EQ(model.importNotice(), QString()) << "closed at the top, gone beside the button too";
 }
@@ -711,6 +716,68 @@ TEST_P(PerfPolarViewTest, TheTableShowsATypedSpeedTheSelectionAndAWholeGridInThe
     m_scene.settle();
     EXPECT_NE(targetTexts(), open);
     EXPECT_EQ(targetTexts(), expectedTexts());
+    m_scene.close();
+}
+
+TEST_P(PerfPolarViewTest, TheNoticesAndTheCaptionShowAndNameTheColoursTheThemeDraws)
+{
+    PerformanceScreenModel screen(services);
+    QSignalSpy attached(&screen, &PerformanceScreenModel::attached);
+    screen.start();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return attached.count() > 0; }));
+    settle();
+    PerfWorkspace zeros = store.workspace();
+    for (std::vector<double> &row : zeros.polar.speeds)
+        row[0] = 0;
+    store.change(zeros);
+    ASSERT_TRUE(m_scene.open(kPolarScene, {1200, 1800}, {{u"screen"_s, QVariant::fromValue(&screen)}}));
+    m_scene.settle();
+    auto *polar = m_scene.item(u"polarColumns"_s)->parentItem()->property("polar").value<PerfPolarModel *>();
+    ASSERT_TRUE(polar);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !polar->reviewing(); }));
+    m_scene.settle();
+
+    // The suspect readings of a wind are named by the colours this theme gives them.
+    const bool night = GetParam().theme == PLPalette::Theme::NightRed;
+    for (int w = 0; w < polar->twsCount() && polar->curvesNote().isEmpty(); ++w)
+        polar->setWind(w);
+    m_scene.settle();
+    ASSERT_FALSE(polar->curvesNote().isEmpty()) << "the stand-in server's readings hold suspect moments";
+    EXPECT_EQ(m_scene.text(u"curvesNote"_s), night ? u"Points rose pâle ou rouge sombre : moments suspects, non comptés"_s
+                                                   : u"Points orange ou gris : moments suspects, non comptés"_s);
+    // At night the plot, its readings, curves and the selected point's ring, shows no other hue and no white.
+    const QQuickItem *plot = m_scene.item(u"polarPlot"_s);
+    ASSERT_TRUE(plot);
+    const QImage picture = m_scene.grab().copy(plot->mapRectToScene(QRectF(0, 0, plot->width(), plot->height())).toRect());
+    if (night)
+        EXPECT_EQ(foreignToNightRed(picture), 0);
+    else
+        EXPECT_GT(foreignToNightRed(picture), 100) << "by day and in the dark the winds keep their hues";
+    m_scene.screenshot(u"performance"_s, u"polar-suspect"_s);
+
+    // The row of zeros is told above the table and the audit, until one of its speeds is typed.
+    polar->setView(u"table"_s);
+    m_scene.settle();
+    const QQuickItem *notice = m_scene.item(u"zeroRowsNotice"_s);
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_GT(notice->height(), 0);
+    EXPECT_EQ(notice->property("message").toString(), polar->zeroRowsNotice());
+    polar->setView(u"audit"_s);
+    m_scene.settle();
+    const QQuickItem *audit = m_scene.item(u"auditZeroRows"_s);
+    ASSERT_TRUE(audit);
+    EXPECT_TRUE(audit->isVisible());
+    EXPECT_EQ(audit->property("message").toString(), polar->zeroRowsNotice());
+    EXPECT_TRUE(polar->commitCell(2, 0, u"4,2"_s));
+    for (const QString &view : {u"audit"_s, u"table"_s}) {
+        polar->setView(view);
+        m_scene.settle();
+        for (const QString &name : {u"auditZeroRows"_s, u"zeroRowsNotice"_s}) {
+            const QQuickItem *gone = m_scene.item(name);
+            EXPECT_TRUE(!gone || !gone->isVisible()) << qPrintable(view + u' ' + name);
+        }
+    }
     m_scene.close();
 }
 

@@ -70,21 +70,33 @@ TEST(PerfPolarGeometryTest, FrameAndRingsFollowTheLargestSpeed)
         EXPECT_NEAR(f.outerSpeed, row.outer, 1e-9) << row.top;
         EXPECT_EQ(PerfPolarGeometry::rings(f.outerSpeed), row.rings) << row.top;
     }
+    // 600 × 380: radius 190 − 22, the half plot with its labels (30 + 168 + 32 = 230) centred
     const PerfPolarGeometry::Frame wide = PerfPolarGeometry::frame({600, 380}, plotPolar(10), {});
-    EXPECT_EQ(wide.centre, QPointF(72, 190));
-    EXPECT_EQ(wide.radius, 178);
-    EXPECT_EQ(PerfPolarGeometry::frame({150, 380}, plotPolar(10), {}).radius, 127.5);
+    EXPECT_EQ(wide.centre, QPointF(215, 190));
+    EXPECT_EQ(wide.radius, 168);
+    // 150 wide: the width holds the radius to 150 − 64, the drawing to 148 of it
+    const PerfPolarGeometry::Frame narrow = PerfPolarGeometry::frame({150, 380}, plotPolar(10), {});
+    EXPECT_EQ(narrow.radius, 86);
+    EXPECT_EQ(narrow.centre, QPointF(31, 190));
+    EXPECT_EQ(PerfPolarGeometry::frame({40, 30}, plotPolar(10), {}).radius, 0) << "no room: no plot";
     EXPECT_NEAR(PerfPolarGeometry::frame({600, 380}, PerfPolar{}, {}).outerSpeed, 2.16, 1e-9);
     // a reading faster than the polar widens the frame
     const std::vector<PolarPlotObservation> fast{{100, 20, 12, u"used"_s, false}};
     EXPECT_NEAR(PerfPolarGeometry::frame({600, 380}, plotPolar(10), fast).outerSpeed, 21.6, 1e-9);
     // 0° straight up, 90° to the right
     const QPointF up = wide.point(0, 10.8);
-    EXPECT_NEAR(up.x(), 72, 1e-9);
-    EXPECT_NEAR(up.y(), 12, 1e-9);
+    EXPECT_NEAR(up.x(), 215, 1e-9);
+    EXPECT_NEAR(up.y(), 22, 1e-9);
     const QPointF right = wide.point(90, 10.8);
-    EXPECT_NEAR(right.x(), 250, 1e-9);
+    EXPECT_NEAR(right.x(), 383, 1e-9);
     EXPECT_NEAR(right.y(), 190, 1e-9);
+    // the labels of 0° and 180°, 16 high, and of 90°, 40 wide, lie whole inside the view
+    for (const auto &[f, width] : {std::pair(wide, 600.0), std::pair(narrow, 150.0)}) {
+        EXPECT_GE(f.label(0).y() - 8, 0);
+        EXPECT_LE(f.label(180).y() + 8, 380);
+        EXPECT_LE(f.label(90).x() + 20, width);
+        EXPECT_GE(f.centre.x() - 28, 0) << "the rings' speeds left of the centre";
+    }
 }
 
 TEST(PerfPolarGeometryTest, ATapPicksTheNearestGridAngleTheLowerOnATie)
@@ -98,15 +110,15 @@ TEST(PerfPolarGeometryTest, ATapPicksTheNearestGridAngleTheLowerOnATie)
         int index;
     };
     const Row rows[] = {
-        {"straight up: nearest 0°", {72, 50}, 0},
-        {"straight right: 90°", {200, 190}, 2},
+        {"straight up: nearest 0°", {215, 50}, 0},
+        {"straight right: 90°", {350, 190}, 2},
         {"nearer 60° than 90°", f.point(74, 5), 1},
-        {"down: 180° nearest 150°", {72, 300}, 4},
-        {"left of the centre: the smallest angle", {20, 190}, 0},
+        {"down: 180° nearest 150°", {215, 300}, 4},
+        {"left of the centre: the smallest angle", {120, 190}, 0},
     };
     for (const Row &row : rows)
         EXPECT_EQ(PerfPolarGeometry::pick(f, twa, row.at), row.index) << row.name;
-    EXPECT_EQ(PerfPolarGeometry::pick(f, {-10, 10}, {72, 50}), 0) << "straight up, halfway: the lower index";
+    EXPECT_EQ(PerfPolarGeometry::pick(f, {-10, 10}, {215, 50}), 0) << "straight up, halfway: the lower index";
     EXPECT_EQ(PerfPolarGeometry::pick(f, {}, {200, 190}), std::nullopt);
     EXPECT_EQ(PerfPolarGeometry::nearest({10, 12}, 11), 0) << "a wind halfway belongs to the lower one";
 }

@@ -41,7 +41,7 @@ TEST(PerfProgressTexts, TrendTextsAndMessages)
     };
     const Case cases[] = {
         {"a gain", progressTrendOf(91, 88.66, 2.34, u"up"_s), PerfTrendPeriod::h24, false, u"+2,3 pts"_s, {}},
-        {"a loss", progressTrendOf(88, 89.5, -1.5, u"down"_s), PerfTrendPeriod::d7, false, u"-1,5 pts"_s, {}},
+        {"a loss", progressTrendOf(88, 89.5, -1.5, u"down"_s), PerfTrendPeriod::d7, false, u"\u22121,5 pts"_s, {}},
         {"flat", progressTrendOf(90, 90.05, -0.05, u"flat"_s), PerfTrendPeriod::h48, false, u"Stable"_s, {}},
         {"no figure at all", progressTrendOf({}, {}, {}, {}), PerfTrendPeriod::h24, false, {},
          u"Pas assez de données avec vent sur cette période."_s},
@@ -115,6 +115,8 @@ protected:
 
     void analyse()
     {
+        QObject::connect(&progress, &PerfProgressStore::analyzingChanged, &model,
+                         [this] { told.push_back(progress.analyzing()); });
         model.bind({store, sessions, time.clock(), &progress}, std::nullopt, {});
         QObject::connect(&model, &PerfProgressModel::changed, &model, [this] {
             if (busy.isEmpty() || busy.last() != model.busyText())
@@ -140,18 +142,33 @@ protected:
     PerfProgressStore progress{time.clock(), folder(),
                                [this](std::function<void()> work) { return offline.onFileThread(std::move(work)); }};
     PerfProgressModel model;
+    /** The model's counter texts as they changed; several days may land within one turn. */
     QStringList busy;
+    /** Every count the store told, in order. */
+    std::vector<std::optional<PerfProgressCount>> told;
 };
 
 TEST_F(PerfProgressModelTest, AnalysesTheDemoSessionsAndDescribesTheirCells)
 {
     analyse();
-    // The counter moves as the days are analysed, then leaves.
+    // The store tells each day as it is done, then the end of the run.
+    const std::vector<std::optional<PerfProgressCount>> expected = {
+        PerfProgressCount{0, 5}, PerfProgressCount{1, 5}, PerfProgressCount{2, 5},
+        PerfProgressCount{3, 5}, PerfProgressCount{4, 5}, PerfProgressCount{5, 5}, std::nullopt};
+    EXPECT_EQ(told, expected);
+    // The counter shows the counts it was given, never going back, then leaves. How many of
+    // them it shows depends on how many days finish within one turn of the event loop.
     EXPECT_EQ(busy.last(), QString());
-    const QStringList counted = busy.filter(u"Calcul automatique · "_s);
-    EXPECT_GE(counted.size(), 3) << qPrintable(busy.join(u'|'));
-    for (const QString &text : counted)
-        EXPECT_TRUE(text.endsWith(u"/5"_s)) << qPrintable(text);
+    EXPECT_EQ(model.busyText(), QString());
+    int last = -1;
+    for (const QString &text : busy.filter(u"Calcul automatique · "_s)) {
+        const QStringList parts = text.mid(text.indexOf(u'·') + 2).split(u'/');
+        ASSERT_EQ(parts.size(), 2) << qPrintable(text);
+        EXPECT_EQ(parts[1], u"5"_s) << qPrintable(text);
+        const int done = parts[0].toInt();
+        EXPECT_GE(done, last) << qPrintable(busy.join(u'|'));
+        last = done;
+    }
     EXPECT_EQ(progress.entries().size(), 5U);
     EXPECT_TRUE(QFileInfo::exists(PerfFiles::progressPath(folder(), std::nullopt, u"demo"_s)));
     EXPECT_EQ(model.analysisKey(), u"demo-"_s + PerfProgress::polarSignature(store.workspace().reference) + u"-5"_s);

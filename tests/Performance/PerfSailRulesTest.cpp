@@ -2,6 +2,7 @@
 // a new sail's code and colour, the best-VMG frames, the presets and renames, the export's name;
 // then the editor's model over the workspace store with the demo vessel's seeded wardrobe.
 #include "PerfScreenViewFixture.h"
+#include "Design/Color.h"
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfPresets.h"
 #include "Performance/PerfSailRules.h"
@@ -428,6 +429,28 @@ Item {
     ASSERT_TRUE(aside && wardrobe);
     EXPECT_GT(aside->x(), wardrobe->x()) << "wide: the presets beside the wardrobe";
     EXPECT_EQ(aside->width(), 300);
+
+    // Every code reads whole on its sail; at night, where every sail is a red, in the canvas's dark.
+    const bool night = GetParam().theme == PLPalette::Theme::NightRed;
+    int painted = 0;
+    for (size_t c = 0; c < seeded.cells.size(); ++c) {
+        for (size_t r = 0; r < seeded.cells[c].size(); ++r) {
+            if (seeded.cells[c][r].empty())
+                continue;
+            QQuickItem *cell = m_scene.item(u"sailCell_%1_%2"_s.arg(c).arg(r));
+            ASSERT_TRUE(cell);
+            ++painted;
+            const QQuickItem *code = m_scene.item(u"sailCellText"_s, cell);
+            EXPECT_FALSE(code->property("truncated").toBool()) << "every code whole: " << c << " " << r;
+            const QColor ink = code->property("color").value<QColor>();
+            const QColor sail = cell->property("color").value<QColor>();
+            if (night)
+                EXPECT_GE(Color::contrastRatio(ink, sail), 4.5) << c << " " << r;
+            else
+                EXPECT_GE(Color::contrastRatio(ink, sail), 1.5) << c << " " << r;
+        }
+    }
+    EXPECT_GT(painted, 0);
 
     // a chip picks the brush; a column header paints its column in one step
     m_scene.click(m_scene.item(u"sailChip_"_s + seeded.sails[2].id));

@@ -272,6 +272,66 @@ TEST_F(PerfSessionsServerTest, LiveSessionPausesWhenTheReadingsStopAndResumes)
     EXPECT_GT(store.sessions().front().end, double(kSessionsNow + 45 * 60'000));
 }
 
+TEST_F(PerfSessionsServerTest, TheSessionUnderWayFollowsTheNewReadingsWhileWatched)
+{
+    attach(sailing);
+    const auto liveEnd = [this] {
+        return !store.sessions().empty() && store.sessions().front().kind == PerfSessionKind::live
+                   ? store.sessions().front().end
+                   : 0.0;
+    };
+    const auto todayEnd = [this] {
+        for (const PerfSessionItem &item : store.sessions())
+            if (item.kind == PerfSessionKind::day && item.isLive)
+                return item.end;
+        return 0.0;
+    };
+    const double first = liveEnd();
+    ASSERT_GT(first, 0);
+    {
+        QObject screen;
+        store.follow(&screen);
+        // Three minutes of new readings on board: each minute the live item and today's day move on.
+        for (int minute = 1; minute <= 3; ++minute) {
+            SCOPED_TRACE(minute);
+            setServerNow(kSessionsNow + minute * 60'000);
+            time.advance(PerfSessionsStore::kLiveRefresh);
+            ASSERT_TRUE(TestAsync::spinUntil([&] { return liveEnd() > first + (minute - 1) * 60'000; }));
+            EXPECT_EQ(todayEnd(), liveEnd());
+            EXPECT_EQ(store.progressSessions().front().end, liveEnd());
+        }
+        const std::vector<PerfPoint> points = TestAsync::await(store.loadPoints(store.sessions().front()));
+        ASSERT_FALSE(points.empty());
+        EXPECT_EQ(points.back().t, liveEnd()) << "the live readings are the newest ones";
+    }
+    // Nobody watches: nothing is asked any more.
+    const double left = liveEnd();
+    const qsizetype sent = requestCount();
+    setServerNow(kSessionsNow + 8 * 60'000);
+    time.advance(std::chrono::minutes(5));
+    TestAsync::spin();
+    EXPECT_EQ(requestCount(), sent);
+    EXPECT_EQ(liveEnd(), left);
+    // Watched again after those minutes: it catches up at once, without waiting a minute more.
+    QObject reopened;
+    store.follow(&reopened);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return liveEnd() > left; }));
+    EXPECT_GT(requestCount(), sent);
+}
+
+TEST_F(PerfSessionsServerTest, WatchingTheDemoSessionsAsksNothing)
+{
+    attach(std::nullopt, true);
+    const std::vector<PerfSessionItem> listed = store.sessions();
+    const qsizetype sent = requestCount();
+    QObject screen;
+    store.follow(&screen);
+    time.advance(std::chrono::minutes(3));
+    TestAsync::spin();
+    EXPECT_EQ(requestCount(), sent);
+    EXPECT_EQ(store.sessions(), listed);
+}
+
 TEST_F(PerfSessionsServerTest, SameVesselTwiceSendsNothingTheSecondTime)
 {
     attach(sailing);

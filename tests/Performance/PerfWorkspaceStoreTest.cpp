@@ -339,13 +339,17 @@ TEST_F(PerfStoreServerTest, QuickEditsWriteTheOneUnderWayThenOnlyTheLatest)
     store.editSpeed(0, 1, 3.1);
     store.editSpeed(0, 1, 3.2);
     store.editSpeed(0, 1, 3.3);
+    // Both reads are asked while the first write still holds the file thread: the waiting
+    // write must be on it before them, not handed over once that first write comes back.
+    auto away = TestAsync::start<std::exception>(store.attach(std::nullopt, u"autre"_s));
+    auto back = TestAsync::start<std::exception>(store.attach(std::nullopt, u"demo"_s));
     {
         const std::lock_guard held(lock);
         open = true;
     }
     released.notify_all();
-    attach(std::nullopt, u"autre"_s);
-    attach(std::nullopt, u"demo"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return away->done && back->done; }));
+    settle();
     EXPECT_EQ(store.workspace().polar.speeds[0][1], 3.3);
 
     // A write waiting when its store goes is handed to the file thread, not dropped.

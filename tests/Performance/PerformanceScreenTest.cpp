@@ -1,6 +1,7 @@
 #include "PerfWorkspaceStoreFixture.h"
 
 #include "Core/NetworkMonitor.h"
+#include "Performance/PerfSessionState.h"
 #include "Performance/PerfSessionsStore.h"
 #include "Performance/PerformanceScreenModel.h"
 
@@ -11,6 +12,8 @@
 #include <QtQuick/QQuickItem>
 
 #include <QtCore/QSettings>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +60,48 @@ TEST_F(PerformanceScreenTest, WithoutVesselShowsTheDemoSessionsAnalysed)
     EXPECT_EQ(view.cardTitle(), u"Séance de démonstration"_s);
     EXPECT_EQ(view.summaryTiles().size(), 4);
     EXPECT_TRUE(view.loadError().isEmpty());
+}
+
+TEST_F(PerformanceScreenTest, TheSessionUnderWayAdvancesWhileShownAndWhenShownAgain)
+{
+    const auto liveEnd = [this] {
+        return !sessions.sessions().empty() && sessions.sessions().front().kind == PerfSessionKind::live
+                   ? sessions.sessions().front().end
+                   : 0.0;
+    };
+    auto screen = std::make_unique<PerformanceScreenModel>(services);
+    screen->setUserId(userId);
+    screen->setVesselId(sailing);
+    open(*screen);
+    const double first = liveEnd();
+    ASSERT_GT(first, 0) << "the stand-in server's voyage is under way";
+    ASSERT_EQ(screen->sessions()->selectedId(), u"live"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return screen->sessions()->analysed(); }));
+    const auto analysedTo = [&] {
+        const std::vector<PerfSample> &samples = screen->sessions()->session()->analysis().samples;
+        return samples.empty() ? 0.0 : samples.back().t;
+    };
+    const double analysedBefore = analysedTo();
+    ASSERT_GT(analysedBefore, 0);
+
+    // A minute of new readings on board: the list follows, and the open session is analysed again.
+    (void)server.callTestHook(u"clock"_s, {{u"nowMs"_s, double(kPerfStoreNow + 60'000)}});
+    time.advance(PerfSessionsStore::kLiveRefresh);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return liveEnd() > first; }));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return screen->sessions()->analysed() && analysedTo() > analysedBefore; }));
+
+    // Left for three minutes, then shown again: caught up at once.
+    screen.reset();
+    const double left = liveEnd();
+    (void)server.callTestHook(u"clock"_s, {{u"nowMs"_s, double(kPerfStoreNow + 4 * 60'000)}});
+    time.advance(std::chrono::minutes(3));
+    TestAsync::spin();
+    EXPECT_EQ(liveEnd(), left) << "nothing is asked while the screen is gone";
+    PerformanceScreenModel again(services);
+    again.setUserId(userId);
+    again.setVesselId(sailing);
+    open(again);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return liveEnd() > left + 2 * 60'000; }));
 }
 
 TEST_F(PerformanceScreenTest, SelectionIsKeptByIdAndAPartBeyondTheListAnalysesTheWholePeriod)

@@ -31,7 +31,8 @@ PLCard {
     PerfScatter {
         objectName: "scatter"
         Layout.fillWidth: true
-        Layout.preferredHeight: 320
+        // the half plot is as tall as twice its radius: it grows with a wide card
+        Layout.preferredHeight: Math.min(520, Math.max(320, width * 0.6))
         session: root.session
         Accessible.name: "Points navigués comparés aux vitesses cibles"
     }

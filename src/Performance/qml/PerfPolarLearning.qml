@@ -344,7 +344,7 @@ PLCard {
                             Accessible.name: block.applyLabel
                             onClicked: block.panel.apply(block.index)
                         }
-                        Button {
+                        PLSecondaryButtonStyle {
                             objectName: "proposalDismiss"
                             text: "Ignorer"
                             font: Theme.ui(12, Font.Medium)
@@ -353,6 +353,15 @@ PLCard {
                     }
                 }
             }
+        }
+        // a proposal applied here is told here, where the reader is, not at the top of the page
+        PLBanner {
+            objectName: "learningNotice"
+            Layout.fillWidth: true
+            visible: root.polar.learningNotice !== ""
+            tone: PLTone.Ok
+            systemImage: "checkmark"
+            message: root.polar.learningNotice
         }
         Caption {
             text: "Appliquer met à jour votre polaire ajustée et ses cibles, jamais la polaire d’origine. Annuler se trouve dans « Gérer les polaires » ; cliquez sur Enregistrer pour conserver."

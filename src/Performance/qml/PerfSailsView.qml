@@ -262,6 +262,7 @@ Item {
                                     id: sailCell
                                     required property string text
                                     required property var colors
+                                    required property color codeColor
                                     required property bool framed
                                     required property string cellLabel
                                     required property int column
@@ -304,12 +305,11 @@ Item {
                                         text: sailCell.text
                                         textFormat: Text.PlainText
                                         font: Theme.mono(10, Font.Medium)
-                                        // white on the sail's colour, dark where that colour is too light to read it;
-                                        // at night every sail's colour is a mid red, which only the canvas reads on
-                                        readonly property bool light: sailCell.colors.length > 0
-                                                                      && Qt.color(sailCell.colors[0]).hslLightness > 0.62
-                                        color: sailCell.colors.length === 0 ? Theme.palette.inkMuted
-                                             : light ? Theme.palette.darkInk : Theme.palette.overFill
+                                        // two codes and their alternatives shrink to fit the cell before they are cut
+                                        fontSizeMode: Text.HorizontalFit
+                                        minimumPixelSize: 7
+                                        minimumPointSize: 6
+                                        color: sailCell.codeColor
                                         horizontalAlignment: Text.AlignHCenter
                                         verticalAlignment: Text.AlignVCenter
                                         elide: Text.ElideRight
