@@ -274,9 +274,6 @@ TEST(QmlShapeTest, EveryTextInputOfTheProgramSitsInTheSharedFrame)
 {
     QHash<QString, QString> sources;
     ASSERT_NO_FATAL_FAILURE(readProgramQml(sources));
-    // fields of the polar and sail editors, not yet in the shared frame
-    for (const QString &name : {u"PerfPolarManage.qml"_s, u"PerfPolarTable.qml"_s, u"PerfSpeedCell.qml"_s, u"PerfTextField.qml"_s})
-        sources.remove(name);
     EXPECT_EQ(inputsOutsideTheFrame(sources).join(u'\n').toStdString(), "")
         << "put the input in a PLInputFrame (input: its id), whose ring shows the focus";
 }

@@ -13,13 +13,12 @@ PerfFoldGroup {
     objectName: "polarManage"
     title: "Gérer les polaires · importer, exporter, versions"
 
-    Rectangle {
+    PLInputFrame {
         Layout.fillWidth: true
         implicitHeight: 34
         radius: 6
         color: Theme.palette.canvas
-        border.width: 1
-        border.color: nameInput.activeFocus ? Theme.palette.brand : Theme.palette.line
+        input: nameInput
         TextInput {
             id: nameInput
             objectName: "polarNameInput"

@@ -48,13 +48,12 @@ ColumnLayout {
             font: Theme.ui(12, Font.Normal)
             color: Theme.palette.ink
         }
-        Rectangle {
+        PLInputFrame {
             implicitWidth: 60
             implicitHeight: 28
             radius: 6
             color: Theme.palette.panel
-            border.width: 1
-            border.color: scaleInput.activeFocus ? Theme.palette.brand : Theme.palette.line
+            input: scaleInput
             TextInput {
                 id: scaleInput
                 objectName: "scaleInput"

@@ -35,7 +35,7 @@ Item {
     implicitHeight: height
     height: proposalButton.visible ? 42 : 26
 
-    Rectangle {
+    PLInputFrame {
         id: field
         objectName: "cell_" + root.w + "_" + root.a
         width: root.width
@@ -44,6 +44,7 @@ Item {
         color: root.selected ? Qt.alpha(Theme.palette.brand, 0.12) : root.issue ? Qt.alpha(Theme.palette.warn, 0.12) : "transparent"
         border.width: root.selected || root.issue ? 1 : 0
         border.color: root.selected ? Theme.palette.brand : Qt.alpha(Theme.palette.warn, 0.6)
+        input: input
 
         TextInput {
             id: input

@@ -1,16 +1,15 @@
 import QtQuick
 import PelorinLink.Design
 
-// A one-line text field of the performance views: its placeholder while empty, the brand's
-// frame while typed in, plain text only. The caller owns `text` and hears `edited`.
-Rectangle {
+// A one-line text field of the performance views: its placeholder while empty, the shared
+// focus ring while typed in, plain text only. The caller owns `text` and hears `edited`.
+PLInputFrame {
     id: root
 
     property string text
     property string placeholder
     property string accessibleName: placeholder
     property int maximumLength: 200
-    readonly property alias input: field
     signal edited(string text)
     signal accepted()
 
@@ -18,8 +17,7 @@ Rectangle {
     implicitHeight: 32
     radius: 6
     color: Theme.palette.canvas
-    border.width: 1
-    border.color: field.activeFocus ? Theme.palette.brand : Theme.palette.line
+    input: field
 
     TextInput {
         id: field
