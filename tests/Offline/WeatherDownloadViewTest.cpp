@@ -216,6 +216,8 @@ TEST_P(WeatherDownloadViewTest, AZoneItsModelsABundleADownloadThenTheStoredWeath
     // the notice of the saved bundle moves nothing the next click may aim at
     const auto sectionsAt = [&] { return part(u"weatherSections"_s)->mapToScene(QPointF(0, 0)); };
     const QPointF sectionsBefore = sectionsAt();
+    QQuickItem *save = part(u"weatherSaveBundle"_s);
+    const QRectF saveBefore(save->mapToScene(QPointF(0, 0)), save->size());
     press(u"weatherSaveBundle"_s);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->library().bundles.size() == 1 && weather->isSettled(); }));
     scene.settle(50);
@@ -223,6 +225,10 @@ TEST_P(WeatherDownloadViewTest, AZoneItsModelsABundleADownloadThenTheStoredWeath
     EXPECT_EQ(sectionsAt(), sectionsBefore);
     EXPECT_EQ(view->tabs()[1].toMap()[u"label"_s].toString(), u"Mes bundles (1)"_s);
     EXPECT_TRUE(visible(u"weatherCopyBundle"_s));
+    // the copy comes beside the save, which stays under the pointer: a second click saves again
+    EXPECT_EQ(QRectF(save->mapToScene(QPointF(0, 0)), save->size()), saveBefore);
+    QQuickItem *copy = part(u"weatherCopyBundle"_s);
+    EXPECT_FALSE(QRectF(copy->mapToScene(QPointF(0, 0)), copy->size()).intersects(saveBefore));
     EXPECT_FALSE(visible(u"weatherUnsaved"_s));
 
     // the wind preset: the note, and the estimate of what it keeps
@@ -356,15 +362,52 @@ TEST_P(WeatherDownloadViewTest, StoredWeatherCutOnDiskIsToldOnTheCard)
     EXPECT_FALSE(visible(u"weatherStoredDamage"_s));
 }
 
+// The first download's stored card comes above the summary's button: the screen scrolls by as
+// much, so that the button clicked is still under the pointer.
+TEST_P(WeatherDownloadViewTest, TheFirstStoredCardMovesNothingUnderThePointer)
+{
+    QQuickItem *root = scene.open(QByteArray(kWeatherScene), QSize(724, 560), {{u"model"_s, QVariant::fromValue(view.get())}});
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->settings().has_value() && weather->catalog().has_value(); }, 60s));
+    ASSERT_TRUE(weather->addZone(ZoneBounds{47.5, -3.7, 47.8, -3.3}));
+    view->setHours(24);
+    estimate();
+    QQuickItem *flick = TestQuick::findItem(scene.window()->contentItem(), u"weatherDownloadView"_s)->parentItem()->parentItem();
+    ASSERT_TRUE(flick && flick->property("contentY").isValid());
+    const double most = flick->property("contentHeight").toDouble() - flick->height();
+    ASSERT_GT(most, 0) << "the screen must scroll";
+    flick->setProperty("contentY", most);
+    scene.settle(50);
+    QQuickItem *button = part(u"weatherDownload"_s);
+    ASSERT_TRUE(button->isEnabled());
+    EXPECT_FALSE(visible(u"weatherStoredCard"_s));
+    // the estimate's lines above the button laid out for good
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !weather->estimating() && weather->isSettled(); }, 60s));
+    scene.settle(100);
+    const QPointF before = button->mapToScene(QPointF(0, 0));
+    press(u"weatherDownload"_s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !weather->isDownloading() && weather->manifest().has_value(); }, 120s));
+    scene.settle(100);
+    ASSERT_TRUE(visible(u"weatherStoredCard"_s));
+    EXPECT_GT(part(u"weatherStoredCard"_s)->height(), 100);
+    EXPECT_EQ(button->mapToScene(QPointF(0, 0)), before);
+}
+
 // The preset editor holds the keyboard as the other sheets: the focus in it, Tab round it,
-// Escape cancels it.
+// Escape cancels it, and the focus goes back to the button that opened it.
 TEST_P(WeatherDownloadViewTest, ThePresetEditorKeepsTheKeyboardAndEscapeCancelsIt)
 {
     QQuickItem *root = scene.open(QByteArray(kWeatherScene), QSize(724, 1400), {{u"model"_s, QVariant::fromValue(view.get())}});
     ASSERT_TRUE(root);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->settings().has_value() && weather->catalog().has_value(); }, 60s));
     view->setTab(2);
-    press(u"weatherNewPreset"_s);
+    scene.settle(50);
+    // opened from the keyboard, as by Tab alone
+    QQuickItem *opener = part(u"weatherNewPreset"_s);
+    ASSERT_TRUE(opener);
+    opener->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(scene.window(), Qt::Key_Space);
+    scene.settle(50);
     ASSERT_TRUE(view->presetEditor());
     ASSERT_TRUE(visible(u"presetEditorCard"_s));
     QQuickItem *sheet = part(u"presetEditor"_s);
@@ -384,6 +427,23 @@ TEST_P(WeatherDownloadViewTest, ThePresetEditorKeepsTheKeyboardAndEscapeCancelsI
     EXPECT_EQ(view->presetEditor(), nullptr);
     EXPECT_FALSE(visible(u"presetEditorCard"_s));
     EXPECT_FALSE(inSheet());
+    EXPECT_EQ(scene.window()->activeFocusItem(), opener) << "the focus is given back";
+
+    // a preset's pencil, the same: the next Tab goes on from it, not from the window's start
+    QQuickItem *pencil = part(u"weatherPresetEdit"_s);
+    ASSERT_TRUE(pencil);
+    pencil->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(scene.window(), Qt::Key_Space);
+    scene.settle(50);
+    ASSERT_TRUE(view->presetEditor());
+    ASSERT_TRUE(inSheet());
+    QTest::keyClick(scene.window(), Qt::Key_Escape);
+    scene.settle(50);
+    EXPECT_EQ(view->presetEditor(), nullptr);
+    EXPECT_EQ(scene.window()->activeFocusItem(), pencil);
+    QQuickItem *next = pencil->nextItemInFocusChain(true);
+    QTest::keyClick(scene.window(), Qt::Key_Tab);
+    EXPECT_EQ(scene.window()->activeFocusItem(), next);
 }
 
 TEST_P(WeatherDownloadViewTest, PresetsAppliedSwitchedOffCreatedEditedAndDeleted)

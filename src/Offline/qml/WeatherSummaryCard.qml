@@ -13,6 +13,9 @@ PLCard {
     required property WeatherDownloadViewModel model
     required property weatherSummaryText summary
 
+    /** The download button was pressed: the screen keeps it in place while the card above grows. */
+    signal downloadAsked(Item button)
+
     objectName: "weatherSummaryCard"
     title: root.summary.title
     systemImage: "arrow.down.circle"
@@ -164,7 +167,10 @@ PLCard {
         systemImage: "arrow.down.to.line"
         tone: PLTone.Brand
         enabled: root.summary.canDownload
-        onClicked: root.model.download()
+        onClicked: {
+            root.downloadAsked(this)
+            root.model.download()
+        }
     }
     Muted {
         text: "Trait de côte © OpenStreetMap (ODbL), emporté avec chaque zone pour le routage hors ligne."
