@@ -362,6 +362,26 @@ TEST_P(WeatherDownloadViewTest, StoredWeatherCutOnDiskIsToldOnTheCard)
     EXPECT_FALSE(visible(u"weatherStoredDamage"_s));
 }
 
+// In the navigation's 292-point panel every model's facts show whole, its end date last.
+TEST_P(WeatherDownloadViewTest, TheModelsFactsShowWholeInTheNarrowPanel)
+{
+    QQuickItem *root = scene.open(QByteArray(kWeatherScene), QSize(292, 1600), {{u"model"_s, QVariant::fromValue(view.get())}});
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->settings().has_value() && weather->catalog().has_value(); }, 60s));
+    ASSERT_TRUE(weather->addZone(ZoneBounds{47.5, -3.7, 47.8, -3.3}));
+    scene.settle(100);
+    const std::vector<QQuickItem *> facts = scene.items(u"weatherModelFacts"_s);
+    ASSERT_FALSE(facts.empty());
+    for (QQuickItem *line : facts) {
+        const QString text = line->property("text").toString();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(text.contains(u"jusqu’au"_s));
+        EXPECT_FALSE(line->property("truncated").toBool());
+        EXPECT_TRUE(line->property("lineCount").toInt() > 1 || line->property("contentWidth").toDouble() <= line->width() + 0.5);
+    }
+    scene.screenshot(u"offline"_s, u"weather-models-narrow"_s);
+}
+
 // The first download's stored card comes above the summary's button: the screen scrolls by as
 // much, so that the button clicked is still under the pointer.
 TEST_P(WeatherDownloadViewTest, TheFirstStoredCardMovesNothingUnderThePointer)
