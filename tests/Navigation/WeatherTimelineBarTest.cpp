@@ -457,7 +457,7 @@ TEST_P(WeatherTimelineEmptyViewTest, NoModelThenAnEmptyCatalogue)
     ASSERT_NE(open(rig.model.get()), nullptr);
     EXPECT_EQ(scene.text(u"chooserLabel"_s), u"Modèle"_s);
     EXPECT_EQ(scene.item(u"forecastSlider"_s), nullptr) << "no timeline";
-    EXPECT_NE(scene.item(u"weatherSpinner"_s), nullptr);
+    EXPECT_EQ(scene.item(u"weatherSpinner"_s), nullptr) << "a catalogue it could not have: nothing is waited for";
     scene.screenshot(u"navweather"_s, u"timeline-empty"_s);
     scene.click(scene.item(u"nowButton"_s));
     EXPECT_EQ(rig.model->timeIndex(), 0);

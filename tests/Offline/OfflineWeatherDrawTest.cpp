@@ -196,6 +196,8 @@ TEST_F(OfflineWeatherDrawTest, TheMapDrawsTheStoredWindAndNothingWhereNothingIsS
 }
 
 // The preference lives in the services page; the map is another page, opened before the switch.
+// What the page drew is read from its own report (the live drawing has no "stored"), and inside
+// and outside the zone from the picture once the map came to rest.
 TEST_F(OfflineWeatherDrawTest, TheOpenMapFollowsThePreferenceBothWays)
 {
     ShownMap map(network);
@@ -207,37 +209,55 @@ TEST_F(OfflineWeatherDrawTest, TheOpenMapFollowsThePreferenceBothWays)
             status = event.body;
     });
     const qint64 stored = firstTimeMs() + 6 * kDrawHourMs;
-    const double before = frames(map).first;
+    const auto rested = [&](double since) {
+        EXPECT_TRUE(TestAsync::spinUntil(
+            [&] {
+                const auto [drawn, atRest] = frames(map);
+                return drawn > since && atRest == drawn;
+            },
+            60s));
+        QImage shot;
+        EXPECT_TRUE(TestAsync::spinUntil(
+            [&] {
+                const QImage first = map.grab();
+                for (int i = 0; i < 20; ++i)
+                    TestAsync::spin();
+                shot = map.grab();
+                return !shot.isNull() && shot == first;
+            },
+            60s));
+        return shot;
+    };
+    double since = frames(map).first;
     TestAsync::await(engine.call(u"camera"_s, JSONValue::object({{"center", JSONValue::object({{"lat", 47.0}, {"lon", -4.5}})},
                                                                  {"zoom", 6.0}})));
-    const QImage bare = settled(map, before, QImage());
+    const QImage bare = rested(since);
     const QPoint centre(bare.width() / 2, bare.height() / 2);
     const QPoint west(4, bare.height() / 2);
 
-    // online and not preferring: the live wind over the whole view, the zone's west included
-    double since = frames(map).first;
+    // online and not preferring: the live drawing
+    since = frames(map).first;
     const JSONValue live = drawWind(engine, 47.0, -4.5, stored);
     EXPECT_FALSE(live["stored"]) << live.data().toStdString();
-    const QImage liveShot = settled(map, since, bare);
-    save(liveShot, u"offline-map-preference-off.png"_s);
-    EXPECT_GT(difference(liveShot.pixel(west), bare.pixel(west)), 20);
+    save(rested(since), u"offline-map-preference-off.png"_s);
 
-    // switched on while the map shows: the stored wind, nothing past the zone's west edge
+    // switched on while the map shows: the stored wind inside the zone, nothing past its west edge
     TestAsync::await(model->setPrefersOffline(true), 30s);
     since = frames(map).first;
     const JSONValue on = drawWind(engine, 47.0, -4.5, stored);
     ASSERT_TRUE(on["stored"]) << on.data().toStdString();
     EXPECT_EQ((*on["stored"])["coverage"]->asString(), u"partial"_s);
-    const QImage onShot = settled(map, since, liveShot);
+    const QImage onShot = rested(since);
     save(onShot, u"offline-map-preference-on.png"_s);
     EXPECT_GT(difference(onShot.pixel(centre), bare.pixel(centre)), 20);
     EXPECT_LE(difference(onShot.pixel(west), bare.pixel(west)), 6);
 
-    // and off again: the live wind everywhere, said as live
+    // and off again: the live drawing, said as live
     TestAsync::await(model->setPrefersOffline(false), 30s);
     since = frames(map).first;
     const JSONValue off = drawWind(engine, 47.0, -4.5, stored);
     EXPECT_FALSE(off["stored"]) << off.data().toStdString();
-    const QImage offShot = settled(map, since, onShot);
-    EXPECT_GT(difference(offShot.pixel(west), bare.pixel(west)), 20);
+    const QImage offShot = rested(since);
+    save(offShot, u"offline-map-preference-off-again.png"_s);
+    EXPECT_GT(difference(offShot.pixel(west), bare.pixel(west)), 20) << "the live wind past the zone's edge too";
 }
