@@ -247,17 +247,23 @@ TEST_F(OfflineWeatherDrawTest, TheOpenMapFollowsThePreferenceBothWays)
     const JSONValue on = drawWind(engine, 47.0, -4.5, stored);
     ASSERT_TRUE(on["stored"]) << on.data().toStdString();
     EXPECT_EQ((*on["stored"])["coverage"]->asString(), u"partial"_s);
-    const QImage onShot = rested(since);
+    // the window shows the page's frames a little after them: the picture is awaited
+    QImage onShot = rested(since);
+    const auto storedShown = [&] {
+        return difference(onShot.pixel(centre), bare.pixel(centre)) > 20 && difference(onShot.pixel(west), bare.pixel(west)) <= 6;
+    };
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return storedShown() || ((onShot = map.grab()), false); }, 60s))
+        << "the stored tint inside the zone, nothing past its west edge";
     save(onShot, u"offline-map-preference-on.png"_s);
-    EXPECT_GT(difference(onShot.pixel(centre), bare.pixel(centre)), 20);
-    EXPECT_LE(difference(onShot.pixel(west), bare.pixel(west)), 6);
 
     // and off again: the live drawing, said as live
     TestAsync::await(model->setPrefersOffline(false), 30s);
     since = frames(map).first;
     const JSONValue off = drawWind(engine, 47.0, -4.5, stored);
     EXPECT_FALSE(off["stored"]) << off.data().toStdString();
-    const QImage offShot = rested(since);
+    QImage offShot = rested(since);
+    EXPECT_TRUE(TestAsync::spinUntil(
+        [&] { return difference(offShot.pixel(west), bare.pixel(west)) > 20 || ((offShot = map.grab()), false); }, 60s))
+        << "the live wind past the zone's edge too";
     save(offShot, u"offline-map-preference-off-again.png"_s);
-    EXPECT_GT(difference(offShot.pixel(west), bare.pixel(west)), 20) << "the live wind past the zone's edge too";
 }
