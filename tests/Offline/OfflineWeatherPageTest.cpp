@@ -491,9 +491,14 @@ TEST_F(OfflineWeatherPageTest, EveryDamageToTheStoreIsToldWithTheBytesLeft)
             ASSERT_TRUE(file.resize(file.size() - data / 2));
             break;
         case Harm::Flip: {
-            // a byte in the middle of the data: the same length, other bytes
+            // one byte changed, the same length: in a grid, one in the middle; in the index or the
+            // manifest, a letter of a text ("gust" → "gqst", "Bretagne" → "Bvetagne") so that
+            // the JSON still reads and only its check can tell
             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            const qint64 at = file.size() - data / 2;
+            const QByteArray text = c.store == u"blobs"_s ? QByteArray() : QByteArray(c.store == u"grids"_s ? "\"gust\"" : "Bretagne");
+            const qsizetype found = text.isEmpty() ? -1 : record->data.indexOf(text);
+            ASSERT_TRUE(text.isEmpty() || found >= 0);
+            const qint64 at = file.size() - data + (found >= 0 ? found + 2 : data / 2);
             ASSERT_TRUE(file.seek(at));
             const char was = file.read(1).at(0);
             ASSERT_TRUE(file.seek(at));
