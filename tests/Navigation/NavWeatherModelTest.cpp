@@ -218,7 +218,7 @@ TEST_F(NavWeatherStateTest, TheLayerFollowsTheWeathersSourceWhileTheMapShows)
     MapEngine::services().tell(EngineEvent{u"offlineSource"_s, JSONValue(JSONValue::Object{})});
     spinSome();
     EXPECT_EQ(services.sent(u"weatherCatalog"_s).size(), asked + 1);
-    EXPECT_EQ(*lastWeather()["offline"], JSONValue(true));
+    ASSERT_EQ(*lastWeather()["offline"], JSONValue(true));
     EXPECT_EQ(*lastWeather()["offlineKey"], JSONValue("1000"));
     EXPECT_TRUE(model->servingOffline());
     catalog.offline.reset();
