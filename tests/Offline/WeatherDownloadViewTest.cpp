@@ -404,8 +404,11 @@ TEST_P(WeatherDownloadViewTest, TheFirstStoredCardMovesNothingUnderThePointer)
     // the estimate's lines above the button laid out for good
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !weather->estimating() && weather->isSettled(); }, 60s));
     scene.settle(100);
+    // where the pointer clicks: the button as the click finds it
+    TestAsync::spin();
     const QPointF before = button->mapToScene(QPointF(0, 0));
-    press(u"weatherDownload"_s);
+    scene.click(button);
+    scene.settle(50);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !weather->isDownloading() && weather->manifest().has_value(); }, 120s));
     scene.settle(100);
     ASSERT_TRUE(visible(u"weatherStoredCard"_s));
