@@ -76,7 +76,10 @@ Item {
         const at = root.held.mapToItem(flick, 0, 0).y
         if (at === root.heldAt)
             return
-        flick.contentY = Math.max(0, flick.contentY + at - root.heldAt)
+        // never past the content: a scroller brought back within its bounds would move it again;
+        // what the content has no room for yet is made up when it grows
+        const most = Math.max(0, flick.contentHeight - flick.height)
+        flick.contentY = Math.max(0, Math.min(most, flick.contentY + at - root.heldAt))
     }
     Component.onDestruction: root.release()
     Connections {
