@@ -360,6 +360,7 @@ const state = {
   grids: new Map(), // blob key -> decoded values, the most recently used last
   gridBytes: 0,
   damaged: new Set(), // blob keys of the stored grids found cut or changed
+  deleting: null, // the deletion of the stored weather under way
 
   post: () => {},
 };
@@ -410,6 +411,13 @@ async function weatherKeys(stores, generation) {
 function stored() {
   if (!state.stored) {
     const reading = (async () => {
+      while (state.deleting) {
+        try {
+          await state.deleting;
+        } catch (e) {
+          // what the deletion left is read as it stands
+        }
+      }
       const response = await storeGet('meta', MANIFEST_KEY);
       const manifestBuffer = response ? await response.arrayBuffer() : null;
       const manifest = manifestBuffer ? readManifest(manifestBuffer) : null;
@@ -888,12 +896,64 @@ function cancelRunning() {
   return download.finished;
 }
 
+// While the weather is deleted, what is stored is read once it is all gone: files left
+// without their manifest are never taken for a download damaged.
 async function deleteStored() {
-  await cancelRunning();
-  forgetStored();
-  await storeDelete('meta', MANIFEST_KEY);
-  await removeOtherGenerations(null);
-  forgetStored();
+  const deleting = (async () => {
+    await cancelRunning();
+    forgetStored();
+    await storeDelete('meta', MANIFEST_KEY);
+    await removeOtherGenerations(null);
+  })();
+  state.deleting = deleting;
+  try {
+    await deleting;
+  } finally {
+    if (state.deleting === deleting) state.deleting = null;
+    forgetStored();
+  }
+}
+
+// Every stored grid read against its length and CRC-32: how many are damaged, and the bytes
+// the stored weather really holds (each file as it stands, the index and the manifest).
+async function checkStored() {
+  const asked = stored();
+  const kept = await asked;
+  if (!kept) return { ok: true, value: { stored: false } };
+  if (kept.unanswered) return failure(texts.storage, 'STORAGE');
+  let damaged = kept.damaged ? 1 : 0;
+  let bytes = kept.manifestBytes + kept.indexBytes;
+  if (kept.damaged) {
+    // no index to read the grids by: each file still there counted as it stands
+    const files = await weatherKeys(kept.generation ? ['blobs'] : ['grids', 'blobs'], kept.generation);
+    await eachInTurn(files, IN_FLIGHT, async ([store, key]) => {
+      try {
+        const response = await storeGet(store, key);
+        const buffer = response ? await response.arrayBuffer() : null;
+        // added once read: "bytes += await …" would add to what it held before the wait
+        if (buffer) bytes += buffer.byteLength;
+      } catch (e) {
+        // the store did not answer: nothing is known of this file
+      }
+    });
+  }
+  await eachInTurn(kept.items, IN_FLIGHT, async (item) => {
+    let buffer = null;
+    try {
+      const response = await storeGet('blobs', item.blob);
+      buffer = response ? await response.arrayBuffer() : null;
+    } catch (e) {
+      return; // the store did not answer: nothing is known of this grid
+    }
+    if (buffer) bytes += buffer.byteLength;
+    if (!buffer || !intact(buffer, item, 16 * item.rows * item.columns)) {
+      damaged += 1;
+      markDamaged(item.blob);
+    }
+  });
+  // weather deleted or downloaded meanwhile: what this read found is no longer what is stored
+  if (state.stored !== asked || state.deleting) return checkStored();
+  return { ok: true, value: { stored: true, grids: kept.items.length, damaged, bytes } };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -944,43 +1004,8 @@ export function offlineCommands(post) {
       cancelRunning();
       return true;
     },
-    // Every stored grid read against its length and CRC-32: how many are damaged, and the bytes
-    // the stored weather really holds (each file as it stands, the index and the manifest).
-    async offlineCheck() {
-      const kept = await stored();
-      if (!kept) return { ok: true, value: { stored: false } };
-      if (kept.unanswered) return failure(texts.storage, 'STORAGE');
-      let damaged = kept.damaged ? 1 : 0;
-      let bytes = kept.manifestBytes + kept.indexBytes;
-      if (kept.damaged) {
-        // no index to read the grids by: each file still there counted as it stands
-        const files = await weatherKeys(kept.generation ? ['blobs'] : ['grids', 'blobs'], kept.generation);
-        await eachInTurn(files, IN_FLIGHT, async ([store, key]) => {
-          try {
-            const response = await storeGet(store, key);
-            const buffer = response ? await response.arrayBuffer() : null;
-            // added once read: "bytes += await …" would add to what it held before the wait
-            if (buffer) bytes += buffer.byteLength;
-          } catch (e) {
-            // the store did not answer: nothing is known of this file
-          }
-        });
-      }
-      await eachInTurn(kept.items, IN_FLIGHT, async (item) => {
-        let buffer = null;
-        try {
-          const response = await storeGet('blobs', item.blob);
-          buffer = response ? await response.arrayBuffer() : null;
-        } catch (e) {
-          return; // the store did not answer: nothing is known of this grid
-        }
-        if (buffer) bytes += buffer.byteLength;
-        if (!buffer || !intact(buffer, item, 16 * item.rows * item.columns)) {
-          damaged += 1;
-          markDamaged(item.blob);
-        }
-      });
-      return { ok: true, value: { stored: true, grids: kept.items.length, damaged, bytes } };
+    offlineCheck() {
+      return checkStored();
     },
     async offlineDelete() {
       await deleteStored();
