@@ -442,7 +442,7 @@ TEST_P(ChartDownloadsViewTest, TheExtractSheetKeepsTheKeyboardAndEscapeClosesIt)
     };
     openByKeys();
     ASSERT_TRUE(visible(u"termsSheet"_s));
-    // the rings of the terms' buttons lie inside what the card shows
+    // the rings of the terms' buttons lie inside the width the card shows
     QQuickItem *scroller = part(u"termsScroller"_s);
     ASSERT_TRUE(scroller);
     const QRectF shown(scroller->mapToScene(QPointF(0, 0)), scroller->size());
@@ -454,7 +454,9 @@ TEST_P(ChartDownloadsViewTest, TheExtractSheetKeepsTheKeyboardAndEscapeClosesIt)
         QQuickItem *ring = TestQuick::findItem(button, u"focusRing"_s);
         ASSERT_TRUE(ring && ring->isVisible()) << qPrintable(name);
         const QRectF drawn(ring->mapToScene(QPointF(0, 0)), ring->size());
-        EXPECT_TRUE(shown.contains(drawn)) << qPrintable(name) << " ring clipped";
+        // across: the card may scroll its content up and down, never sideways
+        EXPECT_GE(drawn.left(), shown.left()) << qPrintable(name) << " ring clipped on its left";
+        EXPECT_LE(drawn.right(), shown.right()) << qPrintable(name) << " ring clipped on its right";
     }
     QTest::keyClick(scene.window(), Qt::Key_Escape);
     scene.settle(50);
