@@ -382,40 +382,6 @@ TEST_P(WeatherDownloadViewTest, TheModelsFactsShowWholeInTheNarrowPanel)
     scene.screenshot(u"offline"_s, u"weather-models-narrow"_s);
 }
 
-// The first download's stored card comes above the summary's button: the screen scrolls by as
-// much, so that the button clicked is still under the pointer.
-TEST_P(WeatherDownloadViewTest, TheFirstStoredCardMovesNothingUnderThePointer)
-{
-    QQuickItem *root = scene.open(QByteArray(kWeatherScene), QSize(724, 560), {{u"model"_s, QVariant::fromValue(view.get())}});
-    ASSERT_TRUE(root);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->settings().has_value() && weather->catalog().has_value(); }, 60s));
-    ASSERT_TRUE(weather->addZone(ZoneBounds{47.5, -3.7, 47.8, -3.3}));
-    view->setHours(24);
-    estimate();
-    QQuickItem *flick = TestQuick::findItem(scene.window()->contentItem(), u"weatherDownloadView"_s)->parentItem()->parentItem();
-    ASSERT_TRUE(flick && flick->property("contentY").isValid());
-    const double most = flick->property("contentHeight").toDouble() - flick->height();
-    ASSERT_GT(most, 0) << "the screen must scroll";
-    flick->setProperty("contentY", most);
-    scene.settle(50);
-    QQuickItem *button = part(u"weatherDownload"_s);
-    ASSERT_TRUE(button->isEnabled());
-    EXPECT_FALSE(visible(u"weatherStoredCard"_s));
-    // the estimate's lines above the button laid out for good
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return !weather->estimating() && weather->isSettled(); }, 60s));
-    scene.settle(100);
-    // where the pointer clicks: the button as the click finds it
-    TestAsync::spin();
-    const QPointF before = button->mapToScene(QPointF(0, 0));
-    scene.click(button);
-    scene.settle(50);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return !weather->isDownloading() && weather->manifest().has_value(); }, 120s));
-    scene.settle(100);
-    ASSERT_TRUE(visible(u"weatherStoredCard"_s));
-    EXPECT_GT(part(u"weatherStoredCard"_s)->height(), 100);
-    EXPECT_EQ(button->mapToScene(QPointF(0, 0)), before);
-}
-
 // The preset editor holds the keyboard as the other sheets: the focus in it, Tab round it,
 // Escape cancels it, and the focus goes back to the button that opened it.
 TEST_P(WeatherDownloadViewTest, ThePresetEditorKeepsTheKeyboardAndEscapeCancelsIt)

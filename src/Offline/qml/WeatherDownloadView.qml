@@ -30,67 +30,6 @@ Item {
 
     Component.onCompleted: root.model.appear()
 
-    /** The scroller the host shows the screen in: the nearest flickable round it. */
-    function scroller() {
-        for (let at = root.parent; at; at = at.parent) {
-            if (at.contentItem !== undefined && at.contentY !== undefined && at.flicking !== undefined)
-                return at
-        }
-        return null
-    }
-
-    // The button a download was asked by stays where it is on the screen while what lies above
-    // it changes (the progress, the stored card the first download brings): the host's scroller
-    // moves by as much, until the user scrolls.
-    property Item held: null
-    property real heldAt: 0
-    // the held button and every item between it and the screen: a move of any of them moves it
-    property var heldChain: []
-    function release() {
-        for (const item of root.heldChain) {
-            item.yChanged.disconnect(root.keepHeld)
-            item.visibleChanged.disconnect(root.keepHeld)
-        }
-        root.heldChain = []
-        root.held = null
-    }
-    function hold(item) {
-        root.release()
-        const flick = root.scroller()
-        if (!flick)
-            return
-        const chain = []
-        for (let at = item; at && at !== root; at = at.parent) {
-            at.yChanged.connect(root.keepHeld)
-            at.visibleChanged.connect(root.keepHeld)
-            chain.push(at)
-        }
-        root.heldChain = chain
-        root.held = item
-        root.heldAt = item.mapToItem(flick, 0, 0).y
-    }
-    function keepHeld() {
-        const flick = root.scroller()
-        if (!root.held || !flick || !root.held.visible)
-            return
-        const at = root.held.mapToItem(flick, 0, 0).y
-        if (at === root.heldAt)
-            return
-        // never past the content: a scroller brought back within its bounds would move it again;
-        // what the content has no room for yet is made up when it grows
-        const most = Math.max(0, flick.contentHeight - flick.height)
-        flick.contentY = Math.max(0, Math.min(most, flick.contentY + at - root.heldAt))
-    }
-    Component.onDestruction: root.release()
-    Connections {
-        target: root.held ? root.scroller() : null
-        // the user's own scroll (drag, flick, wheel) ends the hold; the scroller's return to its
-        // bounds does not
-        function onMovementStarted() { root.release() }
-        // a content that grew after the scroller was brought back within its bounds leaves room again
-        function onContentHeightChanged() { root.keepHeld() }
-    }
-
     component Muted: Text {
         Layout.fillWidth: true
         wrapMode: Text.Wrap
@@ -455,9 +394,7 @@ Item {
         }
 
         WeatherSummaryCard {
-            id: summaryCard
             Layout.fillWidth: true
-            onDownloadAsked: (button) => root.hold(button)
             model: root.model
             summary: root.summary
         }

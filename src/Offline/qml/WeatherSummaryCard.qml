@@ -13,9 +13,6 @@ PLCard {
     required property WeatherDownloadViewModel model
     required property weatherSummaryText summary
 
-    /** The download button was pressed: the screen keeps it in place while the card above grows. */
-    signal downloadAsked(Item button)
-
     objectName: "weatherSummaryCard"
     title: root.summary.title
     systemImage: "arrow.down.circle"
@@ -167,10 +164,7 @@ PLCard {
         systemImage: "arrow.down.to.line"
         tone: PLTone.Brand
         enabled: root.summary.canDownload
-        onClicked: {
-            root.downloadAsked(this)
-            root.model.download()
-        }
+        onClicked: root.model.download()
     }
     Muted {
         text: "Trait de côte © OpenStreetMap (ODbL), emporté avec chaque zone pour le routage hors ligne."
