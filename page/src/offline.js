@@ -353,39 +353,86 @@ function checkedGrid(value, item) {
 
 const state = {
   prefersOffline: false,
-  prefsRead: null,
+  prefsUnwritten: false, // the last switch could not be stored: it holds for this page only
   download: null,
   downloadSerial: 0,
   stored: null, // a promise of the stored weather in use, or of null
   grids: new Map(), // blob key -> decoded values, the most recently used last
   gridBytes: 0,
   damaged: new Set(), // blob keys of the stored grids found cut or changed
+  deleting: null, // the deletion of the stored weather under way
 
   post: () => {},
 };
 
-function readPrefs() {
-  if (!state.prefsRead) {
-    state.prefsRead = storeJSON('meta', PREFS_KEY).then((prefs) => {
-      if (prefs && typeof prefs.prefersOffline === 'boolean') state.prefersOffline = prefs.prefersOffline;
-    });
-  }
-  return state.prefsRead;
+// The preference as it stands in the store, read at each use: another page (the program's
+// services) may have switched it since. A write that failed keeps this page's own value.
+async function readPrefs() {
+  if (state.prefsUnwritten) return;
+  const prefs = await storeJSON('meta', PREFS_KEY);
+  state.prefersOffline = !!(prefs && prefs.prefersOffline === true);
 }
 
-// The stored weather in use: the manifest and the index of its generation. An index missing,
-// cut or changed leaves the manifest with no grid to read: the whole download is damaged.
+// The manifest as written: the download's record, and the CRC-32 of its text without the
+// check itself, so that a byte changed in it is found as well as a cut.
+function manifestText(manifest) {
+  const { check, ...rest } = manifest;
+  return JSON.stringify(rest);
+}
+
+function readManifest(buffer) {
+  try {
+    const manifest = JSON.parse(new TextDecoder().decode(buffer));
+    if (!manifest || typeof manifest !== 'object' || typeof manifest.download !== 'string') return null;
+    if (Number.isInteger(manifest.check) && crc32(new TextEncoder().encode(manifestText(manifest))) !== manifest.check) return null;
+    return manifest;
+  } catch (e) {
+    return null;
+  }
+}
+
+// The keys of stored weather files (under "w/") in `stores`, of `generation` when named, the
+// running download's own left out.
+async function weatherKeys(stores, generation) {
+  const running = state.download ? 'w/' + state.download.gen + '/' : null;
+  const prefix = generation ? 'w/' + generation + '/' : 'w/';
+  const found = [];
+  for (const store of stores) {
+    for (const key of await storeKeys(store)) {
+      if (key.startsWith(prefix) && !(running && key.startsWith(running))) found.push([store, key]);
+    }
+  }
+  return found;
+}
+
+// The stored weather in use: the manifest and the index of its generation, or null when nothing
+// is stored. A manifest or index missing, cut or changed leaves no grid to read: the whole
+// download is damaged ("damaged" true), and `generation` names the files still its own when known.
 function stored() {
   if (!state.stored) {
-    state.stored = (async () => {
-      const manifest = await storeJSON('meta', MANIFEST_KEY);
-      if (!manifest || typeof manifest.download !== 'string') return null;
+    const reading = (async () => {
+      while (state.deleting) {
+        try {
+          await state.deleting;
+        } catch (e) {
+          // what the deletion left is read as it stands
+        }
+      }
+      const response = await storeGet('meta', MANIFEST_KEY);
+      const manifestBuffer = response ? await response.arrayBuffer() : null;
+      const manifest = manifestBuffer ? readManifest(manifestBuffer) : null;
+      const manifestBytes = manifestBuffer ? manifestBuffer.byteLength : 0;
+      if (!manifest) {
+        // no manifest, or one that does not read: weather files left are a download damaged
+        if (!manifestBuffer && (await weatherKeys(['grids', 'blobs'], null)).length === 0) return null;
+        return { manifest: null, items: [], manifestBytes, indexBytes: 0, damaged: true, generation: null };
+      }
       let index = null;
       let indexBytes = 0;
       try {
-        const response = await storeGet('grids', 'w/' + manifest.download + '/index');
-        if (response) {
-          const buffer = await response.arrayBuffer();
+        const found = await storeGet('grids', 'w/' + manifest.download + '/index');
+        if (found) {
+          const buffer = await found.arrayBuffer();
           indexBytes = buffer.byteLength;
           const kept = manifest.index && typeof manifest.index === 'object' ? manifest.index : null;
           if (!kept || intact(buffer, kept, Number.isInteger(kept.bytes) ? kept.bytes : buffer.byteLength)) {
@@ -395,10 +442,18 @@ function stored() {
       } catch (e) {
         index = null;
       }
-      if (!index || !Array.isArray(index.items)) return { manifest, items: [], indexBytes, indexDamaged: true };
+      if (!index || !Array.isArray(index.items)) {
+        return { manifest, items: [], manifestBytes, indexBytes, damaged: true, generation: manifest.download };
+      }
       const items = index.items.filter((it) => it && typeof it.blob === 'string' && Number.isInteger(it.rows) && Number.isInteger(it.columns));
-      return { manifest, items, indexBytes, indexDamaged: false };
+      return { manifest, items, manifestBytes, indexBytes, damaged: false, generation: manifest.download };
     })();
+    // a store that did not answer is asked again next time, and read meanwhile as damaged
+    state.stored = reading.catch(() => {
+      if (state.stored === guarded) state.stored = null;
+      return { manifest: null, items: [], manifestBytes: 0, indexBytes: 0, damaged: true, generation: null, unanswered: true };
+    });
+    const guarded = state.stored;
   }
   return state.stored;
 }
@@ -572,7 +627,7 @@ export async function storedWeatherFor(layer, model, time) {
   if (!(await offlineNow())) return null;
   const kept = await stored();
   if (!kept) return { error: texts.notStored };
-  if (kept.indexDamaged) return { error: texts.damaged, damaged: true };
+  if (kept.damaged) return { error: texts.damaged, damaged: true };
   if (!LAYERS.includes(layer) || typeof model !== 'string' || !isNumber(time)) return { error: texts.notStored };
   let series = storedSeries(kept.items, layer, model, null);
   if (MARINE.includes(layer)) {
@@ -597,7 +652,7 @@ async function storedGrid(args) {
   if (!identity) return failure('Modèle météo inconnu.', 'UNKNOWN_MODEL');
   const kept = await stored();
   if (!kept) return failure(texts.notStored, 'OFFLINE_MISSING');
-  if (kept.indexDamaged) return failure(texts.damaged, 'OFFLINE_DAMAGED');
+  if (kept.damaged) return failure(texts.damaged, 'OFFLINE_DAMAGED');
   if (west > east) east += 360;
   const read = await sampler(storedSeries(kept.items, args.layer, identity.model, identity.marineModel), time);
   if (read.error) return failure(read.error, read.damaged ? 'OFFLINE_DAMAGED' : 'OFFLINE_MISSING');
@@ -627,7 +682,7 @@ async function storedPoint(args) {
   if (!wind) return failure('Modèle météo inconnu.', 'UNKNOWN_MODEL');
   const kept = await stored();
   if (!kept) return failure(texts.notStored, 'OFFLINE_MISSING');
-  if (kept.indexDamaged) return failure(texts.damaged, 'OFFLINE_DAMAGED');
+  if (kept.damaged) return failure(texts.damaged, 'OFFLINE_DAMAGED');
   const windSeries = storedSeries(kept.items, 'wind', args.model, null);
   if (windSeries.times.length === 0) return failure(texts.notStored, 'OFFLINE_MISSING');
   const marineOf = (layer) => {
@@ -807,9 +862,11 @@ async function runDownload(download, plan, settings, catalog) {
       index: { bytes: index.byteLength, crc32: crc32(index) },
       stepHours: settings.stepHours,
     };
-    // the bytes stored, the manifest's own among them
-    manifest.bytes = bytes + JSON.stringify(manifest).length;
-    manifest.bytes = bytes + JSON.stringify(manifest).length;
+    // the bytes stored, the manifest's own among them, and its check over the rest
+    for (let round = 0; round < 4; round += 1) {
+      manifest.bytes = bytes + JSON.stringify(manifest).length;
+      manifest.check = crc32(new TextEncoder().encode(manifestText(manifest)));
+    }
     if (download.cancelled) throw download.cancelled;
     const text = JSON.stringify(manifest);
     await storePut('meta', MANIFEST_KEY, text, 'json');
@@ -839,12 +896,64 @@ function cancelRunning() {
   return download.finished;
 }
 
+// While the weather is deleted, what is stored is read once it is all gone: files left
+// without their manifest are never taken for a download damaged.
 async function deleteStored() {
-  await cancelRunning();
-  forgetStored();
-  await storeDelete('meta', MANIFEST_KEY);
-  await removeOtherGenerations(null);
-  forgetStored();
+  const deleting = (async () => {
+    await cancelRunning();
+    forgetStored();
+    await storeDelete('meta', MANIFEST_KEY);
+    await removeOtherGenerations(null);
+  })();
+  state.deleting = deleting;
+  try {
+    await deleting;
+  } finally {
+    if (state.deleting === deleting) state.deleting = null;
+    forgetStored();
+  }
+}
+
+// Every stored grid read against its length and CRC-32: how many are damaged, and the bytes
+// the stored weather really holds (each file as it stands, the index and the manifest).
+async function checkStored() {
+  const asked = stored();
+  const kept = await asked;
+  if (!kept) return { ok: true, value: { stored: false } };
+  if (kept.unanswered) return failure(texts.storage, 'STORAGE');
+  let damaged = kept.damaged ? 1 : 0;
+  let bytes = kept.manifestBytes + kept.indexBytes;
+  if (kept.damaged) {
+    // no index to read the grids by: each file still there counted as it stands
+    const files = await weatherKeys(kept.generation ? ['blobs'] : ['grids', 'blobs'], kept.generation);
+    await eachInTurn(files, IN_FLIGHT, async ([store, key]) => {
+      try {
+        const response = await storeGet(store, key);
+        const buffer = response ? await response.arrayBuffer() : null;
+        // added once read: "bytes += await …" would add to what it held before the wait
+        if (buffer) bytes += buffer.byteLength;
+      } catch (e) {
+        // the store did not answer: nothing is known of this file
+      }
+    });
+  }
+  await eachInTurn(kept.items, IN_FLIGHT, async (item) => {
+    let buffer = null;
+    try {
+      const response = await storeGet('blobs', item.blob);
+      buffer = response ? await response.arrayBuffer() : null;
+    } catch (e) {
+      return; // the store did not answer: nothing is known of this grid
+    }
+    if (buffer) bytes += buffer.byteLength;
+    if (!buffer || !intact(buffer, item, 16 * item.rows * item.columns)) {
+      damaged += 1;
+      markDamaged(item.blob);
+    }
+  });
+  // weather deleted or downloaded meanwhile: what this read found is no longer what is stored
+  if (state.stored !== asked || state.deleting) return checkStored();
+  return { ok: true, value: { stored: true, grids: kept.items.length, damaged, bytes } };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -880,41 +989,23 @@ export function offlineCommands(post) {
       return { ok: true, downloadId: id, items: plan.items.length };
     },
     async offlinePrefer(args) {
-      await readPrefs();
       state.prefersOffline = !!(args && args.value === true);
       try {
         await storePut('meta', PREFS_KEY, JSON.stringify({ prefersOffline: state.prefersOffline }), 'json');
+        state.prefsUnwritten = false;
       } catch (e) {
-        // kept for this page's life
+        state.prefsUnwritten = true; // kept for this page's life
       }
+      // the maps draw from the stored weather or the live one as the preference now says
+      state.post({ type: 'offlineSource' });
       return true;
     },
     offlineCancel() {
       cancelRunning();
       return true;
     },
-    // Every stored grid read against its length and CRC-32: how many are damaged, and the bytes
-    // the stored weather really holds (each file as it stands, the index and the manifest).
-    async offlineCheck() {
-      const kept = await stored();
-      if (!kept) return { ok: true, value: { stored: false } };
-      let damaged = kept.indexDamaged ? 1 : 0;
-      let bytes = kept.indexBytes + JSON.stringify(kept.manifest).length;
-      await eachInTurn(kept.items, IN_FLIGHT, async (item) => {
-        let buffer = null;
-        try {
-          const response = await storeGet('blobs', item.blob);
-          buffer = response ? await response.arrayBuffer() : null;
-        } catch (e) {
-          return; // the store did not answer: nothing is known of this grid
-        }
-        if (buffer) bytes += buffer.byteLength;
-        if (!buffer || !intact(buffer, item, 16 * item.rows * item.columns)) {
-          damaged += 1;
-          markDamaged(item.blob);
-        }
-      });
-      return { ok: true, value: { stored: true, grids: kept.items.length, damaged, bytes } };
+    offlineCheck() {
+      return checkStored();
     },
     async offlineDelete() {
       await deleteStored();
@@ -924,13 +1015,16 @@ export function offlineCommands(post) {
     async offlineForget() {
       await deleteStored();
       state.prefersOffline = false;
+      state.prefsUnwritten = false;
       await storeDelete('meta', PREFS_KEY);
+      state.post({ type: 'offlineSource' });
       return true;
     },
     async weatherCatalog(args) {
       if (args && args.offlineFallback === true && (await offlineNow())) {
         const kept = await stored();
         if (!kept) return failure(texts.noCatalog, 'OFFLINE_MISSING');
+        if (!kept.manifest) return failure(texts.damaged, 'OFFLINE_DAMAGED');
         return { ok: true, value: { catalog: storedCatalog(kept), servingOffline: true } };
       }
       if (!(await isOnline())) return failure('Catalogue météo indisponible.', 'OFFLINE');

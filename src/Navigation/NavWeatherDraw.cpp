@@ -127,8 +127,10 @@ Command weatherCommand(const LayerState &state)
     command[u"offline"_s] = offline.has_value();
     if (offline)
         command[u"offlineKey"_s] = offlineKey(offline->downloadedAt);
+    // the source counts: the same model and hour drawn live or from the stored weather differ
+    const QString source = offline ? offlineKey(offline->downloadedAt) : u"live"_s;
     const QString signature = QStringList{active ? u"true"_s : u"false"_s, state.field.rawValue(), modelId,
-                                          drawNumber(state.time.value_or(0)), state.mode.rawValue(), snapshot}
+                                          drawNumber(state.time.value_or(0)), state.mode.rawValue(), snapshot, source}
                                   .join(u'|');
     return {JSONValue(std::move(command)), signature};
 }

@@ -103,6 +103,8 @@ NavigationModel::~NavigationModel()
     m_replayTask.cancel();
     if (m_engine)
         m_engine->unlisten(m_listener);
+    if (m_servicesEngine)
+        m_servicesEngine->unlisten(m_servicesListener);
 }
 
 void NavigationModel::setEngine(MapEngine *engine)
@@ -168,6 +170,13 @@ void NavigationModel::start(const QString &theme)
             self->handle(event);
     });
     attachSharedLayers(*m_engine);
+    // The weather services answer from the stored weather or the live one as the offline
+    // preference says: when it switches, the catalogue and the map follow at once.
+    m_servicesEngine = &MapEngine::services();
+    m_servicesListener = m_servicesEngine->listen([self](const EngineEvent &event) {
+        if (self && event.type == u"offlineSource")
+            Async::spawn(self->loadCatalog());
+    });
     m_tasks = CancelToken();
     Async::spawn(runMapStart(m_tasks));
     Async::spawn(loadServices(m_tasks));
@@ -190,6 +199,9 @@ void NavigationModel::stop()
     if (m_engine)
         m_engine->unlisten(m_listener);
     m_listener.reset();
+    if (m_servicesEngine)
+        m_servicesEngine->unlisten(m_servicesListener);
+    m_servicesListener.reset();
     if (m_attached) {
         m_attached = false;
         Q_EMIT attachedChanged();

@@ -722,6 +722,9 @@ private:
     NetworkMonitor &m_network;
     QPointer<MapEngine> m_engine;
     std::optional<QUuid> m_listener;
+    // the services page's news that the weather now comes from another source
+    QPointer<MapEngine> m_servicesEngine;
+    std::optional<QUuid> m_servicesListener;
     QMetaObject::Connection m_readyConnection;
     CancelToken m_tasks;
     CancelToken m_cameraTask;

@@ -89,7 +89,7 @@ void WeatherTimelineBarModel::setModel(NavigationModel *model)
              &NavigationModel::viewportChanged, &NavigationModel::timeIndexChanged, &NavigationModel::playingChanged,
              &NavigationModel::weatherReadyChanged, &NavigationModel::showWeatherChanged,
              &NavigationModel::scrubIndexChanged, &NavigationModel::historyModeChanged, &NavigationModel::replayChanged,
-             &NavigationModel::isLiveChanged},
+             &NavigationModel::isLiveChanged, &NavigationModel::catalogErrorChanged},
             noteChange);
         m_connections += connect(model, &NavigationModel::traceChanged, this, &WeatherTimelineBarModel::traceGrew);
         m_connections += connect(model, &QObject::destroyed, this, noteChange);
@@ -155,7 +155,8 @@ QString WeatherTimelineBarModel::selectedTimeAccessible() const
 
 bool WeatherTimelineBarModel::loading() const
 {
-    return m_model && m_model->showWeather() && !m_model->weatherReady();
+    // a catalogue that could not be had leaves nothing to wait for: the panel says why
+    return m_model && m_model->showWeather() && !m_model->weatherReady() && !m_model->catalogError();
 }
 
 bool WeatherTimelineBarModel::showsHistoryEntry() const

@@ -357,18 +357,13 @@ QCoro::Task<> OfflineWeatherModel::reloadManifest()
         try {
             manifest = JSONDecode::record<OfflineManifestSummary>(record->data);
         } catch (const std::exception &) {
-            // a manifest that does not read is no stored weather to show
+            // a manifest that does not read has no card of its own: the check tells its damage
         }
     }
-    const bool present = manifest.has_value();
     m_manifest = std::move(manifest);
     Q_EMIT manifestChanged();
-    if (present) {
-        co_await checkStored();
-    } else if (m_damage) {
-        m_damage.reset();
-        Q_EMIT damageChanged();
-    }
+    // a manifest gone or unreadable over files still stored is damage too: the page tells
+    co_await checkStored();
 }
 
 QString OfflineWeatherModel::damageSentence(const StoredCheck &check)

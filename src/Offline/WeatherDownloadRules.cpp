@@ -46,9 +46,8 @@ StoredCard storedCard(const OfflineManifestSummary &manifest, double nowSeconds,
     StoredCard card;
     const bool expired = manifest.isExpired(nowSeconds);
     if (damage) {
-        card.title = QStringLiteral("Météo téléchargée endommagée");
-        card.symbol = QStringLiteral("exclamationmark.triangle");
-        card.damage = damage->text;
+        card = damagedCard(*damage);
+        card.rows.clear();
     } else {
         card.title = expired ? QStringLiteral("Prévisions à mettre à jour") : QStringLiteral("Météo disponible hors ligne");
         card.symbol = expired ? QStringLiteral("exclamationmark.icloud") : QStringLiteral("icloud.slash");
@@ -65,6 +64,16 @@ StoredCard storedCard(const OfflineManifestSummary &manifest, double nowSeconds,
     if (manifest.warnings)
         for (const QString &warning : *manifest.warnings)
             card.warnings << warning;
+    return card;
+}
+
+StoredCard damagedCard(const StoredDamage &damage)
+{
+    StoredCard card;
+    card.title = QStringLiteral("Météo téléchargée endommagée");
+    card.symbol = QStringLiteral("exclamationmark.triangle");
+    card.damage = damage.text;
+    card.rows.push_back({QStringLiteral("Dernier téléchargement"), Fmt::bytes(damage.bytes)});
     return card;
 }
 

@@ -50,6 +50,8 @@ struct StoredDamage
 /** The card of `manifest` at `nowSeconds`. */
 [[nodiscard]] StoredCard storedCard(const OfflineManifestSummary &manifest, double nowSeconds,
                                     const std::optional<StoredDamage> &damage = std::nullopt);
+/** The card of damaged weather whose manifest no longer reads: the damage and the bytes left only. */
+[[nodiscard]] StoredCard damagedCard(const StoredDamage &damage);
 
 /** The layers among the fields, each once, in the fixed order, by their French names joined by " · ". */
 [[nodiscard]] QString layerNames(const OfflineSettings &settings);

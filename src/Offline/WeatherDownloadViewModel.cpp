@@ -218,19 +218,21 @@ void WeatherDownloadViewModel::confirmDeleteStored()
 
 bool WeatherDownloadViewModel::stored() const
 {
-    return m_services.weather.manifest().has_value();
+    // damaged weather has a card even when its manifest no longer reads
+    return m_services.weather.manifest().has_value() || m_services.weather.damage().has_value();
 }
 
 WeatherStoredCard WeatherDownloadViewModel::storedCard() const
 {
     const std::optional<OfflineManifestSummary> &manifest = m_services.weather.manifest();
-    if (!manifest)
-        return {};
-    const double now = double(m_services.clock.now().toMSecsSinceEpoch()) / 1000;
     std::optional<WeatherDownloadRules::StoredDamage> damage;
     if (const std::optional<OfflineWeatherModel::StoredCheck> &check = m_services.weather.damage())
         damage = WeatherDownloadRules::StoredDamage{OfflineWeatherModel::damageSentence(*check), check->bytes};
-    const WeatherDownloadRules::StoredCard card = WeatherDownloadRules::storedCard(*manifest, now, damage);
+    if (!manifest && !damage)
+        return {};
+    const double now = double(m_services.clock.now().toMSecsSinceEpoch()) / 1000;
+    const WeatherDownloadRules::StoredCard card = manifest ? WeatherDownloadRules::storedCard(*manifest, now, damage)
+                                                           : WeatherDownloadRules::damagedCard(*damage);
     return {.title = card.title,
             .symbol = card.symbol,
             .rows = rowsOf(card.rows),
@@ -259,6 +261,9 @@ void WeatherDownloadViewModel::refreshStored()
 {
     if (const std::optional<OfflineManifestSummary> &manifest = m_services.weather.manifest())
         m_services.weather.download(manifest->settings);
+    else if (const std::optional<OfflineSettings> &settings = m_services.weather.settings(); settings && stored())
+        // a manifest that no longer reads names no choices: the screen's own are downloaded
+        m_services.weather.download(*settings);
 }
 
 // Setup card

@@ -87,8 +87,15 @@ TEST(WeatherCommandSignature, ChangesWithWhatThePageDrawsOnly)
     catalog.snapshot = u"a"_s;
     NavWeatherDraw::LayerState state{true, NavWeatherField::Case::Wind, drawModel(u"m1"_s), &catalog, {1, 2}, 1, {}};
     const QString base = NavWeatherDraw::weatherCommand(state).signature;
+    // the mark's own snapshot is not sent; which download it names is
     catalog.offline = NavWeatherCatalog::OfflineMark{5, u"x"_s};
-    EXPECT_EQ(NavWeatherDraw::weatherCommand(state).signature, base) << "the offline mark alone";
+    const QString stored = NavWeatherDraw::weatherCommand(state).signature;
+    EXPECT_NE(stored, base) << "the stored weather instead of the live one";
+    catalog.offline = NavWeatherCatalog::OfflineMark{5, u"y"_s};
+    EXPECT_EQ(NavWeatherDraw::weatherCommand(state).signature, stored) << "the mark's snapshot alone";
+    catalog.offline = NavWeatherCatalog::OfflineMark{6, u"y"_s};
+    EXPECT_NE(NavWeatherDraw::weatherCommand(state).signature, stored) << "another download";
+    catalog.offline.reset();
     const std::vector<std::function<void()>> changes{
         [&] { state.show = false; },
         [&] { state.field = NavWeatherField::Case::Gust; },

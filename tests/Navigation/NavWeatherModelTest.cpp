@@ -207,6 +207,36 @@ TEST_F(NavWeatherStateTest, TheLayerIsSentWhenItChangesAndAfterAStyleReload)
     EXPECT_EQ(NavUIState::string(u"pelorin-weather-map-model"_s), u"b"_s);
 }
 
+// The offline preference switched while the map shows: the services page says the source
+// changed, and the map is sent the layer from the stored weather, then from the live one again.
+TEST_F(NavWeatherStateTest, TheLayerFollowsTheWeathersSourceWhileTheMapShows)
+{
+    startModel();
+    ASSERT_EQ(*lastWeather()["offline"], JSONValue(false));
+    const size_t asked = services.sent(u"weatherCatalog"_s).size();
+    catalog.offline = NavWeatherCatalog::OfflineMark{1000, u"snap"_s};
+    MapEngine::services().tell(EngineEvent{u"offlineSource"_s, JSONValue(JSONValue::Object{})});
+    spinSome();
+    EXPECT_EQ(services.sent(u"weatherCatalog"_s).size(), asked + 1);
+    ASSERT_EQ(*lastWeather()["offline"], JSONValue(true));
+    EXPECT_EQ(*lastWeather()["offlineKey"], JSONValue("1000"));
+    EXPECT_TRUE(model->servingOffline());
+    catalog.offline.reset();
+    MapEngine::services().tell(EngineEvent{u"offlineSource"_s, JSONValue(JSONValue::Object{})});
+    spinSome();
+    EXPECT_EQ(*lastWeather()["offline"], JSONValue(false));
+    EXPECT_FALSE(model->servingOffline());
+    // other news of the services page reload nothing
+    MapEngine::services().tell(EngineEvent{u"offlineProgress"_s, JSONValue(JSONValue::Object{})});
+    spinSome();
+    EXPECT_EQ(services.sent(u"weatherCatalog"_s).size(), asked + 2);
+    // a model gone hears nothing more
+    model.reset();
+    MapEngine::services().tell(EngineEvent{u"offlineSource"_s, JSONValue(JSONValue::Object{})});
+    spinSome();
+    EXPECT_EQ(services.sent(u"weatherCatalog"_s).size(), asked + 2);
+}
+
 // The forecast timeline's moment is the one the route metrics show, while the forecast is the
 // bar shown; the history of the track or the layer switched off hand back "now".
 TEST_F(NavWeatherStateTest, TheTimelinesMomentGoesWithTheForecastShown)

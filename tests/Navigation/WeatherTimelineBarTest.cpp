@@ -219,6 +219,18 @@ TEST_F(WeatherTimelinePresenterTest, LoadingWhileTheLayerIsOnAndNotDrawn)
     EXPECT_TRUE(bar.loading()) << "the page has not reported the layer drawn";
     model().setShowWeather(false);
     EXPECT_FALSE(bar.loading());
+
+    // stored weather that does not read: the catalogue fails, and nothing is waited for
+    model().setShowWeather(true);
+    rig.catalog.reset();
+    rig.failure = u"La météo téléchargée est endommagée sur cet ordinateur : téléchargez-la à nouveau."_s;
+    QSignalSpy told(&bar, &WeatherTimelineBarModel::changed);
+    rig.load();
+    EXPECT_FALSE(bar.loading()) << "a catalogue it cannot have";
+    EXPECT_GT(told.count(), 0);
+    rig.catalog = WeatherViews::fullCatalog();
+    rig.load();
+    EXPECT_TRUE(bar.loading()) << "a catalogue again: the layer is waited for";
 }
 
 TEST_F(WeatherTimelinePresenterTest, HistorySliderScrubsAndItsEndIsLive)
@@ -445,7 +457,7 @@ TEST_P(WeatherTimelineEmptyViewTest, NoModelThenAnEmptyCatalogue)
     ASSERT_NE(open(rig.model.get()), nullptr);
     EXPECT_EQ(scene.text(u"chooserLabel"_s), u"Modèle"_s);
     EXPECT_EQ(scene.item(u"forecastSlider"_s), nullptr) << "no timeline";
-    EXPECT_NE(scene.item(u"weatherSpinner"_s), nullptr);
+    EXPECT_EQ(scene.item(u"weatherSpinner"_s), nullptr) << "a catalogue it could not have: nothing is waited for";
     scene.screenshot(u"navweather"_s, u"timeline-empty"_s);
     scene.click(scene.item(u"nowButton"_s));
     EXPECT_EQ(rig.model->timeIndex(), 0);

@@ -422,9 +422,10 @@ TEST_P(ChartDownloadsViewTest, AGlenanExtractFromEstimateToItsRowThenDeleted)
     EXPECT_FALSE(visible(u"extractRow"_s));
 }
 
-// The extract sheet by keyboard alone: the focus comes into it, Tab and Shift+Tab go round its
-// own controls (never to the list behind the backdrop), a control reached works with Space, and
-// Escape closes it.
+// The terms and extract sheets by keyboard alone: the focus comes into them, Tab and Shift+Tab
+// go round their own controls (never to the list behind the backdrop), a control reached works
+// with Space, its focus ring shows whole, Escape closes them and the focus goes back to the
+// button that opened them.
 TEST_P(ChartDownloadsViewTest, TheExtractSheetKeepsTheKeyboardAndEscapeClosesIt)
 {
     QQuickItem *root = scene.open(QByteArray(kChartsScene), QSize(620, 1180), {{u"model"_s, QVariant::fromValue(model.get())}});
@@ -432,10 +433,43 @@ TEST_P(ChartDownloadsViewTest, TheExtractSheetKeepsTheKeyboardAndEscapeClosesIt)
     ASSERT_TRUE(TestAsync::spinUntil([&] { return store->archives().size() >= 2; }));
     rowTitle = store->archives()[1].title;
     scene.settle(100);
-    press(u"archiveExtract"_s);
+    QQuickItem *opener = part(u"archiveExtract"_s);
+    ASSERT_TRUE(opener);
+    const auto openByKeys = [&] {
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(scene.window(), Qt::Key_Space);
+        scene.settle(50);
+    };
+    openByKeys();
     ASSERT_TRUE(visible(u"termsSheet"_s));
-    press(u"termsAccept"_s);
-    press(u"archiveExtract"_s);
+    // the rings of the terms' buttons lie inside the width the card shows
+    QQuickItem *scroller = part(u"termsScroller"_s);
+    ASSERT_TRUE(scroller);
+    const QRectF shown(scroller->mapToScene(QPointF(0, 0)), scroller->size());
+    for (const QString &name : {u"termsCancel"_s, u"termsAccept"_s}) {
+        QQuickItem *button = part(name);
+        ASSERT_TRUE(button) << qPrintable(name);
+        button->forceActiveFocus(Qt::TabFocusReason);
+        scene.settle(50);
+        QQuickItem *ring = TestQuick::findItem(button, u"focusRing"_s);
+        ASSERT_TRUE(ring && ring->isVisible()) << qPrintable(name);
+        const QRectF drawn(ring->mapToScene(QPointF(0, 0)), ring->size());
+        // across: the card may scroll its content up and down, never sideways
+        EXPECT_GE(drawn.left(), shown.left()) << qPrintable(name) << " ring clipped on its left";
+        EXPECT_LE(drawn.right(), shown.right()) << qPrintable(name) << " ring clipped on its right";
+    }
+    QTest::keyClick(scene.window(), Qt::Key_Escape);
+    scene.settle(50);
+    EXPECT_FALSE(visible(u"termsSheet"_s));
+    EXPECT_EQ(scene.window()->activeFocusItem(), opener) << "the terms sheet gives the focus back";
+    openByKeys();
+    ASSERT_TRUE(visible(u"termsSheet"_s));
+    part(u"termsAccept"_s)->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(scene.window(), Qt::Key_Space);
+    scene.settle(50);
+    EXPECT_FALSE(visible(u"termsSheet"_s));
+    EXPECT_EQ(scene.window()->activeFocusItem(), opener) << "accepted, the same";
+    openByKeys();
     ASSERT_TRUE(visible(u"extractSheet"_s));
     ASSERT_TRUE(model->extractSheet());
     QQuickItem *sheet = part(u"extractSheet"_s);
@@ -491,6 +525,7 @@ TEST_P(ChartDownloadsViewTest, TheExtractSheetKeepsTheKeyboardAndEscapeClosesIt)
     EXPECT_EQ(model->extractSheet(), nullptr);
     EXPECT_FALSE(visible(u"extractSheet"_s));
     EXPECT_FALSE(inSheet()) << qPrintable(focusName());
+    EXPECT_EQ(scene.window()->activeFocusItem(), opener) << qPrintable(focusName());
 }
 
 TEST_P(ChartDownloadsViewTest, AFailedExtractShowsWhyOnItsRow)

@@ -24,6 +24,8 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 
+#include <QtTest/QTest>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -232,6 +234,36 @@ TEST_P(OfflineCenterViewTest, TheZoneSheetTellsItsMapWhereTheHintBarEnds)
     const double lowerEdge = bar->mapToItem(bar->parentItem(), QPointF(0, bar->height())).y();
     EXPECT_GT(lowerEdge, bar->y());
     EXPECT_DOUBLE_EQ(sheet->property("sheet").value<QObject *>()->property("hintCover").toDouble(), lowerEdge);
+}
+
+// The zone sheet takes the keyboard while it shows and gives it back where it was when Escape
+// closes it: the next Tab goes on from there, not from the window's first control.
+TEST_P(OfflineCenterViewTest, TheZoneSheetGivesTheFocusBack)
+{
+    QQuickItem *root = scene.open(QByteArray(kCentreScene), QSize(900, 700), {{u"storage"_s, QVariant::fromValue(storage.get())}});
+    ASSERT_TRUE(root);
+    scene.settle(50);
+    QQuickItem *sheet = TestQuick::findItem(root->window()->contentItem(), u"zoneMapSheet"_s);
+    ASSERT_TRUE(sheet);
+    QQuickItem *before = TestQuick::findItem(root, u"offlineSections"_s, true);
+    ASSERT_TRUE(before);
+    before->forceActiveFocus(Qt::TabFocusReason);
+    QQuickItem *held = root->window()->activeFocusItem();
+    ASSERT_TRUE(held);
+    const auto inSheet = [&] {
+        for (QQuickItem *at = root->window()->activeFocusItem(); at; at = at->parentItem())
+            if (at == sheet)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(QMetaObject::invokeMethod(sheet, "open"));
+    scene.settle(50);
+    ASSERT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(inSheet());
+    QTest::keyClick(root->window(), Qt::Key_Escape);
+    scene.settle(50);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(root->window()->activeFocusItem(), held);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, OfflineCenterViewTest, TestQuick::kThemes, TestQuick::themeName);

@@ -1,6 +1,7 @@
 // The navigation map offline over the weather downloaded to this computer, drawn by MapLibre in a
 // shown window: inside the stored zone it draws the stored wind, outside it and past the stored
-// hours it draws nothing and says so, never the page's own model.
+// hours it draws nothing and says so, never the page's own model. The preference to navigate on
+// the stored weather, switched while the map is open, holds for that map at once.
 #include "OfflinePageFixture.h"
 #include "ShownMap.h"
 
@@ -50,7 +51,10 @@ protected:
         ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->progress(); }, 120s));
         ASSERT_FALSE(model->error()) << model->error()->toStdString();
         ASSERT_TRUE(TestAsync::spinUntil([&] { return model->isSettled(); }));
-        // at sea with no network
+    }
+    /** At sea with no network. */
+    void goOffline()
+    {
         network.apply(NetworkReading{QNetworkInformation::Reachability::Disconnected});
         NetworkMonitor::shared().apply(NetworkReading{QNetworkInformation::Reachability::Disconnected});
         ASSERT_TRUE(devserver->stop());
@@ -140,6 +144,7 @@ protected:
 
 TEST_F(OfflineWeatherDrawTest, TheMapDrawsTheStoredWindAndNothingWhereNothingIsStored)
 {
+    goOffline();
     ShownMap map(network);
     if (!map.drawsOrSkips())
         return;
@@ -188,4 +193,77 @@ TEST_F(OfflineWeatherDrawTest, TheMapDrawsTheStoredWindAndNothingWhereNothingIsS
     ASSERT_TRUE(late["stored"]) << late.data().toStdString();
     EXPECT_EQ((*late["stored"])["coverage"]->asString(), u"none"_s);
     EXPECT_EQ((*late["stored"])["reason"]->asString(), u"Cette heure n’est pas dans la météo téléchargée."_s);
+}
+
+// The preference lives in the services page; the map is another page, opened before the switch.
+// What the page drew is read from its own report (the live drawing has no "stored"), and inside
+// and outside the zone from the picture once the map came to rest.
+TEST_F(OfflineWeatherDrawTest, TheOpenMapFollowsThePreferenceBothWays)
+{
+    ShownMap map(network);
+    if (!map.drawsOrSkips())
+        return;
+    MapEngine &engine = map.engine();
+    engine.listen([this](const EngineEvent &event) {
+        if (event.type == u"weatherStatus")
+            status = event.body;
+    });
+    const qint64 stored = firstTimeMs() + 6 * kDrawHourMs;
+    const auto rested = [&](double since) {
+        EXPECT_TRUE(TestAsync::spinUntil(
+            [&] {
+                const auto [drawn, atRest] = frames(map);
+                return drawn > since && atRest == drawn;
+            },
+            60s));
+        QImage shot;
+        EXPECT_TRUE(TestAsync::spinUntil(
+            [&] {
+                const QImage first = map.grab();
+                for (int i = 0; i < 20; ++i)
+                    TestAsync::spin();
+                shot = map.grab();
+                return !shot.isNull() && shot == first;
+            },
+            60s));
+        return shot;
+    };
+    double since = frames(map).first;
+    TestAsync::await(engine.call(u"camera"_s, JSONValue::object({{"center", JSONValue::object({{"lat", 47.0}, {"lon", -4.5}})},
+                                                                 {"zoom", 6.0}})));
+    const QImage bare = rested(since);
+    const QPoint centre(bare.width() / 2, bare.height() / 2);
+    const QPoint west(4, bare.height() / 2);
+
+    // online and not preferring: the live drawing
+    since = frames(map).first;
+    const JSONValue live = drawWind(engine, 47.0, -4.5, stored);
+    EXPECT_FALSE(live["stored"]) << live.data().toStdString();
+    save(rested(since), u"offline-map-preference-off.png"_s);
+
+    // switched on while the map shows: the stored wind inside the zone, nothing past its west edge
+    TestAsync::await(model->setPrefersOffline(true), 30s);
+    since = frames(map).first;
+    const JSONValue on = drawWind(engine, 47.0, -4.5, stored);
+    ASSERT_TRUE(on["stored"]) << on.data().toStdString();
+    EXPECT_EQ((*on["stored"])["coverage"]->asString(), u"partial"_s);
+    // the window shows the page's frames a little after them: the picture is awaited
+    QImage onShot = rested(since);
+    const auto storedShown = [&] {
+        return difference(onShot.pixel(centre), bare.pixel(centre)) > 20 && difference(onShot.pixel(west), bare.pixel(west)) <= 6;
+    };
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return storedShown() || ((onShot = map.grab()), false); }, 60s))
+        << "the stored tint inside the zone, nothing past its west edge";
+    save(onShot, u"offline-map-preference-on.png"_s);
+
+    // and off again: the live drawing, said as live
+    TestAsync::await(model->setPrefersOffline(false), 30s);
+    since = frames(map).first;
+    const JSONValue off = drawWind(engine, 47.0, -4.5, stored);
+    EXPECT_FALSE(off["stored"]) << off.data().toStdString();
+    QImage offShot = rested(since);
+    EXPECT_TRUE(TestAsync::spinUntil(
+        [&] { return difference(offShot.pixel(west), bare.pixel(west)) > 20 || ((offShot = map.grab()), false); }, 60s))
+        << "the live wind past the zone's edge too";
+    save(offShot, u"offline-map-preference-off-again.png"_s);
 }

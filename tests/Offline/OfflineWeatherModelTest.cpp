@@ -474,13 +474,18 @@ TEST_F(OfflineWeatherModelTest, DamagedStoredWeatherIsToldAndCheckedAgainWhenAGr
     EXPECT_EQ(told, 1);
     EXPECT_EQ(model->damageText(), u"3 grilles météo sur 34 sont illisibles sur cet ordinateur : téléchargez la météo à nouveau."_s);
 
-    // a page that cannot answer leaves what was found; the weather deleted takes it away
+    // a page that cannot answer leaves what was found, the manifest gone as well (what is left
+    // may still be damaged weather); the weather deleted, as the page tells, takes it away
     answers.erase(u"offlineCheck"_s);
     hold.erase(u"offlineCheck"_s);
     TestAsync::await(model->checkStored());
     EXPECT_TRUE(model->damage());
     TestAsync::await(offline.remove(u"meta"_s, u"manifest"_s));
     TestAsync::await(model->reloadManifest());
+    EXPECT_TRUE(model->damage());
+    answers[u"offlineCheck"_s] = [](const JSONValue &) { return envelope(JSONValue::object({{"stored", false}})); };
+    TestAsync::await(model->reloadManifest());
+    EXPECT_FALSE(model->manifest());
     EXPECT_FALSE(model->damage());
     EXPECT_EQ(told, 2);
 }

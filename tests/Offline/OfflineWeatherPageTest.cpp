@@ -25,13 +25,18 @@
 #include "Support/DevServer.h"
 #include "Support/TestAsync.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtWebEngineCore/QWebEnginePage>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
+#include <map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -389,4 +394,160 @@ TEST_F(OfflineWeatherPageTest, StoredFilesCutOnDiskAreToldAsDamagedWhenReadAndAt
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->progress(); }, 120s));
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->damage() && model->isSettled(); }));
     EXPECT_FALSE(model->error());
+}
+
+// Every damage to the stored weather, each on a copy of one whole download and the program
+// started again over it: a grid, the download's index or the manifest, cut, with a byte changed
+// or deleted. Each is told damaged with the bytes really left, on the card as on the storage
+// view, the weather asked for is refused as damaged rather than missing, and the download is
+// offered again.
+TEST_F(OfflineWeatherPageTest, EveryDamageToTheStoreIsToldWithTheBytesLeft)
+{
+    download(brittanyBundle());
+    ASSERT_FALSE(model->error()) << model->error()->toStdString();
+    TestAsync::await(model->setPrefersOffline(true), 60s);
+    const std::optional<JSONValue> manifest = TestAsync::await(OfflineStore::shared().readJSON(u"meta"_s, u"manifest"_s));
+    ASSERT_TRUE(manifest && (*manifest)["download"]);
+    const QString generation = *(*manifest)["download"]->asString();
+    const std::optional<JSONValue> index =
+        TestAsync::await(OfflineStore::shared().readJSON(u"grids"_s, u"w/"_s + generation + u"/index"_s));
+    ASSERT_TRUE(index && (*index)["items"] && (*index)["items"]->asArray());
+    QString windKey; // the grid the wind 6 h on reads
+    for (const JSONValue &item : *(*index)["items"]->asArray())
+        if (item["layer"]->asString() == u"wind"_s && item["time"]->asDouble() == double(firstTimeMs() + 6 * kHourMs))
+            windKey = *item["blob"]->asString();
+    ASSERT_FALSE(windKey.isEmpty());
+
+    // the whole store as downloaded, put back before each case
+    const QString root = OfflineStore::shared().root() + u"/store/"_s;
+    std::map<QString, QByteArray> whole;
+    for (const QString &store : OfflineStore::storeNames())
+        for (const QFileInfo &info : QDir(root + store).entryInfoList(QDir::Files)) {
+            QFile file(info.filePath());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            whole[info.filePath()] = file.readAll();
+        }
+    const auto restore = [&] {
+        for (const QString &store : OfflineStore::storeNames())
+            for (const QFileInfo &info : QDir(root + store).entryInfoList(QDir::Files))
+                QFile::remove(info.filePath());
+        for (const auto &[path, bytes] : whole) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+        }
+    };
+    /** The bytes of the weather's files as they stand: the manifest, the index and the grids. */
+    const auto weatherBytes = [&] {
+        qint64 total = 0;
+        const auto add = [&](const QString &store, const QString &key) {
+            if (const auto record = TestAsync::await(OfflineStore::shared().read(store, key)))
+                total += record->data.size();
+        };
+        add(u"meta"_s, u"manifest"_s);
+        for (const QString &store : {u"grids"_s, u"blobs"_s})
+            for (const QString &key : TestAsync::await(OfflineStore::shared().keys(store)))
+                if (key.startsWith(u"w/"_s))
+                    add(store, key);
+        return total;
+    };
+
+    enum class Harm { Cut, Flip, Delete };
+    struct Case
+    {
+        const char *name;
+        QString store;
+        QString key;
+        Harm harm;
+        qint64 damaged; ///< as the check counts: the grids, or 1 for the whole download
+        qint64 grids;
+    };
+    const QString indexKey = u"w/"_s + generation + u"/index"_s;
+    const std::vector<Case> cases{
+        {"gridCut", u"blobs"_s, windKey, Harm::Cut, 1, 34},
+        {"gridFlipped", u"blobs"_s, windKey, Harm::Flip, 1, 34},
+        {"gridDeleted", u"blobs"_s, windKey, Harm::Delete, 1, 34},
+        {"indexCut", u"grids"_s, indexKey, Harm::Cut, 1, 0},
+        {"indexFlipped", u"grids"_s, indexKey, Harm::Flip, 1, 0},
+        {"indexDeleted", u"grids"_s, indexKey, Harm::Delete, 1, 0},
+        {"manifestCut", u"meta"_s, u"manifest"_s, Harm::Cut, 1, 0},
+        {"manifestFlipped", u"meta"_s, u"manifest"_s, Harm::Flip, 1, 0},
+        {"manifestDeleted", u"meta"_s, u"manifest"_s, Harm::Delete, 1, 0},
+    };
+    const QString damagedText = u"La météo téléchargée est endommagée sur cet ordinateur : téléchargez-la à nouveau."_s;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        model.reset();
+        page.reset();
+        restore();
+        const QString path = root + c.store + u'/' + OfflineStore::fileName(c.key) + u".blob"_s;
+        QFile file(path);
+        ASSERT_TRUE(file.exists()) << path.toStdString();
+        const auto record = TestAsync::await(OfflineStore::shared().read(c.store, c.key));
+        ASSERT_TRUE(record);
+        const qint64 data = record->data.size();
+        switch (c.harm) {
+        case Harm::Cut:
+            ASSERT_TRUE(file.resize(file.size() - data / 2));
+            break;
+        case Harm::Flip: {
+            // one byte changed, the same length: in a grid, one in the middle; in the index or the
+            // manifest, a letter of a text ("gust" → "gqst", "Bretagne" → "Bvetagne") so that
+            // the JSON still reads and only its check can tell
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            const QByteArray text = c.store == u"blobs"_s ? QByteArray() : QByteArray(c.store == u"grids"_s ? "\"gust\"" : "Bretagne");
+            const qsizetype found = text.isEmpty() ? -1 : record->data.indexOf(text);
+            ASSERT_TRUE(text.isEmpty() || found >= 0);
+            const qint64 at = file.size() - data + (found >= 0 ? found + 2 : data / 2);
+            ASSERT_TRUE(file.seek(at));
+            const char was = file.read(1).at(0);
+            ASSERT_TRUE(file.seek(at));
+            ASSERT_EQ(file.write(QByteArray(1, char(was ^ 0x04))), 1);
+            file.close();
+            break;
+        }
+        case Harm::Delete:
+            ASSERT_TRUE(file.remove());
+            break;
+        }
+        const qint64 left = weatherBytes();
+
+        page = openOfflinePage(*devserver, network, nowMs, true);
+        ASSERT_TRUE(page);
+        model = std::make_unique<OfflineWeatherModel>(
+            OfflineWeatherModel::Services{*page, OfflineStore::shared(), network, time.clock(), nullptr});
+        TestAsync::await(model->load(), 60s);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return model->damage().has_value() && model->isSettled(); }))
+            << "never told damaged";
+        EXPECT_EQ(model->damage()->damaged, c.damaged);
+        EXPECT_EQ(model->damage()->grids, c.grids);
+        EXPECT_EQ(model->damage()->bytes, left) << "the bytes really left";
+        WeatherDownloadViewModel screen(WeatherDownloadViewModel::Services{*model, network, time.clock()});
+        EXPECT_TRUE(screen.stored());
+        const WeatherStoredCard card = screen.storedCard();
+        EXPECT_EQ(card.title, u"Météo téléchargée endommagée"_s);
+        EXPECT_EQ(card.damage, model->damageText());
+        ASSERT_FALSE(card.rows.empty());
+        EXPECT_EQ(card.rows.front().value, Fmt::bytes(left));
+        // the wind asked for is refused as damaged, never as weather not downloaded
+        const JSONValue refused = call(u"weatherGrid"_s, gridArguments(u"wind"_s));
+        EXPECT_EQ(refused["code"]->asString(), u"OFFLINE_DAMAGED"_s) << refused.data().toStdString();
+        EXPECT_EQ(refused["error"]->asString(), damagedText);
+        std::cout << "damage table: " << c.name << " damaged " << model->damage()->damaged << "/" << model->damage()->grids
+                  << ", " << Fmt::bytes(model->damage()->bytes).toStdString() << " told, " << left << " bytes left, card \""
+                  << card.title.toStdString() << "\", grid " << refused["code"]->asString()->toStdString() << "\n";
+    }
+
+    // offered again: with no manifest to name the choices, the screen's own are downloaded over
+    // the last case, whole, and the damage goes
+    TestAsync::await(model->setPrefersOffline(false), 60s);
+    ASSERT_TRUE(model->addZone(ZoneBounds{47.5, -3.7, 47.8, -3.3}));
+    WeatherDownloadViewModel screen(WeatherDownloadViewModel::Services{*model, network, time.clock()});
+    EXPECT_TRUE(screen.storedCard().canRefresh);
+    screen.refreshStored();
+    ASSERT_TRUE(model->progress()) << (model->error() ? model->error()->toStdString() : std::string());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->progress(); }, 120s));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !model->damage() && model->isSettled(); }));
+    EXPECT_FALSE(model->error());
+    EXPECT_TRUE(model->manifest());
 }

@@ -491,6 +491,7 @@ TEST_F(PMTilesExtractorTest, ZonesThatCannotBeCutAreRefusedBeforeAnyTileIsRead)
         QString text;
     };
     // One tile at zoom 14: a world zone from zoom 0 to 14 asks for far more than 4,000,000 tiles.
+    const double capSouth = std::atan(std::sinh(std::numbers::pi * (1 - 2 * 1999.5 / 2048))) * 180 / std::numbers::pi;
     const std::string world = TestArchive::write({{{0, 0, 0}, "monde"}, {{14, 8000, 5000}, "loin"}});
     const std::vector<Case> cases{
         {"across the antimeridian", 170, 10, -170, 20, 0, 3, PMTilesExtractor::kOutsideText},
@@ -498,6 +499,9 @@ TEST_F(PMTilesExtractorTest, ZonesThatCannotBeCutAreRefusedBeforeAnyTileIsRead)
         {"west of the chart", -200, 10, -190, 20, 0, 3, PMTilesExtractor::kOutsideText},
         {"five million tiles", -180, -85, 180, 85, 0, 14, PMTilesExtractor::kTooManyText},
         {"no tile there", 10, 10, 11, 11, 14, 14, PMTilesExtractor::kNoDataText},
+        // 2000 × 2000 tiles at zoom 11 are exactly the cap: planned (and found empty); a column more is not
+        {"four million tiles", -180, capSouth, -180 + 360.0 * 1999.5 / 2048, 85.0511, 11, 11, PMTilesExtractor::kNoDataText},
+        {"one column past the cap", -180, capSouth, -180 + 360.0 * 2000.5 / 2048, 85.0511, 11, 11, PMTilesExtractor::kTooManyText},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -216,6 +216,8 @@ TEST_P(WeatherDownloadViewTest, AZoneItsModelsABundleADownloadThenTheStoredWeath
     // the notice of the saved bundle moves nothing the next click may aim at
     const auto sectionsAt = [&] { return part(u"weatherSections"_s)->mapToScene(QPointF(0, 0)); };
     const QPointF sectionsBefore = sectionsAt();
+    QQuickItem *save = part(u"weatherSaveBundle"_s);
+    const QRectF saveBefore(save->mapToScene(QPointF(0, 0)), save->size());
     press(u"weatherSaveBundle"_s);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->library().bundles.size() == 1 && weather->isSettled(); }));
     scene.settle(50);
@@ -223,6 +225,10 @@ TEST_P(WeatherDownloadViewTest, AZoneItsModelsABundleADownloadThenTheStoredWeath
     EXPECT_EQ(sectionsAt(), sectionsBefore);
     EXPECT_EQ(view->tabs()[1].toMap()[u"label"_s].toString(), u"Mes bundles (1)"_s);
     EXPECT_TRUE(visible(u"weatherCopyBundle"_s));
+    // the copy comes beside the save, which stays under the pointer: a second click saves again
+    EXPECT_EQ(QRectF(save->mapToScene(QPointF(0, 0)), save->size()), saveBefore);
+    QQuickItem *copy = part(u"weatherCopyBundle"_s);
+    EXPECT_FALSE(QRectF(copy->mapToScene(QPointF(0, 0)), copy->size()).intersects(saveBefore));
     EXPECT_FALSE(visible(u"weatherUnsaved"_s));
 
     // the wind preset: the note, and the estimate of what it keeps
@@ -356,15 +362,41 @@ TEST_P(WeatherDownloadViewTest, StoredWeatherCutOnDiskIsToldOnTheCard)
     EXPECT_FALSE(visible(u"weatherStoredDamage"_s));
 }
 
+// In the navigation's 292-point panel every model's facts show whole, its end date last.
+TEST_P(WeatherDownloadViewTest, TheModelsFactsShowWholeInTheNarrowPanel)
+{
+    QQuickItem *root = scene.open(QByteArray(kWeatherScene), QSize(292, 1600), {{u"model"_s, QVariant::fromValue(view.get())}});
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->settings().has_value() && weather->catalog().has_value(); }, 60s));
+    ASSERT_TRUE(weather->addZone(ZoneBounds{47.5, -3.7, 47.8, -3.3}));
+    scene.settle(100);
+    const std::vector<QQuickItem *> facts = scene.items(u"weatherModelFacts"_s);
+    ASSERT_FALSE(facts.empty());
+    for (QQuickItem *line : facts) {
+        const QString text = line->property("text").toString();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(text.contains(u"jusqu’au"_s));
+        EXPECT_FALSE(line->property("truncated").toBool());
+        EXPECT_TRUE(line->property("lineCount").toInt() > 1 || line->property("contentWidth").toDouble() <= line->width() + 0.5);
+    }
+    scene.screenshot(u"offline"_s, u"weather-models-narrow"_s);
+}
+
 // The preset editor holds the keyboard as the other sheets: the focus in it, Tab round it,
-// Escape cancels it.
+// Escape cancels it, and the focus goes back to the button that opened it.
 TEST_P(WeatherDownloadViewTest, ThePresetEditorKeepsTheKeyboardAndEscapeCancelsIt)
 {
     QQuickItem *root = scene.open(QByteArray(kWeatherScene), QSize(724, 1400), {{u"model"_s, QVariant::fromValue(view.get())}});
     ASSERT_TRUE(root);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->settings().has_value() && weather->catalog().has_value(); }, 60s));
     view->setTab(2);
-    press(u"weatherNewPreset"_s);
+    scene.settle(50);
+    // opened from the keyboard, as by Tab alone
+    QQuickItem *opener = part(u"weatherNewPreset"_s);
+    ASSERT_TRUE(opener);
+    opener->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(scene.window(), Qt::Key_Space);
+    scene.settle(50);
     ASSERT_TRUE(view->presetEditor());
     ASSERT_TRUE(visible(u"presetEditorCard"_s));
     QQuickItem *sheet = part(u"presetEditor"_s);
@@ -384,6 +416,23 @@ TEST_P(WeatherDownloadViewTest, ThePresetEditorKeepsTheKeyboardAndEscapeCancelsI
     EXPECT_EQ(view->presetEditor(), nullptr);
     EXPECT_FALSE(visible(u"presetEditorCard"_s));
     EXPECT_FALSE(inSheet());
+    EXPECT_EQ(scene.window()->activeFocusItem(), opener) << "the focus is given back";
+
+    // a preset's pencil, the same: the next Tab goes on from it, not from the window's start
+    QQuickItem *pencil = part(u"weatherPresetEdit"_s);
+    ASSERT_TRUE(pencil);
+    pencil->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(scene.window(), Qt::Key_Space);
+    scene.settle(50);
+    ASSERT_TRUE(view->presetEditor());
+    ASSERT_TRUE(inSheet());
+    QTest::keyClick(scene.window(), Qt::Key_Escape);
+    scene.settle(50);
+    EXPECT_EQ(view->presetEditor(), nullptr);
+    EXPECT_EQ(scene.window()->activeFocusItem(), pencil);
+    QQuickItem *next = pencil->nextItemInFocusChain(true);
+    QTest::keyClick(scene.window(), Qt::Key_Tab);
+    EXPECT_EQ(scene.window()->activeFocusItem(), next);
 }
 
 TEST_P(WeatherDownloadViewTest, PresetsAppliedSwitchedOffCreatedEditedAndDeleted)

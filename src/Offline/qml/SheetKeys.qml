@@ -59,7 +59,6 @@ Item {
         const current = window ? window.activeFocusItem : null
         if (current && root.inside(current))
             return
-        root.focusBefore = current
         root.lastInside = null
         const start = root.first()
         if (start)
@@ -71,13 +70,18 @@ Item {
     // after the sheet's content is laid out for what it now shows
     onShownChanged: {
         if (root.shown) {
+            // where the focus was before the sheet's own controls could take it as it opened
+            root.focusBefore = root.outside
             entering.restart()
         } else {
             root.lastInside = null
             const before = root.focusBefore
             root.focusBefore = null
             const window = root.sheet.Window.window
-            const held = window && (!window.activeFocusItem || root.inside(window.activeFocusItem))
+            const current = window ? window.activeFocusItem : null
+            // The sheet held the focus unless the user put it elsewhere meanwhile: a sheet hidden
+            // before it is told closed drops its focus to the window's root item, or to nothing.
+            const held = window && (!current || current === window.contentItem || !current.visible || root.inside(current))
             // a hidden sheet keeps no focus: it goes back where it was, or to the window
             if (held && before && before.visible)
                 before.forceActiveFocus()
@@ -85,13 +89,30 @@ Item {
                 window.activeFocusItem.focus = false
         }
     }
-    Component.onCompleted: if (root.shown) entering.restart()
+    Component.onCompleted: {
+        const window = root.sheet.Window.window
+        root.outside = window && window.activeFocusItem && !root.inside(window.activeFocusItem) ? window.activeFocusItem : null
+        if (root.shown)
+            entering.restart()
+    }
     Timer {
         id: entering
         interval: 0
         onTriggered: if (root.shown) root.enter()
     }
 
+    // the last control outside the sheet that had the focus while it was closed
+    property Item outside: null
+    Connections {
+        target: root.sheet.Window.window
+        enabled: !root.shown
+        function onActiveFocusItemChanged() {
+            const window = root.sheet.Window.window
+            const current = window ? window.activeFocusItem : null
+            if (current && !root.inside(current) && current !== window.contentItem)
+                root.outside = current
+        }
+    }
     Connections {
         target: root.sheet.Window.window
         enabled: root.shown

@@ -45,14 +45,18 @@ Item {
         border.color: Theme.palette.line
         MouseArea { anchors.fill: parent } // keeps taps on the card
 
+        // the content keeps room for the focus rings (3 points outside a control) inside the clip
         Flickable {
+            objectName: "termsScroller"
             anchors.fill: parent
-            anchors.margins: 16
-            contentHeight: content.implicitHeight
+            anchors.margins: 12
+            contentHeight: content.implicitHeight + 8
             clip: true
             ColumnLayout {
                 id: content
-                width: parent.width
+                x: 4
+                y: 4
+                width: parent.width - 8
                 spacing: 12
                 RowLayout {
                     Layout.fillWidth: true

@@ -101,7 +101,8 @@ ColumnLayout {
                                 Layout.fillWidth: true
                                 text: modelRow.modelData.facts
                                 textFormat: Text.PlainText
-                                elide: Text.ElideRight
+                                // on more lines in a narrow panel: the end date is never cut
+                                wrapMode: Text.Wrap
                                 font: Theme.ui(11, Font.Normal)
                                 color: Theme.palette.inkMuted
                             }

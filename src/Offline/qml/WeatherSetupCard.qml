@@ -37,15 +37,8 @@ ColumnLayout {
                 value: root.model.nameLength
             }
         }
-        PLIconButton {
-            objectName: "weatherSaveBundle"
-            symbol: "square.and.arrow.down"
-            label: "Enregistrer le bundle"
-            frameWidth: 32
-            frameHeight: 32
-            enabled: root.model.canSave
-            onClicked: root.model.saveBundle(false)
-        }
+        // the copy comes in before the save once the bundle is saved: the save stays where it was,
+        // so a second click at the same place never saves a copy
         PLIconButton {
             objectName: "weatherCopyBundle"
             visible: root.model.canCopy
@@ -54,6 +47,15 @@ ColumnLayout {
             frameWidth: 32
             frameHeight: 32
             onClicked: root.model.saveBundle(true)
+        }
+        PLIconButton {
+            objectName: "weatherSaveBundle"
+            symbol: "square.and.arrow.down"
+            label: "Enregistrer le bundle"
+            frameWidth: 32
+            frameHeight: 32
+            enabled: root.model.canSave
+            onClicked: root.model.saveBundle(false)
         }
     }
     Text {
