@@ -145,8 +145,18 @@ struct SteppedHistory
         return ms <= first ? first : first + (ms - first + step - 1) / step * step;
     }
 
-    /** The text of the next slice holding points, with the array's brackets; the last one sets `finished`. */
+    /**
+     * The text of the next slice holding points, with the array's brackets; the last one sets
+     * `finished`. The slice's reads share one read transaction: the file's lock is taken once a
+     * slice rather than once a window, and every read of the slice sees one state.
+     */
     std::string nextText(Server &server)
+    {
+        return server.db().transaction([&] { return sliceText(server); });
+    }
+
+private:
+    std::string sliceText(Server &server)
     {
         std::string out = opened ? "" : "[";
         opened = true;
