@@ -187,10 +187,12 @@ private:
             full = IngestedTrack::mergeInto(points, server.db(), vesselId, sliceFrom, sliceTo, kRawSlicePoints, withLogbook);
         else
             IngestedTrack::mergeStepped(points, server.db(), vesselId, sliceFrom, sliceTo, step, withLogbook);
-        for (const Json::Value &point : points) {
+        if (!points.empty()) {
+            // The slice written as one array, its brackets left out: the points go on the one before.
+            const std::string slice = Json::write(points);
             if (wrotePoint)
                 out += ',';
-            out += Json::write(point);
+            out.append(slice, 1, slice.size() - 2);
             wrotePoint = true;
         }
         // A slice cut short by its size goes on after its last point.
