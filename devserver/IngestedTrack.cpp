@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -65,29 +67,39 @@ void dropOutOfRange(Json::Value &object, const std::array<PhysicalRange, N> &ran
     }
 }
 
-/** A stored point as a telemetry point: numbers only where numbers go, extras as numbers only. */
+/** Whether `key` is one of a telemetry point's numbers. */
+bool isTrackNumberKey(const std::string &key)
+{
+    return std::find_if(kTrackNumberKeys.begin(), kTrackNumberKeys.end(), [&](const char *name) { return key == name; })
+        != kTrackNumberKeys.end();
+}
+
+/**
+ * A stored point as a telemetry point: numbers only where numbers go, extras as numbers only.
+ * The parsed upload is trimmed where it lies rather than copied member by member: a history
+ * serves one a window.
+ */
 Json::Value servedPoint(const std::string &stored)
 {
-    Json::Value raw = Json::Value::parse(stored, nullptr, false);
-    if (!raw.is_object() || !raw.contains("ts") || !raw["ts"].is_number_integer())
+    Json::Value point = Json::Value::parse(stored, nullptr, false);
+    if (!point.is_object())
         return nullptr;
-    IngestedTrack::dropImpossibleValues(raw); // rows stored before the ranges were checked
-    Json::Value point{{"ts", raw["ts"]}};
-    for (const char *key : kTrackNumberKeys) {
-        const auto it = raw.find(key);
-        if (it != raw.end() && it->is_number())
-            point[key] = *it;
+    if (const auto ts = point.find("ts"); ts == point.end() || !ts->is_number_integer())
+        return nullptr;
+    IngestedTrack::dropImpossibleValues(point); // rows stored before the ranges were checked
+    for (auto it = point.begin(); it != point.end();) {
+        const std::string &key = it.key();
+        bool keep = key == "ts" || (it->is_number() && isTrackNumberKey(key));
+        if (key == "nmea" && it->is_object()) {
+            Json::Value &extras = *it;
+            for (auto extra = extras.begin(); extra != extras.end();)
+                extra = extra->is_number() ? std::next(extra) : extras.erase(extra);
+            keep = !extras.empty();
+        }
+        it = keep ? std::next(it) : point.erase(it);
     }
     if (!point.contains("lat") || !point.contains("lng"))
         return nullptr;
-    if (const auto extras = raw.find("nmea"); extras != raw.end() && extras->is_object()) {
-        Json::Value kept = Json::Value::object();
-        for (const auto &[key, value] : extras->items())
-            if (value.is_number())
-                kept[key] = value;
-        if (!kept.empty())
-            point["nmea"] = std::move(kept);
-    }
     point["source"] = "tracker";
     return point;
 }
@@ -131,8 +143,12 @@ void keepByTime(std::map<std::int64_t, Json::Value> &byTime, Json::Value point)
 
 /** Rows read from the database at a time when walking a window in time order. */
 constexpr std::int64_t kPageRows = 2'000;
-/** Rows read at a time when only each window's first point is kept: a window's first few. */
-constexpr std::int64_t kSteppedPageRows = 16;
+/**
+ * Rows read at a time when only each window's first point is kept: its first upload and the
+ * one after, which tells whether a later upload of the same time replaces it. A window whose
+ * first uploads are not served reads on a page at a time.
+ */
+constexpr std::int64_t kSteppedPageRows = 2;
 
 /** A speed as a history serves it: a number within what a boat can make, else none. */
 std::optional<double> servedSpeed(const Json::Value &point)
@@ -363,22 +379,28 @@ bool IngestedTrack::mergeInto(Json::Value &page, Database &db, const std::string
 void IngestedTrack::mergeStepped(Json::Value &points, Database &db, const std::string &vesselId, std::int64_t fromMs,
                                  std::int64_t toMs, std::int64_t stepMs, bool withLogbook)
 {
+    // Without simulated points to merge with, the uploads come in time order, one a time:
+    // they go straight into the array.
+    const bool alone = points.empty();
     std::map<std::int64_t, Json::Value> merged;
     for (Json::Value &point : points)
         keepByTime(merged, std::move(point));
+    points = Json::Value::array();
     const std::int64_t step = std::max<std::int64_t>(stepMs, 1);
     // Only the first point of each window is kept: the walk jumps to the next window's start
     // after it, so that a dense window costs one short page, never a read of all its uploads.
     PointWalk walk(db, vesselId, fromMs, toMs, withLogbook, kSteppedPageRows);
     while (auto point = walk.next()) {
         const std::int64_t ts = pointTime(*point);
-        keepByTime(merged, std::move(*point));
+        if (alone)
+            points.push_back(std::move(*point));
+        else
+            keepByTime(merged, std::move(*point));
         const std::int64_t window = (ts - fromMs) / step;
         if (window >= (toMs - fromMs) / step)
             break;
         walk.skipTo(fromMs + (window + 1) * step);
     }
-    points = Json::Value::array();
     for (auto &[ts, point] : merged)
         points.push_back(std::move(point));
 }

@@ -145,8 +145,18 @@ struct SteppedHistory
         return ms <= first ? first : first + (ms - first + step - 1) / step * step;
     }
 
-    /** The text of the next slice holding points, with the array's brackets; the last one sets `finished`. */
+    /**
+     * The text of the next slice holding points, with the array's brackets; the last one sets
+     * `finished`. The slice's reads share one read transaction: the file's lock is taken once a
+     * slice rather than once a window, and every read of the slice sees one state.
+     */
     std::string nextText(Server &server)
+    {
+        return server.db().transaction([&] { return sliceText(server); });
+    }
+
+private:
+    std::string sliceText(Server &server)
     {
         std::string out = opened ? "" : "[";
         opened = true;
@@ -177,10 +187,12 @@ struct SteppedHistory
             full = IngestedTrack::mergeInto(points, server.db(), vesselId, sliceFrom, sliceTo, kRawSlicePoints, withLogbook);
         else
             IngestedTrack::mergeStepped(points, server.db(), vesselId, sliceFrom, sliceTo, step, withLogbook);
-        for (const Json::Value &point : points) {
+        if (!points.empty()) {
+            // The slice written as one array, its brackets left out: the points go on the one before.
+            const std::string slice = Json::write(points);
             if (wrotePoint)
                 out += ',';
-            out += Json::write(point);
+            out.append(slice, 1, slice.size() - 2);
             wrotePoint = true;
         }
         // A slice cut short by its size goes on after its last point.

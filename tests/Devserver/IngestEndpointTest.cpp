@@ -205,3 +205,26 @@ TEST_F(IngestFixture, APointFromTheFutureNeverStandsForTheVessel)
     EXPECT_EQ(latestTs(QStringLiteral("/latest"), {}), 1700000060000);
     EXPECT_EQ(latestTs(QStringLiteral("/anchor"), QStringLiteral("latest")), 1700000060000);
 }
+
+TEST_F(IngestFixture, AnUploadIsServedWithATelemetryPointsMembersOnly)
+{
+    // Members of no telemetry point, numbers sent as text and extras that are not numbers are
+    // stored as sent and left out of what is served; an "nmea" left empty goes too.
+    ASSERT_EQ(ingest(R"({"ts":1699999860000,"lat":47.7,"lng":-3.9,"sog":"vite","cog":12.5,"crew":"Anne",)"
+                     R"("source":"ais","nmea":{"depth":4200,"note":"x","rpm":null}},)"
+                     R"({"ts":1699999980000,"lat":47.71,"lng":-3.91,"hdop":0.9,"nmea":{"note":"x"}})")
+                  .status,
+              200);
+    const QByteArray first = R"({"cog":12.5,"lat":47.7,"lng":-3.9,"nmea":{"depth":4200},"source":"tracker","ts":1699999860000})";
+    const QByteArray second = R"({"hdop":0.9,"lat":47.71,"lng":-3.91,"source":"tracker","ts":1699999980000})";
+    const ApiReply latest = vesselGet(QStringLiteral("/latest")); // signs in
+    ASSERT_EQ(latest.status, 200) << latest.body.toStdString();
+    EXPECT_EQ(latest.json(), QJsonDocument::fromJson(second).object());
+    QUrl url = server.url(QStringLiteral("/api/v1/vessels/") + vesselId + QStringLiteral("/history"));
+    url.setQuery(QUrlQuery{{QStringLiteral("start"), QStringLiteral("1699999800000")},
+                           {QStringLiteral("end"), QStringLiteral("1700000000000")},
+                           {QStringLiteral("resolution"), QStringLiteral("1m")}});
+    const ApiReply history = ApiCall::send(network, "GET", url, {}, {{"Cookie", cookie}});
+    ASSERT_EQ(history.status, 200) << history.body.toStdString();
+    EXPECT_EQ(history.body.toStdString(), "[" + first.toStdString() + "," + second.toStdString() + "]");
+}
