@@ -411,8 +411,8 @@ private:
                                                                                                  : kRouterMinSubStepMs;
         const RouterBestVmg vmg = RouterPolars::bestVmg(m_polar, tws, m_minTwa, m_maxTwa);
         const RouterToGo toGo = toGoAt(base, sw.mid, vmg);
-        // With a coast within the step's reach the steps are short (kRouterCoastStepMinutes).
-        const double firstStepMs = m_coastNear ? m_coastStepMs : m_dtMs;
+        // Within the coast's band the steps are short (kRouterCoastStepMinutes).
+        const double firstStepMs = m_coastBand ? m_coastStepMs : m_dtMs;
 
         // The arrival: the mark laid within the step, straight or on one tack or gybe.
         const double distance = routerDistanceNm(node.lat, node.lon, targetLat, targetLon);
@@ -1030,13 +1030,15 @@ private:
      * can go, the coast margin added (m_coastReachNm): when none lies within, no step from it can
      * come near land, and a step that keeps within that distance less the margin of the node
      * cannot either. The reach is taken a quarter longer than the fastest the boat may go over
-     * the ground in the strongest current about the step.
+     * the ground in the strongest current about the step. The coast is looked for as far as the
+     * band of short steps too (kRouterCoastBandMinutes, at the same speed), when they are short.
      */
     void findCoast(const RouterNode &node, const RouterStepWeather &sw, const RouterWeatherSample &atStart)
     {
         m_coastNode = {node.lat, node.lon};
         if (!m_context.land) {
             m_coastNear = false;
+            m_coastBand = false;
             return;
         }
         double currentKn = 0;
@@ -1046,9 +1048,14 @@ private:
             const double endNm = (m_fastestKn + currentKn) * m_dtMs / 3'600'000.0;
             currentKn += endNm * (std::hypot(sw.perEast[2], sw.perNorth[2]) + std::hypot(sw.perEast[3], sw.perNorth[3]));
         }
-        const double reachNm = 1.25 * (m_fastestKn + currentKn) * m_dtMs / 3'600'000.0 + m_request.constraints.coastBufferNm;
-        m_coastNm = m_context.land->coastDistanceNm(node.lat, node.lon, reachNm);
+        const double perMsNm = 1.25 * (m_fastestKn + currentKn) / 3'600'000.0;
+        const double reachNm = perMsNm * m_dtMs + m_request.constraints.coastBufferNm;
+        const double bandNm = m_coastStepMs < m_dtMs
+                                  ? perMsNm * double(kRouterCoastBandMinutes) * 60'000.0 + m_request.constraints.coastBufferNm
+                                  : 0.0;
+        m_coastNm = m_context.land->coastDistanceNm(node.lat, node.lon, std::max(reachNm, bandNm));
         m_coastNear = m_coastNm < reachNm;
+        m_coastBand = m_coastNm < bandNm;
     }
 
     bool crossesZone(const RouterNode &from, const RouterNode &to) const
@@ -1119,7 +1126,7 @@ private:
     double m_minTwa = 0;
     double m_maxTwa = 180;
     double m_dtMs = 0;
-    /** The longest step from a point with a coast within a step's reach (kRouterCoastStepMinutes). */
+    /** The longest step from a point within the coast's band (kRouterCoastStepMinutes). */
     double m_coastStepMs = 0;
     /** The fastest through the water the boat may go, sailing or motoring, with a margin. */
     double m_fastestKn = 0;
@@ -1132,6 +1139,8 @@ private:
     RouterPolarAtWind m_startWind;
     /** Whether a coast lies within a step of the point being stepped from, that point and how far the coast is (findCoast). */
     bool m_coastNear = true;
+    /** Whether that coast lies within the band whose steps are short (kRouterCoastBandMinutes). */
+    bool m_coastBand = true;
     RouterLandPoint m_coastNode;
     double m_coastNm = 0;
     std::vector<double> m_headings;

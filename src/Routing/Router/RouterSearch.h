@@ -68,19 +68,28 @@ struct RouterSailing
 };
 
 /**
- * The longest step, in minutes, from a point with a coast within a step's reach. Among islets
- * and up channels a longer step only fits shortened to where it meets the land, and its points
- * then lag behind the front's in open water, where a whole step takes them farther: the search
- * would find the way a long step happens to fit, not the quickest. Near a coast every step is at
- * most this, whatever the isochrone interval; out at sea the interval holds.
+ * The longest step, in minutes, from a point within the coast's band (kRouterCoastBandMinutes).
+ * Among islets and up channels a longer step only fits shortened to where it meets the land, and
+ * its points then lag behind the front's in open water, where a whole step takes them farther:
+ * the search would find the way a long step happens to fit, not the quickest. Near a coast every
+ * step is at most this, whatever the isochrone interval; out at sea the interval holds.
  */
 inline constexpr qint64 kRouterCoastStepMinutes = 5;
 
 /**
+ * How wide, in minutes at the fastest the boat may go, the band along the coast is whose steps
+ * are short (kRouterCoastStepMinutes): the reach of the planner's coarsest step, the coast margin
+ * added. It is the same band whatever the interval, so a finer interval steps short wherever a
+ * coarser one does and never fits its way where a coarser one steps short.
+ */
+inline constexpr qint64 kRouterCoastBandMinutes = 60;
+
+/**
  * The legs in order from the start at `departureMs`, each from where the one before it ended,
  * through `passages` to the request's arrival; a leg that does not arrive ends the sailing. The
- * coast margin narrows about the start and the arrival by `harbours`. Near a coast the steps
- * are kRouterCoastStepMinutes at most unless `shortNearCoast` is false.
+ * coast margin narrows about the start and the arrival by `harbours`. Within the coast's band
+ * (kRouterCoastBandMinutes) the steps are kRouterCoastStepMinutes at most unless `shortNearCoast`
+ * is false.
  */
 RouterSailing routerSail(const RoutingRequest &request, const RouterContext &context, const RouterPolar &polar,
                          double motorSpeedKn, const std::vector<RouterZone> &zones, bool engineAllowed,

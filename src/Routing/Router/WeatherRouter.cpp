@@ -82,7 +82,7 @@ std::variant<RoutingResult, RouterFailure> routerRouting(const RoutingRequest &a
             for (qint64 minutes : routerOtherIntervals(own))
                 tries.emplace_back(minutes, true);
             for (qint64 minutes : routerOtherIntervals(own))
-                if (minutes > std::max(own, kRouterCoastStepMinutes))
+                if (minutes > kRouterCoastStepMinutes)
                     tries.emplace_back(minutes, false);
             for (const auto &[minutes, shortNearCoast] : tries) {
                 RoutingRequest other = request;

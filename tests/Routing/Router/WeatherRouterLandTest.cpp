@@ -553,7 +553,8 @@ std::string wlStepName(const ::testing::TestParamInfo<WlStepCase> &info)
 INSTANTIATE_TEST_SUITE_P(Brittany, WeatherRouterFinerStepTest,
                          ::testing::Values(WlStepCase{kWlCamaret, kWlMorgat, 315, 0.2},
                                            WlStepCase{kWlPortNavalo, kWlIleAuxMoines, 315, 0.05},
-                                           WlStepCase{kWlLeConquet, kWlMolene, 270, 0.5}),
+                                           WlStepCase{kWlLeConquet, kWlMolene, 270, 0.5},
+                                           WlStepCase{kWlDouarnenez, kWlBrest, 45, 0.5}),
                          wlStepName);
 
 class WeatherRouterStepTableTest : public ::testing::TestWithParam<WlStepCase>
@@ -581,8 +582,12 @@ INSTANTIATE_TEST_SUITE_P(
         WlStepCase{kWlPortNavalo, kWlIleAuxMoines, 0, 0.5}, WlStepCase{kWlPortNavalo, kWlVannes, 315, 0.5},
         WlStepCase{kWlPortNavalo, kWlVannes, 0, 0.5}, WlStepCase{kWlPortNavalo, kWlVannes, 45, 0.5},
         WlStepCase{kWlPortNavalo, kWlVannesMarina, 0, 0.5},
-        // out of the Rade through the Goulet and round the Crozon peninsula, into the wind
-        WlStepCase{kWlBrest, kWlDouarnenez, 270, 0.5}),
+        // out of the Rade through the Goulet and round the Crozon peninsula, into the wind and
+        // off it, and back in with the wind behind
+        WlStepCase{kWlBrest, kWlDouarnenez, 270, 0.5}, WlStepCase{kWlBrest, kWlDouarnenez, 45, 0.5},
+        WlStepCase{kWlDouarnenez, kWlBrest, 180, 0.5},
+        // across the Anse de Dinan under the cliffs, and out to Molène among the Iroise's rocks
+        WlStepCase{kWlCamaret, kWlMorgat, 225, 0.5}, WlStepCase{kWlLeConquet, kWlMolene, 90, 0.5}),
     wlStepName);
 
 } // namespace
