@@ -63,6 +63,17 @@ const std::vector<AccountExport::Section> &AccountExport::sections()
          "rowid FROM messages WHERE vessel_id = ? AND rowid > ? ORDER BY rowid LIMIT ?",
          {{"id", 't'}, {"senderId", 't'}, {"senderName", 't'}, {"senderRole", 't'}, {"body", 't'},
           {"mediaId", 't'}, {"createdAt", 'i'}, {"updatedAt", 'i'}, {"editedAt", 'i'}, {"deleted", 'b'}}},
+        // What the vessel's uploads hold, without the bytes: each file's id and kind, type, size and date.
+        {"media",
+         "SELECT id, kind, mime, bytes, width, height, duration_ms, poster_id, created_ms, rowid FROM media "
+         "WHERE vessel_id = ? AND rowid > ? ORDER BY rowid LIMIT ?",
+         {{"id", 't'}, {"kind", 't'}, {"mime", 't'}, {"bytes", 'i'}, {"width", 'i'}, {"height", 'i'},
+          {"durationMs", 'i'}, {"posterId", 't'}, {"createdAt", 'i'}}},
+        // The crew the vessel's chat is open to, by name: no address, no secret of theirs.
+        {"crew",
+         "SELECT c.user_id, u.display_name, c.rowid FROM vessel_crew c JOIN users u ON u.id = c.user_id "
+         "WHERE c.vessel_id = ? AND c.rowid > ? ORDER BY c.rowid LIMIT ?",
+         {{"userId", 't'}, {"displayName", 't'}}},
         {"anchorWatches",
          "SELECT id, code, lat, lng, settings, evaluation, started_ms, ended_ms, rowid FROM anchor_watches "
          "WHERE vessel_id = ? AND rowid > ? ORDER BY rowid LIMIT ?",
@@ -192,6 +203,33 @@ std::string AccountExport::header(Database &db)
         }
     }
     head["regattas"] = std::move(regattas);
+    // What the user wrote in the races' chats.
+    Json::Value regattaMessages = Json::Value::array();
+    for (const SqlRow &row : db.query("SELECT id, regatta_id, sender_name, body, created_ms, deleted FROM messages "
+                                      "WHERE regatta_id IS NOT NULL AND sender_id = ? ORDER BY created_ms, rowid",
+                                      {m_userId})) {
+        regattaMessages.push_back({{"id", row.text(0)},
+                                   {"regattaId", row.text(1)},
+                                   {"senderName", row.text(2)},
+                                   {"body", row.text(3)},
+                                   {"createdAt", row.integer(4)},
+                                   {"deleted", row.integer(5) != 0}});
+    }
+    head["regattaMessages"] = std::move(regattaMessages);
+    // A shared route without its link: the token in it is the share's bearer secret.
+    Json::Value routeShares = Json::Value::array();
+    for (const SqlRow &row : db.query("SELECT name, vessel_id, marker_minutes, incomplete, points, created_ms "
+                                      "FROM windy_route_shares WHERE user_id = ? ORDER BY created_ms, rowid",
+                                      {m_userId})) {
+        Json::Value points = Json::Value::parse(row.text(4), nullptr, false);
+        routeShares.push_back({{"name", row.text(0)},
+                               {"liveVesselId", row.isNull(1) ? Json::Value() : Json::Value(row.text(1))},
+                               {"markerIntervalMinutes", row.integer(2)},
+                               {"incomplete", row.integer(3) != 0},
+                               {"points", points.is_discarded() ? Json::Value(row.text(4)) : points},
+                               {"createdAt", row.integer(5)}});
+    }
+    head["windyRouteShares"] = std::move(routeShares);
     std::string text = Json::write(head);
     text.pop_back(); // the object goes on with the vessels
     return text + ",\"vessels\":[";

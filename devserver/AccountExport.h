@@ -11,12 +11,13 @@
 
 /**
  * The account's own data as one JSON document, written a slice at a time: the user, the
- * preferences, the sync documents, the saved routes and the regattas the user races in, then
- * each owned vessel with its tracker and position settings, its performance workspace, its
- * logbook (profile, navigations, entries and their archived revisions, voyage sheets), moments,
+ * preferences, the sync documents, the saved routes, the regattas the user races in and what
+ * the user wrote in their chats, the Windy route shares (without their links), then each owned
+ * vessel with its tracker and position settings, its performance workspace, its logbook
+ * (profile, navigations, entries and their archived revisions, voyage sheets), moments,
  * maintenance (records, budgets and their lines, documents), chat messages (a deleted one as
- * its tombstone, flagged), anchor watches with their events and the cellular data its uploads
- * carried. Tables are read in pages of kPageRows rows, so a large account is never held whole.
+ * its tombstone, flagged), the description of its media files, its crew, anchor watches with
+ * their events and the cellular data its uploads carried. Tables are read in pages of kPageRows rows, so a large account is never held whole.
  * Not thread-safe: one per reply.
  */
 class AccountExport

@@ -4,6 +4,7 @@
 
 #include "Support/DevServer.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtNetwork/QNetworkAccessManager>
@@ -370,6 +371,37 @@ TEST_F(AccountSettingsEndpointTest, AccountExportHoldsEveryKindTheServerLists)
     // A race the user organises, beside the demo's.
     server.callTestHook(u"regattas"_qs, {{u"name"_qs, u"Tour de Groix"_qs}, {u"owner"_qs, userId},
                                          {u"members"_qs, QJsonArray{userId}}});
+    // A crew member, who may then read the vessel's chat.
+    ASSERT_EQ(server.callTestHook(u"crew"_qs, {{u"email"_qs, u"autre@pelorinlink.test"_qs}, {u"vesselId"_qs, vessel}})
+                  .isEmpty(),
+              true);
+    const QByteArray crewCookie = ApiCall::signIn(server, network, u"autre@pelorinlink.test"_qs, u"Autre-passe-1"_qs);
+    const auto asCrew = [&](const QString &path) {
+        return ApiCall::send(network, "GET", server.url(path), {}, {{"Cookie", crewCookie}});
+    };
+    // Two files: one sent in the chat, one left unattached.
+    const ApiReply photo = raw("POST", vesselPath + u"/media"_qs, QByteArray(2048, 'p'), "image/jpeg");
+    ASSERT_EQ(photo.status, 201) << photo.body.toStdString();
+    const ApiReply note = raw("POST", vesselPath + u"/media"_qs, "notes de bord", "text/plain");
+    ASSERT_EQ(note.status, 201) << note.body.toStdString();
+    ASSERT_EQ(call("POST", vesselPath + u"/messages"_qs,
+                   {{u"body"_qs, u"La photo du mouillage"_qs},
+                    {u"mediaId"_qs, photo.json()[u"media"_qs][u"id"_qs].toString()}})
+                  .status,
+              201);
+    // A route shared to Windy; its link is its secret.
+    const auto sharePoint = [](int minute) {
+        return QJsonObject{{u"lat"_qs, 47.8}, {u"lon"_qs, -3.9},
+                           {u"time"_qs, u"2026-07-05T08:%1:00.000Z"_qs.arg(minute, 2, 10, QLatin1Char('0'))},
+                           {u"cogDeg"_qs, 200}, {u"sogKn"_qs, QJsonValue::Null}, {u"engine"_qs, false}};
+    };
+    const QJsonObject share{{u"version"_qs, 1}, {u"name"_qs, u"Glénan"_qs}, {u"incomplete"_qs, false},
+                            {u"markerIntervalMinutes"_qs, 30}, {u"liveVesselId"_qs, vessel},
+                            {u"points"_qs, QJsonArray{sharePoint(0), sharePoint(10), sharePoint(20)}}};
+    const ApiReply shared = call("POST", u"/api/v1/routing/windy-shares"_qs, share);
+    ASSERT_EQ(shared.status, 201) << shared.body.toStdString();
+    const QByteArray shareToken = shared.json()[u"url"_qs].toString().section(u"share="_qs, 1).toUtf8();
+    ASSERT_FALSE(shareToken.isEmpty());
     // A tracker upload, counted in today's cellular data.
     const QString deviceKey = call("GET", u"/api/v1/account/vessels/"_qs + vessel + u"/device-key"_qs)
                                   .json()[u"deviceKey"_qs]
@@ -383,6 +415,15 @@ TEST_F(AccountSettingsEndpointTest, AccountExportHoldsEveryKindTheServerLists)
     ASSERT_EQ(ApiCall::send(network, "POST", ingest, point, {{"X-Device-Key", deviceKey.toUtf8()}, {"Content-Type", "application/json"}})
                   .status,
               200);
+
+    // A word in each race's chat.
+    const QJsonArray races = call("GET", u"/api/v1/account/regattas"_qs).json()[u"regattas"_qs].toArray();
+    for (const QJsonValue &race : races) {
+        ASSERT_EQ(call("POST", u"/api/v1/account/regattas/"_qs + race[u"id"_qs].toString() + u"/messages"_qs,
+                       {{u"body"_qs, u"Départ dans 5 minutes"_qs}})
+                      .status,
+                  201);
+    }
 
     const ApiReply reply = call("GET", QStringLiteral("/api/v1/account/export"));
     ASSERT_EQ(reply.status, 200);
@@ -425,6 +466,28 @@ TEST_F(AccountSettingsEndpointTest, AccountExportHoldsEveryKindTheServerLists)
     const QJsonObject usage = call("GET", vesselPath + u"/cellular-usage?days=1"_qs).json();
     const QJsonArray today{usage[u"daily"_qs].toArray().last()};
 
+    QJsonArray ownRegattaMessages;
+    for (const QJsonValue &race : regattas) {
+        for (const QJsonValue &m : call("GET", u"/api/v1/account/regattas/"_qs + race[u"id"_qs].toString() + u"/messages"_qs)
+                                       .json()[u"messages"_qs]
+                                       .toArray()) {
+            if (m[u"own"_qs].toBool())
+                ownRegattaMessages.append(m);
+        }
+    }
+    // The files as the server describes them: in its upload replies, and beside the messages and moments listed.
+    QJsonArray media{photo.json()[u"media"_qs], note.json()[u"media"_qs]};
+    for (const QJsonValue &m : messages)
+        if (m[u"media"_qs].isObject())
+            media.append(m[u"media"_qs]);
+    for (const QJsonValue &post : call("GET", vesselPath + u"/track-posts"_qs).json()[u"posts"_qs].toArray())
+        if (post[u"media"_qs].isObject())
+            media.append(post[u"media"_qs]);
+    const ApiReply crewMe = asCrew(u"/api/v1/auth/me"_qs);
+    ASSERT_EQ(asCrew(vesselPath + u"/messages"_qs).status, 200) << "a crew member reads the chat";
+    const QJsonArray crew{QJsonObject{{u"userId"_qs, crewMe.json()[u"user"_qs][u"id"_qs]}}};
+    const QJsonArray shares{share};
+
     using Key = std::function<QString(const QJsonObject &)>;
     const auto field = [](const char *name) -> Key {
         return [name](const QJsonObject &row) {
@@ -459,6 +522,14 @@ TEST_F(AccountSettingsEndpointTest, AccountExportHoldsEveryKindTheServerLists)
         return row[u"scope"_qs].toString() + QString::fromUtf8(QJsonDocument(row[u"sheet"_qs].toObject()).toJson());
     };
     const auto usageKey = joined({field("day"), field("txBytes"), field("rxBytes")});
+    const auto regattaMessage = [&](const QJsonObject &row) -> QString {
+        return joined({field("id"), field("body"), field("createdAt")})(row) + (row[u"deleted"_qs].toBool() ? u" supprimé"_qs : QString());
+    };
+    const auto mediaKey = joined({field("id"), field("kind"), field("mime"), field("bytes")});
+    const auto shareKey = [&](const QJsonObject &row) -> QString {
+        return joined({field("name"), field("liveVesselId"), field("markerIntervalMinutes")})(row) +
+               QString::fromUtf8(QJsonDocument(row[u"points"_qs].toArray()).toJson(QJsonDocument::Compact));
+    };
     const std::vector<Kind> kinds{
         {"chatMessages", demo[u"chatMessages"_qs].toArray(), messages, deletedFlag, deletedFlag},
         {"logbookEntries", demo[u"logbookEntries"_qs].toArray(), entries, field("id"), field("id")},
@@ -473,6 +544,11 @@ TEST_F(AccountSettingsEndpointTest, AccountExportHoldsEveryKindTheServerLists)
         {"maintenanceDocuments", demo[u"maintenanceDocuments"_qs].toArray(), documents, field("id"), urlId},
         {"regattas", exported[u"regattas"_qs].toArray(), regattas, field("id"), field("id")},
         {"cellularUsage", demo[u"cellularUsage"_qs].toArray(), today, usageKey, usageKey},
+        {"regattaMessages", exported[u"regattaMessages"_qs].toArray(), ownRegattaMessages, regattaMessage,
+         regattaMessage},
+        {"media", demo[u"media"_qs].toArray(), media, mediaKey, mediaKey},
+        {"crew", demo[u"crew"_qs].toArray(), crew, field("userId"), field("userId")},
+        {"windyRouteShares", exported[u"windyRouteShares"_qs].toArray(), shares, shareKey, shareKey},
     };
     for (const Kind &kind : kinds) {
         const auto keys = [](const QJsonArray &rows, const Key &key) {
@@ -496,6 +572,10 @@ TEST_F(AccountSettingsEndpointTest, AccountExportHoldsEveryKindTheServerLists)
     EXPECT_TRUE(tombstone[u"deleted"_qs].toBool());
     EXPECT_FALSE(reply.body.contains(QByteArrayLiteral("Message effacé ensuite")));
     EXPECT_TRUE(exported[u"regattas"_qs].toArray().first()[u"course"_qs].isObject()) << "a race with its course";
+    // No secret rides along: neither the share's token nor its digest, nor the crew member's address.
+    EXPECT_FALSE(reply.body.contains(shareToken));
+    EXPECT_FALSE(reply.body.contains(QCryptographicHash::hash(shareToken, QCryptographicHash::Sha256).toHex()));
+    EXPECT_FALSE(reply.body.contains(QByteArrayLiteral("autre@pelorinlink.test")));
 
     // The settings and the workspace, each as its own endpoint answers it.
     EXPECT_EQ(demo[u"performance"_qs].toObject(), call("GET", vesselPath + u"/performance"_qs).json());
