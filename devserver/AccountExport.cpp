@@ -230,6 +230,15 @@ std::string AccountExport::header(Database &db)
                                {"createdAt", row.integer(5)}});
     }
     head["windyRouteShares"] = std::move(routeShares);
+    // A shared live position without its link, for the same reason.
+    Json::Value liveShares = Json::Value::array();
+    for (const SqlRow &row : db.query("SELECT vessel_id, live_only, created_ms FROM windy_shares WHERE user_id = ? "
+                                      "ORDER BY created_ms, rowid",
+                                      {m_userId})) {
+        liveShares.push_back(
+            {{"vesselId", row.text(0)}, {"liveOnly", row.integer(1) != 0}, {"createdAt", row.integer(2)}});
+    }
+    head["windyLiveShares"] = std::move(liveShares);
     std::string text = Json::write(head);
     text.pop_back(); // the object goes on with the vessels
     return text + ",\"vessels\":[";

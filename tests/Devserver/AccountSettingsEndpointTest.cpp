@@ -402,6 +402,12 @@ TEST_F(AccountSettingsEndpointTest, AccountExportHoldsEveryKindTheServerLists)
     ASSERT_EQ(shared.status, 201) << shared.body.toStdString();
     const QByteArray shareToken = shared.json()[u"url"_qs].toString().section(u"share="_qs, 1).toUtf8();
     ASSERT_FALSE(shareToken.isEmpty());
+    // The boat's live position shared to Windy; its link is its secret too.
+    const QJsonObject liveShare{{u"liveVesselId"_qs, vessel}, {u"liveOnly"_qs, true}};
+    const ApiReply liveShared = call("POST", u"/api/v1/routing/windy-shares"_qs, liveShare);
+    ASSERT_EQ(liveShared.status, 201) << liveShared.body.toStdString();
+    const QByteArray liveToken = liveShared.json()[u"url"_qs].toString().section(u"share="_qs, 1).toUtf8();
+    ASSERT_FALSE(liveToken.isEmpty());
     // A tracker upload, counted in today's cellular data.
     const QString deviceKey = call("GET", u"/api/v1/account/vessels/"_qs + vessel + u"/device-key"_qs)
                                   .json()[u"deviceKey"_qs]
@@ -487,6 +493,7 @@ TEST_F(AccountSettingsEndpointTest, AccountExportHoldsEveryKindTheServerLists)
     ASSERT_EQ(asCrew(vesselPath + u"/messages"_qs).status, 200) << "a crew member reads the chat";
     const QJsonArray crew{QJsonObject{{u"userId"_qs, crewMe.json()[u"user"_qs][u"id"_qs]}}};
     const QJsonArray shares{share};
+    const QJsonArray liveShares{QJsonObject{{u"vesselId"_qs, vessel}, {u"liveOnly"_qs, true}}};
 
     using Key = std::function<QString(const QJsonObject &)>;
     const auto field = [](const char *name) -> Key {
@@ -549,6 +556,8 @@ TEST_F(AccountSettingsEndpointTest, AccountExportHoldsEveryKindTheServerLists)
         {"media", demo[u"media"_qs].toArray(), media, mediaKey, mediaKey},
         {"crew", demo[u"crew"_qs].toArray(), crew, field("userId"), field("userId")},
         {"windyRouteShares", exported[u"windyRouteShares"_qs].toArray(), shares, shareKey, shareKey},
+        {"windyLiveShares", exported[u"windyLiveShares"_qs].toArray(), liveShares,
+         joined({field("vesselId"), field("liveOnly")}), joined({field("vesselId"), field("liveOnly")})},
     };
     for (const Kind &kind : kinds) {
         const auto keys = [](const QJsonArray &rows, const Key &key) {
@@ -574,6 +583,8 @@ TEST_F(AccountSettingsEndpointTest, AccountExportHoldsEveryKindTheServerLists)
     EXPECT_TRUE(exported[u"regattas"_qs].toArray().first()[u"course"_qs].isObject()) << "a race with its course";
     // No secret rides along: neither the share's token nor its digest, nor the crew member's address.
     EXPECT_FALSE(reply.body.contains(shareToken));
+    EXPECT_FALSE(reply.body.contains(liveToken));
+    EXPECT_FALSE(reply.body.contains(QCryptographicHash::hash(liveToken, QCryptographicHash::Sha256).toHex()));
     EXPECT_FALSE(reply.body.contains(QCryptographicHash::hash(shareToken, QCryptographicHash::Sha256).toHex()));
     EXPECT_FALSE(reply.body.contains(QByteArrayLiteral("autre@pelorinlink.test")));
 
