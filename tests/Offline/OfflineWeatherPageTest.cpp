@@ -133,6 +133,16 @@ protected:
         ASSERT_TRUE(TestAsync::spinUntil([&] { return model->isSettled(); }));
         TestAsync::spin();
     }
+    /** The stored download's generation and its grids' index, as the manifest names them. */
+    static void readStoredIndex(QString &generation, std::optional<JSONValue> &index)
+    {
+        const std::optional<JSONValue> manifest =
+            TestAsync::await(OfflineStore::shared().readJSON(u"meta"_s, u"manifest"_s));
+        ASSERT_TRUE(manifest && (*manifest)["download"]);
+        generation = *(*manifest)["download"]->asString();
+        index = TestAsync::await(OfflineStore::shared().readJSON(u"grids"_s, u"w/"_s + generation + u"/index"_s));
+        ASSERT_TRUE(index && (*index)["items"] && (*index)["items"]->asArray());
+    }
     /** Nodes of the model's 0,125° lattice in the zone, by default, 6 h after the first time stored. */
     JSONValue gridArguments(const QString &layer, qint64 afterMs = 6 * kHourMs, double south = 46.0) const
     {
@@ -319,12 +329,9 @@ TEST_F(OfflineWeatherPageTest, StoredFilesCutOnDiskAreToldAsDamagedWhenReadAndAt
     const double written = model->manifest()->bytes;
 
     // the grid the wind 6 h on reads first: cut to half its size
-    const std::optional<JSONValue> manifest = TestAsync::await(OfflineStore::shared().readJSON(u"meta"_s, u"manifest"_s));
-    ASSERT_TRUE(manifest && (*manifest)["download"]);
-    const QString generation = *(*manifest)["download"]->asString();
-    const std::optional<JSONValue> index =
-        TestAsync::await(OfflineStore::shared().readJSON(u"grids"_s, u"w/"_s + generation + u"/index"_s));
-    ASSERT_TRUE(index && (*index)["items"] && (*index)["items"]->asArray());
+    QString generation;
+    std::optional<JSONValue> index;
+    ASSERT_NO_FATAL_FAILURE(readStoredIndex(generation, index));
     const QString blobs = OfflineStore::shared().root() + u"/store/blobs/"_s;
     const auto cut = [&](const QString &key) {
         QFile file(blobs + OfflineStore::fileName(key) + u".blob"_s);
@@ -406,12 +413,9 @@ TEST_F(OfflineWeatherPageTest, EveryDamageToTheStoreIsToldWithTheBytesLeft)
     download(brittanyBundle());
     ASSERT_FALSE(model->error()) << model->error()->toStdString();
     TestAsync::await(model->setPrefersOffline(true), 60s);
-    const std::optional<JSONValue> manifest = TestAsync::await(OfflineStore::shared().readJSON(u"meta"_s, u"manifest"_s));
-    ASSERT_TRUE(manifest && (*manifest)["download"]);
-    const QString generation = *(*manifest)["download"]->asString();
-    const std::optional<JSONValue> index =
-        TestAsync::await(OfflineStore::shared().readJSON(u"grids"_s, u"w/"_s + generation + u"/index"_s));
-    ASSERT_TRUE(index && (*index)["items"] && (*index)["items"]->asArray());
+    QString generation;
+    std::optional<JSONValue> index;
+    ASSERT_NO_FATAL_FAILURE(readStoredIndex(generation, index));
     QString windKey; // the grid the wind 6 h on reads
     for (const JSONValue &item : *(*index)["items"]->asArray())
         if (item["layer"]->asString() == u"wind"_s && item["time"]->asDouble() == double(firstTimeMs() + 6 * kHourMs))
