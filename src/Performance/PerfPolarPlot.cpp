@@ -155,6 +155,11 @@ PerfPolarPlot::PerfPolarPlot(QQuickItem *parent)
     connect(&Theme::shared(), &Theme::paletteChanged, this, [this] { update(); });
 }
 
+PerfPolarModel *PerfPolarPlot::polar() const
+{
+    return m_polar;
+}
+
 void PerfPolarPlot::setPolar(PerfPolarModel *polar)
 {
     if (polar == m_polar)

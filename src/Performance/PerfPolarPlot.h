@@ -81,7 +81,7 @@ class PerfPolarPlot : public QQuickPaintedItem
 public:
     explicit PerfPolarPlot(QQuickItem *parent = nullptr);
 
-    [[nodiscard]] PerfPolarModel *polar() const { return m_polar; }
+    [[nodiscard]] PerfPolarModel *polar() const;
     void setPolar(PerfPolarModel *polar);
     [[nodiscard]] int paintCount() const { return m_paints; }
 

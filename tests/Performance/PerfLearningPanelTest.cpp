@@ -5,8 +5,10 @@
 
 #include "Core/NetworkMonitor.h"
 #include "Design/RtFormNumbers.h"
+#include "Design/Theme.h"
 #include "Performance/PerfFmt.h"
 #include "Performance/PerfLearningPanel.h"
+#include "Performance/PerfMath.h"
 #include "Performance/PerfPolarModel.h"
 #include "Performance/PerfPolarPlot.h"
 #include "Performance/PerfSessionsStore.h"

@@ -8,6 +8,7 @@
 #include "Design/Theme.h"
 #include "Performance/PerfFmt.h"
 #include "Performance/PerfGrids.h"
+#include "Performance/PerfMath.h"
 #include "Performance/PerfPolarModel.h"
 #include "Performance/PerfPolarPlot.h"
 #include "Performance/PerfSessionsStore.h"

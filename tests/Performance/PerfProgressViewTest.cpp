@@ -1,6 +1,7 @@
 #include "PerfWorkspaceStoreFixture.h"
 
 #include "Core/NetworkMonitor.h"
+#include "Performance/PerfMath.h"
 #include "Performance/PerfProgressChart.h"
 #include "Performance/PerfProgressModel.h"
 #include "Performance/PerfProgressStore.h"

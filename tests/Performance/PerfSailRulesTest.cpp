@@ -4,6 +4,7 @@
 #include "PerfScreenViewFixture.h"
 #include "Design/Color.h"
 #include "Performance/PerfGrids.h"
+#include "Performance/PerfMath.h"
 #include "Performance/PerfPresets.h"
 #include "Performance/PerfSailRules.h"
 #include "Performance/PerfSailsModel.h"

@@ -1,3 +1,4 @@
+#include "Performance/PerfMath.h"
 #include "Performance/PerfSessionsStore.h"
 
 #include "PerfWorkspaceStoreFixture.h"
