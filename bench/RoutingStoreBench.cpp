@@ -148,7 +148,11 @@ struct ViewBenchStore
     ViewBenchStore()
     {
         RoutingModel::Services services = storeBenchServices(replies);
-        services.writeRoutingFile = [this](QString, RoutingFiles::Encode job) { encode = std::move(job); };
+        // keeps the job for the bench to run, and says the write went through
+        services.writeRoutingFile = [this](QString, RoutingFiles::Encode job) -> QCoro::Task<AtomicFile::WriteError> {
+            encode = std::move(job);
+            co_return AtomicFile::WriteError::None;
+        };
         store = std::make_unique<RoutingModel>(std::move(services));
         QCoro::Task<> started = store->start();
         store->setDestination({43.0, 6.0, QStringLiteral("Porquerolles")}, false);
