@@ -42,19 +42,27 @@ bool incrementDigits(std::string &digits)
     return false;
 }
 
-/** How a value exactly halfway between two roundings goes. */
-enum class Ties { toEven, awayFromZero };
+/**
+ * How a value exactly halfway between two roundings goes. The first two read the value's
+ * shortest digits; storedAwayFromZero reads the double's exact value, on which 2.675 (stored
+ * as 2.67499…) is no tie.
+ */
+enum class Ties { toEven, awayFromZero, storedAwayFromZero };
 
-/** Rounds `value` to `decimals` places on its shortest decimal digits, ties as `ties` says. */
+/** Rounds `value` to `decimals` places on its decimal digits, ties as `ties` says. */
 double roundDecimal(double value, int decimals, Ties ties)
 {
     if (value == 0)
         return 0.0; // "-0" means nothing to a reader
     // Rounding the shortest round-trip digits rather than the binary value makes 12.5
-    // and 0.125 * 100 both ties, as they read, and leaves 2.675 at 2.68.
-    std::array<char, 400> buffer{};
-    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                       std::abs(value), std::chars_format::fixed);
+    // and 0.125 * 100 both ties, as they read, and leaves 2.675 at 2.68. A double's exact
+    // expansion has at most 1074 decimals.
+    std::array<char, 1500> buffer{};
+    const auto written = ties == Ties::storedAwayFromZero
+                             ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::abs(value),
+                                             std::chars_format::fixed, 1074)
+                             : std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::abs(value),
+                                             std::chars_format::fixed);
     if (written.ec != std::errc())
         return value;
     const std::string text(buffer.data(), written.ptr);
@@ -68,7 +76,7 @@ double roundDecimal(double value, int decimals, Ties ties)
     const char first = digits[keep];
     const bool beyondTie = digits.find_first_not_of('0', keep + 1) != std::string::npos;
     const bool lastOdd = (digits[keep - 1] - '0') % 2 == 1;
-    const bool tieGoesUp = ties == Ties::awayFromZero || lastOdd;
+    const bool tieGoesUp = ties != Ties::toEven || lastOdd;
     digits.resize(keep);
     size_t intLength = point;
     if ((first > '5' || (first == '5' && (beyondTie || tieGoesUp))) && incrementDigits(digits))
@@ -445,6 +453,27 @@ QString Fmt::percentScaled(std::optional<double> percentage)
     return orDash(FR::noDigit.format(*percentage)) + u"\u00A0%"_s;
 }
 
+namespace {
+
+QString withPercentSign(const QString &number, Fmt::Missing missing)
+{
+    if (number == kDash && missing == Fmt::Missing::Dash)
+        return kDash;
+    return number + u"\u00A0%"_s;
+}
+
+} // namespace
+
+QString Fmt::percentScaled(std::optional<double> percentage, int decimals, Rounding rounding, Missing missing)
+{
+    return withPercentSign(decimal(percentage, decimals, rounding), missing);
+}
+
+QString Fmt::percentChange(std::optional<double> percentage, int decimals, Rounding rounding, Missing missing)
+{
+    return withPercentSign(signedDecimal(percentage, decimals, rounding), missing);
+}
+
 QString Fmt::percent(std::optional<double> fraction)
 {
     if (!fraction || !std::isfinite(*fraction))
@@ -549,12 +578,25 @@ QString Fmt::longitude(double lon)
     return std::isfinite(lon) ? degreesMinutes(lon, 3, u'E', u'W') : kDash;
 }
 
-QString Fmt::decimal(std::optional<double> value, int decimals)
+QString Fmt::decimal(std::optional<double> value, int decimals, Rounding rounding)
 {
     if (!value || !std::isfinite(*value) || std::abs(*value) > 1e15)
         return kDash;
     const int places = std::clamp(decimals, 0, 6);
-    return FR::locale().toString(FR::roundDecimal(*value, places, FR::Ties::awayFromZero) + 0.0, 'f', places);
+    const FR::Ties ties = rounding == Rounding::AsStored ? FR::Ties::storedAwayFromZero : FR::Ties::awayFromZero;
+    return FR::locale().toString(FR::roundDecimal(*value, places, ties) + 0.0, 'f', places);
+}
+
+QString Fmt::signedDecimal(std::optional<double> value, int decimals, Rounding rounding)
+{
+    const QString text = decimal(value, decimals, rounding);
+    if (text == kDash)
+        return text;
+    if (text.startsWith(FR::locale().negativeSign()))
+        return QChar(0x2212) + text.mid(FR::locale().negativeSign().size());
+    // a change that rounds to nothing reads without a sign
+    const bool nothing = std::all_of(text.begin(), text.end(), [](QChar c) { return c == u'0' || c == u','; });
+    return nothing ? text : u'+' + text;
 }
 
 QString Fmt::speed(std::optional<double> knots)
@@ -589,10 +631,16 @@ QString Fmt::bearing(std::optional<double> degrees)
     return u"%1°"_s.arg(int(whole), 3, 10, QLatin1Char('0'));
 }
 
-QString Fmt::angle(std::optional<double> degrees, int decimals)
+QString Fmt::angle(std::optional<double> degrees, int decimals, Missing missing)
 {
     const QString number = decimal(degrees, decimals);
-    return number == kDash ? kDash : number + u'°';
+    return number == kDash && missing == Missing::Dash ? kDash : number + u'°';
+}
+
+QString Fmt::measuredAngle(std::optional<double> degrees)
+{
+    const QString text = number(degrees);
+    return text == kDash ? kDash : text + u'°';
 }
 
 QString Fmt::withArticle(const QString &name, Article article)
@@ -651,6 +699,13 @@ const Fmt::InstantFormat &Fmt::InstantFormat::current(const char *skeleton, cons
 QString Fmt::InstantFormat::operator()(qint64 epochMs) const
 {
     return FR::format(m_formatter->icu, epochMs);
+}
+
+QString Fmt::InstantFormat::at(double epochMs) const
+{
+    if (!std::isfinite(epochMs) || std::abs(epochMs) > 8.64e15)
+        return kDash;
+    return (*this)(qint64(std::floor(epochMs)));
 }
 
 QString Fmt::foldDiacritics(const QString &text)

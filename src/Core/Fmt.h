@@ -72,10 +72,27 @@ enum class DurationStyle {
 [[nodiscard]] QString duration(std::optional<double> seconds, DurationStyle style = DurationStyle::Short);
 /** A size in powers of 1000: "999 o", "1,5 ko", "25 Mo", up to "To"; "—" when negative. */
 [[nodiscard]] QString bytes(qint64 count);
+/**
+ * Which value a figure's rounding reads when it is halfway: the figure as it reads (2.675 is a
+ * tie and goes up to 2,68), or the double as it is stored (2.675 is stored as 2.67499… and goes
+ * down to 2,67), as the performance views round their figures. Halves go away from zero.
+ */
+enum class Rounding { AsRead, AsStored };
+/** What a missing figure reads: the dash alone, or the dash with its unit still following ("— %", "—°"). */
+enum class Missing { Dash, DashAndUnit };
 /** A fraction (1 means 100 %) as a whole percentage with a no-break space: "25 %". */
 [[nodiscard]] QString percent(std::optional<double> fraction);
-/** A percentage (100 means 100 %), not multiplied, as a whole percentage: "42 %". */
+/** A percentage (100 means 100 %), not multiplied, as a whole percentage (halves to even): "42 %". */
 [[nodiscard]] QString percentScaled(std::optional<double> percentage);
+/**
+ * A percentage, not multiplied, with exactly `decimals` decimals as decimal() writes them, then a
+ * no-break space and "%": "96 %", "-2,3 %"; "—" (or "— %") when missing or not finite.
+ */
+[[nodiscard]] QString percentScaled(std::optional<double> percentage, int decimals,
+                                    Rounding rounding = Rounding::AsRead, Missing missing = Missing::Dash);
+/** A change of percentage as signedDecimal() writes it, then a no-break space and "%": "+2,3 %", "−0,4 %", "0,0 %". */
+[[nodiscard]] QString percentChange(std::optional<double> percentage, int decimals,
+                                    Rounding rounding = Rounding::AsRead, Missing missing = Missing::Dash);
 /**
  * A measured value as French writes it: at most three decimals (halves to even), a decimal
  * comma and thousands grouped by a narrow no-break space ("12,5", "18", "1 234,5"); "—" when
@@ -111,11 +128,16 @@ struct Measure
 /** distanceMeasure() as one text, number and unit joined by a space: "57 m", "1 234 m", "119 km". */
 [[nodiscard]] QString metres(std::optional<double> metres);
 /**
- * A figure a person reads with exactly `decimals` decimals (0 to 6), halves away from zero as
- * the figure reads, a decimal comma and no grouping: "6,2", "14,0", "-3"; "—" when missing or
- * not finite.
+ * A figure a person reads with exactly `decimals` decimals (0 to 6), halves away from zero on
+ * the value `rounding` names, a decimal comma and no grouping: "6,2", "14,0", "-3"; "—" when
+ * missing, not finite or beyond 1e15.
  */
-[[nodiscard]] QString decimal(std::optional<double> value, int decimals);
+[[nodiscard]] QString decimal(std::optional<double> value, int decimals, Rounding rounding = Rounding::AsRead);
+/**
+ * A change as decimal() writes it, its sign always shown: "+2,3", "−2,2" with the minus sign
+ * (U+2212); none for a change that rounds to nothing ("0,0"); "—" when missing or not finite.
+ */
+[[nodiscard]] QString signedDecimal(std::optional<double> value, int decimals, Rounding rounding = Rounding::AsRead);
 /** The unit of every speed on screen: knots, "kn". */
 inline const QString kKnots = QStringLiteral("kn");
 /** A speed in knots to the tenth with its unit: "6,2 kn", "12,0 kn"; "—" when missing or not finite. */
@@ -131,9 +153,14 @@ inline const QString kKnots = QStringLiteral("kn");
 [[nodiscard]] QString bearing(std::optional<double> degrees);
 /**
  * An angle (heel, wind angle, turn, grid step) with `decimals` decimals (0 to 6, halves away
- * from zero), a decimal comma and its sign: "12°", "-35°", "0,25°"; "—" when not finite.
+ * from zero), a decimal comma and its sign: "12°", "-35°", "0,25°"; "—" (or "—°") when not finite.
  */
-[[nodiscard]] QString angle(std::optional<double> degrees, int decimals = 0);
+[[nodiscard]] QString angle(std::optional<double> degrees, int decimals = 0, Missing missing = Missing::Dash);
+/**
+ * An angle given as it was set (a polar's wind angle, a limit), as number() writes it, then "°":
+ * "45°", "52,5°", "-7,125°"; "—" when missing or not finite.
+ */
+[[nodiscard]] QString measuredAngle(std::optional<double> degrees);
 /** How a name takes its article: alone ("le"), or after "de" ("du"). */
 enum class Article { The, OfThe };
 /**
@@ -185,6 +212,11 @@ public:
                                                       const QTimeZone &zone = QTimeZone::systemTimeZone());
     /** The instant `epochMs` milliseconds after 1970; "—" when the locale data made no formatter. */
     [[nodiscard]] QString operator()(qint64 epochMs) const;
+    /**
+     * The instant of a time held as a real number of milliseconds, taken down to its
+     * millisecond; "—" when it is not finite or lies beyond ±8.64e15 ms (the range of a date).
+     */
+    [[nodiscard]] QString at(double epochMs) const;
 
 private:
     struct Formatter;

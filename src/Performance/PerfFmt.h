@@ -10,28 +10,14 @@
 #include <optional>
 
 /**
- * The texts and data colours of the performance views: figures through PerfMath::fixed written
- * with Fmt's decimal comma, durations, times of day through Fmt::InstantFormat in the user's
- * locale and zone, point-of-sail names, and the colours of percentages, points of sail and wind
- * columns. Every text is "—" where its figure is absent or not finite. Main thread (the colour
- * of a view, `shown`, reads the theme).
+ * The names and data colours of the performance views: point-of-sail and manoeuvre names, and
+ * the colours of percentages, points of sail and wind columns. Their figures, percentages,
+ * angles, durations and times of day are written by Fmt (figures rounded on the stored value,
+ * Fmt::Rounding::AsStored; a missing one with its unit still following, Fmt::Missing::DashAndUnit).
+ * Main thread (the colour of a view, `shown`, reads the theme).
  */
 namespace PerfFmt {
 
-/** `value` with `decimals` decimals (halves away from zero on the stored double): "12,3", "0,0"; "—" when absent or not finite. */
-[[nodiscard]] QString n(std::optional<double> value, int decimals);
-/**
- * A change with `decimals` decimals as n() writes it, its sign always shown: "+2,3", "−2,2" with
- * the minus sign (U+2212), none for a change that rounds to nothing ("0,0"); "—" when absent or
- * not finite.
- */
-[[nodiscard]] QString change(std::optional<double> value, int decimals);
-/** Whole seconds (halves away from zero, negatives as 0) as "42 s", "5 min 07" or "1 h 05"; "—" when absent or not finite. */
-[[nodiscard]] QString duration(std::optional<double> seconds);
-/** The time of day of `ms` (hours and minutes in the locale's short style); "—" when it is not a date. */
-[[nodiscard]] QString clock(double ms);
-/** Day, abbreviated month, hour and minute of `ms` in the locale's order; "—" when it is not a date. */
-[[nodiscard]] QString dateClock(double ms);
 /** "Près", "Travers" or "Portant". */
 [[nodiscard]] QString posLabel(PerfPointOfSail pos);
 /** "Virement" or "Empannage". */

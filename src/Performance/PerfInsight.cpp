@@ -1,7 +1,6 @@
 #include "Performance/PerfInsight.h"
 
 #include "Performance/PerfCoding.h"
-#include "Performance/PerfMath.h"
 #include "Performance/PerfSort.h"
 
 #include "Core/Fmt.h"
@@ -42,8 +41,6 @@ namespace PerfAnalysis {
 
 namespace {
 
-/** The instants a calendar date can hold (ms), as PerfMath::utcDay bounds them. */
-constexpr double kInstantLimitMs = 8.64e15;
 const QString kNoTime = QStringLiteral("—");
 
 QString coachText(const char *french)
@@ -59,7 +56,14 @@ class CoachFigures
 {
 public:
     QString whole(std::optional<double> value) { return usable(value) ? f0(*value) : QString(); }
-    QString js(double value) { return usable(value) ? PerfMath::js(value) : QString(); }
+    QString number(double value) { return usable(value) ? Fmt::number(value) : QString(); }
+    /** Whole degrees: "12°". */
+    QString angle(std::optional<double> value) { return usable(value) ? Fmt::angle(value) : QString(); }
+    /** A whole percentage, halves away from zero: "96 %". */
+    QString percent(std::optional<double> value)
+    {
+        return usable(value) ? Fmt::percentScaled(value, 0, Fmt::Rounding::AsStored) : QString();
+    }
     QString seconds(double value) { return usable(value) ? fmtSeconds(value) : QString(); }
     QString timeOfDay(double ms)
     {
@@ -143,22 +147,22 @@ void upwindAngle(const PerfPosStats &u, CoachNotes &notes)
     CoachFigures x;
     if (delta > 3 && pct >= 97) {
         const std::optional<QString> gain = timeLostGain(u, "%1 perdues au près", x);
-        const QString title = coachText("Au près, vous abattez de %1°").arg(x.whole(delta));
-        const QString detail = coachText("Angle moyen %1° pour une cible de %2°. La vitesse suit (%3 % de la polaire) mais la VMG "
-                                         "plafonne à %4 %. Remontez progressivement vers la cible en gardant le bateau à la "
+        const QString title = coachText("Au près, vous abattez de %1").arg(x.angle(delta));
+        const QString detail = coachText("Angle moyen %1 pour une cible de %2. La vitesse suit (%3 de la polaire) mais la VMG "
+                                         "plafonne à %4. Remontez progressivement vers la cible en gardant le bateau à la "
                                          "vitesse cible.")
-                                   .arg(x.whole(u.absTwa), x.whole(u.targetTwa), x.whole(pct), x.whole(u.vmgPct));
+                                   .arg(x.angle(u.absTwa), x.angle(u.targetTwa), x.percent(pct), x.percent(u.vmgPct));
         notes.add(x, {QStringLiteral("up-foot"), PerfInsightTone::improve, QStringLiteral("upwind"), title, detail, gain});
     } else if (delta < -3 && pct < 97) {
         const std::optional<QString> gain = timeLostGain(u, "%1 perdues au près", x);
-        const QString title = coachText("Au près, vous pincez de %1°").arg(x.whole(-delta));
-        const QString detail = coachText("Angle moyen %1° pour une cible de %2°, vitesse à %3 % de la polaire. Abattez légèrement "
+        const QString title = coachText("Au près, vous pincez de %1").arg(x.angle(-delta));
+        const QString detail = coachText("Angle moyen %1 pour une cible de %2, vitesse à %3 de la polaire. Abattez légèrement "
                                          "pour relancer : la VMG progresse souvent plus vite que l’angle ne se perd.")
-                                   .arg(x.whole(u.absTwa), x.whole(u.targetTwa), x.whole(pct));
+                                   .arg(x.angle(u.absTwa), x.angle(u.targetTwa), x.percent(pct));
         notes.add(x, {QStringLiteral("up-pinch"), PerfInsightTone::improve, QStringLiteral("upwind"), title, detail, gain});
     } else if (u.vmgPct && *u.vmgPct >= 97) {
-        const QString detail = coachText("VMG à %1 % de la cible pour un angle moyen de %2° (cible %3°).")
-                                   .arg(x.whole(u.vmgPct), x.whole(u.absTwa), x.whole(u.targetTwa));
+        const QString detail = coachText("VMG à %1 de la cible pour un angle moyen de %2 (cible %3).")
+                                   .arg(x.percent(u.vmgPct), x.angle(u.absTwa), x.angle(u.targetTwa));
         notes.add(x, {QStringLiteral("up-good"), PerfInsightTone::strength, QStringLiteral("upwind"), coachText("Près dans les cibles"),
                       detail, std::nullopt});
     }
@@ -172,21 +176,21 @@ void downwindAngle(const PerfPosStats &d, CoachNotes &notes)
     CoachFigures x;
     if (delta < -6) {
         const std::optional<QString> gain = timeLostGain(d, "%1 perdues au portant", x);
-        const QString title = coachText("Au portant, vous êtes %1° trop haut").arg(x.whole(-delta));
-        const QString detail = coachText("Angle moyen %1° pour une cible de %2°. La vitesse est là (%3 %), mais une partie part en "
+        const QString title = coachText("Au portant, vous êtes %1 trop haut").arg(x.angle(-delta));
+        const QString detail = coachText("Angle moyen %1 pour une cible de %2. La vitesse est là (%3), mais une partie part en "
                                          "travers du vent. Descendez dans les surventes, remontez dans les molles.")
-                                   .arg(x.whole(d.absTwa), x.whole(d.targetTwa), x.whole(d.pct));
+                                   .arg(x.angle(d.absTwa), x.angle(d.targetTwa), x.percent(d.pct));
         notes.add(x, {QStringLiteral("down-high"), PerfInsightTone::improve, QStringLiteral("downwind"), title, detail, gain});
     } else if (delta > 6) {
         const std::optional<QString> gain = timeLostGain(d, "%1 perdues au portant", x);
-        const QString title = coachText("Au portant, vous êtes %1° trop bas").arg(x.whole(delta));
-        const QString detail = coachText("Angle moyen %1° pour une cible de %2°, à %3 % de la vitesse cible. Lofez de quelques "
+        const QString title = coachText("Au portant, vous êtes %1 trop bas").arg(x.angle(delta));
+        const QString detail = coachText("Angle moyen %1 pour une cible de %2, à %3 de la vitesse cible. Lofez de quelques "
                                          "degrés pour garder le bateau vivant.")
-                                   .arg(x.whole(d.absTwa), x.whole(d.targetTwa), x.whole(d.pct));
+                                   .arg(x.angle(d.absTwa), x.angle(d.targetTwa), x.percent(d.pct));
         notes.add(x, {QStringLiteral("down-low"), PerfInsightTone::improve, QStringLiteral("downwind"), title, detail, gain});
     } else if (delta >= -6 && delta <= 6 && d.vmgPct && *d.vmgPct >= 97) {
-        const QString detail = coachText("VMG à %1 % de la cible, angle moyen %2° (cible %3°).")
-                                   .arg(x.whole(d.vmgPct), x.whole(d.absTwa), x.whole(d.targetTwa));
+        const QString detail = coachText("VMG à %1 de la cible, angle moyen %2 (cible %3).")
+                                   .arg(x.percent(d.vmgPct), x.angle(d.absTwa), x.angle(d.targetTwa));
         notes.add(x, {QStringLiteral("down-good"), PerfInsightTone::strength, QStringLiteral("downwind"),
                       coachText("Portant dans les cibles"), detail, std::nullopt});
     }
@@ -205,10 +209,10 @@ void sideBalance(const PerfPosStats &stats, const QString &label, const char *wo
     const QString faster = p <= s ? starboard : port;
     const QString slower = p <= s ? port : starboard;
     CoachFigures x;
-    const QString title = coachText("Au %1, %2 amures va %3 % plus vite").arg(coachText(word), faster, x.whole(std::fabs(p - s)));
-    const QString detail = coachText("%1 % contre %2 % de la polaire. Comparez les réglages %3 amures (chariot, barreur, position "
+    const QString title = coachText("Au %1, %2 amures va %3 plus vite").arg(coachText(word), faster, x.percent(std::fabs(p - s)));
+    const QString detail = coachText("%1 contre %2 de la polaire. Comparez les réglages %3 amures (chariot, barreur, position "
                                      "de l’équipage) ou une différence de vent entre les bords.")
-                               .arg(x.whole(std::max(p, s)), x.whole(std::min(p, s)), slower);
+                               .arg(x.percent(std::max(p, s)), x.percent(std::min(p, s)), slower);
     notes.add(x, {QStringLiteral("balance-") + label, PerfInsightTone::improve, QStringLiteral("balance"), title, detail, std::nullopt});
 }
 
@@ -271,9 +275,9 @@ void tackLossNote(const std::vector<PerfManeuver> &tacks, CoachNotes &notes)
                                        return *l.lossSeconds > *r.lossSeconds;
                                    }).front();
         const QString title = coachText("Virements : %1 s perdues en moyenne").arg(x.whole(avg));
-        const QString detail = coachText("%1, relance à 90 % en %2 s. Le plus coûteux (%3 s) date de %4. Travaillez la "
+        const QString detail = coachText("%1, relance à 90\u00A0% en %2 s. Le plus coûteux (%3 s) date de %4. Travaillez la "
                                          "sortie : bateau légèrement abattu et écoute choquée jusqu’à la vitesse cible.")
-                                   .arg(n, recovery, x.js(*worst.lossSeconds), x.timeOfDay(worst.t));
+                                   .arg(n, recovery, x.number(*worst.lossSeconds), x.timeOfDay(worst.t));
         const QString gain = coachText("%1 récupérables sur la séance").arg(x.seconds(std::max(avg - 6, 0.0) * double(tacks.size())));
         notes.add(x, {QStringLiteral("tack-loss"), PerfInsightTone::improve, QStringLiteral("maneuvers"), title, detail, gain});
     } else if (avg <= 8 && !notes.has(QStringLiteral("tack-side"))) {
@@ -312,11 +316,11 @@ void windBandNote(std::span<const PerfWindBand> windBands, CoachNotes &notes)
     if (!(*strong.pct - *weak.pct >= 5))
         return;
     CoachFigures x;
-    const QString upper = weak.max >= 99 ? QStringLiteral("+") : x.js(weak.max);
-    const QString title = coachText("Point faible : %1 (%2–%3 kn)").arg(weak.label.toLower(), x.js(weak.min), upper);
-    const QString detail = coachText("%1 % de la polaire contre %2 % en %3. Un axe d’entraînement ciblé, ou une polaire à revoir "
+    const QString upper = weak.max >= 99 ? QStringLiteral("+") : x.number(weak.max);
+    const QString title = coachText("Point faible : %1 (%2–%3 kn)").arg(weak.label.toLower(), x.number(weak.min), upper);
+    const QString detail = coachText("%1 de la polaire contre %2 en %3. Un axe d’entraînement ciblé, ou une polaire à revoir "
                                      "dans cette plage.")
-                               .arg(x.whole(weak.pct), x.whole(strong.pct), strong.label.toLower());
+                               .arg(x.percent(weak.pct), x.percent(strong.pct), strong.label.toLower());
     notes.add(x, {QStringLiteral("wind-band"), PerfInsightTone::info, QStringLiteral("wind"), title, detail, std::nullopt});
 }
 
@@ -346,14 +350,12 @@ std::vector<PerfInsight> coachingInsights(const PerfSummary &summary, std::span<
 
 QString f0(double value)
 {
-    return PerfMath::fixed(value, 0);
+    return Fmt::decimal(value, 0, Fmt::Rounding::AsStored);
 }
 
 QString clock(double ms)
 {
-    if (!std::isfinite(ms) || std::fabs(ms) > kInstantLimitMs)
-        return kNoTime;
-    return Fmt::InstantFormat::current("jmm")(qint64(std::floor(ms)));
+    return Fmt::InstantFormat::current("jmm").at(ms);
 }
 
 } // namespace PerfAnalysis

@@ -47,7 +47,7 @@ namespace PerfAnalysis {
  */
 [[nodiscard]] std::vector<PerfInsight> coachingInsights(const PerfSummary &summary, std::span<const PerfManeuver> maneuvers);
 
-/** The value rounded to a whole number, halves away from zero, never "-0". */
+/** The value rounded to a whole number, halves away from zero, never "-0" (Fmt::decimal). */
 [[nodiscard]] QString f0(double value);
 
 /** The time of day of `ms` (ms since 1970) in the short time style of the user's locale and zone: "14:32". */

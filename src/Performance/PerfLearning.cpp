@@ -724,7 +724,7 @@ QString reasonDetail(PerfSuspectReason reason)
         break;
     }
     return QCoreApplication::translate("PolarLearning",
-                                       "Plus de 160 % de la polaire : courant, surf, moteur ou erreur de capteur.");
+                                       "Plus de 160\u00A0% de la polaire : courant, surf, moteur ou erreur de capteur.");
 }
 
 QString proposalKey(const PolarProposal &proposal)

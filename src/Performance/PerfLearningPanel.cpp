@@ -1,8 +1,6 @@
 #include "Performance/PerfLearningPanel.h"
 
 #include "Core/Fmt.h"
-#include "Performance/PerfFmt.h"
-#include "Performance/PerfMath.h"
 #include "Performance/PerfPolarModel.h"
 
 #include <QtCore/QDate>
@@ -91,38 +89,40 @@ QString confidenceLine(const PolarProposal &p)
 {
     return confidence(p) + QStringLiteral(" · ")
            + (p.weather ? QStringLiteral("vent estimé par la météo") : QStringLiteral("vent mesuré à bord"))
-           + (p.limited ? QStringLiteral(" · correction plafonnée à 10 % de la polaire d’origine") : QString());
+           + (p.limited ? QStringLiteral(" · correction plafonnée à 10\u00A0% de la polaire d’origine") : QString());
 }
 
 QString comparison(const PolarProposal &p)
 {
     const double change = (p.proposed / p.current - 1) * 100;
     // a change that is not finite writes neither its sign nor its digits
-    return QStringLiteral("La polaire indique ") + PerfFmt::n(finite(p.current), 2) + QStringLiteral(" kn, votre bateau a tenu ")
-           + PerfFmt::n(finite(p.observed), 2) + QStringLiteral(" kn. ") + PerfFmt::change(finite(change), 1)
-           + QStringLiteral(" %");
+    return QStringLiteral("La polaire indique ") + Fmt::decimal(finite(p.current), 2, Fmt::Rounding::AsStored)
+           + QStringLiteral(" kn, votre bateau a tenu ")
+           + Fmt::decimal(finite(p.observed), 2, Fmt::Rounding::AsStored) + QStringLiteral(" kn. ")
+           + Fmt::percentChange(finite(change), 1, Fmt::Rounding::AsStored, Fmt::Missing::DashAndUnit);
 }
 
 QString cellText(const PolarProposal &p, const std::vector<double> &tws, const std::vector<double> &twa)
 {
     if (!inAxes(p, tws, twa))
         return QStringLiteral("—");
-    return PerfMath::js(tws[size_t(p.wi)]) + QStringLiteral(" kn de vent · ") + PerfMath::js(twa[size_t(p.ai)])
-           + QStringLiteral("° ↗");
+    return Fmt::number(tws[size_t(p.wi)]) + QStringLiteral(" kn de vent · ") + Fmt::measuredAngle(twa[size_t(p.ai)])
+           + QStringLiteral(" ↗");
 }
 
 QString applyText(const PolarProposal &p)
 {
-    return QStringLiteral("Appliquer ") + PerfFmt::n(finite(p.proposed), 2) + QStringLiteral(" kn");
+    return QStringLiteral("Appliquer ") + Fmt::decimal(finite(p.proposed), 2, Fmt::Rounding::AsStored) + QStringLiteral(" kn");
 }
 
 QString applyLabel(const PolarProposal &p, const std::vector<double> &tws, const std::vector<double> &twa)
 {
-    const QString speed = QStringLiteral("Appliquer ") + PerfFmt::n(finite(p.proposed), 2) + QStringLiteral(" nœuds");
+    const QString speed = QStringLiteral("Appliquer ") + Fmt::decimal(finite(p.proposed), 2, Fmt::Rounding::AsStored)
+                          + QStringLiteral(" nœuds");
     if (!inAxes(p, tws, twa))
         return speed;
-    return speed + QStringLiteral(" à ") + PerfMath::js(twa[size_t(p.ai)]) + QStringLiteral(" degrés et ")
-           + PerfMath::js(tws[size_t(p.wi)]) + QStringLiteral(" nœuds");
+    return speed + QStringLiteral(" à ") + Fmt::number(twa[size_t(p.ai)]) + QStringLiteral(" degrés et ")
+           + Fmt::number(tws[size_t(p.wi)]) + QStringLiteral(" nœuds");
 }
 
 QString summary(bool loading, int usable, int days, int missing)
@@ -160,7 +160,7 @@ QString limitsText(PolarStability profile)
 {
     const PolarStabilityLimits limits = PolarStabilityLimits::of(profile);
     return QStringLiteral("Écarts admis pendant un moment régulier : vent ") + Fmt::number(limits.wind) + QStringLiteral(" kn, angle ")
-           + Fmt::number(limits.angle) + QStringLiteral("°, vitesse ") + Fmt::number(limits.speed) + QStringLiteral(" kn.");
+           + Fmt::measuredAngle(limits.angle) + QStringLiteral(", vitesse ") + Fmt::number(limits.speed) + QStringLiteral(" kn.");
 }
 
 QString sortingText(const PolarReviewResult &review)

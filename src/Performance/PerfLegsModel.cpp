@@ -16,16 +16,17 @@ QString withUnit(const QString &figure, const char *unit)
 PerfLegsModel::Cells PerfLegsModel::cells(const PerfLeg &leg)
 {
     Cells c;
-    c.start = PerfFmt::clock(leg.start);
+    c.start = Fmt::InstantFormat::current("jmm").at(leg.start);
     c.pos = PerfFmt::posLabel(leg.pos);
-    c.duration = PerfFmt::duration(leg.seconds);
-    c.distance = withUnit(PerfFmt::n(leg.distanceM / 1852, 2), " NM");
-    c.tws = PerfFmt::n(leg.tws, 1);
+    c.duration = Fmt::duration(leg.seconds, Fmt::DurationStyle::Compact);
+    c.distance = withUnit(Fmt::decimal(leg.distanceM / 1852, 2, Fmt::Rounding::AsStored), " NM");
+    c.tws = Fmt::decimal(leg.tws, 1, Fmt::Rounding::AsStored);
     c.twa = Fmt::angle(leg.absTwa);
-    c.sog = PerfFmt::n(leg.sog, 1) + QStringLiteral(" / ") + PerfFmt::n(leg.target, 1);
-    c.pct = withUnit(PerfFmt::n(leg.pct, 0), " %");
-    c.vmg = withUnit(PerfFmt::n(leg.vmgPct, 0), " %");
-    c.lost = PerfFmt::duration(leg.timeLostSeconds);
+    c.sog = Fmt::decimal(leg.sog, 1, Fmt::Rounding::AsStored) + QStringLiteral(" / ")
+            + Fmt::decimal(leg.target, 1, Fmt::Rounding::AsStored);
+    c.pct = Fmt::percentScaled(leg.pct, 0, Fmt::Rounding::AsStored, Fmt::Missing::DashAndUnit);
+    c.vmg = Fmt::percentScaled(leg.vmgPct, 0, Fmt::Rounding::AsStored, Fmt::Missing::DashAndUnit);
+    c.lost = Fmt::duration(leg.timeLostSeconds, Fmt::DurationStyle::Compact);
     c.compact = c.start + QStringLiteral(" · ") + c.pos + QStringLiteral(" · ") + c.duration;
     return c;
 }

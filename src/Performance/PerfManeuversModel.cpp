@@ -1,18 +1,21 @@
 #include "Performance/PerfManeuversModel.h"
 
+#include "Core/Fmt.h"
 #include "Performance/PerfFmt.h"
 
 PerfManeuversModel::Cells PerfManeuversModel::cells(const PerfManeuver &m)
 {
     Cells c;
-    c.time = PerfFmt::clock(m.t);
+    c.time = Fmt::InstantFormat::current("jmm").at(m.t);
     c.type = PerfFmt::maneuverLabel(m.type);
-    c.tws = PerfFmt::n(m.tws, 1);
-    c.angle = PerfFmt::n(m.angle, 0) + QStringLiteral("°"); // "—°" without an angle
-    c.sogs = PerfFmt::n(m.entrySog, 1) + QStringLiteral(" / ") + PerfFmt::n(m.minSog, 1) + QStringLiteral(" / ")
-             + PerfFmt::n(m.exitSog, 1);
-    c.recovery = PerfFmt::duration(m.recoverySeconds);
-    c.loss = PerfFmt::n(m.lossSeconds, 0) + QStringLiteral(" s · ") + PerfFmt::n(m.lossMeters, 0) + QStringLiteral(" m");
+    c.tws = Fmt::decimal(m.tws, 1, Fmt::Rounding::AsStored);
+    c.angle = Fmt::angle(m.angle, 0, Fmt::Missing::DashAndUnit);
+    c.sogs = Fmt::decimal(m.entrySog, 1, Fmt::Rounding::AsStored) + QStringLiteral(" / ")
+             + Fmt::decimal(m.minSog, 1, Fmt::Rounding::AsStored) + QStringLiteral(" / ")
+             + Fmt::decimal(m.exitSog, 1, Fmt::Rounding::AsStored);
+    c.recovery = Fmt::duration(m.recoverySeconds, Fmt::DurationStyle::Compact);
+    c.loss = Fmt::decimal(m.lossSeconds, 0, Fmt::Rounding::AsStored) + QStringLiteral(" s · ")
+             + Fmt::decimal(m.lossMeters, 0, Fmt::Rounding::AsStored) + QStringLiteral(" m");
     c.compact = c.time + QStringLiteral(" · ") + c.type;
     return c;
 }

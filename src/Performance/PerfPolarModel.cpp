@@ -7,7 +7,6 @@
 #include "Design/PLSizeClass.h"
 #include "Design/PLTone.h"
 #include "Design/RtFormNumbers.h"
-#include "Performance/PerfFmt.h"
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfMath.h"
 #include "Performance/PerfPolarMath.h"
@@ -240,9 +239,9 @@ PerfPolarModel::AxisTexts PerfPolarModel::makeAxisTexts() const
 {
     AxisTexts texts;
     for (const double tws : polar().tws)
-        texts.tws << PerfMath::js(tws) + QStringLiteral(" kn");
+        texts.tws << Fmt::number(tws) + QStringLiteral(" kn");
     for (const double twa : polar().twa)
-        texts.twa << PerfMath::js(twa) + QStringLiteral("°");
+        texts.twa << Fmt::measuredAngle(twa);
     texts.windOptions = polarIndexOptions(texts.tws);
     texts.angleOptions = polarIndexOptions(texts.twa);
     return texts;

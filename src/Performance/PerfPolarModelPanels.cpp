@@ -7,7 +7,6 @@
 #include "Design/PLSizeClass.h"
 #include "Design/PLTone.h"
 #include "Design/RtFormNumbers.h"
-#include "Performance/PerfFmt.h"
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfMath.h"
 #include "Performance/PerfPolarMath.h"
@@ -54,7 +53,8 @@ QList<PerfTileRow> PerfPolarModel::healthTiles() const
     return {polarTile(QStringLiteral("Cohérence"), QString::number(m_audit.score), QStringLiteral("/100"), PLTone::Tone(PerfPolarRules::scoreTone(m_audit.score))),
             polarTile(QStringLiteral("Grille"), QString::number(p.tws.size()) + u'×' + QString::number(p.twa.size()), QString(),
                  PLTone::Tone::Neutral),
-            polarTile(QStringLiteral("Écart à l’origine"), PerfFmt::n(PerfPolarRules::drift(p, reference()), 1), QStringLiteral("%"),
+            polarTile(QStringLiteral("Écart à l’origine"),
+                      Fmt::decimal(PerfPolarRules::drift(p, reference()), 1, Fmt::Rounding::AsStored), QStringLiteral("%"),
                  PLTone::Tone::Neutral)};
 }
 
@@ -94,10 +94,10 @@ QStringList PerfPolarModel::targetCells() const
         const PolarTargets targets = table.targets(tws);
         auto figures = [](const std::optional<PolarTarget> &target) {
             return QStringList{Fmt::angle(target ? std::optional(target->angle) : std::nullopt),
-                               PerfFmt::n(target ? std::optional(target->speed) : std::nullopt, 2),
-                               PerfFmt::n(target ? std::optional(target->vmg) : std::nullopt, 2)};
+                               Fmt::decimal(target ? std::optional(target->speed) : std::nullopt, 2, Fmt::Rounding::AsStored),
+                               Fmt::decimal(target ? std::optional(target->vmg) : std::nullopt, 2, Fmt::Rounding::AsStored)};
         };
-        cells << QString(PerfMath::js(tws) + QStringLiteral(" kn")) << figures(targets.up) << figures(targets.down);
+        cells << QString(Fmt::number(tws) + QStringLiteral(" kn")) << figures(targets.up) << figures(targets.down);
     }
     return cells;
 }
@@ -204,9 +204,10 @@ namespace {
 QString polarTargetText(const std::optional<PolarTarget> &target)
 {
     auto part = [&target](double PolarTarget::*field, int decimals) {
-        return PerfFmt::n(target ? std::optional<double>((*target).*field) : std::nullopt, decimals);
+        return Fmt::decimal(target ? std::optional<double>((*target).*field) : std::nullopt, decimals, Fmt::Rounding::AsStored);
     };
-    return Fmt::angle(target ? std::optional(target->angle) : std::nullopt) + QStringLiteral(" · ") + part(&PolarTarget::speed, 2) + QStringLiteral(" kn · VMG ")
+    return Fmt::angle(target ? std::optional(target->angle) : std::nullopt, 0, Fmt::Missing::DashAndUnit) + QStringLiteral(" · ")
+           + part(&PolarTarget::speed, 2) + QStringLiteral(" kn · VMG ")
            + part(&PolarTarget::vmg, 2);
 }
 
@@ -214,7 +215,7 @@ QString polarTargetText(const std::optional<PolarTarget> &target)
 
 QString PerfPolarModel::pointReferenceText() const
 {
-    return PerfFmt::n(PerfPolarRules::cellOf(reference(), wi(), ai()), 2) + QStringLiteral(" kn");
+    return Fmt::decimal(PerfPolarRules::cellOf(reference(), wi(), ai()), 2, Fmt::Rounding::AsStored) + QStringLiteral(" kn");
 }
 
 QString PerfPolarModel::pointGapText() const
@@ -223,7 +224,7 @@ QString PerfPolarModel::pointGapText() const
     const std::optional<double> current = PerfPolarRules::cellOf(polar(), wi(), ai());
     if (!base || !current || !(*base > 0))
         return QStringLiteral("—");
-    return PerfFmt::n((*current / *base - 1) * 100, 1) + QStringLiteral(" %");
+    return Fmt::percentScaled((*current / *base - 1) * 100, 1, Fmt::Rounding::AsStored);
 }
 
 bool PerfPolarModel::canRevertPoint() const
@@ -244,8 +245,9 @@ QString PerfPolarModel::proposalLine(const PolarProposal &proposal)
                                   ? QStringLiteral("confirmé sur ")
                                         + Fmt::count(qint64(proposal.days.size()), QStringLiteral("sortie"), QStringLiteral("sorties"))
                                   : QStringLiteral("à confirmer");
-    return QStringLiteral("Correction proposée : ") + PerfFmt::n(proposal.proposed, 2)
-           + QStringLiteral(" kn · votre bateau a tenu ") + PerfFmt::n(proposal.observed, 2) + QStringLiteral(" kn · ") + confirmed;
+    return QStringLiteral("Correction proposée : ") + Fmt::decimal(proposal.proposed, 2, Fmt::Rounding::AsStored)
+           + QStringLiteral(" kn · votre bateau a tenu ") + Fmt::decimal(proposal.observed, 2, Fmt::Rounding::AsStored)
+           + QStringLiteral(" kn · ") + confirmed;
 }
 
 QString PerfPolarModel::pointTargetsTitle() const
@@ -253,7 +255,7 @@ QString PerfPolarModel::pointTargetsTitle() const
     const int w = wi();
     if (w < 0 || size_t(w) >= polar().tws.size())
         return QStringLiteral("Cibles");
-    return QStringLiteral("Cibles à ") + PerfMath::js(polar().tws[size_t(w)]) + QStringLiteral(" kn");
+    return QStringLiteral("Cibles à ") + Fmt::number(polar().tws[size_t(w)]) + QStringLiteral(" kn");
 }
 
 QString PerfPolarModel::pointUpwindText() const
@@ -275,13 +277,13 @@ QString PerfPolarModel::pointDownwindText() const
 QString PerfPolarModel::pointWindText() const
 {
     const int w = wi();
-    return w >= 0 && size_t(w) < polar().tws.size() ? PerfMath::js(polar().tws[size_t(w)]) + QStringLiteral(" kn") : QString();
+    return w >= 0 && size_t(w) < polar().tws.size() ? Fmt::number(polar().tws[size_t(w)]) + QStringLiteral(" kn") : QString();
 }
 
 QString PerfPolarModel::pointAngleText() const
 {
     const int a = ai();
-    return a >= 0 && size_t(a) < polar().twa.size() ? PerfMath::js(polar().twa[size_t(a)]) + u'°' : QString();
+    return a >= 0 && size_t(a) < polar().twa.size() ? Fmt::measuredAngle(polar().twa[size_t(a)]) : QString();
 }
 
 void PerfPolarModel::revertPoint()
@@ -318,7 +320,7 @@ QString PerfPolarModel::plotValue() const
     const int w = wi();
     for (size_t k = 0; k < p.twa.size(); ++k) {
         const std::optional<double> speed = PerfPolarRules::cellOf(p, w, int(k));
-        items << PerfMath::js(p.twa[k]) + QStringLiteral("° ") + PerfFmt::n(speed, 2) + QStringLiteral(" kn");
+        items << Fmt::measuredAngle(p.twa[k]) + u' ' + Fmt::decimal(speed, 2, Fmt::Rounding::AsStored) + QStringLiteral(" kn");
     }
     return items.join(QStringLiteral(", "));
 }
@@ -354,7 +356,7 @@ QList<PerfWindChip> PerfPolarModel::windChips() const
     QList<PerfWindChip> chips;
     const std::vector<double> &tws = polar().tws;
     for (size_t i = 0; i < tws.size(); ++i) {
-        chips.append(PerfWindChip{int(i), QString(PerfMath::js(tws[i]) + QStringLiteral(" kn")),
+        chips.append(PerfWindChip{int(i), QString(Fmt::number(tws[i]) + QStringLiteral(" kn")),
                                   QString::fromLatin1(PerfMath::windColors[i % 10])});
     }
     return chips;
@@ -366,7 +368,7 @@ QString PerfPolarModel::curvesCaption() const
     if (m_allWinds)
         return QStringLiteral("Tous les relevés · couleur = force du vent (") + count + u')';
     const int w = wi();
-    const QString wind = w >= 0 && size_t(w) < polar().tws.size() ? PerfMath::js(polar().tws[size_t(w)]) : QStringLiteral("—");
+    const QString wind = w >= 0 && size_t(w) < polar().tws.size() ? Fmt::number(polar().tws[size_t(w)]) : QStringLiteral("—");
     return QStringLiteral("Relevés associés à ") + wind + QStringLiteral(" kn (") + count + u')';
 }
 

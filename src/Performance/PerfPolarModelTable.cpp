@@ -36,7 +36,7 @@ QString PerfPolarModel::boatName() const
 
 QString PerfPolarModel::adjustedText() const
 {
-    return QStringLiteral("Ajustée ") + PerfFmt::n(speed(wi(), ai()), 2) + QStringLiteral(" kn");
+    return QStringLiteral("Ajustée ") + Fmt::decimal(speed(wi(), ai()), 2, Fmt::Rounding::AsStored) + QStringLiteral(" kn");
 }
 
 QString PerfPolarModel::referenceText() const
@@ -47,7 +47,7 @@ QString PerfPolarModel::referenceText() const
     const std::optional<double> value = w >= 0 && a >= 0 && size_t(w) < ref.speeds.size() && size_t(a) < ref.speeds[size_t(w)].size()
                                             ? std::optional<double>(ref.speeds[size_t(w)][size_t(a)])
                                             : std::nullopt;
-    return QStringLiteral("D’origine ") + PerfFmt::n(value, 2) + QStringLiteral(" kn");
+    return QStringLiteral("D’origine ") + Fmt::decimal(value, 2, Fmt::Rounding::AsStored) + QStringLiteral(" kn");
 }
 
 QString PerfPolarModel::windAngleText() const
@@ -57,7 +57,7 @@ QString PerfPolarModel::windAngleText() const
     const int a = ai();
     if (w < 0 || a < 0 || size_t(w) >= p.tws.size() || size_t(a) >= p.twa.size())
         return {};
-    return PerfMath::js(p.tws[size_t(w)]) + QStringLiteral(" kn de vent · ") + PerfMath::js(p.twa[size_t(a)]) + u'°';
+    return Fmt::number(p.tws[size_t(w)]) + QStringLiteral(" kn de vent · ") + Fmt::measuredAngle(p.twa[size_t(a)]);
 }
 
 QColor PerfPolarModel::windColor() const
@@ -232,7 +232,9 @@ const PolarProposal *PerfPolarModel::proposalAt(int w, int a) const
 QString PerfPolarModel::proposalText(int w, int a, int /*revision*/) const
 {
     const PolarProposal *proposal = proposalAt(w, a);
-    return proposal ? QStringLiteral("→ ") + PerfFmt::n(proposal->proposed, 2) + QStringLiteral(" ✓") : QString();
+    if (!proposal)
+        return {};
+    return QStringLiteral("→ ") + Fmt::decimal(proposal->proposed, 2, Fmt::Rounding::AsStored) + QStringLiteral(" ✓");
 }
 
 QString PerfPolarModel::cellLabel(int w, int a, int /*revision*/) const
@@ -240,8 +242,8 @@ QString PerfPolarModel::cellLabel(int w, int a, int /*revision*/) const
     const PerfPolar &p = polar();
     if (w < 0 || a < 0 || size_t(w) >= p.tws.size() || size_t(a) >= p.twa.size())
         return {};
-    return QStringLiteral("Vitesse ") + PerfMath::js(p.twa[size_t(a)]) + QStringLiteral(" degrés ")
-           + PerfMath::js(p.tws[size_t(w)]) + QStringLiteral(" nœuds");
+    return QStringLiteral("Vitesse ") + Fmt::number(p.twa[size_t(a)]) + QStringLiteral(" degrés ")
+           + Fmt::number(p.tws[size_t(w)]) + QStringLiteral(" nœuds");
 }
 
 bool PerfPolarModel::commitCell(int w, int a, const QString &typed)
@@ -274,9 +276,10 @@ void PerfPolarModel::apply(const PolarProposal &proposal, const QString &place)
         return;
     m_services->workspace.editSpeed(proposal.wi, proposal.ai, proposal.proposed);
     const PerfPolar &p = polar();
-    const QString text = PerfMath::js(p.tws[size_t(proposal.wi)]) + QStringLiteral(" kn de vent · ")
-                         + PerfMath::js(p.twa[size_t(proposal.ai)]) + QStringLiteral("° : ") + PerfFmt::n(proposal.current, 2)
-                         + QStringLiteral(" → ") + PerfFmt::n(proposal.proposed, 2)
+    const QString text = Fmt::number(p.tws[size_t(proposal.wi)]) + QStringLiteral(" kn de vent · ")
+                         + Fmt::measuredAngle(p.twa[size_t(proposal.ai)]) + QStringLiteral(" : ")
+                         + Fmt::decimal(proposal.current, 2, Fmt::Rounding::AsStored)
+                         + QStringLiteral(" → ") + Fmt::decimal(proposal.proposed, 2, Fmt::Rounding::AsStored)
                          + QStringLiteral(" kn. Graphique, table et cibles mis à jour. Enregistrez pour conserver cette version.");
     m_services->workspace.setNotice(PerfNotice{text, false, place});
 }
@@ -365,7 +368,7 @@ QString PerfPolarModel::zeroRowsNotice() const
         return {};
     QStringList angles;
     for (const size_t ai : rows)
-        angles << PerfMath::js(polar().twa[ai]) + QStringLiteral("°");
+        angles << Fmt::measuredAngle(polar().twa[ai]);
     if (rows.size() == 1)
         return QStringLiteral("La ligne ") + angles.front()
                + QStringLiteral(" ne contient que des vitesses nulles : les cibles proches de cet angle sont sous-estimées. "
@@ -382,7 +385,7 @@ QList<PerfPolarIssue> PerfPolarModel::auditIssues() const
     for (const PolarIssue &issue : m_audit.issues) {
         QString where;
         if (issue.wi >= 0 && issue.ai >= 0 && size_t(issue.wi) < p.tws.size() && size_t(issue.ai) < p.twa.size())
-            where = PerfMath::js(p.tws[size_t(issue.wi)]) + QStringLiteral(" kn · ") + PerfMath::js(p.twa[size_t(issue.ai)]) + u'°';
+            where = Fmt::number(p.tws[size_t(issue.wi)]) + QStringLiteral(" kn · ") + Fmt::measuredAngle(p.twa[size_t(issue.ai)]);
         rows.append(PerfPolarIssue{issue.title, issue.detail, where});
     }
     return rows;

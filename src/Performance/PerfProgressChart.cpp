@@ -5,7 +5,6 @@
 #include "Dashboard/SeriesPlot.h"
 #include "Design/PLFont.h"
 #include "Design/Theme.h"
-#include "Performance/PerfFmt.h"
 #include "Performance/PerfProgressModel.h"
 #include "Performance/PerfSeriesPens.h"
 
@@ -110,7 +109,7 @@ void PerfProgressChart::paintChart(QPainter &painter, QSizeF size, std::span<con
     if (pcts.high - pcts.low < 10)
         pcts.high = pcts.low + 10;
     const std::vector<double> marks = SeriesGeometry::axisValues(pcts, kChartValueMarks);
-    double widest = metrics.horizontalAdvance(QStringLiteral("100 %"));
+    double widest = metrics.horizontalAdvance(Fmt::percentScaled(100.0));
     const QRectF plot = bounds.adjusted(widest + kChartGap, metrics.height() + 2 * kChartGap, -kChartGap,
                                         -(metrics.height() + kChartGap));
     if (plot.width() <= 0 || plot.height() <= 0) {
@@ -127,7 +126,7 @@ void PerfProgressChart::paintChart(QPainter &painter, QSizeF size, std::span<con
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         painter.setPen(palette.inkMuted);
         painter.drawText(QRectF(0, y - metrics.height() / 2, widest, metrics.height()), Qt::AlignRight | Qt::AlignVCenter,
-                         PerfFmt::n(v, 0) + QStringLiteral(" %"));
+                         Fmt::percentScaled(v, 0, Fmt::Rounding::AsStored));
     }
     // The days under the plot, as many as fit.
     double lastRight = -1e9;

@@ -4,7 +4,6 @@
 #include "Core/Clock.h"
 #include "Core/Fmt.h"
 #include "Design/Theme.h"
-#include "Performance/PerfFmt.h"
 #include "Performance/PerfMath.h"
 #include "Performance/PerfPresets.h"
 #include "Performance/PerfProgressStore.h"
@@ -38,7 +37,7 @@ QString delta(const PerfTrend &trend)
         return {};
     if (*trend.direction == u"flat"_s)
         return u"Stable"_s;
-    return PerfFmt::change(trend.delta, 1) + u" pts"_s;
+    return Fmt::signedDecimal(trend.delta, 1, Fmt::Rounding::AsStored) + u" pts"_s;
 }
 
 QString trendMessage(const PerfTrend &trend, PerfTrendPeriod period, bool hasLive)
@@ -97,7 +96,7 @@ namespace {
 /** A whole percentage as the grid writes it; a figure that is not finite reads "—". */
 QString progressWhole(double pct)
 {
-    return PerfFmt::n(pct, 0);
+    return Fmt::decimal(pct, 0, Fmt::Rounding::AsStored);
 }
 
 } // namespace
@@ -349,7 +348,7 @@ QStringList PerfProgressModel::twsLabels() const
     QStringList labels;
     if (m_services)
         for (const double tws : polar().tws)
-            labels << PerfMath::js(tws) + u" kn"_s;
+            labels << Fmt::number(tws) + u" kn"_s;
     return labels;
 }
 
@@ -358,7 +357,7 @@ QStringList PerfProgressModel::twaLabels() const
     QStringList labels;
     if (m_services)
         for (const double twa : polar().twa)
-            labels << PerfMath::js(twa) + u"°"_s;
+            labels << Fmt::measuredAngle(twa);
     return labels;
 }
 
@@ -393,7 +392,7 @@ void PerfProgressModel::recompute()
     m_trend = PerfProgress::trend(visible, m_period, m_range, m_now, m_progress->live());
     m_chartRows = PerfProgress::dailyAllureProgress(filtered, shownPolar);
 
-    m_scoreText = PerfFmt::n(m_trend.current, 1);
+    m_scoreText = Fmt::decimal(m_trend.current, 1, Fmt::Rounding::AsStored);
     m_deltaText = PerfProgressTexts::delta(m_trend);
     const QString direction = m_trend.direction.value_or(QString());
     m_deltaSymbol = direction == u"up"_s ? u"arrow.up"_s : direction == u"down"_s ? u"arrow.down"_s : u"minus"_s;
@@ -421,14 +420,15 @@ void PerfProgressModel::recompute()
     for (int a = 0; a < twaCount; ++a) {
         for (int w = 0; w < twsCount; ++w) {
             const PerfCoverageCell *c = coverageAt(w, a);
-            const QString where = PerfMath::js(shownPolar.twa[size_t(a)]) + u" degrés "_s
-                                  + PerfMath::js(shownPolar.tws[size_t(w)]) + u" nœuds : "_s;
+            const QString where = Fmt::number(shownPolar.twa[size_t(a)]) + u" degrés "_s
+                                  + Fmt::number(shownPolar.tws[size_t(w)]) + u" nœuds : "_s;
             PerfCoverageCellRow cell{w, a, c != nullptr, u"·"_s, QString(), 1.0, QString(where + u"non navigué"_s)};
             if (c) {
                 cell.text = progressWhole(c->pct) + u'%';
                 cell.hex = QString::fromLatin1(PerfProgressTexts::cellHex(c->pct));
                 cell.opacity = PerfProgressTexts::cellOpacity(c->seconds, reference);
-                cell.name = where + progressWhole(c->pct) + u" %, "_s + PerfFmt::duration(c->seconds) + u" sur "_s
+                cell.name = where + Fmt::percentScaled(c->pct, 0, Fmt::Rounding::AsStored, Fmt::Missing::DashAndUnit) + u", "_s
+                            + Fmt::duration(c->seconds, Fmt::DurationStyle::Compact) + u" sur "_s
                             + Fmt::count(c->sessions, u"séance"_s, u"séances"_s);
             }
             m_cellList << cell;
@@ -440,10 +440,12 @@ void PerfProgressModel::recompute()
             size_t(picked->w) < shownPolar.speeds.size() && size_t(picked->a) < shownPolar.speeds[size_t(picked->w)].size()
                 ? std::optional(shownPolar.speeds[size_t(picked->w)][size_t(picked->a)])
                 : std::nullopt;
-        m_detailText = PerfMath::js(shownPolar.tws[size_t(picked->w)]) + u" kn · "_s
-                       + PerfMath::js(shownPolar.twa[size_t(picked->a)]) + u"° — "_s + PerfFmt::duration(picked->seconds)
-                       + u" sur "_s + Fmt::count(picked->sessions, u"séance"_s, u"séances"_s) + u", "_s + PerfFmt::n(picked->pct, 0)
-                       + u" % de la polaire (cible "_s + PerfFmt::n(target, 2) + u" kn)."_s;
+        m_detailText = Fmt::number(shownPolar.tws[size_t(picked->w)]) + u" kn · "_s
+                       + Fmt::measuredAngle(shownPolar.twa[size_t(picked->a)]) + u" — "_s
+                       + Fmt::duration(picked->seconds, Fmt::DurationStyle::Compact)
+                       + u" sur "_s + Fmt::count(picked->sessions, u"séance"_s, u"séances"_s) + u", "_s
+                       + Fmt::percentScaled(picked->pct, 0, Fmt::Rounding::AsStored, Fmt::Missing::DashAndUnit)
+                       + u" de la polaire (cible "_s + Fmt::decimal(target, 2, Fmt::Rounding::AsStored) + u" kn)."_s;
         m_detailMuted = false;
     } else {
         m_detailText = Fmt::count(qint64(m_coverage.size()), u"zone naviguée"_s, u"zones naviguées"_s) + u" sur "_s

@@ -1,6 +1,7 @@
 #include "Performance/PerfSailsModel.h"
 
 #include "Core/Async.h"
+#include "Core/Fmt.h"
 #include "Core/PoolWork.h"
 #include "Performance/PerfError.h"
 #include "Performance/PerfGrids.h"
@@ -264,7 +265,7 @@ QStringList PerfSailsModel::twsLabels() const
 {
     QStringList labels;
     for (const double tws : polar().tws)
-        labels << PerfMath::js(tws) + u" kn"_s;
+        labels << Fmt::number(tws) + u" kn"_s;
     return labels;
 }
 
@@ -272,7 +273,7 @@ QStringList PerfSailsModel::twaLabels() const
 {
     QStringList labels;
     for (const double twa : polar().twa)
-        labels << PerfMath::js(twa) + u'°';
+        labels << Fmt::measuredAngle(twa);
     return labels;
 }
 
@@ -356,7 +357,7 @@ QString PerfSailsModel::cellLabel(int column, int row, int /*revision*/) const
         return {};
     const std::vector<QString> *codes = cell(column, row);
     const QString sails = codes && !codes->empty() ? QStringList(codes->begin(), codes->end()).join(u" ou "_s) : u"aucune voile"_s;
-    return PerfMath::js(p.twa[size_t(row)]) + u" degrés, "_s + PerfMath::js(p.tws[size_t(column)]) + u" nœuds : "_s + sails;
+    return Fmt::number(p.twa[size_t(row)]) + u" degrés, "_s + Fmt::number(p.tws[size_t(column)]) + u" nœuds : "_s + sails;
 }
 
 void PerfSailsModel::update(PerfSailChart next)

@@ -15,16 +15,18 @@ QString blockText(const char *french)
     return QCoreApplication::translate("PerfSessionBlocks", french);
 }
 
-/** A whole percentage, halves away from zero, then " %"; "— %" when it is not a number. */
-QString wholePercent(double value)
+/** A whole percentage, halves away from zero; "— %" when it is not a number. */
+QString wholePercent(std::optional<double> value)
 {
-    return PerfFmt::n(std::isfinite(value) ? std::optional<double>(std::round(value)) : std::nullopt, 0) + QStringLiteral(" %");
+    return Fmt::percentScaled(value, 0, Fmt::Rounding::AsStored, Fmt::Missing::DashAndUnit);
 }
 
 PerfSessionBlocks::Tile vmgTile(const char *label, const PerfPosStats &stats, const char *none)
 {
-    PerfSessionBlocks::Tile tile{blockText(label), PerfFmt::n(stats.vmgPct, 0), QStringLiteral("%"), PerfFmt::pctTone(stats.vmgPct), {}};
-    tile.hint = stats.vmg ? PerfFmt::n(stats.vmg, 2) + QStringLiteral(" / ") + PerfFmt::n(stats.targetVmg, 2) + QStringLiteral(" kn · ")
+    PerfSessionBlocks::Tile tile{blockText(label), Fmt::decimal(stats.vmgPct, 0, Fmt::Rounding::AsStored), QStringLiteral("%"),
+                                 PerfFmt::pctTone(stats.vmgPct), {}};
+    tile.hint = stats.vmg ? Fmt::decimal(stats.vmg, 2, Fmt::Rounding::AsStored) + QStringLiteral(" / ")
+                                + Fmt::decimal(stats.targetVmg, 2, Fmt::Rounding::AsStored) + QStringLiteral(" kn · ")
                                 + Fmt::angle(stats.absTwa)
                           : blockText(none);
     return tile;
@@ -33,12 +35,12 @@ PerfSessionBlocks::Tile vmgTile(const char *label, const PerfPosStats &stats, co
 PerfSessionBlocks::Tile countTile(const char *label, int count, std::optional<double> loss, const char *none)
 {
     return {blockText(label), QString::number(count), {}, PLTone::Tone::Neutral,
-            loss ? PerfFmt::n(loss, 0) + blockText(" s perdues en moy.") : blockText(none)};
+            loss ? Fmt::decimal(loss, 0, Fmt::Rounding::AsStored) + blockText(" s perdues en moy.") : blockText(none)};
 }
 
 PerfSessionBlocks::SideRow sideRow(const QString &label, std::optional<double> pct)
 {
-    return {label, pct, PerfFmt::n(pct, 0) + QStringLiteral(" %")};
+    return {label, pct, wholePercent(pct)};
 }
 
 } // namespace
@@ -104,14 +106,15 @@ double PerfSessionBlocks::timeLost(const PerfSummary &summary)
 std::vector<PerfSessionBlocks::Tile> PerfSessionBlocks::tiles(const PerfSummary &summary)
 {
     std::vector<Tile> list;
-    Tile pct{blockText("% polaire"), PerfFmt::n(summary.pct, 0), QStringLiteral("%"), PerfFmt::pctTone(summary.pct), {}};
+    Tile pct{blockText("% polaire"), Fmt::decimal(summary.pct, 0, Fmt::Rounding::AsStored), QStringLiteral("%"),
+             PerfFmt::pctTone(summary.pct), {}};
     if (summary.inBandShare && std::isfinite(*summary.inBandShare))
-        pct.hint = wholePercent(*summary.inBandShare * 100) + blockText(" du temps à ±5 %");
+        pct.hint = wholePercent(*summary.inBandShare * 100) + blockText(" du temps à ±5\u00A0%");
     list.push_back(pct);
     list.push_back(vmgTile("VMG près", summary.upwind, "pas de près"));
     list.push_back(vmgTile("VMG portant", summary.downwind, "pas de portant"));
     const double lost = timeLost(summary);
-    list.push_back({blockText("Temps perdu"), lost > 0 ? PerfFmt::duration(lost) : QStringLiteral("—"), {},
+    list.push_back({blockText("Temps perdu"), lost > 0 ? Fmt::duration(lost, Fmt::DurationStyle::Compact) : QStringLiteral("—"), {},
                     lost > 120 ? PLTone::Tone::Danger : PLTone::Tone::Neutral, blockText("vs VMG cible, près + portant")});
     list.push_back(countTile("Virements", summary.tacks, summary.tackLossSeconds, "aucun au près"));
     list.push_back(countTile("Empannages", summary.gybes, summary.gybeLossSeconds, "aucun au portant"));
@@ -156,7 +159,7 @@ PerfSessionBlocks::Balance PerfSessionBlocks::balance(const PerfSummary &summary
         const PerfPosStats &stats = summary.stats(order[i]);
         const double fraction = stats.seconds / sailed;
         b.shares[i] = {order[i], PerfFmt::posLabel(order[i]), std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0,
-                       wholePercent(fraction * 100), PerfFmt::n(stats.pct, 0) + blockText(" % polaire")};
+                       wholePercent(fraction * 100), wholePercent(stats.pct) + blockText(" polaire")};
     }
     for (const PerfPointOfSail pos : {PerfPointOfSail::upwind, PerfPointOfSail::downwind}) {
         const PerfPosStats &stats = summary.stats(pos);
@@ -167,8 +170,9 @@ PerfSessionBlocks::Balance PerfSessionBlocks::balance(const PerfSummary &summary
     for (const PerfWindBand &band : summary.windBands) {
         if (!(band.seconds > 120))
             continue;
-        const QString upper = !(band.max < 99) ? QStringLiteral("+") : PerfFmt::n(band.max, 0);
-        b.winds.push_back(sideRow(band.label + u' ' + PerfFmt::n(band.min, 0) + QStringLiteral("–") + upper, band.pct));
+        const QString upper = !(band.max < 99) ? QStringLiteral("+") : Fmt::decimal(band.max, 0, Fmt::Rounding::AsStored);
+        const QString lower = Fmt::decimal(band.min, 0, Fmt::Rounding::AsStored);
+        b.winds.push_back(sideRow(band.label + u' ' + lower + QStringLiteral("–") + upper, band.pct));
     }
     return b;
 }

@@ -1,5 +1,6 @@
 #include "Performance/PerfSessionColumn.h"
 
+#include "Core/Fmt.h"
 #include "Performance/PerfFmt.h"
 #include "Shared/PreferencesStore.h"
 
@@ -132,8 +133,9 @@ void PerfSessionColumn::rebuildCaptions()
     const std::optional<PerfTimeRange> focus = m_session ? m_session->focus() : std::nullopt;
     bool changed = assign(m_polarCaption, focus ? columnText("Limité à la plage zoomée")
                                                 : columnText("Chaque point = quelques secondes de navigation"));
-    changed = assign(m_timelineCaption, focus ? columnText("Zoom ") + PerfFmt::clock(focus->start) + QStringLiteral(" → ")
-                                                    + PerfFmt::clock(focus->end)
+    const Fmt::InstantFormat &clock = Fmt::InstantFormat::current("jmm");
+    changed = assign(m_timelineCaption, focus ? columnText("Zoom ") + clock.at(focus->start) + QStringLiteral(" → ")
+                                                    + clock.at(focus->end)
                                               : columnText("Bords colorés par allure, losanges = manœuvres"))
               || changed;
     if (changed)

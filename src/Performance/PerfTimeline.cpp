@@ -168,7 +168,7 @@ void PerfTimeline::paintTimeline(QPainter &painter, QSizeF size, const Input &in
     std::vector<std::pair<double, QString>> labels;
     double widest = metrics.horizontalAdvance(Fmt::kKnots);
     for (const double v : valueMarks) {
-        QString text = PerfFmt::n(v, std::fabs(v - std::round(v)) < 1e-9 ? 0 : 1);
+        QString text = Fmt::decimal(v, std::fabs(v - std::round(v)) < 1e-9 ? 0 : 1, Fmt::Rounding::AsStored);
         widest = std::max(widest, metrics.horizontalAdvance(text));
         labels.emplace_back(v, std::move(text));
     }
@@ -198,7 +198,7 @@ void PerfTimeline::paintTimeline(QPainter &painter, QSizeF size, const Input &in
         const double at = placeX(t);
         painter.setPen(QPen(palette.line, 1));
         painter.drawLine(QPointF(at, plot.top()), QPointF(at, plot.bottom()));
-        const QString text = PerfFmt::clock(t);
+        const QString text = Fmt::InstantFormat::current("jmm").at(t);
         const double w = metrics.horizontalAdvance(text);
         const double left = std::clamp(at - w / 2, 0.0, std::max(0.0, plot.right() - w));
         painter.setPen(palette.inkMuted);

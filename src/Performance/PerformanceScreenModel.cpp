@@ -5,7 +5,6 @@
 #include "Core/PoolWork.h"
 #include "Design/PLSizeClass.h"
 #include "Design/PLTone.h"
-#include "Performance/PerfFmt.h"
 #include "Performance/PerfMath.h"
 #include "Performance/PerfPresets.h"
 #include "Performance/PerfSessionsStore.h"
@@ -39,11 +38,11 @@ PerfTileRow tile(const QString &label, const QString &value, const QString &unit
 
 QString figures(const PerfSessionItem &item)
 {
-    QStringList parts{PerfFmt::duration((item.end - item.start) / 1000)};
+    QStringList parts{Fmt::duration((item.end - item.start) / 1000, Fmt::DurationStyle::Compact)};
     if (item.distanceNm)
-        parts << PerfFmt::n(item.distanceNm, 1) + QStringLiteral(" NM");
+        parts << Fmt::decimal(item.distanceNm, 1, Fmt::Rounding::AsStored) + QStringLiteral(" NM");
     if (item.avgTws)
-        parts << PerfFmt::n(item.avgTws, 0) + QStringLiteral(" kn");
+        parts << Fmt::decimal(item.avgTws, 0, Fmt::Rounding::AsStored) + QStringLiteral(" kn");
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -210,7 +209,8 @@ QVariantList PerfSessionsViewModel::partChoices() const
         QVariantMap choice;
         choice.insert(QStringLiteral("value"), int(i));
         choice.insert(QStringLiteral("label"),
-                      QString(PerfFmt::dateClock(part.start) + QStringLiteral(" → ") + PerfFmt::clock(part.end)));
+                      QString(Fmt::InstantFormat::current("dMMMjmm").at(part.start) + QStringLiteral(" → ")
+                              + Fmt::InstantFormat::current("jmm").at(part.end)));
         choices.append(choice);
     }
     return choices;
@@ -230,10 +230,10 @@ QList<PerfTileRow> PerfSessionsViewModel::summaryTiles() const
     if (!m_summary || m_loading)
         return {};
     const PerfSummary &summary = *m_summary;
-    return {tile(QStringLiteral("Durée"), PerfFmt::duration(summary.seconds), QString()),
-            tile(QStringLiteral("Distance"), PerfFmt::n(summary.distanceNm, 1), QStringLiteral("NM")),
-            tile(QStringLiteral("Vent vrai"), PerfFmt::n(summary.tws, 1), QStringLiteral("kn")),
-            tile(QStringLiteral("Vitesse"), PerfFmt::n(summary.sog, 1), QStringLiteral("kn"))};
+    return {tile(QStringLiteral("Durée"), Fmt::duration(summary.seconds, Fmt::DurationStyle::Compact), QString()),
+            tile(QStringLiteral("Distance"), Fmt::decimal(summary.distanceNm, 1, Fmt::Rounding::AsStored), QStringLiteral("NM")),
+            tile(QStringLiteral("Vent vrai"), Fmt::decimal(summary.tws, 1, Fmt::Rounding::AsStored), QStringLiteral("kn")),
+            tile(QStringLiteral("Vitesse"), Fmt::decimal(summary.sog, 1, Fmt::Rounding::AsStored), QStringLiteral("kn"))};
 }
 
 QString PerfSessionsViewModel::sampleLine() const

@@ -273,6 +273,41 @@ INSTANTIATE_TEST_SUITE_P(Fmt, PercentTest, ::testing::Values(
     OptionalCase{"NaN", kNaN, "—"},
     OptionalCase{"Infinity", -kInfinity, "—"}), kName);
 
+/** A percentage with its decimals, by percentScaled() or percentChange(), which take the same options. */
+struct PercentDecimalsCase
+{
+    std::string name;
+    QString (*format)(std::optional<double>, int, Fmt::Rounding, Fmt::Missing);
+    std::optional<double> percentage;
+    int decimals;
+    Fmt::Rounding rounding;
+    Fmt::Missing missing;
+    std::string expected;
+
+    friend void PrintTo(const PercentDecimalsCase &c, std::ostream *os) { *os << c.name; }
+};
+
+// With its decimals a percentage rounds as decimal() does, halves away from zero; the space
+// before "%" stays unbroken whatever the figure, a missing one's included.
+class PercentDecimalsTest : public ::testing::TestWithParam<PercentDecimalsCase> {};
+TEST_P(PercentDecimalsTest, Formats)
+{
+    const PercentDecimalsCase &c = GetParam();
+    EXPECT_EQ(c.format(c.percentage, c.decimals, c.rounding, c.missing).toStdString(), c.expected);
+}
+constexpr auto kScaled = static_cast<QString (*)(std::optional<double>, int, Fmt::Rounding, Fmt::Missing)>(&Fmt::percentScaled);
+INSTANTIATE_TEST_SUITE_P(Fmt, PercentDecimalsTest, ::testing::Values(
+    PercentDecimalsCase{"WholeHalfAwayFromZero", kScaled, 96.5, 0, Fmt::Rounding::AsRead, Fmt::Missing::Dash, "97\u00A0%"},
+    PercentDecimalsCase{"OneDecimal", kScaled, -2.34, 1, Fmt::Rounding::AsRead, Fmt::Missing::Dash, "-2,3\u00A0%"},
+    PercentDecimalsCase{"StoredValue", kScaled, 2.675, 2, Fmt::Rounding::AsStored, Fmt::Missing::Dash, "2,67\u00A0%"},
+    PercentDecimalsCase{"MissingIsTheDash", kScaled, std::nullopt, 0, Fmt::Rounding::AsRead, Fmt::Missing::Dash, "—"},
+    PercentDecimalsCase{"MissingKeepsItsUnit", kScaled, kNaN, 0, Fmt::Rounding::AsStored, Fmt::Missing::DashAndUnit, "—\u00A0%"},
+    PercentDecimalsCase{"ChangeGain", &Fmt::percentChange, 2.34, 1, Fmt::Rounding::AsRead, Fmt::Missing::Dash, "+2,3\u00A0%"},
+    PercentDecimalsCase{"ChangeLossWithTheMinusSign", &Fmt::percentChange, -0.35, 1, Fmt::Rounding::AsStored, Fmt::Missing::Dash, "\u22120,3\u00A0%"},
+    PercentDecimalsCase{"ChangeOfNothingHasNoSign", &Fmt::percentChange, 0.04, 1, Fmt::Rounding::AsRead, Fmt::Missing::Dash, "0,0\u00A0%"},
+    PercentDecimalsCase{"ChangeMissingIsTheDash", &Fmt::percentChange, kInfinity, 1, Fmt::Rounding::AsRead, Fmt::Missing::Dash, "—"},
+    PercentDecimalsCase{"ChangeMissingKeepsItsUnit", &Fmt::percentChange, std::nullopt, 1, Fmt::Rounding::AsStored, Fmt::Missing::DashAndUnit, "—\u00A0%"}), kName);
+
 class PercentScaledTest : public ::testing::TestWithParam<OptionalCase> {};
 TEST_P(PercentScaledTest, Formats) { EXPECT_EQ(Fmt::percentScaled(GetParam().input).toStdString(), GetParam().expected); }
 INSTANTIATE_TEST_SUITE_P(Fmt, PercentScaledTest, ::testing::Values(
@@ -419,7 +454,11 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"BearingPadded", &Fmt::bearing, 45.4, "045°"}, KindCase{"BearingRoundsToNorth", &Fmt::bearing, 359.6, "000°"},
         KindCase{"BearingNegativeFolds", &Fmt::bearing, -10, "350°"}, KindCase{"BearingPastATurn", &Fmt::bearing, 725, "005°"},
         KindCase{"BearingHalfAwayFromZero", &Fmt::bearing, 0.5, "001°"}, KindCase{"BearingMissing", &Fmt::bearing, std::nullopt, "—"},
-        KindCase{"BearingJustUnderNorth", &Fmt::bearing, 359.4, "359°"}, KindCase{"BearingNaN", &Fmt::bearing, kNaN, "—"}),
+        KindCase{"BearingJustUnderNorth", &Fmt::bearing, 359.4, "359°"}, KindCase{"BearingNaN", &Fmt::bearing, kNaN, "—"},
+        KindCase{"MeasuredAngleWhole", &Fmt::measuredAngle, 45, "45°"},
+        KindCase{"MeasuredAngleKeepsItsDecimals", &Fmt::measuredAngle, 52.5, "52,5°"},
+        KindCase{"MeasuredAngleAtMostThreeDecimals", &Fmt::measuredAngle, -7.33333, "-7,333°"},
+        KindCase{"MeasuredAngleMissing", &Fmt::measuredAngle, std::nullopt, "—"}),
     kName);
 
 struct AngleCase
@@ -428,6 +467,7 @@ struct AngleCase
     std::optional<double> degrees;
     int decimals;
     std::string expected;
+    Fmt::Missing missing = Fmt::Missing::Dash;
 
     friend void PrintTo(const AngleCase &c, std::ostream *os) { *os << c.name; }
 };
@@ -435,7 +475,7 @@ struct AngleCase
 class AngleTest : public ::testing::TestWithParam<AngleCase> {};
 TEST_P(AngleTest, Formats)
 {
-    EXPECT_EQ(Fmt::angle(GetParam().degrees, GetParam().decimals).toStdString(), GetParam().expected);
+    EXPECT_EQ(Fmt::angle(GetParam().degrees, GetParam().decimals, GetParam().missing).toStdString(), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(Fmt, AngleTest, ::testing::Values(
     AngleCase{"Whole", 45, 0, "45°"},
@@ -449,7 +489,9 @@ INSTANTIATE_TEST_SUITE_P(Fmt, AngleTest, ::testing::Values(
     AngleCase{"FineGrid", 0.0135, 4, "0,0135°"},
     AngleCase{"Missing", std::nullopt, 0, "—"},
     AngleCase{"NaN", kNaN, 0, "—"},
-    AngleCase{"Infinity", -kInfinity, 1, "—"}), kName);
+    AngleCase{"Infinity", -kInfinity, 1, "—"},
+    AngleCase{"MissingKeepsItsUnit", std::nullopt, 0, "—°", Fmt::Missing::DashAndUnit},
+    AngleCase{"PresentWhateverTheMissingForm", 12.5, 0, "13°", Fmt::Missing::DashAndUnit}), kName);
 
 struct DecimalCase
 {
@@ -457,6 +499,7 @@ struct DecimalCase
     std::optional<double> value;
     int decimals;
     std::string expected;
+    Fmt::Rounding rounding = Fmt::Rounding::AsRead;
 
     friend void PrintTo(const DecimalCase &c, std::ostream *os) { *os << c.name; }
 };
@@ -467,7 +510,7 @@ class FmtDecimalTest : public ::testing::TestWithParam<DecimalCase>
 
 TEST_P(FmtDecimalTest, Formats)
 {
-    EXPECT_EQ(Fmt::decimal(GetParam().value, GetParam().decimals).toStdString(), GetParam().expected);
+    EXPECT_EQ(Fmt::decimal(GetParam().value, GetParam().decimals, GetParam().rounding).toStdString(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Figures, FmtDecimalTest,
@@ -476,7 +519,32 @@ INSTANTIATE_TEST_SUITE_P(Figures, FmtDecimalTest,
                                            DecimalCase{"NoGrouping", 12345.67, 1, "12345,7"},
                                            DecimalCase{"NegativeHalfAwayFromZero", -2.25, 1, "-2,3"},
                                            DecimalCase{"ShortestDigitsDecide", 2.675, 2, "2,68"},
-                                           DecimalCase{"Missing", std::nullopt, 1, "—"}, DecimalCase{"NaN", kNaN, 1, "—"}),
+                                           DecimalCase{"Missing", std::nullopt, 1, "—"}, DecimalCase{"NaN", kNaN, 1, "—"},
+                                           // 2.675 is stored as 2.67499…, 0.15 as 0.14999…
+                                           DecimalCase{"StoredValueDecides", 2.675, 2, "2,67", Fmt::Rounding::AsStored},
+                                           DecimalCase{"StoredBelowItsReading", 0.15, 1, "0,1", Fmt::Rounding::AsStored},
+                                           DecimalCase{"StoredExactHalfAwayFromZero", 96.5, 0, "97", Fmt::Rounding::AsStored},
+                                           DecimalCase{"StoredNegativeHalf", -3.25, 1, "-3,3", Fmt::Rounding::AsStored},
+                                           DecimalCase{"StoredNoMinusOnZero", -0.04, 1, "0,0", Fmt::Rounding::AsStored},
+                                           DecimalCase{"StoredNoGrouping", 12345.6, 0, "12346", Fmt::Rounding::AsStored}),
+                         kName);
+
+class FmtSignedDecimalTest : public ::testing::TestWithParam<DecimalCase>
+{
+};
+
+TEST_P(FmtSignedDecimalTest, ShowsItsSignWithTheMinusSign)
+{
+    EXPECT_EQ(Fmt::signedDecimal(GetParam().value, GetParam().decimals, GetParam().rounding).toStdString(),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signs, FmtSignedDecimalTest,
+                         ::testing::Values(DecimalCase{"Gain", 2.34, 1, "+2,3"}, DecimalCase{"Loss", -2.25, 1, "\u22122,3"},
+                                           DecimalCase{"RoundsToNothing", -0.04, 1, "0,0"},
+                                           DecimalCase{"WholeLoss", -7, 0, "\u22127"},
+                                           DecimalCase{"StoredLoss", -2.675, 2, "\u22122,67", Fmt::Rounding::AsStored},
+                                           DecimalCase{"Absent", std::nullopt, 1, "—"}, DecimalCase{"NaN", kNaN, 1, "—"}),
                          kName);
 
 } // namespace
@@ -542,6 +610,19 @@ TEST(InstantFormatTest, CurrentFollowsTheDefaultLocaleAndTheGivenZone)
     EXPECT_EQ(Fmt::InstantFormat::current("ddMMMHHmm")(summer).toStdString(), "Jul 05, 09:07");
     QLocale::setDefault(saved);
     EXPECT_EQ(Fmt::InstantFormat::current("ddMMMHHmm")(summer).toStdString(), "05 juil., 09:07");
+}
+
+TEST(InstantFormatTest, ARealTimeIsTakenDownToItsMillisecondWithinTheDatesRange)
+{
+    const Fmt::InstantFormat &clock = Fmt::InstantFormat::current("HHmmss", QTimeZone::utc());
+    // 1 ms before 2024-01-16 00:00:00 UTC
+    EXPECT_EQ(clock.at(1705363199999.9).toStdString(), "23:59:59");
+    EXPECT_EQ(clock.at(-0.5).toStdString(), "23:59:59");
+    EXPECT_EQ(clock.at(8.64e15).toStdString(), clock(qint64(8.64e15)).toStdString());
+    EXPECT_EQ(clock.at(8.64e15 + 1).toStdString(), "—");
+    EXPECT_EQ(clock.at(-8.64e15 - 1).toStdString(), "—");
+    EXPECT_EQ(clock.at(kNaN).toStdString(), "—");
+    EXPECT_EQ(clock.at(kInfinity).toStdString(), "—");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The performance views' texts and colours at the edges of their rules, under fr_FR in Paris.
+// The performance views' names and colours at the edges of their rules.
 
 #include "Performance/PerfFmt.h"
 
@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -17,27 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-struct DurationCase
-{
-    std::string name;
-    std::optional<double> seconds;
-    QString text;
-    friend void PrintTo(const DurationCase &c, std::ostream *os) { *os << c.name; }
-};
-class PerfFmtDurationTest : public ::testing::TestWithParam<DurationCase> {};
-
-struct NumberCase
-{
-    std::string name;
-    std::optional<double> value;
-    int decimals;
-    QString text;
-    friend void PrintTo(const NumberCase &c, std::ostream *os) { *os << c.name; }
-};
-class PerfFmtNumberTest : public ::testing::TestWithParam<NumberCase> {};
 
 struct PctCase
 {
@@ -50,52 +29,6 @@ struct PctCase
 class PerfFmtPctTest : public ::testing::TestWithParam<PctCase> {};
 
 } // namespace
-
-TEST_P(PerfFmtDurationTest, WritesWholeSecondsMinutesOrHours)
-{
-    EXPECT_EQ(PerfFmt::duration(GetParam().seconds), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Edges, PerfFmtDurationTest,
-    ::testing::Values(DurationCase{"Absent", std::nullopt, u"—"_s}, DurationCase{"Negative", -5, u"0 s"_s},
-                      DurationCase{"UnderHalf", 59.4, u"59 s"_s}, DurationCase{"HalfUp", 59.5, u"1 min 00"_s},
-                      DurationCase{"Minutes", 307, u"5 min 07"_s}, DurationCase{"LastMinute", 3599.4, u"59 min 59"_s},
-                      DurationCase{"HourUp", 3599.5, u"1 h 00"_s}, DurationCase{"Hours", 3900, u"1 h 05"_s},
-                      DurationCase{"SecondsDropped", 7384, u"2 h 03"_s}, DurationCase{"NotANumber", kNaN, u"—"_s},
-                      DurationCase{"Infinite", kInf, u"—"_s}, DurationCase{"Huge", 1e300, u"2500000000000 h 00"_s}),
-    [](const auto &info) { return info.param.name; });
-
-TEST_P(PerfFmtNumberTest, RoundsTheStoredValueAndWritesADecimalComma)
-{
-    EXPECT_EQ(PerfFmt::n(GetParam().value, GetParam().decimals), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Edges, PerfFmtNumberTest,
-    ::testing::Values(NumberCase{"Absent", std::nullopt, 1, u"—"_s}, NumberCase{"Infinite", kInf, 1, u"—"_s},
-                      NumberCase{"NotANumber", kNaN, 0, u"—"_s}, NumberCase{"Tenth", 12.345, 1, u"12,3"_s},
-                      NumberCase{"NoMinusOnZero", -0.04, 1, u"0,0"_s}, NumberCase{"Negative", -3.26, 1, u"-3,3"_s},
-                      // 2.675 is stored as 2.67499…: the stored value rounds down
-                      NumberCase{"StoredValue", 2.675, 2, u"2,67"_s}, NumberCase{"Whole", 96.5, 0, u"97"_s},
-                      NumberCase{"NoGrouping", 12345.6, 0, u"12346"_s}, NumberCase{"ZeroDistance", 0, 2, u"0,00"_s}),
-    [](const auto &info) { return info.param.name; });
-
-class PerfFmtChangeTest : public testing::TestWithParam<NumberCase>
-{
-};
-
-TEST_P(PerfFmtChangeTest, ShowsItsSignWithTheMinusSign)
-{
-    EXPECT_EQ(PerfFmt::change(GetParam().value, GetParam().decimals), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Signs, PerfFmtChangeTest,
-    ::testing::Values(NumberCase{"Gain", 2.34, 1, u"+2,3"_s}, NumberCase{"Loss", -2.25, 1, u"\u22122,3"_s},
-                      NumberCase{"RoundsToNothing", -0.04, 1, u"0,0"_s}, NumberCase{"WholeLoss", -7, 0, u"\u22127"_s},
-                      NumberCase{"Absent", std::nullopt, 1, u"—"_s}, NumberCase{"NotANumber", kNaN, 1, u"—"_s}),
-    [](const auto &info) { return info.param.name; });
 
 TEST_P(PerfFmtPctTest, ColoursAndTonesTakeTheirOwnRow)
 {
@@ -138,18 +71,6 @@ TEST(PerfFmtTest, WindColoursRepeatEveryTenColumns)
     EXPECT_EQ(PerfFmt::windColor(10), PerfFmt::windColor(0));
     EXPECT_EQ(PerfFmt::windColor(12), PerfFmt::windColor(2));
     EXPECT_EQ(PerfFmt::windColor(-3), PerfFmt::windColor(0));
-}
-
-TEST(PerfFmtTest, ClockTextsFollowTheFrenchLocaleAndTheZone)
-{
-    // 2024-07-01 10:05:00 UTC is 12:05 in Paris (summer time)
-    const double summer = 1719828300000.0;
-    EXPECT_EQ(PerfFmt::clock(summer), u"12:05"_s);
-    EXPECT_EQ(PerfFmt::dateClock(summer), u"1 juil., 12:05"_s);
-    // 2024-01-15 23:59:59.999 UTC: the next day's first minute in Paris, the seconds dropped
-    EXPECT_EQ(PerfFmt::clock(1705363199999.0), u"00:59"_s);
-    EXPECT_EQ(PerfFmt::clock(kNaN), u"—"_s);
-    EXPECT_EQ(PerfFmt::clock(1e300), u"—"_s);
 }
 
 TEST(PerfFmtTest, DataColoursTakeTheirNightStandInAtNight)

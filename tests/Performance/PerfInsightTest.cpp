@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         CoachCase{"UpFoot", [](PerfSummary &s, std::vector<PerfManeuver> &) { coachPos(s.upwind, 600, 45.4, 42, 98, 93.2, 75); },
                   {u"up-foot"_s},
                   coachNote("up-foot", PerfInsightTone::improve, "upwind", "Au près, vous abattez de 3°",
-                            "Angle moyen 45° pour une cible de 42°. La vitesse suit (98 % de la polaire) mais la VMG plafonne à 93 %. "
+                            "Angle moyen 45° pour une cible de 42°. La vitesse suit (98\u00A0% de la polaire) mais la VMG plafonne à 93\u00A0%. "
                             "Remontez progressivement vers la cible en gardant le bateau à la vitesse cible.",
                             "1 min 15 s perdues au près")},
         CoachCase{"UpFootWithinThreeDegrees", [](PerfSummary &s, std::vector<PerfManeuver> &) { coachPos(s.upwind, 600, 44.6, 42, 98, 93); },
@@ -149,14 +149,14 @@ INSTANTIATE_TEST_SUITE_P(
         CoachCase{"UpPinch", [](PerfSummary &s, std::vector<PerfManeuver> &) { coachPos(s.upwind, 600, 38.6, 42, 96.5, 95, 0); },
                   {u"up-pinch"_s},
                   coachNote("up-pinch", PerfInsightTone::improve, "upwind", "Au près, vous pincez de 3°",
-                            "Angle moyen 39° pour une cible de 42°, vitesse à 97 % de la polaire. Abattez légèrement pour relancer : la "
+                            "Angle moyen 39° pour une cible de 42°, vitesse à 97\u00A0% de la polaire. Abattez légèrement pour relancer : la "
                             "VMG progresse souvent plus vite que l’angle ne se perd.")},
         CoachCase{"UpPinchAtFullSpeedIsGood", [](PerfSummary &s, std::vector<PerfManeuver> &) { coachPos(s.upwind, 600, 38.6, 42, 97, 97); },
                   {u"up-good"_s}, std::nullopt},
         CoachCase{"UpGoodAtThreeDegreesWide", [](PerfSummary &s, std::vector<PerfManeuver> &) { coachPos(s.upwind, 600, 45, 42, 98, 97); },
                   {u"up-good"_s},
                   coachNote("up-good", PerfInsightTone::strength, "upwind", "Près dans les cibles",
-                            "VMG à 97 % de la cible pour un angle moyen de 45° (cible 42°).")},
+                            "VMG à 97\u00A0% de la cible pour un angle moyen de 45° (cible 42°).")},
         CoachCase{"UpGoodWideButSlow", [](PerfSummary &s, std::vector<PerfManeuver> &) { coachPos(s.upwind, 600, 47, 42, 95, 98); },
                   {u"up-good"_s}, std::nullopt},
         CoachCase{"UpGoodBelowTarget", [](PerfSummary &s, std::vector<PerfManeuver> &) { coachPos(s.upwind, 600, 45, 42, 98, 96.9); }, {},
@@ -172,17 +172,17 @@ INSTANTIATE_TEST_SUITE_P(
         CoachCase{"DownHigh", [](PerfSummary &s, std::vector<PerfManeuver> &) { coachPos(s.downwind, 900, 143.9, 150, 80, 99, 30); },
                   {u"down-high"_s},
                   coachNote("down-high", PerfInsightTone::improve, "downwind", "Au portant, vous êtes 6° trop haut",
-                            "Angle moyen 144° pour une cible de 150°. La vitesse est là (80 %), mais une partie part en travers du vent. "
+                            "Angle moyen 144° pour une cible de 150°. La vitesse est là (80\u00A0%), mais une partie part en travers du vent. "
                             "Descendez dans les surventes, remontez dans les molles.",
                             "30 s perdues au portant")},
         CoachCase{"DownHighAtSixDegreesIsGood",
                   [](PerfSummary &s, std::vector<PerfManeuver> &) { coachPos(s.downwind, 900, 144, 150, 80, 97); }, {u"down-good"_s},
                   coachNote("down-good", PerfInsightTone::strength, "downwind", "Portant dans les cibles",
-                            "VMG à 97 % de la cible, angle moyen 144° (cible 150°).")},
+                            "VMG à 97\u00A0% de la cible, angle moyen 144° (cible 150°).")},
         CoachCase{"DownLow", [](PerfSummary &s, std::vector<PerfManeuver> &) { coachPos(s.downwind, 900, 156.1, 150, 101, 90); },
                   {u"down-low"_s},
                   coachNote("down-low", PerfInsightTone::improve, "downwind", "Au portant, vous êtes 6° trop bas",
-                            "Angle moyen 156° pour une cible de 150°, à 101 % de la vitesse cible. Lofez de quelques degrés pour garder "
+                            "Angle moyen 156° pour une cible de 150°, à 101\u00A0% de la vitesse cible. Lofez de quelques degrés pour garder "
                             "le bateau vivant.")},
         CoachCase{"DownLowAtSixDegrees", [](PerfSummary &s, std::vector<PerfManeuver> &) { coachPos(s.downwind, 900, 156, 150, 101, 96); },
                   {}, std::nullopt}),
@@ -193,13 +193,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CoachCase{"BalanceUpwind", [](PerfSummary &s, std::vector<PerfManeuver> &) { coachSides(s.upwind, 90, 121, 95, 121); },
                   {u"balance-près"_s},
-                  coachNote("balance-près", PerfInsightTone::improve, "balance", "Au près, tribord amures va 5 % plus vite",
-                            "95 % contre 90 % de la polaire. Comparez les réglages bâbord amures (chariot, barreur, position de "
+                  coachNote("balance-près", PerfInsightTone::improve, "balance", "Au près, tribord amures va 5\u00A0% plus vite",
+                            "95\u00A0% contre 90\u00A0% de la polaire. Comparez les réglages bâbord amures (chariot, barreur, position de "
                             "l’équipage) ou une différence de vent entre les bords.")},
         CoachCase{"BalanceOfFourPoints", [](PerfSummary &s, std::vector<PerfManeuver> &) { coachSides(s.upwind, 94, 121, 90, 121); },
                   {u"balance-près"_s},
-                  coachNote("balance-près", PerfInsightTone::improve, "balance", "Au près, bâbord amures va 4 % plus vite",
-                            "94 % contre 90 % de la polaire. Comparez les réglages tribord amures (chariot, barreur, position de "
+                  coachNote("balance-près", PerfInsightTone::improve, "balance", "Au près, bâbord amures va 4\u00A0% plus vite",
+                            "94\u00A0% contre 90\u00A0% de la polaire. Comparez les réglages tribord amures (chariot, barreur, position de "
                             "l’équipage) ou une différence de vent entre les bords.")},
         CoachCase{"BalanceUnderFourPoints", [](PerfSummary &s, std::vector<PerfManeuver> &) { coachSides(s.upwind, 93.9, 121, 90, 121); },
                   {}, std::nullopt},
@@ -207,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](PerfSummary &s, std::vector<PerfManeuver> &) { coachSides(s.upwind, 80, 120, 95, 121); }, {}, std::nullopt},
         CoachCase{"BalanceDownwind", [](PerfSummary &s, std::vector<PerfManeuver> &) { coachSides(s.downwind, 90, 300, 95, 300); },
                   {u"balance-portant"_s},
-                  coachNote("balance-portant", PerfInsightTone::improve, "balance", "Au Portant, tribord amures va 5 % plus vite",
-                            "95 % contre 90 % de la polaire. Comparez les réglages bâbord amures (chariot, barreur, position de "
+                  coachNote("balance-portant", PerfInsightTone::improve, "balance", "Au Portant, tribord amures va 5\u00A0% plus vite",
+                            "95\u00A0% contre 90\u00A0% de la polaire. Comparez les réglages bâbord amures (chariot, barreur, position de "
                             "l’équipage) ou une différence de vent entre les bords.")},
         CoachCase{"TackSideOfThreeSecondsAndHalfAgain",
                   [](PerfSummary &, std::vector<PerfManeuver> &m) {
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "passerelle d’équipier plus lente de ce côté : filmez un virement de chaque bord pour comparer.")},
         CoachCase{"TackLoss", [](PerfSummary &, std::vector<PerfManeuver> &m) { m = kCoachThreeTacks; }, {u"tack-loss"_s},
                   coachNote("tack-loss", PerfInsightTone::improve, "maneuvers", "Virements : 9 s perdues en moyenne",
-                            "3 virements, relance à 90 % en 23 s. Le plus coûteux (12.5 s) date de 14:32. Travaillez la sortie : "
+                            "3 virements, relance à 90\u00A0% en 23 s. Le plus coûteux (12,5 s) date de 14:32. Travaillez la sortie : "
                             "bateau légèrement abattu et écoute choquée jusqu’à la vitesse cible.",
                             "9 s récupérables sur la séance")},
         CoachCase{"TackLossOfTenTacks",
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {u"tack-loss"_s},
                   coachNote("tack-loss", PerfInsightTone::improve, "maneuvers", "Virements : 9 s perdues en moyenne",
-                            "10 virements, relance à 90 % en 20 s. Le plus coûteux (9 s) date de 14:32. Travaillez la sortie : "
+                            "10 virements, relance à 90\u00A0% en 20 s. Le plus coûteux (9 s) date de 14:32. Travaillez la sortie : "
                             "bateau légèrement abattu et écoute choquée jusqu’à la vitesse cible.",
                             "30 s récupérables sur la séance")},
         CoachCase{"TacksOfEightSecondsAreGood",
@@ -288,14 +288,14 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {u"wind-band"_s},
                   coachNote("wind-band", PerfInsightTone::info, "wind", "Point faible : fort (20–+ kn)",
-                            "90 % de la polaire contre 95 % en médium. Un axe d’entraînement ciblé, ou une polaire à revoir dans cette plage.")},
+                            "90\u00A0% de la polaire contre 95\u00A0% en médium. Un axe d’entraînement ciblé, ou une polaire à revoir dans cette plage.")},
         CoachCase{"WindBandWithAnUpperBound",
                   [](PerfSummary &s, std::vector<PerfManeuver> &) {
                       s.windBands = {coachBand("Petit temps", 0, 8, 900, 82.5), coachBand("Médium", 8, 14, 600, 95)};
                   },
                   {u"wind-band"_s},
                   coachNote("wind-band", PerfInsightTone::info, "wind", "Point faible : petit temps (0–8 kn)",
-                            "83 % de la polaire contre 95 % en médium. Un axe d’entraînement ciblé, ou une polaire à revoir dans cette plage.")},
+                            "83\u00A0% de la polaire contre 95\u00A0% en médium. Un axe d’entraînement ciblé, ou une polaire à revoir dans cette plage.")},
         CoachCase{"WindBandUnderFivePoints",
                   [](PerfSummary &s, std::vector<PerfManeuver> &) {
                       s.windBands = {coachBand("Médium", 8, 14, 600, 95), coachBand("Fort", 20, 99, 400, 90.1)};

@@ -6,7 +6,7 @@
 #include "Core/NetworkMonitor.h"
 #include "Design/RtFormNumbers.h"
 #include "Design/Theme.h"
-#include "Performance/PerfFmt.h"
+#include "Core/Fmt.h"
 #include "Performance/PerfLearningPanel.h"
 #include "Performance/PerfMath.h"
 #include "Performance/PerfPolarModel.h"
@@ -73,7 +73,7 @@ TEST(PerfLearningTextsTest, ConfidenceFollowsTheConfirmationRule)
     PolarProposal capped = rows[0].proposal;
     capped.limited = true;
     EXPECT_EQ(PerfLearningTexts::confidenceLine(capped),
-              rows[0].expected + u" · vent mesuré à bord · correction plafonnée à 10 % de la polaire d’origine"_s);
+              rows[0].expected + u" · vent mesuré à bord · correction plafonnée à 10\u00A0% de la polaire d’origine"_s);
     EXPECT_EQ(PerfLearningTexts::confidenceLine(rows[1].proposal), rows[1].expected + u" · vent estimé par la météo"_s);
 }
 
@@ -89,11 +89,11 @@ TEST(PerfLearningTextsTest, TheComparisonAndApplyButtonWriteADashForWhatIsNotFin
     };
     const double nan = std::nan("");
     const Row rows[] = {
-        {6, 6.2, 6.25, u"La polaire indique 6,00 kn, votre bateau a tenu 6,25 kn. +3,3 %"_s, u"Appliquer 6,20 kn"_s},
-        {6, 5.8, 5.75, u"La polaire indique 6,00 kn, votre bateau a tenu 5,75 kn. \u22123,3 %"_s, u"Appliquer 5,80 kn"_s},
-        {6, 6, 6, u"La polaire indique 6,00 kn, votre bateau a tenu 6,00 kn. 0,0 %"_s, u"Appliquer 6,00 kn"_s},
-        {0, 6.2, 6.25, u"La polaire indique 0,00 kn, votre bateau a tenu 6,25 kn. — %"_s, u"Appliquer 6,20 kn"_s},
-        {6, nan, INFINITY, u"La polaire indique 6,00 kn, votre bateau a tenu — kn. — %"_s, u"Appliquer — kn"_s},
+        {6, 6.2, 6.25, u"La polaire indique 6,00 kn, votre bateau a tenu 6,25 kn. +3,3\u00A0%"_s, u"Appliquer 6,20 kn"_s},
+        {6, 5.8, 5.75, u"La polaire indique 6,00 kn, votre bateau a tenu 5,75 kn. \u22123,3\u00A0%"_s, u"Appliquer 5,80 kn"_s},
+        {6, 6, 6, u"La polaire indique 6,00 kn, votre bateau a tenu 6,00 kn. 0,0\u00A0%"_s, u"Appliquer 6,00 kn"_s},
+        {0, 6.2, 6.25, u"La polaire indique 0,00 kn, votre bateau a tenu 6,25 kn. —\u00A0%"_s, u"Appliquer 6,20 kn"_s},
+        {6, nan, INFINITY, u"La polaire indique 6,00 kn, votre bateau a tenu — kn. —\u00A0%"_s, u"Appliquer — kn"_s},
     };
     for (const Row &row : rows) {
         PolarProposal p;
@@ -106,8 +106,8 @@ TEST(PerfLearningTextsTest, TheComparisonAndApplyButtonWriteADashForWhatIsNotFin
 
     PolarProposal p = proposal(7, {}, true, false);
     const std::vector<double> tws{4, 6, 8, 12.5}, twa{30, 40, 50, 60, 70, 80, 90, 110};
-    EXPECT_EQ(PerfLearningTexts::cellText(p, tws, twa), u"12.5 kn de vent · 110° ↗"_s);
-    EXPECT_EQ(PerfLearningTexts::applyLabel(p, tws, twa), u"Appliquer 6,20 nœuds à 110 degrés et 12.5 nœuds"_s);
+    EXPECT_EQ(PerfLearningTexts::cellText(p, tws, twa), u"12,5 kn de vent · 110° ↗"_s);
+    EXPECT_EQ(PerfLearningTexts::applyLabel(p, tws, twa), u"Appliquer 6,20 nœuds à 110 degrés et 12,5 nœuds"_s);
     p.ai = 8; // outside the axes
     EXPECT_EQ(PerfLearningTexts::cellText(p, tws, twa), u"—"_s);
     EXPECT_EQ(PerfLearningTexts::applyLabel(p, tws, twa), u"Appliquer 6,20 nœuds"_s);
@@ -546,7 +546,7 @@ TEST_P(PerfLearningViewTest, ThePanelCountsAGroupAndAppliesAProposal)
     EXPECT_EQ(m_scene.item(u"proposalApply"_s, block)->height(), m_scene.item(u"proposalDismiss"_s, block)->height());
     m_scene.click(m_scene.item(u"proposalApply"_s, block));
     EXPECT_EQ(store.workspace().polar.speeds[size_t(first.wi)][size_t(first.ai)], first.proposed);
-    EXPECT_TRUE(store.noticeText().contains(PerfFmt::n(first.proposed, 2))) << store.noticeText().toStdString();
+    EXPECT_TRUE(store.noticeText().contains(Fmt::decimal(first.proposed, 2, Fmt::Rounding::AsStored))) << store.noticeText().toStdString();
     // told below the list where it was applied, not at the top of the page, out of sight
     m_scene.settle();
     const QQuickItem *notice = m_scene.item(u"learningNotice"_s);
@@ -602,7 +602,7 @@ TEST_P(PerfLearningViewTest, TheSelectedPointPicksItsCellAndTypesItsSpeed)
     model.setAngle(2);
     m_scene.settle();
     EXPECT_EQ(m_scene.item(u"pickerButton"_s, m_scene.item(u"pointAngle"_s))->property("text").toString(),
-              PerfMath::js(model.polar().twa[2]) + u"°"_s);
+              Fmt::measuredAngle(model.polar().twa[2]));
 
     // the panel's own speed cell stores what it is given, once
     QQuickItem *speed = m_scene.item(u"cellInput"_s, m_scene.item(u"pointSpeed"_s));

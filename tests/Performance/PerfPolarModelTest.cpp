@@ -6,7 +6,7 @@
 #include "Core/NetworkMonitor.h"
 #include "Design/RtFormNumbers.h"
 #include "Design/Theme.h"
-#include "Performance/PerfFmt.h"
+#include "Core/Fmt.h"
 #include "Performance/PerfGrids.h"
 #include "Performance/PerfMath.h"
 #include "Performance/PerfPolarModel.h"
@@ -185,6 +185,18 @@ protected:
         ASSERT_TRUE(TestAsync::spinUntil([&] { return !model.loadingRecorded() && !model.reviewing(); }));
     }
 
+    /** A flat 5 kn polar over these axes, as the polar and its reference, no sail in its cells. */
+    void useFlatPolar(std::vector<double> tws, std::vector<double> twa)
+    {
+        PerfWorkspace next = store.workspace();
+        next.polar.tws = std::move(tws);
+        next.polar.twa = std::move(twa);
+        next.polar.speeds.assign(next.polar.tws.size(), std::vector<double>(next.polar.twa.size(), 5));
+        next.reference = next.polar;
+        next.sailchart.cells.assign(next.polar.tws.size(), std::vector<std::vector<QString>>(next.polar.twa.size()));
+        store.change(next);
+    }
+
     /** The exporter writes on the thread pool: waits until it ended. */
     void exported()
     {
@@ -205,7 +217,7 @@ TEST_F(PerfPolarModelTest, StartsOnTheDemoReadingsWithTheDefaultSelection)
     EXPECT_FALSE(model.recorded().empty());
     EXPECT_TRUE(model.ready());
     EXPECT_TRUE(model.recordedError().isEmpty());
-    EXPECT_EQ(model.adjustedText(), u"Ajustée "_s + PerfFmt::n(store.workspace().polar.speeds[3][7], 2) + u" kn"_s);
+    EXPECT_EQ(model.adjustedText(), u"Ajustée "_s + Fmt::decimal(store.workspace().polar.speeds[3][7], 2, Fmt::Rounding::AsStored) + u" kn"_s);
     EXPECT_EQ(model.targetCells().size(), 7 * qsizetype(store.workspace().polar.tws.size()));
     EXPECT_EQ(model.targetCells().at(0), PerfMath::js(store.workspace().polar.tws[0]) + u" kn"_s);
     EXPECT_EQ(model.plotLabel(), u"Polaire à "_s + PerfMath::js(store.workspace().polar.tws[3]) + u" kn"_s);
@@ -221,12 +233,12 @@ TEST_F(PerfPolarModelTest, TheSelectedPointTellsItsGapAndGoesBackToTheOriginal)
     store.change(next);
     const double original = 6.4;
     EXPECT_FALSE(model.canRevertPoint());
-    EXPECT_EQ(model.pointGapText(), u"0,0 %"_s);
+    EXPECT_EQ(model.pointGapText(), u"0,0\u00A0%"_s);
     EXPECT_EQ(model.pointReferenceText(), u"6,40 kn"_s);
     EXPECT_TRUE(model.commitCell(3, 7, u"6,72"_s)); // 6.72 / 6.4 = 1.05
-    EXPECT_EQ(model.pointGapText(), u"5,0 %"_s);
+    EXPECT_EQ(model.pointGapText(), u"5,0\u00A0%"_s);
     EXPECT_TRUE(model.commitCell(3, 7, u"6,56"_s)); // 6.56 / 6.4 = 1.025
-    EXPECT_EQ(model.pointGapText(), u"2,5 %"_s);
+    EXPECT_EQ(model.pointGapText(), u"2,5\u00A0%"_s);
     EXPECT_TRUE(model.canRevertPoint());
     model.revertPoint();
     EXPECT_EQ(store.workspace().polar.speeds[3][7], original);
@@ -246,17 +258,22 @@ TEST_F(PerfPolarModelTest, TheTargetsOfTheSelectedWindAreUpwindThenDownwind)
 {
     // A flat 5 kn from 40° to 100°: upwind the best VMG is at 40° (5 × cos 40° = 3.83 kn), downwind
     // at 100° (5 × |cos 100°| = 0.87 kn).
-    PerfWorkspace next = store.workspace();
-    next.polar.tws = {6, 10};
-    next.polar.twa = {40, 100};
-    next.polar.speeds = {{5, 5}, {5, 5}};
-    next.reference = next.polar;
-    next.sailchart.cells = {{{}, {}}, {{}, {}}};
-    store.change(next);
+    useFlatPolar({6, 10}, {40, 100});
     model.setWind(0);
     EXPECT_EQ(model.pointTargetsTitle(), u"Cibles à 6 kn"_s);
     EXPECT_EQ(model.pointUpwindText(), u"40° · 5,00 kn · VMG 3,83"_s);
     EXPECT_EQ(model.pointDownwindText(), u"100° · 5,00 kn · VMG 0,87"_s);
+}
+
+TEST_F(PerfPolarModelTest, AnAxisValueReadsInFrenchAndAMissingTargetKeepsItsUnits)
+{
+    // No angle under 90°: there is nothing to sail upwind.
+    useFlatPolar({7.5, 10}, {100, 142.5});
+    model.setWind(0);
+    model.setAngle(1);
+    EXPECT_EQ(model.pointTargetsTitle(), u"Cibles à 7,5 kn"_s);
+    EXPECT_EQ(model.pointAngleText(), u"142,5°"_s);
+    EXPECT_EQ(model.pointUpwindText(), u"—° · — kn · VMG —"_s);
 }
 
 struct ProposalLineCase
@@ -300,13 +317,13 @@ TEST_F(PerfPolarModelTest, ARowOfZerosIsToldAndGoesWithItsSpeeds)
     for (std::vector<double> &row : next.polar.speeds)
         row[0] = 0;
     store.change(next);
-    const QString first = PerfMath::js(store.workspace().polar.twa[0]) + u"°"_s;
+    const QString first = Fmt::measuredAngle(store.workspace().polar.twa[0]);
     EXPECT_EQ(model.zeroRowsNotice(), u"La ligne "_s + first
                                           + u" ne contient que des vitesses nulles : les cibles proches de cet angle sont sous-estimées. Saisissez ses vitesses."_s);
     for (std::vector<double> &row : next.polar.speeds)
         row.back() = 0;
     store.change(next);
-    const QString last = PerfMath::js(store.workspace().polar.twa.back()) + u"°"_s;
+    const QString last = Fmt::measuredAngle(store.workspace().polar.twa.back());
     EXPECT_EQ(model.zeroRowsNotice(), u"Les lignes "_s + first + u", "_s + last
                                           + u" ne contiennent que des vitesses nulles : les cibles proches de ces angles sont sous-estimées. Saisissez leurs vitesses."_s);
     // One speed typed in the row is enough: it is no longer a row of zeros.
@@ -372,8 +389,8 @@ TEST_F(PerfPolarModelTest, ApplyingAProposalStoresItAndTellsTheChange)
     model.apply(proposal);
     EXPECT_EQ(store.workspace().polar.speeds[1][2], 7.35);
     const PerfPolar &polar = store.workspace().polar;
-    EXPECT_EQ(store.noticeText(), PerfMath::js(polar.tws[1]) + u" kn de vent · "_s + PerfMath::js(polar.twa[2]) + u"° : "_s
-                                      + PerfFmt::n(proposal.current, 2)
+    EXPECT_EQ(store.noticeText(), Fmt::number(polar.tws[1]) + u" kn de vent · "_s + Fmt::measuredAngle(polar.twa[2]) + u" : "_s
+                                      + Fmt::decimal(proposal.current, 2, Fmt::Rounding::AsStored)
                                       + u" → 7,35 kn. Graphique, table et cibles mis à jour. Enregistrez pour conserver cette version."_s);
     EXPECT_FALSE(store.noticeError());
     // undone, the notice no longer says it is applied; redone, nothing claims it either
@@ -603,7 +620,7 @@ TEST_P(PerfPolarViewTest, ShowsTheEditorInItsThreeModes)
     m_scene.click(plot);
     m_scene.settle();
     EXPECT_EQ(polar->ai(), *picked);
-    EXPECT_EQ(polar->pointAngleText(), PerfMath::js(polar->polar().twa[size_t(*picked)]) + u"°"_s);
+    EXPECT_EQ(polar->pointAngleText(), Fmt::measuredAngle(polar->polar().twa[size_t(*picked)]));
     m_scene.screenshot(u"performance"_s, u"polar-tapped"_s);
     polar->setView(u"audit"_s);
     m_scene.settle();

@@ -230,7 +230,7 @@ TEST(PerfReview, ReasonTexts)
               u"Un relevé bien plus rapide que ses voisins : souvent une erreur de capteur."_s);
     EXPECT_EQ(PolarLearning::reasonTitle(PerfSuspectReason::Excess), u"Vitesse anormale"_s);
     EXPECT_EQ(PolarLearning::reasonDetail(PerfSuspectReason::Excess),
-              u"Plus de 160 % de la polaire : courant, surf, moteur ou erreur de capteur."_s);
+              u"Plus de 160\u00A0% de la polaire : courant, surf, moteur ou erreur de capteur."_s);
     const PolarSuspectGroup group{u"2026-06-16"_s, PerfSuspectReason::Excess, 2, u"keep"_s};
     EXPECT_EQ(group.id(), u"2026-06-16:excess"_s);
 }

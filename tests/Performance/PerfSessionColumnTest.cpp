@@ -201,7 +201,7 @@ TEST(PerfSessionBlocksTest, TilesAtTheEdgesOfTheirTones)
     s.gybeLossSeconds = 4.5;
     const std::vector<PerfSessionBlocks::Tile> tiles = PerfSessionBlocks::tiles(s);
     ASSERT_EQ(tiles.size(), 6u);
-    EXPECT_EQ(tiles[0], (PerfSessionBlocks::Tile{u"% polaire"_s, u"97"_s, u"%"_s, PLTone::Tone::Ok, u"46 % du temps à ±5 %"_s}));
+    EXPECT_EQ(tiles[0], (PerfSessionBlocks::Tile{u"% polaire"_s, u"97"_s, u"%"_s, PLTone::Tone::Ok, u"46\u00A0% du temps à ±5\u00A0%"_s}));
     EXPECT_EQ(tiles[1], (PerfSessionBlocks::Tile{u"VMG près"_s, u"92"_s, u"%"_s, PLTone::Tone::Warn, u"3,86 / 4,26 kn · 42°"_s}));
     EXPECT_EQ(tiles[2], (PerfSessionBlocks::Tile{u"VMG portant"_s, u"92"_s, u"%"_s, PLTone::Tone::Danger, u"pas de portant"_s}));
     EXPECT_EQ(tiles[3], (PerfSessionBlocks::Tile{u"Temps perdu"_s, u"2 min 30"_s, {}, PLTone::Tone::Danger,
@@ -216,7 +216,7 @@ TEST(PerfSessionBlocksTest, TilesAtTheEdgesOfTheirTones)
     const std::vector<PerfSessionBlocks::Tile> bare = PerfSessionBlocks::tiles(none);
     EXPECT_EQ(bare[0].value, u"—"_s);
     EXPECT_EQ(bare[0].tone, PLTone::Tone::Neutral);
-    EXPECT_EQ(bare[0].hint, u"13 % du temps à ±5 %"_s);
+    EXPECT_EQ(bare[0].hint, u"13\u00A0% du temps à ±5\u00A0%"_s);
     EXPECT_EQ(bare[3].value, u"2 min 00"_s);
     EXPECT_EQ(bare[3].tone, PLTone::Tone::Neutral) << "exactly 120 s is not yet a loss to flag";
     EXPECT_EQ(bare[4].hint, u"aucun au près"_s);
@@ -227,9 +227,9 @@ TEST(PerfSessionBlocksTest, BalanceSharesTacksAndWindBands)
 {
     const PerfSessionBlocks::Balance idle = PerfSessionBlocks::balance(PerfSummary{});
     for (const PerfSessionBlocks::Share &share : idle.shares) {
-        EXPECT_EQ(share.share, u"0 %"_s);
+        EXPECT_EQ(share.share, u"0\u00A0%"_s);
         EXPECT_EQ(share.fraction, 0);
-        EXPECT_EQ(share.pct, u"— % polaire"_s);
+        EXPECT_EQ(share.pct, u"—\u00A0% polaire"_s);
     }
     EXPECT_TRUE(idle.tacks.empty());
     EXPECT_TRUE(idle.winds.empty());
@@ -241,22 +241,22 @@ TEST(PerfSessionBlocksTest, BalanceSharesTacksAndWindBands)
     s.windBands = {{u"Léger"_s, 0, 8, 120, 90}, {u"Médium"_s, 8, 14, 121, 95}, {u"Fort"_s, 20, 99, 500, std::nullopt},
                    {u"Très fort"_s, 25, kColumnInf, 500, 80}, {u"Soutenu"_s, 14, 98.6, 300, 97}};
     const PerfSessionBlocks::Balance b = PerfSessionBlocks::balance(s);
-    EXPECT_EQ(b.shares[0].share, u"50 %"_s);
-    EXPECT_EQ(b.shares[2].share, u"50 %"_s);
+    EXPECT_EQ(b.shares[0].share, u"50\u00A0%"_s);
+    EXPECT_EQ(b.shares[2].share, u"50\u00A0%"_s);
     ASSERT_EQ(b.tacks.size(), 1u) << "60 s upwind is not more than 60";
     EXPECT_EQ(b.tacks[0].label, u"Portant"_s);
-    EXPECT_EQ(b.tacks[0].port.pctText, u"96 %"_s);
-    EXPECT_EQ(b.tacks[0].starboard.pctText, u"— %"_s);
+    EXPECT_EQ(b.tacks[0].port.pctText, u"96\u00A0%"_s);
+    EXPECT_EQ(b.tacks[0].starboard.pctText, u"—\u00A0%"_s);
     ASSERT_EQ(b.winds.size(), 4u) << "a band of exactly 120 s is left out";
     EXPECT_EQ(b.winds[0].label, u"Médium 8–14"_s);
     EXPECT_EQ(b.winds[1].label, u"Fort 20–+"_s);
-    EXPECT_EQ(b.winds[1].pctText, u"— %"_s);
+    EXPECT_EQ(b.winds[1].pctText, u"—\u00A0%"_s);
     EXPECT_EQ(b.winds[2].label, u"Très fort 25–+"_s);
     EXPECT_EQ(b.winds[3].label, u"Soutenu 14–99"_s);
 
     PerfSummary broken;
     broken.upwind.seconds = kColumnNaN;
-    EXPECT_EQ(PerfSessionBlocks::balance(broken).shares[0].share, u"— %"_s) << "never \"NaN %\"";
+    EXPECT_EQ(PerfSessionBlocks::balance(broken).shares[0].share, u"—\u00A0%"_s) << "never \"NaN %\"";
 }
 
 TEST(PerfSessionBlocksTest, CoachingRowsKeepTheirOrderWithTheirTonesSymbol)

@@ -149,8 +149,8 @@ TEST(PerfTableCellsTest, LegAndManoeuvreCellsWriteTheirUnits)
     EXPECT_EQ(c.tws, u"—"_s);
     EXPECT_EQ(c.twa, u"142°"_s);
     EXPECT_EQ(c.sog, u"6,4 / —"_s);
-    EXPECT_EQ(c.pct, u"97 %"_s);
-    EXPECT_EQ(c.vmg, u"— %"_s);
+    EXPECT_EQ(c.pct, u"97\u00A0%"_s);
+    EXPECT_EQ(c.vmg, u"—\u00A0%"_s);
     EXPECT_EQ(c.lost, u"—"_s);
     EXPECT_EQ(c.compact, u"12:05 · Portant · 5 min 07"_s);
 

@@ -42,7 +42,7 @@ Item {
             { title: "TWA", role: "twaText", width: 60 },
             { title: "SOG / cible", role: "sogText", width: 110 },
             { title: "% polaire", role: "pctText", width: 84, colorRole: "pctColor" },
-            { title: "VMG %", role: "vmgText", width: 70 },
+            { title: "VMG\u00A0%", role: "vmgText", width: 70 },
             { title: "Perdu", role: "lostText", width: 90 }
         ]
         isPicked: row => root.session.hasFocus && row.start === root.session.focusStart

@@ -96,7 +96,7 @@ PLCard {
             }
             Caption {
                 color: Theme.palette.ink
-                text: "3. Si l’écart avec la polaire se confirme sur au moins deux moments, une correction est proposée, plafonnée à ±10 % de la polaire d’origine."
+                text: "3. Si l’écart avec la polaire se confirme sur au moins deux moments, une correction est proposée, plafonnée à ±10\u00A0% de la polaire d’origine."
             }
             Caption {
                 color: Theme.palette.ink
