@@ -97,7 +97,7 @@ QString percent(double fraction)
     const double whole = std::round(fraction * 100);
     if (!std::isfinite(whole) || std::abs(whole) > double(std::numeric_limits<int>::max()))
         return QStringLiteral("—");
-    return QString::number(static_cast<long long>(whole)) + QStringLiteral(" %");
+    return Fmt::percentScaled(whole);
 }
 
 long long wholeDegrees(double degrees)

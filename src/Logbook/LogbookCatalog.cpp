@@ -115,7 +115,7 @@ LogbookCategoryMeta LogbookCatalog::meta(LogbookCategory category)
         row.actions = catalogActions({{"hoist", "Envoi"}, {"lower", "Affalage"}, {"reef", "Prise de ris"},
                                       {"shake_out", "Larguer un ris"}, {"change", "Changement de voile"},
                                       {"tack", "Virement de bord"}, {"gybe", "Empannage"}});
-        row.fields = {textField("sails", "Voilure", catalogText("GV 1 ris + génois 80 %"))};
+        row.fields = {textField("sails", "Voilure", catalogText("GV 1 ris + génois 80\u00A0%"))};
         break;
     case LogbookCategory::status:
         row = metaRow("Statut", "#475569", "flag");

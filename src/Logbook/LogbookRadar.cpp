@@ -1,5 +1,6 @@
 #include "Logbook/LogbookRadar.h"
 
+#include "Core/Fmt.h"
 #include "Design/Color.h"
 #include "Design/PLFont.h"
 #include "Design/Theme.h"
@@ -33,7 +34,7 @@ QString LogbookRadar::accessibleValueOf(const std::vector<LogbookAnalysis::Secto
 {
     QStringList parts;
     for (const LogbookAnalysis::Sector &sector : sectors)
-        parts << sector.label + u' ' + QString::number(sector.performance) + QStringLiteral(" %");
+        parts << sector.label + u' ' + Fmt::percentScaled(sector.performance);
     return parts.join(QStringLiteral(", "));
 }
 
@@ -41,7 +42,7 @@ QString LogbookRadar::rowValue(const LogbookAnalysis::Sector &sector)
 {
     const QString speed = sector.speed && std::isfinite(*sector.speed) ? LogbookRules::formatNumber(*sector.speed, 1, 1)
                                                                        : QStringLiteral("—");
-    return QString::number(sector.performance) + QStringLiteral(" % · ") + speed + QStringLiteral(" kn");
+    return Fmt::percentScaled(sector.performance) + QStringLiteral(" · ") + speed + QStringLiteral(" kn");
 }
 
 void LogbookRadar::setHistory(LogbookHistoryModel *history)

@@ -1,6 +1,7 @@
 #include "Maintenance/MaintBudget.h"
 
 #include "Core/Async.h"
+#include "Core/Fmt.h"
 #include "Design/Color.h"
 #include "Maintenance/MaintFormat.h"
 #include "Maintenance/MaintStore.h"
@@ -45,9 +46,9 @@ MaintBudgetRules::FamilyTile MaintBudgetRules::familyTile(const MaintLogic::Fami
     if (hasEnvelope) {
         const double share = std::round(double(value.spent.cents) * 100 / double(value.budget.cents));
         if (!std::isfinite(share) || share > kMaxShownShare)
-            tile.share = u"> "_s + MaintFormat::number(kMaxShownShare, 0) + u" %"_s;
+            tile.share = u"> "_s + Fmt::percentScaled(kMaxShownShare);
         else
-            tile.share = QString::number(static_cast<qint64>(share)) + u" %"_s;
+            tile.share = Fmt::percentScaled(share);
         tile.progress = std::clamp(double(value.spent.cents) / double(value.budget.cents), 0.0, 1.0);
         if (!std::isfinite(tile.progress))
             tile.progress = 0;

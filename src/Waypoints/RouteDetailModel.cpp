@@ -262,12 +262,12 @@ double RouteDetailModel::motorShare() const
 
 QString RouteDetailModel::sailText() const
 {
-    return hasSummary() ? RouteTexts::whole(m_route->summary->sailPercent) + u" % voile"_s : QString();
+    return hasSummary() ? RouteTexts::percent(m_route->summary->sailPercent) + u" voile"_s : QString();
 }
 
 QString RouteDetailModel::motorText() const
 {
-    return hasSummary() ? RouteTexts::whole(m_route->summary->motorPercent) + u" % moteur"_s : QString();
+    return hasSummary() ? RouteTexts::percent(m_route->summary->motorPercent) + u" moteur"_s : QString();
 }
 
 QString RouteDetailModel::sailColor() const
@@ -317,8 +317,8 @@ std::vector<RouteDetailModel::Distribution> RouteDetailModel::summaryDistributio
             else
                 colour = NavStyle::distributionColors().value(item.key, u"#878f98"_s);
             distribution.shares.push_back({item.key, NavStyle::distributionLabel(item),
-                                           Fmt::duration(item.hours * 3600, Fmt::DurationStyle::Minutes) + u" · "_s + RouteTexts::whole(item.percent)
-                                               + u" %"_s,
+                                           Fmt::duration(item.hours * 3600, Fmt::DurationStyle::Minutes) + u" · "_s
+                                               + RouteTexts::percent(item.percent),
                                            colour, detailShare(item.percent)});
         }
         return distribution;

@@ -78,13 +78,19 @@ QString RouteTexts::whole(double value)
     return usable(value) ? QString::number(std::llround(value)) : kDash;
 }
 
+QString RouteTexts::percent(double value)
+{
+    return Fmt::percentScaled(value, 0, Fmt::Rounding::AsRead, Fmt::Missing::DashAndUnit);
+}
+
 QString RouteTexts::summaryLine(const ActiveNavigationRoute &route)
 {
     if (!route.summary)
         return Fmt::count(qint64(route.waypoints.size()), u"point"_s, u"points"_s);
     const NavigationRouteSummary &summary = *route.summary;
-    return whole(summary.distanceNm) + u" NM · "_s + Fmt::duration(summary.durationH * 3600, Fmt::DurationStyle::Minutes) + u" · "_s + whole(summary.sailPercent)
-           + u" % voile"_s;
+    return whole(summary.distanceNm) + u" NM · "_s + Fmt::duration(summary.durationH * 3600, Fmt::DurationStyle::Minutes)
+           + u" · "_s + percent(summary.sailPercent)
+           + u" voile"_s;
 }
 
 QString RouteTexts::subtitle(const ActiveNavigationRoute &route)

@@ -41,5 +41,7 @@ inline const QString kDash = QStringLiteral("—");
 [[nodiscard]] QString manoeuvre(const QString &manoeuvre);
 /** A value rounded to a whole number, halves away from zero, as "%lld"; "—" when not finite. */
 [[nodiscard]] QString whole(double value);
+/** A share in percent, whole (halves away from zero), as Fmt writes it: "62 %"; "— %" when not finite. */
+[[nodiscard]] QString percent(double value);
 
 } // namespace RouteTexts

@@ -105,11 +105,11 @@ TEST(RtFormNumbersTest, ClampsIntoTheRangeAndANonNumberToTheLowerBound)
 
 TEST(RtFormNumbersTest, PercentagesRoundHalvesAwayAndAnglesTruncate)
 {
-    EXPECT_EQ(RtFormNumbers::percent(0.85), u"85 %"_s);
-    EXPECT_EQ(RtFormNumbers::percent(0.5), u"50 %"_s);
-    EXPECT_EQ(RtFormNumbers::percent(1.0), u"100 %"_s);
-    EXPECT_EQ(RtFormNumbers::percent(0.125), u"13 %"_s);
-    EXPECT_EQ(RtFormNumbers::percent(3), u"300 %"_s);
+    EXPECT_EQ(RtFormNumbers::percent(0.85), u"85\u00A0%"_s);
+    EXPECT_EQ(RtFormNumbers::percent(0.5), u"50\u00A0%"_s);
+    EXPECT_EQ(RtFormNumbers::percent(1.0), u"100\u00A0%"_s);
+    EXPECT_EQ(RtFormNumbers::percent(0.125), u"13\u00A0%"_s);
+    EXPECT_EQ(RtFormNumbers::percent(3), u"300\u00A0%"_s);
     EXPECT_EQ(RtFormNumbers::percent(std::nan("")), u"—"_s);
     EXPECT_EQ(RtFormNumbers::wholeDegrees(42.7), 42);
     EXPECT_EQ(RtFormNumbers::wholeDegrees(45.9), 45);

@@ -99,7 +99,7 @@ TEST(LogbookRadarWordsTest, NamesEverySectorWithItsPercentage)
 {
     const auto sectors = radarSectors({64, 80, 0, 100, 12, 3});
     EXPECT_EQ(LogbookRadar::accessibleValueOf(sectors),
-              u"Près 64 %, Petit largue 80 %, Travers 0 %, Largue 100 %, Grand largue 12 %, Vent arrière 3 %"_s);
+              u"Près 64\u00A0%, Petit largue 80\u00A0%, Travers 0\u00A0%, Largue 100\u00A0%, Grand largue 12\u00A0%, Vent arrière 3\u00A0%"_s);
 }
 
 TEST(LogbookRadarWordsTest, RowsWriteTheSpeedWithOneDecimalOrADash)
@@ -107,14 +107,14 @@ TEST(LogbookRadarWordsTest, RowsWriteTheSpeedWithOneDecimalOrADash)
     LogbookAnalysis::Sector sector = LogbookAnalysis::radar({})[0];
     sector.performance = 82;
     sector.speed = 6.4;
-    EXPECT_EQ(LogbookRadar::rowValue(sector), u"82 % · 6,4 kn"_s);
+    EXPECT_EQ(LogbookRadar::rowValue(sector), u"82\u00A0% · 6,4 kn"_s);
     sector.speed = 6.0;
-    EXPECT_EQ(LogbookRadar::rowValue(sector), u"82 % · 6,0 kn"_s);
+    EXPECT_EQ(LogbookRadar::rowValue(sector), u"82\u00A0% · 6,0 kn"_s);
     sector.performance = 0;
     sector.speed = std::nullopt;
-    EXPECT_EQ(LogbookRadar::rowValue(sector), u"0 % · — kn"_s);
+    EXPECT_EQ(LogbookRadar::rowValue(sector), u"0\u00A0% · — kn"_s);
     sector.speed = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(LogbookRadar::rowValue(sector), u"0 % · — kn"_s);
+    EXPECT_EQ(LogbookRadar::rowValue(sector), u"0\u00A0% · — kn"_s);
 }
 
 namespace {

@@ -88,12 +88,12 @@ TEST(MaintBudgetSummaryTest, FamilyTilesAgainstTheirEnvelopes)
     const std::vector<Case> cases{
         {"no envelope, nothing spent", 0_ct, 0_ct, u"À définir"_s, u"Budget non défini"_s, 0, false},
         {"no envelope, some spending", 0_ct, 80'00_ct, u"À définir"_s, u"Budget non défini"_s, 0, false},
-        {"under", 1200'00_ct, 504'00_ct, u"42 %"_s, {}, 0.42, false},
-        {"half rounds away", 200'00_ct, 1'00_ct, u"1 %"_s, {}, 0.005, false},
-        {"exactly", 300'00_ct, 300'00_ct, u"100 %"_s, {}, 1, false},
-        {"three times", 100'00_ct, 300'00_ct, u"300 %"_s, {}, 1, true},
-        {"a tiny envelope", 1_ct, 50000'00_ct, u"> "_s + MaintFormat::number(999999, 0) + u" %"_s, {}, 1, true},
-        {"refunds only", 100'00_ct, MaintMoney::fromCents(-20'00), u"-20 %"_s, {}, 0, false},
+        {"under", 1200'00_ct, 504'00_ct, u"42\u00A0%"_s, {}, 0.42, false},
+        {"half rounds away", 200'00_ct, 1'00_ct, u"1\u00A0%"_s, {}, 0.005, false},
+        {"exactly", 300'00_ct, 300'00_ct, u"100\u00A0%"_s, {}, 1, false},
+        {"three times", 100'00_ct, 300'00_ct, u"300\u00A0%"_s, {}, 1, true},
+        {"a tiny envelope", 1_ct, 50000'00_ct, u"> 999999\u00A0%"_s, {}, 1, true},
+        {"refunds only", 100'00_ct, MaintMoney::fromCents(-20'00), u"-20\u00A0%"_s, {}, 0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

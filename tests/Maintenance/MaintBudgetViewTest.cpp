@@ -176,7 +176,7 @@ TEST_P(MaintBudgetViewTest, TheYearShowsItsPieEnvelopesAndEveryInvoice)
     EXPECT_EQ(m_scene.text(u"budgetLine"_s), u"dépensés sur "_s + MaintFormat::euro(1000));
     QQuickItem *maintenance = m_scene.item(u"familyTile_maintenance"_s);
     ASSERT_TRUE(maintenance);
-    EXPECT_EQ(m_scene.text(u"familyShare"_s, maintenance), u"300 %"_s);
+    EXPECT_EQ(m_scene.text(u"familyShare"_s, maintenance), u"300\u00A0%"_s);
     EXPECT_EQ(m_scene.text(u"familyShare"_s, m_scene.item(u"familyTile_port"_s)), u"À définir"_s);
     EXPECT_EQ(m_scene.text(u"invoicesTitle"_s), u"Factures ("_s + QString::number(seeded + 3) + u')');
     EXPECT_FALSE(m_scene.items(u"invoiceRow"_s).empty());

@@ -60,7 +60,7 @@ TEST_F(NavigationRoutesModelTest, ListsTheRoutesNewestFirstWithTheirLines)
     EXPECT_FALSE(model.empty());
     EXPECT_EQ(role(0, NavigationRoutesModel::RouteIdRole), u"c"_s);
     EXPECT_EQ(role(1, NavigationRoutesModel::SummaryRole), u"7 points"_s);
-    EXPECT_EQ(role(2, NavigationRoutesModel::SummaryRole), u"12 NM · 30 min · 80 % voile"_s);
+    EXPECT_EQ(role(2, NavigationRoutesModel::SummaryRole), u"12 NM · 30 min · 80\u00A0% voile"_s);
     EXPECT_EQ(role(2, NavigationRoutesModel::NameRole), u"Route a"_s);
     EXPECT_EQ(role(1, NavigationRoutesModel::ColorRole), NavStyle::routeColorHex(u"b"_s));
     // out of date once the last planned time has passed; never without a readable time

@@ -145,7 +145,7 @@ TEST_P(NavigationRoutesViewTest, PanelListsFollowedAndHiddenRoutes)
     ASSERT_TRUE(followed && hidden);
     EXPECT_NEAR(colour(followed).alphaF(), 0.08, 0.01);
     EXPECT_EQ(colour(hidden).alpha(), 0);
-    EXPECT_EQ(text(u"routeSummary"_s, followed), u"22 NM · 5 h · 80 % voile"_s);
+    EXPECT_EQ(text(u"routeSummary"_s, followed), u"22 NM · 5 h · 80\u00A0% voile"_s);
     EXPECT_EQ(text(u"routeSummary"_s, hidden), u"7 points"_s);
     EXPECT_NE(item(u"routeExpired"_s, hidden), nullptr); // its times are long past
     EXPECT_EQ(item(u"routeExpired"_s, followed), nullptr);
@@ -220,7 +220,7 @@ TEST_P(NavigationRoutesViewTest, DetailShowsFiguresTabsAndRoadbook)
 
     model.setTab(RouteDetailModel::Summary);
     EXPECT_EQ(item(u"roadbookTable"_s), nullptr);
-    EXPECT_EQ(text(u"summarySailText"_s), u"80 % voile"_s);
+    EXPECT_EQ(text(u"summarySailText"_s), u"80\u00A0% voile"_s);
     EXPECT_EQ(item(u"summaryMissing"_s), nullptr);
     // the shares and bars in their own colours by day, in the palette's at night
     const auto drawn = [&](const QColor &own) { return night ? palette.nightOf(own) : own; };

@@ -282,13 +282,13 @@ TEST(RouteDetailSummaryTest, DistributionsKeepTheirOrderColoursAndLabels)
     EXPECT_EQ(blocks[0].emptyText, QString());
     ASSERT_EQ(blocks[0].shares.size(), 2u);
     EXPECT_EQ(blocks[0].shares[0].label, u"Près · < 60°"_s);
-    EXPECT_EQ(blocks[0].shares[0].figures, u"2 h 30 · 33 %"_s);
+    EXPECT_EQ(blocks[0].shares[0].figures, u"2 h 30 · 33\u00A0%"_s);
     EXPECT_EQ(blocks[0].shares[0].color, u"#0c78f0"_s);
     EXPECT_NEAR(blocks[0].shares[0].fraction, 0.333, 1e-12);
     EXPECT_EQ(blocks[0].shares[1].color, u"#878f98"_s);
     EXPECT_EQ(blocks[0].shares[1].label, u"Autre"_s);
     EXPECT_EQ(blocks[1].title, u"Force du vent"_s);
-    EXPECT_EQ(blocks[1].shares[0].figures, u"2 h · 100 %"_s);
+    EXPECT_EQ(blocks[1].shares[0].figures, u"2 h · 100\u00A0%"_s);
 
     s.pointOfSail.clear(); // all under engine
     s.windBands.clear();
@@ -316,8 +316,8 @@ TEST_F(RouteDetailModelTest, TheSailAndMotorBarNeverOverflows)
     ActiveNavigationRoute route = detailRoute(u"a"_s);
     route.summary = detailSummary();
     open(route);
-    EXPECT_EQ(detail.sailText(), u"63 % voile"_s);
-    EXPECT_EQ(detail.motorText(), u"37 % moteur"_s);
+    EXPECT_EQ(detail.sailText(), u"63\u00A0% voile"_s);
+    EXPECT_EQ(detail.motorText(), u"37\u00A0% moteur"_s);
     EXPECT_DOUBLE_EQ(detail.sailShare(), 0.625);
     EXPECT_DOUBLE_EQ(detail.motorShare(), 0.374);
 

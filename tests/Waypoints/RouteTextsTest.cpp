@@ -189,9 +189,9 @@ TEST(RouteTextsTest, TheLinesUnderARouteNameUseTheSameDuration)
     route.summary->distanceNm = 12.4;
     route.summary->durationH = 0.5;
     route.summary->sailPercent = 79.6;
-    EXPECT_EQ(RouteTexts::summaryLine(route), u"12 NM · 30 min · 80 % voile"_s);
+    EXPECT_EQ(RouteTexts::summaryLine(route), u"12 NM · 30 min · 80\u00A0% voile"_s);
     route.summary->durationH = 1.995;
-    EXPECT_EQ(RouteTexts::summaryLine(route), u"12 NM · 2 h · 80 % voile"_s);
+    EXPECT_EQ(RouteTexts::summaryLine(route), u"12 NM · 2 h · 80\u00A0% voile"_s);
 
     route.origin.name = u"Port-Louis, Lorient, France"_s;
     route.destination.name = u"Belle-Île"_s;
@@ -200,7 +200,7 @@ TEST(RouteTextsTest, TheLinesUnderARouteNameUseTheSameDuration)
     EXPECT_EQ(RouteTexts::subtitle(route), u"Port-Louis → Belle-Île · 42 NM · 7 h 30"_s);
     route.summary->distanceNm = kTextsNaN;
     route.summary->sailPercent = kTextsInfinity;
-    EXPECT_EQ(RouteTexts::summaryLine(route), u"— NM · 7 h 30 · — % voile"_s);
+    EXPECT_EQ(RouteTexts::summaryLine(route), u"— NM · 7 h 30 · —\u00A0% voile"_s);
 }
 
 } // namespace

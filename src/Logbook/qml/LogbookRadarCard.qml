@@ -74,7 +74,7 @@ PLCard {
         }
     }
     Text {
-        text: "100 % = meilleure vitesse mesurée sur cette sortie"
+        text: "100\u00A0% = meilleure vitesse mesurée sur cette sortie"
         textFormat: Text.PlainText
         font: Theme.fonts.caption
         color: Theme.palette.inkMuted

@@ -165,7 +165,7 @@ std::vector<DistributionRow> distributionRows(const std::vector<RouteDistributio
         row.label = RtRouteStyle::distributionLabel(item);
         row.color = colors == DistributionColors::sails ? sailColor(item.key) : distributionColor(item.key);
         row.hoursText = resultNumber(item.hours, 1) + QStringLiteral(" h · ");
-        row.percentText = resultNumber(item.percent, 0) + QStringLiteral(" %");
+        row.percentText = Fmt::percentScaled(item.percent, 0, Fmt::Rounding::AsRead, Fmt::Missing::DashAndUnit);
         row.fill = barFraction(item.percent);
         row.faded = !(item.hours > 0);
         rows.push_back(std::move(row));

@@ -168,7 +168,8 @@ std::vector<Row> summaryRows(const RtOptimizedRoute &route)
         {QStringLiteral("Rafales / vagues max"),
          figure(route.maxGustKn, 1) + QStringLiteral(" kn · ") + figure(route.maxWaveM, 1) + QStringLiteral(" m")},
         {QStringLiteral("Voile / moteur"),
-         figure(a.sailPercent, 0) + QStringLiteral(" % · ") + figure(route.engineH, 1) + QStringLiteral(" h")},
+         Fmt::percentScaled(a.sailPercent, 0, Fmt::Rounding::AsRead, Fmt::Missing::DashAndUnit) + QStringLiteral(" · ")
+             + figure(route.engineH, 1) + QStringLiteral(" h")},
         {QStringLiteral("Virements / empannages"),
          QString::number(route.tackCount) + QStringLiteral(" / ") + QString::number(route.gybeCount)},
         {QStringLiteral("Confort / risque"), figure(route.comfortScore, 0) + QStringLiteral(" / ") + figure(route.riskScore, 0)},

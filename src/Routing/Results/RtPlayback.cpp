@@ -146,7 +146,8 @@ std::vector<Card> cards(const RtRoutePoint &p, int index)
     add(Metric::sea, QStringLiteral("État de la mer"), num(p.waveM, 1), QStringLiteral("m"),
         QStringLiteral("Courant ") + num(p.currentKn, 1) + QStringLiteral(" kn"), QStringLiteral("flèches de courant"));
     add(Metric::heading, QStringLiteral("Cap prévu"), first ? kDash : num(p.headingDeg, 0), QStringLiteral("°"),
-        QStringLiteral("Route fond · COG ") + (first ? kDash + u'°' : Fmt::angle(p.cogDeg)));
+        QStringLiteral("Route fond · COG ")
+            + Fmt::angle(first ? std::nullopt : std::optional(p.cogDeg), 0, Fmt::Missing::DashAndUnit));
     QString manoeuvre;
     if (p.manoeuvre == QLatin1String("tack"))
         manoeuvre = QStringLiteral("Virement");

@@ -172,7 +172,7 @@ std::optional<RouterFailure> routerCheckBoat(const RoutingRequest &request, cons
     polar = RouterPolars::polar(*boat, request.options.customPolarSpeeds, request.efficiency);
     if (!polar)
         return routerFailure("INVALID_REQUEST", u"La polaire du bateau est invalide : une ligne de vitesses par force "
-                                                u"de vent, une vitesse par angle, en nœuds, et une efficacité entre 0 et 200 %."_s);
+                                                u"de vent, une vitesse par angle, en nœuds, et une efficacité entre 0 et 200\u00A0%."_s);
     return std::nullopt;
 }
 

@@ -277,7 +277,7 @@ TEST(RoutingDistributionTest, RowsKeepTheirOrderFadeWithoutTimeAndTakeTheirColou
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].label, u"Bon plein · 60–85°"_s);
     EXPECT_EQ(rows[0].color, u"#2586a0"_s);
-    EXPECT_EQ(rows[0].hoursText + rows[0].percentText, u"1,5 h · 23 %"_s);
+    EXPECT_EQ(rows[0].hoursText + rows[0].percentText, u"1,5 h · 23\u00A0%"_s);
     EXPECT_FALSE(rows[0].faded);
     EXPECT_DOUBLE_EQ(rows[0].fill, 0.23);
     EXPECT_TRUE(rows[1].faded) << "no time: drawn at 0.45, in its place";

@@ -190,7 +190,7 @@ TEST(RtComparisonTest, TheSummaryRowsFormatEveryFigureAndDashTheMissingOnes)
     EXPECT_EQ(rows[3], (Row{u"SOG moy. / max"_s, u"6,0 / 6,0 kn"_s}));
     EXPECT_EQ(rows[4], (Row{u"Vent moy. / max"_s, u"12,5 / 18,3 kn"_s}));
     EXPECT_EQ(rows[5], (Row{u"Rafales / vagues max"_s, u"24,0 kn · 1,7 m"_s}));
-    EXPECT_EQ(rows[6], (Row{u"Voile / moteur"_s, u"88 % · 0,8 h"_s}));
+    EXPECT_EQ(rows[6], (Row{u"Voile / moteur"_s, u"88\u00A0% · 0,8 h"_s}));
     EXPECT_EQ(rows[7], (Row{u"Virements / empannages"_s, u"12 / 3"_s}));
     EXPECT_EQ(rows[8], (Row{u"Confort / risque"_s, u"71 / 19"_s}));
 

@@ -79,7 +79,7 @@ TEST_F(PlannerFormTest, TheSlidersWriteOnTheirStepsAndTheSummaryShowsThePercenta
 {
     form.setPercent(u"efficiency"_s, 0.5500000001);
     EXPECT_EQ(model->settings().efficiency, 0.55);
-    EXPECT_EQ(form.advancedSummary(), u"Croiseur 40 pieds · polaire 55 % · Courant, Vagues"_s);
+    EXPECT_EQ(form.advancedSummary(), u"Croiseur 40 pieds · polaire 55\u00A0% · Courant, Vagues"_s);
     form.setPercent(u"weatherEfficiency"_s, 0.2);
     EXPECT_EQ(model->settings().weatherEfficiency, 0.5);
 }
@@ -113,7 +113,7 @@ TEST_F(PlannerFormTest, ChangesMadeElsewhereShowAtTheNextTurn)
     presets.useCurrents = false;
     model->setSettings(presets);
     TestAsync::spin();
-    EXPECT_EQ(form.advancedSummary(), u"Croiseur 40 pieds · polaire 80 % · Vagues"_s);
+    EXPECT_EQ(form.advancedSummary(), u"Croiseur 40 pieds · polaire 80\u00A0% · Vagues"_s);
     EXPECT_EQ(advanced.count(), 1);
     EXPECT_EQ(form.boatTexts().value(u"boatName"_s).toString(), u"Croiseur 40 pieds"_s);
 }
@@ -289,7 +289,7 @@ TEST_F(PlannerFormTest, PresetsFromAnotherDeviceAreReadWithinTheStoresLimits)
     model->loadPresets();
     form.setModel(model.get());
     EXPECT_EQ(form.weatherSummary(), u"GFS · 30 min · voile et moteur"_s);
-    EXPECT_EQ(form.advancedSummary(), u"not_offered · polaire 100 % · Courant, Vagues"_s);
+    EXPECT_EQ(form.advancedSummary(), u"not_offered · polaire 100\u00A0% · Courant, Vagues"_s);
     EXPECT_EQ(form.limitTexts().value(u"twaRange"_s).toString(), u"90° – 100°"_s);
     EXPECT_EQ(form.boatTexts().value(u"boatName"_s).toString(), QString());
     EXPECT_FALSE(form.boatTexts().value(u"customPolarAvailable"_s).toBool());
@@ -315,7 +315,7 @@ TEST_F(PlannerFormTest, PresetsTheControlsWouldNeverWriteAreShownAsTheyStand)
     EXPECT_EQ(form.weatherTexts().value(u"step"_s).toString(), u"7 min"_s);
     EXPECT_EQ(form.weatherTexts().value(u"count"_s).toString(), u"50 modèles sélectionnés"_s);
     EXPECT_TRUE(form.weatherSummary().endsWith(u"Open-Meteo, GFS · 7 min · voile et moteur"_s));
-    EXPECT_EQ(form.advancedSummary(), u"not_offered · polaire 300 % · Courant, Vagues"_s);
+    EXPECT_EQ(form.advancedSummary(), u"not_offered · polaire 300\u00A0% · Courant, Vagues"_s);
     EXPECT_EQ(form.limitTexts().value(u"twaRange"_s).toString(), u"120° – 100°"_s);
     EXPECT_EQ(form.modelRows().size(), 7);
 

@@ -76,23 +76,23 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"weatherOddStep", [](RoutingUserPresets &p) { p.isochroneIntervalMinutes = 7; }, weatherOf,
                     u"ECMWF · 7 min · voile et moteur"_s},
         SummaryCase{"advancedDefaultsBeforeTheBoats", [](RoutingUserPresets &) {}, advancedOf,
-                    u"cruiser_40ft · polaire 80 % · Courant, Vagues"_s},
+                    u"cruiser_40ft · polaire 80\u00A0% · Courant, Vagues"_s},
         SummaryCase{"advancedOfferedBoat",
                     [](RoutingUserPresets &p) {
                         p.boat = u"first_31"_s;
                         p.efficiency = 0.95;
                     },
-                    advancedOf, u"First 31.7 · polaire 95 % · Courant, Vagues"_s},
+                    advancedOf, u"First 31.7 · polaire 95\u00A0% · Courant, Vagues"_s},
         SummaryCase{"advancedNoMarineData",
                     [](RoutingUserPresets &p) {
                         p.useCurrents = false;
                         p.useWaves = false;
                     },
-                    advancedOf, u"cruiser_40ft · polaire 80 %"_s},
+                    advancedOf, u"cruiser_40ft · polaire 80\u00A0%"_s},
         SummaryCase{"advancedWavesOnly", [](RoutingUserPresets &p) { p.useCurrents = false; }, advancedOf,
-                    u"cruiser_40ft · polaire 80 % · Vagues"_s},
+                    u"cruiser_40ft · polaire 80\u00A0% · Vagues"_s},
         SummaryCase{"advancedStoredEfficiencyOutOfRange", [](RoutingUserPresets &p) { p.efficiency = 3; }, advancedOf,
-                    u"cruiser_40ft · polaire 300 % · Courant, Vagues"_s},
+                    u"cruiser_40ft · polaire 300\u00A0% · Courant, Vagues"_s},
         SummaryCase{"preferencesDefaults", [](RoutingUserPresets &) {}, preferencesOf,
                     u"TWA 45–175° · vent ≤ 35 kn · rafales ≤ 45 kn"_s},
         SummaryCase{"preferencesEdited",

@@ -139,7 +139,7 @@ TEST_P(PlannerViewTest, SectionsOpenAndCloseWithTheirSummaries)
     // the wide form opens with the weather card open, the other two closed
     EXPECT_EQ(m_scene.item(u"sectionSummary"_s, weather), nullptr);
     EXPECT_NE(m_scene.item(u"sectionContent"_s, weather), nullptr);
-    EXPECT_EQ(m_scene.text(u"sectionSummary"_s, advanced), u"Croiseur 40 pieds · polaire 80 % · Courant, Vagues"_s);
+    EXPECT_EQ(m_scene.text(u"sectionSummary"_s, advanced), u"Croiseur 40 pieds · polaire 80\u00A0% · Courant, Vagues"_s);
     EXPECT_EQ(m_scene.text(u"sectionSummary"_s, limits), u"TWA 45–175° · vent ≤ 35 kn · rafales ≤ 45 kn"_s);
     EXPECT_EQ(m_scene.item(u"sectionContent"_s, advanced), nullptr);
     EXPECT_EQ(m_scene.text(u"modelCount"_s), u"1 modèle sélectionné"_s);
@@ -243,7 +243,7 @@ TEST_P(PlannerViewTest, AChipFlipsItsSwitchAndFollowsTheStore)
     TestAsync::spin();
     EXPECT_EQ(m_scene.item(u"chipLabel"_s, waves)->property("color").value<QColor>(), palette().brand);
     press(m_scene.item(u"sectionHeader"_s, advanced));
-    EXPECT_EQ(m_scene.text(u"sectionSummary"_s, advanced), u"Croiseur 40 pieds · polaire 80 % · Vagues"_s);
+    EXPECT_EQ(m_scene.text(u"sectionSummary"_s, advanced), u"Croiseur 40 pieds · polaire 80\u00A0% · Vagues"_s);
 }
 
 TEST_P(PlannerViewTest, TheWholeHeaderOpensACardAndRowsSlidersAndTheBoatMenuWrite)
@@ -271,7 +271,7 @@ TEST_P(PlannerViewTest, TheWholeHeaderOpensACardAndRowsSlidersAndTheBoatMenuWrit
     QTest::keyClick(m_scene.window(), Qt::Key_Left);
     TestAsync::spin();
     EXPECT_DOUBLE_EQ(model->settings().efficiency, 0.7);
-    EXPECT_EQ(m_scene.text(u"percentReadout"_s, polar), u"70 %"_s);
+    EXPECT_EQ(m_scene.text(u"percentReadout"_s, polar), u"70\u00A0%"_s);
 
     press(m_scene.item(u"boatPicker"_s));
     QQuickItem *small = m_scene.item(u"boat_cruiser_20ft"_s);
