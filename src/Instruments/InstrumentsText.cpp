@@ -93,7 +93,7 @@ std::optional<QString> InstrumentsText::validFrames(qint64 total, qint64 invalid
         return std::nullopt;
     const qint64 valid = std::clamp<qint64>(total - invalid, 0, total);
     const double percent = std::round(double(valid) / double(total) * 100.0);
-    return QString::number(qint64(percent)) + u" % · "_s + QString::number(total);
+    return Fmt::percentScaled(percent) + u" · "_s + QString::number(total);
 }
 
 QString InstrumentsText::talkers(const QSet<QString> &talkers)

@@ -50,7 +50,7 @@ TEST_F(InstrumentsScreenFixture, LinkCardFollowsTheGatewayAndKeepsTheSourceAfter
     EXPECT_TRUE(model->linkConnected());
     EXPECT_EQ(model->linkTone(), int(PLTone::Tone::Ok));
     EXPECT_EQ(row(QStringLiteral("Adresse")), QStringLiteral("TCP 127.0.0.1:%1").arg(port));
-    EXPECT_EQ(row(QStringLiteral("Trames valides")), QStringLiteral("100 % · 2"));
+    EXPECT_EQ(row(QStringLiteral("Trames valides")), QStringLiteral("100\u00A0% · 2"));
     EXPECT_EQ(row(QStringLiteral("Émetteurs")), QStringLiteral("GP"));
     EXPECT_EQ(row(QStringLiteral("Dernière trame")), QStringLiteral("à l’instant"));
     EXPECT_EQ(model->sentenceLine(), QStringLiteral("RMC 2"));

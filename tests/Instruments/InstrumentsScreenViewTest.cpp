@@ -298,7 +298,7 @@ TEST_P(InstrumentsIdleScreenTest, EachSecondChangesTheLinkCardsValuesAndKeepsIts
     tick();
     scene.settle(50);
     EXPECT_EQ(linkCardRow(card, QStringLiteral("Dernière trame")), last.data());
-    EXPECT_EQ(linkCardRow(card, QStringLiteral("Trames valides"))->property("value").toString(), QStringLiteral("100 % · 2"));
+    EXPECT_EQ(linkCardRow(card, QStringLiteral("Trames valides"))->property("value").toString(), QStringLiteral("100\u00A0% · 2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, InstrumentsIdleScreenTest, TestQuick::kThemes, TestQuick::themeName);

@@ -50,9 +50,9 @@ TEST(InstrumentsTextTest, LinkFigures)
     EXPECT_EQ(InstrumentsText::throughput(12, 1536), QStringLiteral("12 msg/s · 1,5 KB/s"));
     EXPECT_EQ(InstrumentsText::throughput(3, 100), QStringLiteral("3 msg/s · 0,1 KB/s"));
     EXPECT_FALSE(InstrumentsText::validFrames(0, 0));
-    EXPECT_EQ(InstrumentsText::validFrames(8, 1), QStringLiteral("88 % · 8"));
-    EXPECT_EQ(InstrumentsText::validFrames(3, 3), QStringLiteral("0 % · 3"));
-    EXPECT_EQ(InstrumentsText::validFrames(3, 7), QStringLiteral("0 % · 3")); // never below zero
+    EXPECT_EQ(InstrumentsText::validFrames(8, 1), QStringLiteral("88\u00A0% · 8"));
+    EXPECT_EQ(InstrumentsText::validFrames(3, 3), QStringLiteral("0\u00A0% · 3"));
+    EXPECT_EQ(InstrumentsText::validFrames(3, 7), QStringLiteral("0\u00A0% · 3")); // never below zero
     EXPECT_EQ(InstrumentsText::talkers({QStringLiteral("II"), QStringLiteral("GP"), QStringLiteral("AI")}),
               QStringLiteral("AI GP II"));
 }
