@@ -404,9 +404,10 @@ TEST_P(WeatherDownloadViewTest, TheFirstStoredCardMovesNothingUnderThePointer)
         return item ? item->mapToScene(QPointF(0, 0)) : QPointF(-1, -1);
     };
     const auto contentY = [&] { return flick->property("contentY").toDouble(); };
-    const auto scrollToEnd = [&] {
+    const auto most = [&] { return flick->property("contentHeight").toDouble() - flick->height(); };
+    const auto scrollTo = [&](qreal y) {
         scene.layOut();
-        flick->setProperty("contentY", flick->property("contentHeight").toDouble() - flick->height());
+        flick->setProperty("contentY", y);
         scene.layOut();
         EXPECT_GT(contentY(), part(u"weatherSections"_s)->y()) << "the switch must be out of view";
     };
@@ -429,10 +430,11 @@ TEST_P(WeatherDownloadViewTest, TheFirstStoredCardMovesNothingUnderThePointer)
     view->setHours(12);
     estimate();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !weather->estimating() && weather->isSettled(); }, 60s));
-    scrollToEnd();
+    scene.layOut();
+    scrollTo(most());
     EXPECT_FALSE(part(u"weatherStoredCard"_s));
-    QPointF button = at(u"weatherDownload"_s);
-    QPointF sections = at(u"weatherSections"_s);
+    const QPointF button = at(u"weatherDownload"_s);
+    const QPointF sections = at(u"weatherSections"_s);
     scene.click(part(u"weatherDownload"_s));
     ASSERT_TRUE(TestAsync::spinUntil(
         [&] { return !weather->isDownloading() && weather->manifest().has_value() && weather->isSettled() && !weather->estimating(); },
@@ -452,18 +454,18 @@ TEST_P(WeatherDownloadViewTest, TheFirstStoredCardMovesNothingUnderThePointer)
     EXPECT_EQ(contentY(), 0);
     EXPECT_LT(at(u"weatherStoredCard"_s).y(), flick->height());
 
-    // the card goes: what shows stays again
-    scrollToEnd();
-    button = at(u"weatherDownload"_s);
-    sections = at(u"weatherSections"_s);
+    // the card goes: what shows stays again (scrolled short of the end, where the scroller's own
+    // return within its bounds would move it back as much anyway)
+    scrollTo(part(u"weatherSections"_s)->y() + 20);
+    ASSERT_GT(most() - contentY(), part(u"weatherStoredCard"_s)->height() + 12);
+    const QPointF prepare = at(u"weatherPrepare"_s);
     view->confirmDeleteStored();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !weather->manifest().has_value() && weather->isSettled(); }, 60s));
     ASSERT_TRUE(TestAsync::spinUntil([&] {
         scene.layOut();
         return !part(u"weatherStoredCard"_s);
     }));
-    EXPECT_EQ(at(u"weatherDownload"_s), button);
-    EXPECT_EQ(at(u"weatherSections"_s), sections);
+    EXPECT_EQ(at(u"weatherPrepare"_s), prepare);
 }
 
 // The preset editor holds the keyboard as the other sheets: the focus in it, Tab round it,
