@@ -34,8 +34,11 @@ Item {
     // changing, the card going) moves what follows it. Once the screen is scrolled past the top
     // of the switch, the scroller round the screen moves by as much, so that what shows, and the
     // button the pointer is on, stays where it is; at the top, what comes shows where it comes.
-    /** The scroller the host shows the screen in: the nearest flickable round it. */
-    readonly property Item scroller: {
+    /**
+     * The scroller the host shows the screen in: the nearest flickable round it, known by what it
+     * has (Qt 6.4's QML cache compiler stops on this file where a property names the Flickable type).
+     */
+    readonly property var scroller: {
         for (let at = root.parent; at; at = at.parent) {
             if (at.contentItem !== undefined && at.contentY !== undefined && at.flicking !== undefined)
                 return at
