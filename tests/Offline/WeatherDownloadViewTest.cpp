@@ -146,6 +146,20 @@ protected:
         scene.settle(50);
     }
 
+    /** A zone off Groix, the first wind model, 12 h: a small download, estimated. */
+    void prepareSmallDownload()
+    {
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->settings().has_value() && weather->catalog().has_value(); }, 60s));
+        ASSERT_TRUE(weather->addZone(ZoneBounds{47.5, -3.7, 47.8, -3.3}));
+        scene.settle(50);
+        ASSERT_FALSE(view->modelRows().isEmpty());
+        const QString first = view->modelRows().front().id;
+        if (!weather->isSelected(OfflineLayer::Wind, first))
+            weather->toggle(OfflineLayer::Wind, first);
+        view->setHours(12);
+        estimate();
+    }
+
     TestAsync::VirtualTime time;
     NetworkMonitor network;
     std::unique_ptr<DevServer> devserver;
@@ -319,15 +333,7 @@ TEST_P(WeatherDownloadViewTest, StoredWeatherCutOnDiskIsToldOnTheCard)
 {
     QQuickItem *root = scene.open(QByteArray(kWeatherScene), QSize(724, 1400), {{u"model"_s, QVariant::fromValue(view.get())}});
     ASSERT_TRUE(root);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->settings().has_value() && weather->catalog().has_value(); }, 60s));
-    ASSERT_TRUE(weather->addZone(ZoneBounds{47.5, -3.7, 47.8, -3.3}));
-    scene.settle(50);
-    ASSERT_FALSE(view->modelRows().isEmpty());
-    const QString first = view->modelRows().front().id;
-    if (!weather->isSelected(OfflineLayer::Wind, first))
-        weather->toggle(OfflineLayer::Wind, first);
-    view->setHours(12);
-    estimate();
+    ASSERT_NO_FATAL_FAILURE(prepareSmallDownload());
     ASSERT_TRUE(part(u"weatherDownload"_s)->isEnabled()) << qPrintable(view->summary().blockReason);
     press(u"weatherDownload"_s);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !weather->isDownloading() && weather->manifest().has_value(); }, 120s));
@@ -420,15 +426,7 @@ TEST_P(WeatherDownloadViewTest, TheFirstStoredCardMovesNothingUnderThePointer)
 
     open();
     ASSERT_TRUE(flick);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->settings().has_value() && weather->catalog().has_value(); }, 60s));
-    ASSERT_TRUE(weather->addZone(ZoneBounds{47.5, -3.7, 47.8, -3.3}));
-    scene.settle(50);
-    ASSERT_FALSE(view->modelRows().isEmpty());
-    const QString first = view->modelRows().front().id;
-    if (!weather->isSelected(OfflineLayer::Wind, first))
-        weather->toggle(OfflineLayer::Wind, first);
-    view->setHours(12);
-    estimate();
+    ASSERT_NO_FATAL_FAILURE(prepareSmallDownload());
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !weather->estimating() && weather->isSettled(); }, 60s));
     scene.layOut();
     scrollTo(most());
