@@ -146,6 +146,20 @@ protected:
         scene.settle(50);
     }
 
+    /** A zone off Groix, the first wind model, 12 h: a small download, estimated. */
+    void prepareSmallDownload()
+    {
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->settings().has_value() && weather->catalog().has_value(); }, 60s));
+        ASSERT_TRUE(weather->addZone(ZoneBounds{47.5, -3.7, 47.8, -3.3}));
+        scene.settle(50);
+        ASSERT_FALSE(view->modelRows().isEmpty());
+        const QString first = view->modelRows().front().id;
+        if (!weather->isSelected(OfflineLayer::Wind, first))
+            weather->toggle(OfflineLayer::Wind, first);
+        view->setHours(12);
+        estimate();
+    }
+
     TestAsync::VirtualTime time;
     NetworkMonitor network;
     std::unique_ptr<DevServer> devserver;
@@ -319,15 +333,7 @@ TEST_P(WeatherDownloadViewTest, StoredWeatherCutOnDiskIsToldOnTheCard)
 {
     QQuickItem *root = scene.open(QByteArray(kWeatherScene), QSize(724, 1400), {{u"model"_s, QVariant::fromValue(view.get())}});
     ASSERT_TRUE(root);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return weather->settings().has_value() && weather->catalog().has_value(); }, 60s));
-    ASSERT_TRUE(weather->addZone(ZoneBounds{47.5, -3.7, 47.8, -3.3}));
-    scene.settle(50);
-    ASSERT_FALSE(view->modelRows().isEmpty());
-    const QString first = view->modelRows().front().id;
-    if (!weather->isSelected(OfflineLayer::Wind, first))
-        weather->toggle(OfflineLayer::Wind, first);
-    view->setHours(12);
-    estimate();
+    ASSERT_NO_FATAL_FAILURE(prepareSmallDownload());
     ASSERT_TRUE(part(u"weatherDownload"_s)->isEnabled()) << qPrintable(view->summary().blockReason);
     press(u"weatherDownload"_s);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !weather->isDownloading() && weather->manifest().has_value(); }, 120s));
@@ -380,6 +386,84 @@ TEST_P(WeatherDownloadViewTest, TheModelsFactsShowWholeInTheNarrowPanel)
         EXPECT_TRUE(line->property("lineCount").toInt() > 1 || line->property("contentWidth").toDouble() <= line->width() + 0.5);
     }
     scene.screenshot(u"offline"_s, u"weather-models-narrow"_s);
+}
+
+// The first download's stored card comes above the section switch, out of view once the screen
+// is scrolled down to the download button: what shows stays where it is, the button under the
+// pointer. Opened again, the screen shows the card at its top; the card going, scrolled down,
+// moves nothing either. Every place is read from a laid-out frame: offscreen a layout runs only
+// when a frame is drawn, and frames follow a real-time timer, so a place read without one is from
+// before or after a change as the machine's load has it.
+TEST_P(WeatherDownloadViewTest, TheFirstStoredCardMovesNothingUnderThePointer)
+{
+    QQuickItem *flick = nullptr;
+    const auto open = [&] {
+        ASSERT_TRUE(scene.open(QByteArray(kWeatherScene), QSize(724, 560), {{u"model"_s, QVariant::fromValue(view.get())}}));
+        QQuickItem *screen = part(u"weatherDownloadView"_s);
+        ASSERT_TRUE(screen);
+        flick = screen->parentItem()->parentItem();
+        ASSERT_TRUE(flick->inherits("QQuickFlickable"));
+    };
+    const auto at = [&](const QString &name) {
+        scene.layOut();
+        QQuickItem *item = part(name);
+        return item ? item->mapToScene(QPointF(0, 0)) : QPointF(-1, -1);
+    };
+    const auto contentY = [&] { return flick->property("contentY").toDouble(); };
+    const auto most = [&] { return flick->property("contentHeight").toDouble() - flick->height(); };
+    const auto scrollTo = [&](qreal y) {
+        scene.layOut();
+        flick->setProperty("contentY", y);
+        scene.layOut();
+        EXPECT_GT(contentY(), part(u"weatherSections"_s)->y()) << "the switch must be out of view";
+    };
+    const auto storedCardShown = [&] {
+        return TestAsync::spinUntil([&] {
+            scene.layOut();
+            return part(u"weatherStoredCard"_s) && !scene.items(u"weatherStoredRow"_s).empty();
+        });
+    };
+
+    open();
+    ASSERT_TRUE(flick);
+    ASSERT_NO_FATAL_FAILURE(prepareSmallDownload());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !weather->estimating() && weather->isSettled(); }, 60s));
+    scene.layOut();
+    scrollTo(most());
+    EXPECT_FALSE(part(u"weatherStoredCard"_s));
+    const QPointF button = at(u"weatherDownload"_s);
+    const QPointF sections = at(u"weatherSections"_s);
+    scene.click(part(u"weatherDownload"_s));
+    ASSERT_TRUE(TestAsync::spinUntil(
+        [&] { return !weather->isDownloading() && weather->manifest().has_value() && weather->isSettled() && !weather->estimating(); },
+        120s))
+        << qPrintable(view->error());
+    ASSERT_TRUE(storedCardShown());
+    const qreal card = part(u"weatherStoredCard"_s)->height();
+    EXPECT_GT(card, 100);
+    EXPECT_EQ(at(u"weatherDownload"_s), button) << "the card is " << card << " high";
+    EXPECT_EQ(at(u"weatherSections"_s), sections);
+
+    // opened again: at its top, the card in view
+    scene.close();
+    open();
+    ASSERT_TRUE(flick);
+    ASSERT_TRUE(storedCardShown());
+    EXPECT_EQ(contentY(), 0);
+    EXPECT_LT(at(u"weatherStoredCard"_s).y(), flick->height());
+
+    // the card goes: what shows stays again (scrolled short of the end, where the scroller's own
+    // return within its bounds would move it back as much anyway)
+    scrollTo(part(u"weatherSections"_s)->y() + 20);
+    ASSERT_GT(most() - contentY(), part(u"weatherStoredCard"_s)->height() + 12);
+    const QPointF prepare = at(u"weatherPrepare"_s);
+    view->confirmDeleteStored();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !weather->manifest().has_value() && weather->isSettled(); }, 60s));
+    ASSERT_TRUE(TestAsync::spinUntil([&] {
+        scene.layOut();
+        return !part(u"weatherStoredCard"_s);
+    }));
+    EXPECT_EQ(at(u"weatherPrepare"_s), prepare);
 }
 
 // The preset editor holds the keyboard as the other sheets: the focus in it, Tab round it,

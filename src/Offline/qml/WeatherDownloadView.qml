@@ -30,6 +30,48 @@ Item {
 
     Component.onCompleted: root.model.appear()
 
+    // What lies above the section switch (the stored card the first download brings, its rows
+    // changing, the card going) moves what follows it. Once the screen is scrolled past the top
+    // of the switch, the scroller round the screen moves by as much, so that what shows, and the
+    // button the pointer is on, stays where it is; at the top, what comes shows where it comes.
+    /**
+     * The scroller the host shows the screen in: the nearest flickable round it, known by what it
+     * has (Qt 6.4's QML cache compiler stops on this file where a property names the Flickable type).
+     */
+    readonly property var scroller: {
+        for (let at = root.parent; at; at = at.parent) {
+            if (at.contentItem !== undefined && at.contentY !== undefined && at.flicking !== undefined)
+                return at
+        }
+        return null
+    }
+    /** Where the switch stood in the screen at the last layout. */
+    property real sectionsAt: 0
+    function keepInView() {
+        const moved = sections.y - root.sectionsAt
+        const was = root.sectionsAt
+        root.sectionsAt = sections.y
+        const flick = root.scroller
+        if (moved === 0 || !flick || !root.visible || flick.dragging || flick.flicking)
+            return
+        // where the switch was in the scroller's content, against the top of what shows
+        if (root.mapToItem(flick.contentItem, 0, was).y >= flick.contentY)
+            return
+        // The layout places the items before it tells its new height, so the content may not yet
+        // have the room: the scroller's own return within bounds, when the height comes, keeps
+        // what fits. Only where nothing else changes the height is that return made here.
+        flick.contentY = Math.max(0, flick.contentY + moved)
+        Qt.callLater(root.withinBounds)
+    }
+    function withinBounds() {
+        const flick = root.scroller
+        if (!flick || flick.dragging || flick.flicking)
+            return
+        const most = Math.max(0, flick.contentHeight - flick.height)
+        if (flick.contentY > most)
+            flick.contentY = most
+    }
+
     component Muted: Text {
         Layout.fillWidth: true
         wrapMode: Text.Wrap
@@ -248,7 +290,9 @@ Item {
         }
 
         PLSegmented {
+            id: sections
             objectName: "weatherSections"
+            onYChanged: root.keepInView()
             Layout.fillWidth: true
             options: root.model.tabs
             selection: root.model.tab
