@@ -1,5 +1,6 @@
-// Regional extracts against the devserver's coast chart (to zoom 13: about 116,000 tiles over
-// leaf directories), on loopback:
+// The devserver's coast chart, built as on its first request (to zoom 12, the demo's: the land
+// file drawn where the coast crosses a tile; goal: under 1 s), and regional extracts against it
+// (to zoom 13: about 116,000 tiles over leaf directories), on loopback:
 // - planning an extract of more than 100,000 tiles: header, root, metadata and the leaf
 //   directories read by ranges, ids listed and matched (goal: under 2 s);
 // - running that plan: the tiles fetched in merged batches, four at a time, written to the work
@@ -11,6 +12,7 @@
 #include "Core/Clock.h"
 #include "Engine/OfflineStore.h"
 #include "Support/DevServer.h"
+#include "devserver/ChartArchive.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
@@ -129,8 +131,22 @@ void BM_ChartExtractRun(benchmark::State &state)
     state.counters["rss_growth_KiB"] = double(extractMaxResidentKiB() - before);
 }
 
+void BM_CoastChartBuild(benchmark::State &state)
+{
+    std::size_t bytes = 0;
+    std::uint64_t drawn = 0;
+    for (auto _ : state) {
+        const std::string archive = ChartArchive::buildCoast(ChartArchive::kCoastMaxZoom);
+        bytes = archive.size();
+        drawn = PMTiles::Header(archive).tileContents;
+    }
+    state.counters["archive_MB"] = double(bytes) / 1e6;
+    state.counters["tiles_stored"] = double(drawn);
+}
+
 } // namespace
 
+BENCHMARK(BM_CoastChartBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ChartExtractPlan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ChartExtractRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

@@ -7,15 +7,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <mutex>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int kLandTileSize = 256;
+constexpr int kLandTileSize = LandTiles::kTileSize;
 constexpr int kLandEntryBytes = 18;
 constexpr double kLandExtent = 4096;
 constexpr std::uint8_t kLandSolid = 1;
@@ -52,10 +54,13 @@ const LandFile &landFile()
     static LandFile file;
     static std::once_flag once;
     std::call_once(once, [] {
-        std::ifstream in(LandTiles::landFilePath(), std::ios::binary);
+        std::ifstream in(LandTiles::landFilePath(), std::ios::binary | std::ios::ate);
         if (!in)
             return;
-        file.bytes.assign(std::istreambuf_iterator<char>(in), {});
+        file.bytes.resize(size_t(std::max<std::streamoff>(0, in.tellg())));
+        in.seekg(0);
+        if (!in.read(file.bytes.data(), std::streamsize(file.bytes.size())))
+            return;
         const std::string &b = file.bytes;
         if (b.size() < 12 || b.compare(0, 8, "PLKLAND2") != 0)
             return;
@@ -212,60 +217,205 @@ void landGeometry(const std::string &data, std::vector<LandRing> &rings, std::ve
     }
 }
 
-using LandImage = std::vector<std::uint8_t>; // RGB, 256 × 256
+using LandImage = std::vector<std::uint8_t>; // one LandPaint a pixel, 256 × 256, north row first
 
-void landFill(LandImage &image, const std::array<std::uint8_t, 3> &colour)
-{
-    for (size_t i = 0; i < image.size(); i += 3)
-        std::memcpy(&image[i], colour.data(), 3);
-}
-
-void landPut(LandImage &image, int px, int py, const std::array<std::uint8_t, 3> &colour)
+void landPut(LandImage &image, int px, int py, LandTiles::Paint paint)
 {
     if (px < 0 || py < 0 || px >= kLandTileSize || py >= kLandTileSize)
         return;
-    std::memcpy(&image[(size_t(py) * kLandTileSize + size_t(px)) * 3], colour.data(), 3);
+    image[size_t(py) * kLandTileSize + size_t(px)] = std::uint8_t(paint);
 }
 
-/** Fills the rings (even-odd, every ring of the tile together) and draws the coast lines; `to` maps tile units to pixels. */
-template<typename Map>
-void landDraw(LandImage &image, const std::vector<LandRing> &rings, const std::vector<LandRing> &lines, Map to)
+/** The tile's rings and lines in its own pixels, or the one paint of a tile the land file leaves whole. */
+struct LandShape
 {
+    std::vector<LandRing> rings;
+    std::vector<LandRing> lines;
+    LandTiles::Paint whole = LandTiles::Paint::Sea;
+    bool drawn = false; // rings and lines to draw; else `whole` everywhere
+    double sourceLeft = 0;              // where the land file's tile starts, in this tile's pixels
+    double sourceTop = 0;
+    double sourceWidth = kLandTileSize; // its width
+    double unit = 1.0 / 16;             // one unit of its extent
+};
+
+/**
+ * Whether the edge is a seam of the land rather than its coast: a level edge (to four units)
+ * within the land file's tile, across its whole width (to sixteen; the tiling's own cuts lie in its
+ * buffer, outside it), where a ring closes across the antimeridian (Chukotka, Wrangel, Fiji) or
+ * along the bottom of the world (Antarctica) and the tiling carried it through every tile of its
+ * row. It is not stroked; the fill keeps it as the land file has it.
+ */
+bool landSeam(const LandShape &shape, std::pair<double, double> a, std::pair<double, double> b)
+{
+    const double level = 4 * shape.unit, across = 16 * shape.unit;
+    const double y = (a.second + b.second) / 2;
+    return std::abs(b.second - a.second) <= level && y > shape.sourceTop && y < shape.sourceTop + shape.sourceWidth
+           && std::min(a.first, b.first) <= shape.sourceLeft + across
+           && std::max(a.first, b.first) >= shape.sourceLeft + shape.sourceWidth - across;
+}
+
+/** What the land file holds for the tile z/x/y (inside the world): its own tile, or the deepest zoom's enlarged. */
+LandShape landShape(const LandFile &file, int z, std::uint32_t x, std::uint32_t y)
+{
+    LandShape shape;
+    const int source = std::min(z, file.maxZoom);
+    const int down = z - source;
+    const std::uint32_t sx = x >> down;
+    const std::uint32_t sy = y >> down;
+    if (const LandEntry *entry = landFind(file, source, sx, sy)) {
+        double extent = kLandExtent;
+        landGeometry(file.bytes.substr(entry->offset, entry->length), shape.rings, shape.lines, extent);
+        const double scale = double(kLandTileSize) * double(1u << down) / extent;
+        shape.sourceWidth = double(kLandTileSize) * double(1u << down);
+        shape.unit = scale;
+        const double offsetX = double(x - (sx << down)) * kLandTileSize;
+        const double offsetY = double(y - (sy << down)) * kLandTileSize;
+        for (std::vector<LandRing> *group : {&shape.rings, &shape.lines}) {
+            for (LandRing &ring : *group) {
+                for (auto &[px, py] : ring) {
+                    px = px * scale - offsetX;
+                    py = py * scale - offsetY;
+                }
+            }
+        }
+        shape.sourceLeft = -offsetX;
+        shape.sourceTop = -offsetY;
+        shape.drawn = true;
+        return shape;
+    }
+    // A branch wholly on land ends early: a solid ancestor covers every tile below it.
+    for (int up = source - 1; up >= 0; --up) {
+        if (const LandEntry *ancestor = landFind(file, up, x >> (z - up), y >> (z - up))) {
+            if (ancestor->flags & kLandSolid)
+                shape.whole = LandTiles::Paint::Land;
+            break;
+        }
+    }
+    return shape;
+}
+
+/** Whether the segment a–b meets the square of the tile's pixels grown by one on every side. */
+bool landMeetsTile(std::pair<double, double> a, std::pair<double, double> b)
+{
+    constexpr double lo = -1, hi = kLandTileSize + 1;
+    const auto [ax, ay] = a;
+    const auto [bx, by] = b;
+    if (std::max(ax, bx) < lo || std::min(ax, bx) > hi || std::max(ay, by) < lo || std::min(ay, by) > hi)
+        return false;
+    // Within the square's bounds: it meets it unless all four corners lie on one side of its line.
+    int below = 0, above = 0;
+    for (const double cx : {lo, hi}) {
+        for (const double cy : {lo, hi}) {
+            const double side = (by - ay) * (cx - ax) - (bx - ax) * (cy - ay);
+            below += side < 0;
+            above += side > 0;
+        }
+    }
+    return below < 4 && above < 4;
+}
+
+/** Fills the rings (even-odd, every ring of the tile together) and draws the coast lines. */
+void landDraw(LandImage &image, const LandShape &shape)
+{
+    std::fill(image.begin(), image.end(), std::uint8_t(shape.whole));
+    if (!shape.drawn)
+        return;
+    // Only the edges across the tile's rows count: an outline enlarged from a wide view has most
+    // of its edges far above or below the tile.
+    struct Edge
+    {
+        double ax, ay, bx, by;
+    };
+    std::vector<Edge> edges;
+    for (const LandRing &ring : shape.rings) {
+        for (size_t i = 0, n = ring.size(); i < n; ++i) {
+            const auto [ax, ay] = ring[i];
+            const auto [bx, by] = ring[(i + 1) % n];
+            if (std::max(ay, by) >= 0 && std::min(ay, by) <= kLandTileSize)
+                edges.push_back({ax, ay, bx, by});
+        }
+    }
     std::vector<double> crossings;
     for (int py = 0; py < kLandTileSize; ++py) {
         const double y = py + 0.5;
         crossings.clear();
-        for (const LandRing &ring : rings) {
-            for (size_t i = 0, n = ring.size(); i < n; ++i) {
-                const auto [ax, ay] = to(ring[i]);
-                const auto [bx, by] = to(ring[(i + 1) % n]);
-                if ((ay <= y) != (by <= y))
-                    crossings.push_back(ax + (y - ay) / (by - ay) * (bx - ax));
-            }
+        for (const Edge &e : edges) {
+            if ((e.ay <= y) != (e.by <= y))
+                crossings.push_back(e.ax + (y - e.ay) / (e.by - e.ay) * (e.bx - e.ax));
         }
         std::sort(crossings.begin(), crossings.end());
         for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
             const int from = std::max(0, int(std::ceil(crossings[i] - 0.5)));
             const int until = std::min(kLandTileSize - 1, int(std::floor(crossings[i + 1] - 0.5)));
-            for (int px = from; px <= until; ++px)
-                landPut(image, px, py, kLandColour);
+            if (from <= until)
+                std::fill_n(image.begin() + std::ptrdiff_t(py) * kLandTileSize + from, until - from + 1,
+                            std::uint8_t(LandTiles::Paint::Land));
         }
     }
-    for (const LandRing &line : lines) {
-        for (size_t i = 0; i + 1 < line.size(); ++i) {
-            const auto [ax, ay] = to(line[i]);
-            const auto [bx, by] = to(line[i + 1]);
-            const int steps = std::min(2048, int(std::ceil(std::max(std::abs(bx - ax), std::abs(by - ay)))) + 1);
-            for (int s = 0; s <= steps; ++s) {
-                const double t = double(s) / steps;
-                landPut(image, int(std::floor(ax + t * (bx - ax))), int(std::floor(ay + t * (by - ay))), kCoastColour);
-            }
+    // The coast: the outlines of the land (the edges the tiling cut lie in its buffer, off the
+    // tile) and the lines.
+    const auto stroke = [&image, &shape](std::pair<double, double> a, std::pair<double, double> b) {
+        if (!landMeetsTile(a, b) || landSeam(shape, a, b))
+            return;
+        const auto [ax, ay] = a;
+        const auto [bx, by] = b;
+        // a step a pixel: an outline enlarged to zoom 14 still draws without gaps
+        const int steps = int(std::min(65536.0, std::ceil(std::max(std::abs(bx - ax), std::abs(by - ay))) + 1));
+        for (int s = 0; s <= steps; ++s) {
+            const double t = double(s) / steps;
+            landPut(image, int(std::floor(ax + t * (bx - ax))), int(std::floor(ay + t * (by - ay))), LandTiles::Paint::Coast);
         }
+    };
+    for (const LandRing &ring : shape.rings) {
+        for (size_t i = 0, n = ring.size(); i < n; ++i)
+            stroke(ring[i], ring[(i + 1) % n]);
+    }
+    for (const LandRing &line : shape.lines) {
+        for (size_t i = 0; i + 1 < line.size(); ++i)
+            stroke(line[i], line[i + 1]);
     }
 }
 
-std::string landJpeg(const LandImage &image)
+/** The one paint of the whole tile, or Coast when an outline crosses it (the tile must then be drawn). */
+LandTiles::Paint landCover(const LandShape &shape)
 {
+    if (!shape.drawn)
+        return shape.whole;
+    for (const LandRing &line : shape.lines) {
+        for (size_t i = 0; i + 1 < line.size(); ++i) {
+            if (landMeetsTile(line[i], line[i + 1]) && !landSeam(shape, line[i], line[i + 1]))
+                return LandTiles::Paint::Coast;
+        }
+    }
+    // No outline inside: the middle tells for the whole tile, by the fill's own even-odd rule.
+    const double mx = kLandTileSize / 2.0 + 0.5, my = kLandTileSize / 2.0 + 0.5;
+    bool inside = false;
+    for (const LandRing &ring : shape.rings) {
+        for (size_t i = 0, n = ring.size(); i < n; ++i) {
+            const auto a = ring[i];
+            const auto b = ring[(i + 1) % n];
+            if (landMeetsTile(a, b) && !landSeam(shape, a, b))
+                return LandTiles::Paint::Coast;
+            if ((a.second <= my) != (b.second <= my) && a.first + (my - a.second) / (b.second - a.second) * (b.first - a.first) < mx)
+                inside = !inside;
+        }
+    }
+    return inside ? LandTiles::Paint::Land : LandTiles::Paint::Sea;
+}
+
+bool landInWorld(int z, int x, int y)
+{
+    return z >= 0 && z <= 22 && x >= 0 && y >= 0 && x < (1 << z) && y < (1 << z);
+}
+
+std::string landJpeg(const LandImage &paints)
+{
+    static constexpr std::array<std::array<std::uint8_t, 3>, 3> colours{kSeaColour, kLandColour, kCoastColour};
+    std::vector<std::uint8_t> image(paints.size() * 3);
+    for (size_t i = 0; i < paints.size(); ++i)
+        std::memcpy(&image[i * 3], colours[paints[i]].data(), 3);
+
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -300,40 +450,28 @@ std::string LandTiles::landFilePath()
     return PLK_LAND_TILES_DEFAULT;
 }
 
+std::optional<std::vector<std::uint8_t>> LandTiles::paintTile(int z, int x, int y)
+{
+    const LandFile &file = landFile();
+    if (!landInWorld(z, x, y) || !file.ok)
+        return std::nullopt;
+    LandImage image(size_t(kLandTileSize) * kLandTileSize);
+    landDraw(image, landShape(file, z, std::uint32_t(x), std::uint32_t(y)));
+    return image;
+}
+
+std::optional<LandTiles::Paint> LandTiles::cover(int z, int x, int y)
+{
+    const LandFile &file = landFile();
+    if (!landInWorld(z, x, y) || !file.ok)
+        return std::nullopt;
+    return landCover(landShape(file, z, std::uint32_t(x), std::uint32_t(y)));
+}
+
 std::optional<std::string> LandTiles::jpegTile(int z, int y, int x)
 {
-    if (z < 0 || z > 22 || x < 0 || y < 0 || x >= (1 << z) || y >= (1 << z))
+    const std::optional<std::vector<std::uint8_t>> paints = paintTile(z, x, y);
+    if (!paints)
         return std::nullopt;
-    const LandFile &file = landFile();
-    if (!file.ok)
-        return std::nullopt;
-    LandImage image(size_t(kLandTileSize) * kLandTileSize * 3);
-    landFill(image, kSeaColour);
-    // The tile of the land file that holds this one: its own, or the deepest zoom's enlarged.
-    const int source = std::min(z, file.maxZoom);
-    const int down = z - source;
-    const std::uint32_t sx = std::uint32_t(x) >> down;
-    const std::uint32_t sy = std::uint32_t(y) >> down;
-    if (const LandEntry *entry = landFind(file, source, sx, sy)) {
-        std::vector<LandRing> rings, lines;
-        double extent = kLandExtent;
-        landGeometry(file.bytes.substr(entry->offset, entry->length), rings, lines, extent);
-        const double scale = double(kLandTileSize) * double(1 << down) / extent;
-        const double offsetX = double(x - (int(sx) << down)) * kLandTileSize;
-        const double offsetY = double(y - (int(sy) << down)) * kLandTileSize;
-        landDraw(image, rings, lines, [&](const std::pair<double, double> &p) {
-            return std::pair(p.first * scale - offsetX, p.second * scale - offsetY);
-        });
-    } else {
-        // A branch wholly on land ends early: a solid ancestor covers every tile below it.
-        for (int up = source - 1; up >= 0; --up) {
-            const LandEntry *ancestor = landFind(file, up, std::uint32_t(x) >> (z - up), std::uint32_t(y) >> (z - up));
-            if (ancestor) {
-                if (ancestor->flags & kLandSolid)
-                    landFill(image, kLandColour);
-                break;
-            }
-        }
-    }
-    return landJpeg(image);
+    return landJpeg(*paints);
 }

@@ -2,50 +2,69 @@
 // and below every overlay. Each archive is a PMTiles file read by byte ranges through the engine
 // origin's "/charts/" route, which answers from the chart files folder. The charts shown are the
 // catalogue's entries (extracts included) whose file the program says is present and whose terms,
-// when they have some, the user accepted. In night red the tiles are recoloured on their way to
-// the map, through a protocol of their own, so that a theme change draws them again.
+// when they have some, the user accepted. Their tiles are drawn for a light map: in the dark look
+// and in night red they are recoloured on their way to the map (darkPixels, nightPixels), through
+// a protocol of each look, so that a theme change draws them again.
 import maplibregl from 'maplibre-gl';
 import { PMTiles, Protocol } from 'pmtiles';
-import { nightPixels } from './style.js';
+import { darkPixels, nightPixels } from './style.js';
 
 const protocol = new Protocol();
 
-let nightStyle = null;
+// The page's style when it recolours the tiles (dark or night red), else null.
+let tileStyle = null;
 
-async function nightTile(bytes) {
+// The scheme of the tiles in the look: the day's tiles as they are, the others recoloured.
+function lookScheme(style) {
+  if (!style) return 'pmtiles';
+  return style.night ? 'pmtiles-night' : 'pmtiles-dark';
+}
+
+async function recolouredTile(bytes, recolour) {
   const image = await createImageBitmap(new Blob([bytes]));
   const canvas = new OffscreenCanvas(image.width, image.height);
   const context = canvas.getContext('2d');
   context.drawImage(image, 0, 0);
   const pixels = context.getImageData(0, 0, image.width, image.height);
-  nightPixels(pixels.data, nightStyle);
+  recolour(pixels.data);
   context.putImageData(pixels, 0, 0);
   return new Uint8Array(await (await canvas.convertToBlob()).arrayBuffer());
 }
 
-function nightProtocol(params, callback) {
-  const controller = new AbortController();
-  const url = params.url.replace(/^pmtiles-night:/, 'pmtiles:');
-  protocol.tilev4({ ...params, url }, controller).then(async (result) => {
-    if (params.type === 'json') {
-      const tiles = result.data.tiles.map((tile) => tile.replace(/^pmtiles:/, 'pmtiles-night:'));
-      callback(null, { ...result.data, tiles });
-    } else if (result.data && result.data.length && nightStyle) {
-      callback(null, await nightTile(result.data), result.cacheControl, result.expires);
-    } else {
-      callback(null, result.data, result.cacheControl, result.expires);
-    }
-  }).catch((error) => callback(error));
-  return { cancel: () => controller.abort() };
+// The tiles of one recoloured look: read as the day's, then recoloured (night red in the palette
+// the page has now; a late tile of a look already left is dropped with its layer).
+const recolourings = {
+  'pmtiles-dark': (data) => darkPixels(data),
+  'pmtiles-night': (data) => tileStyle && tileStyle.night && nightPixels(data, tileStyle),
+};
+
+function recolouringProtocol(scheme) {
+  const prefix = new RegExp('^' + scheme + ':');
+  return (params, callback) => {
+    const controller = new AbortController();
+    const url = params.url.replace(prefix, 'pmtiles:');
+    protocol.tilev4({ ...params, url }, controller).then(async (result) => {
+      if (params.type === 'json') {
+        const tiles = result.data.tiles.map((tile) => tile.replace(/^pmtiles:/, scheme + ':'));
+        callback(null, { ...result.data, tiles });
+      } else if (result.data && result.data.length) {
+        callback(null, await recolouredTile(result.data, recolourings[scheme]), result.cacheControl, result.expires);
+      } else {
+        callback(null, result.data, result.cacheControl, result.expires);
+      }
+    }).catch((error) => callback(error));
+    return { cancel: () => controller.abort() };
+  };
 }
 
 // The map asks for a chart's tiles through the scheme of the page's look; the program's tests
 // read them through the same handler, so that they see what the map is given.
-const tileProtocols = { pmtiles: protocol.tile, 'pmtiles-night': nightProtocol };
+const tileProtocols = { pmtiles: protocol.tile };
+for (const scheme of Object.keys(recolourings)) tileProtocols[scheme] = recolouringProtocol(scheme);
 for (const [scheme, handler] of Object.entries(tileProtocols)) maplibregl.addProtocol(scheme, handler);
 
 function tileScheme() {
-  return nightStyle ? 'pmtiles-night' : 'pmtiles';
+  return lookScheme(tileStyle);
 }
 
 function tileBytes(name, tile) {
@@ -159,11 +178,13 @@ export function createCharts() {
     attach(drawing) {
       map = drawing;
     },
-    // The page's style (style.js): a change between night red and the day draws the charts again.
+    // The page's style (style.js): a change of look (day, dark, night red, or night red's
+    // palette) draws the charts again.
     restyle(style) {
-      const night = style.night ? style : null;
-      const again = !!night !== !!nightStyle || (night && JSON.stringify(night.ramps) !== JSON.stringify(nightStyle.ramps));
-      nightStyle = night;
+      const next = style.dark ? style : null;
+      const again = lookScheme(next) !== lookScheme(tileStyle)
+        || (next && next.night && JSON.stringify(next.ramps) !== JSON.stringify(tileStyle.ramps));
+      tileStyle = next;
       if (again && drawn.length) draw(drawn);
     },
     // Reads the catalogue again and draws what it and the program's lists say. The catalogue
@@ -198,7 +219,7 @@ export function createCharts() {
     // For the program's tests, which cannot always draw: with a tile's z, x and y, the archive's
     // header and the SHA-256 of that tile's bytes as the page's archive reader gives them (null
     // when it holds no such tile); with a position, the colour of the tile there, read and decoded
-    // as the map reads it in the page's look (night red included).
+    // as the map reads it in the page's look (dark and night red recoloured).
     async probe(args) {
       if (typeof args.z === 'number') return tileDigest(args);
       const header = await archive(args.name).getHeader();

@@ -1,7 +1,8 @@
 // The colours the page draws in. The program sends its theme's name and palette (the design
 // system's fourteen colours) with "init" and "configure"; the light and dark looks keep the
-// chart's own colours, while night red takes every colour from the palette, so that nothing on
-// the map is brighter or bluer than the rest of the screen: eyes stay used to the dark.
+// chart's own colours (but for the tiles of downloaded charts, drawn for a light map, which the
+// dark look turns dark: darkPixels), while night red takes every colour from the palette, so that
+// nothing on the map is brighter or bluer than the rest of the screen: eyes stay used to the dark.
 
 // The wind's colours, shared with the program's wind legends.
 import windRamp from './wind-ramp.json';
@@ -88,6 +89,7 @@ export function pageStyle(theme, palette) {
     return {
       theme,
       night: true,
+      dark: true,
       // the land a step lighter than the panels, so that land and sea stay apart in the dark
       sea: p.canvas, land: p.line, coast: p.lineStrong,
       overlay: p.warn, casing: p.canvas, stroke: p.canvas,
@@ -114,6 +116,7 @@ export function pageStyle(theme, palette) {
   return {
     theme: dark ? theme : 'light',
     night: false,
+    dark,
     ...base,
     overlay: '#d9480f', casing: '#ffffff', stroke: '#ffffff',
     boat: '#1864ab', boatShadow: '#868e96', ais: '#2b8a3e', aisStale: '#adb5bd', post: '#7048e8',
@@ -173,5 +176,15 @@ export function nightPixels(data, style) {
   for (let i = 0; i < data.length; i += 4) {
     const l = 1 - (0.2126 * data[i] + 0.7152 * data[i + 1] + 0.0722 * data[i + 2]) / 255;
     for (let k = 0; k < 3; k += 1) data[i + k] = Math.round(dark[k] + (bright[k] - dark[k]) * l);
+  }
+}
+
+// A picture drawn for a light map (a downloaded chart's tile), for the dark map: each pixel's
+// lightness turned over, its hue and saturation kept (the complement of its inverse), so that a
+// pale sea comes out a deep blue of the same hue and a dark coast line a light one.
+export function darkPixels(data) {
+  for (let i = 0; i < data.length; i += 4) {
+    const turn = 255 - Math.max(data[i], data[i + 1], data[i + 2]) - Math.min(data[i], data[i + 1], data[i + 2]);
+    for (let k = 0; k < 3; k += 1) data[i + k] += turn;
   }
 }

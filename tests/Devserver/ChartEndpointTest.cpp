@@ -78,7 +78,9 @@ TEST_F(ChartEndpointTest, ServesAReadablePmtilesArchive)
     QImage tile;
     ASSERT_TRUE(tile.loadFromData(QByteArray(first->data(), qsizetype(first->size())), "PNG"));
     EXPECT_EQ(tile.size(), QSize(256, 256));
-    EXPECT_NE(tile.pixel(128, 10), tile.pixel(128, 250)) << "land in the north, sea in the south";
+    // drawn from the land file: the Arctic Ocean at the top, Antarctica at the bottom
+    EXPECT_EQ(tile.pixel(128, 10) & 0xffffff, ChartArchive::kColours[0]) << "sea";
+    EXPECT_EQ(tile.pixel(128, 250) & 0xffffff, ChartArchive::kColours[1]) << "land";
 }
 
 struct ChartRangeReplyCase

@@ -11,11 +11,17 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
-/** The colours of the server's sample chart: sea below its synthetic coastline, land above. */
+/** The colours of the server's sample chart, drawn from the land file: its sea and its land. */
 constexpr QRgb kChartSea = 0xa8d4f0;
 constexpr QRgb kChartLand = 0xf2e6c8;
+/** Places of the sample chart (longitude, latitude): the Beauce, the open Atlantic. */
+constexpr double kLand[2] = {1.5, 48.2};
+constexpr double kSea[2] = {-30, 40};
 
 /**
  * The program's chart store holds the devserver's sample chart, downloaded and its terms
@@ -75,14 +81,14 @@ TEST_F(ChartMapTest, MapPageShowsTheInstalledChartAndReadsItsTilesThroughTheChar
     EXPECT_TRUE(shown["error"]->isNull()) << shown.data().toStdString();
 
     // The page's archive reader: header, root directory, the tile at the zoom kept, decoded.
-    const JSONValue land = probe(*engine, archive.pmtiles, -30, 50);
+    const JSONValue land = probe(*engine, archive.pmtiles, kLand[0], kLand[1]);
     ASSERT_TRUE(land["z"] && land["x"] && land["y"] && land["size"] && land["color"]) << land.data().toStdString();
     EXPECT_EQ(land["z"]->asDouble(), 2) << land.data().toStdString();
-    EXPECT_EQ(land["x"]->asDouble(), 1);
+    EXPECT_EQ(land["x"]->asDouble(), 2);
     EXPECT_EQ(land["y"]->asDouble(), 1);
     EXPECT_EQ(land["size"]->asDouble(), 256);
     EXPECT_EQ(land["color"]->asString(), u"#f2e6c8");
-    const JSONValue sea = probe(*engine, archive.pmtiles, -30, 10);
+    const JSONValue sea = probe(*engine, archive.pmtiles, kSea[0], kSea[1]);
     ASSERT_TRUE(sea["color"]) << sea.data().toStdString();
     EXPECT_EQ(sea["color"]->asString(), u"#a8d4f0");
 
@@ -96,33 +102,53 @@ TEST_F(ChartMapTest, MapPageShowsTheInstalledChartAndReadsItsTilesThroughTheChar
     EXPECT_TRUE(received(*engine).contains(u"reloadCharts"_qs));
 }
 
-// In night red the map is given the chart's tiles turned to the night palette: the light ground
-// goes dark, and every colour is a red; back in the day it gets them as they are.
-TEST_F(ChartMapTest, NightRedGivesTheMapTheTilesInTheNightPalette)
+// The chart's tiles are drawn for a light map. In the dark look the map is given them with their
+// lightness turned over and their hues kept: a deep blue sea, a dark land; in night red turned to
+// the night palette, every colour a red; back in the day as they are. One map goes through the
+// looks in turn, as a crew switching the theme with the chart open.
+TEST_F(ChartMapTest, EachLookGivesTheMapTheTilesInItsOwnColours)
 {
     auto engine = makeEngine(QStringLiteral("navigation"));
-    engine->setTheme(QStringLiteral("nightRed"));
     TestAsync::await(engine->ready());
     (void)chartsAfter(*engine, 1);
     if (HasFailure())
         return;
-    const auto colorAt = [&](double lat) {
-        const JSONValue read = probe(*engine, archive.pmtiles, -30, lat);
+    const auto colorAt = [&](const double place[2]) {
+        const JSONValue read = probe(*engine, archive.pmtiles, place[0], place[1]);
         EXPECT_TRUE(read["color"] && read["color"]->asString()) << read.data().toStdString();
         return QColor(read["color"] ? read["color"]->asString().value_or(QString()) : QString());
     };
-    const QColor land = colorAt(50);
-    const QColor sea = colorAt(10);
-    for (const QColor &night : {land, sea}) {
-        EXPECT_GT(night.red(), 2 * night.green()) << night.name().toStdString();
-        EXPECT_GT(night.red(), 2 * night.blue()) << night.name().toStdString();
+    const QColor dayLand(kChartLand), daySea(kChartSea);
+    const auto day = [&](const QColor &land, const QColor &sea) {
+        EXPECT_EQ(land.name(), dayLand.name());
+        EXPECT_EQ(sea.name(), daySea.name());
+    };
+    const auto dark = [&](const QColor &land, const QColor &sea) {
+        for (const auto &[shown, of] : {std::pair(land, dayLand), std::pair(sea, daySea)}) {
+            EXPECT_NEAR(shown.lightness(), 255 - of.lightness(), 2) << shown.name().toStdString();
+            EXPECT_NEAR(shown.hslHue(), of.hslHue(), 4) << shown.name().toStdString();
+        }
+        EXPECT_LT(land.lightness(), sea.lightness()) << "the day's lighter land is the darker";
+    };
+    const auto night = [&](const QColor &land, const QColor &sea) {
+        for (const QColor &shown : {land, sea}) {
+            EXPECT_GT(shown.red(), 2 * shown.green()) << shown.name().toStdString();
+            EXPECT_GT(shown.red(), 2 * shown.blue()) << shown.name().toStdString();
+        }
+        EXPECT_LT(land.lightness(), dayLand.lightness() / 2) << land.name().toStdString();
+        EXPECT_LT(land.lightness(), sea.lightness()) << "the day's lighter land is the darker at night";
+    };
+    struct Look
+    {
+        const char *theme;
+        std::function<void(const QColor &, const QColor &)> expect;
+    };
+    for (const Look &look : {Look{"light", day}, Look{"dark", dark}, Look{"nightRed", night}, Look{"dark", dark},
+                             Look{"light", day}}) {
+        SCOPED_TRACE(look.theme);
+        engine->setTheme(QString::fromLatin1(look.theme));
+        look.expect(colorAt(kLand), colorAt(kSea));
     }
-    EXPECT_LT(land.lightness(), QColor(kChartLand).lightness() / 2) << land.name().toStdString();
-    EXPECT_LT(land.lightness(), sea.lightness()) << "the day's lighter land is the darker at night";
-
-    engine->setTheme(QStringLiteral("light"));
-    EXPECT_EQ(colorAt(50).name(), QColor(kChartLand).name());
-    EXPECT_EQ(colorAt(10).name(), QColor(kChartSea).name());
 }
 
 /**
@@ -156,17 +182,21 @@ TEST_F(ChartDrawTest, ChartIsDrawnAboveTheBackgroundWhereItsCoastlineLies)
     (void)chartsAfter(engine, 1);
     if (HasFailure())
         return;
-    // The chart's land in the middle, where the coastline data has open sea; its sea at the bottom left.
+    // The chart's land in the middle (France), its sea at the bottom left (the Pacific off Peru),
+    // each in a colour of the chart's own, not the map's.
     TestAsync::await(engine.call(QStringLiteral("camera"),
-                                 JSONValue::object({{"center", JSONValue::object({{"lat", 50}, {"lon", -30}})}, {"zoom", 2}})));
+                                 JSONValue::object({{"center", JSONValue::object({{"lat", 47}, {"lon", 0}})}, {"zoom", 2}})));
     QImage shot;
-    const bool drawn = TestAsync::spinUntil(
-        [&] {
-            shot = map.grab();
-            return !shot.isNull() && near(shot.pixel(shot.width() / 2, shot.height() / 2), kChartLand)
-                   && near(shot.pixel(8, shot.height() - 8), kChartSea);
-        },
-        std::chrono::seconds(60));
+    const auto shows = [&](QRgb land, QRgb sea) {
+        return TestAsync::spinUntil(
+            [&] {
+                shot = map.grab();
+                return !shot.isNull() && near(shot.pixel(shot.width() / 2, shot.height() / 2), land)
+                       && near(shot.pixel(8, shot.height() - 8), sea);
+            },
+            std::chrono::seconds(60));
+    };
+    const bool drawn = shows(kChartLand, kChartSea);
     if (drawn) {
         // For a person to look at, as the themed scenes' screenshots are.
         const QString folder = QStringLiteral(PLK_BINARY_DIR "/screenshots");
@@ -181,6 +211,24 @@ TEST_F(ChartDrawTest, ChartIsDrawnAboveTheBackgroundWhereItsCoastlineLies)
                       << saved.toStdString();
     }
     EXPECT_TRUE(drawn);
+    if (!drawn)
+        return;
+
+    // Switched to the dark look with the map open: the chart is drawn again in the colours the
+    // page gives its tiles there, no longer the day's light ones.
+    engine.setTheme(QStringLiteral("dark"));
+    const auto pageColour = [&](double lon, double lat) {
+        const JSONValue read = probe(engine, archive.pmtiles, lon, lat);
+        return QColor(read["color"] ? read["color"]->asString().value_or(QString()) : QString()).rgb();
+    };
+    const QRgb darkLand = pageColour(0, 47);
+    const QRgb darkSea = pageColour(-84, -7);
+    EXPECT_LT(QColor(darkLand).lightness(), 128) << QColor(darkLand).name().toStdString();
+    EXPECT_TRUE(shows(darkLand, darkSea)) << "centre #" << std::hex << (shot.pixel(shot.width() / 2, shot.height() / 2) & 0xffffff)
+                                          << ", bottom left #" << (shot.pixel(8, shot.height() - 8) & 0xffffff);
+    if (!shot.isNull()) {
+        EXPECT_TRUE(shot.save(QStringLiteral(PLK_BINARY_DIR "/screenshots/chart-draw-dark.png")));
+    }
 }
 
 } // namespace

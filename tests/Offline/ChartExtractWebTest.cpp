@@ -19,8 +19,8 @@
 namespace {
 
 constexpr ZoneBounds kGlenan{47.66, -4.12, 47.78, -3.88};
-/** The coast chart's two colours (its squares alternate). */
-constexpr QRgb kSquares[2] = {0xd5dcc4, 0xaab592};
+/** The coast chart's colours: its sea, its land and its coast line. */
+constexpr QRgb kChartColours[3] = {0xa8d4f0, 0xf2e6c8, 0x4f6b7d};
 
 class ChartExtractMapTest : public MapEngineFixture
 {
@@ -117,9 +117,9 @@ protected:
             GTEST_SKIP() << "offscreen: the page cannot draw";
         ChartExtractMapTest::SetUp();
     }
-    static bool isSquare(QRgb pixel)
+    static bool isChart(QRgb pixel)
     {
-        return std::ranges::any_of(kSquares, [pixel](QRgb colour) {
+        return std::ranges::any_of(kChartColours, [pixel](QRgb colour) {
             return std::abs(qRed(pixel) - qRed(colour)) <= 6 && std::abs(qGreen(pixel) - qGreen(colour)) <= 6
                    && std::abs(qBlue(pixel) - qBlue(colour)) <= 6;
         });
@@ -135,7 +135,7 @@ TEST_F(ChartExtractDrawTest, TheGlenanExtractIsDrawnWithTheServerStopped)
     const JSONValue shown = chartsAfter(engine, 1);
     ASSERT_TRUE(shown["shown"]) << shown.data().toStdString();
     EXPECT_TRUE(shown["shown"]->data().contains(file.toUtf8())) << shown.data().toStdString();
-    // Near the extract's north-east corner: its squares in the middle, the sea beyond its edges.
+    // Near the extract's north-east corner: the chart in the middle, the map's own sea beyond its edges.
     TestAsync::await(engine.call(
         QStringLiteral("camera"),
         JSONValue::object({{"center", JSONValue::object({{"lat", kGlenan.north - 0.03}, {"lon", kGlenan.east - 0.05}})},
@@ -144,7 +144,7 @@ TEST_F(ChartExtractDrawTest, TheGlenanExtractIsDrawnWithTheServerStopped)
     const bool drawn = TestAsync::spinUntil(
         [&] {
             shot = map.grab();
-            return !shot.isNull() && isSquare(shot.pixel(shot.width() / 2, shot.height() / 2));
+            return !shot.isNull() && isChart(shot.pixel(shot.width() / 2, shot.height() / 2));
         },
         std::chrono::seconds(60));
     if (!shot.isNull()) {

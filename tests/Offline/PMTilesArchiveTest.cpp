@@ -3,9 +3,16 @@
 
 #include "Offline/Gzip.h"
 #include "Offline/PMTiles.h"
+#include "Offline/TileMath.h"
 #include "devserver/ChartArchive.h"
+#include "devserver/LandTiles.h"
+
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
 
 #include <functional>
 #include <zlib.h>
@@ -77,6 +84,42 @@ TEST(PMTilesArchive, HandAssembledArchiveReadsAsTheTablesSay)
     EXPECT_EQ(PMTiles::findTile(archive, 6), std::nullopt) << "past the last entry";
 }
 
+/**
+ * A chart tile's pixels as paints (LandTiles::Paint) by the chart's colours, read by Qt's PNG
+ * reader; 255 where a pixel has another colour, nothing when the tile does not read.
+ */
+std::vector<std::uint8_t> chartPaints(std::string_view png)
+{
+    QImage image;
+    if (!image.loadFromData(reinterpret_cast<const uchar *>(png.data()), int(png.size()), "PNG")
+        || image.size() != QSize(ChartArchive::kTileSize, ChartArchive::kTileSize))
+        return {};
+    std::vector<std::uint8_t> paints;
+    paints.reserve(std::size_t(image.width()) * std::size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const auto found = std::ranges::find(ChartArchive::kColours, image.pixel(x, y) & 0xffffff);
+            paints.push_back(found == std::end(ChartArchive::kColours) ? 255 : std::uint8_t(found - std::begin(ChartArchive::kColours)));
+        }
+    }
+    return paints;
+}
+
+/** The chart's tile z/x/y holds the land file's drawing of that tile, in the chart's colours. */
+void expectLandFileTile(const std::string &archive, int z, std::uint64_t x, std::uint64_t y)
+{
+    SCOPED_TRACE(std::to_string(z) + "/" + std::to_string(x) + "/" + std::to_string(y));
+    const std::optional<std::string_view> tile = PMTiles::findTile(archive, PMTiles::tileId(z, x, y));
+    ASSERT_TRUE(tile);
+    const std::optional<std::vector<std::uint8_t>> drawn = LandTiles::paintTile(z, int(x), int(y));
+    ASSERT_TRUE(drawn) << "the land file reads";
+    const std::vector<std::uint8_t> paints = chartPaints(*tile);
+    ASSERT_EQ(paints.size(), drawn->size());
+    const auto first = std::ranges::mismatch(paints, *drawn);
+    EXPECT_TRUE(first.in1 == paints.end()) << "pixel " << (first.in1 - paints.begin()) << ": " << int(*first.in1)
+                                           << " where the land file draws " << int(*first.in2);
+}
+
 TEST(PMTilesArchive, DevserverSampleChartHoldsItsTwentyOnePngTiles)
 {
     const std::string archive = ChartArchive::build();
@@ -96,10 +139,64 @@ TEST(PMTilesArchive, DevserverSampleChartHoldsItsTwentyOnePngTiles)
                 const std::optional<std::string_view> tile = PMTiles::findTile(archive, PMTiles::tileId(z, x, y));
                 ASSERT_TRUE(tile) << z << "/" << x << "/" << y;
                 EXPECT_EQ(tile->substr(0, 8), "\x89PNG\r\n\x1a\n");
+                expectLandFileTile(archive, z, x, y);
             }
         }
     }
     EXPECT_EQ(PMTiles::findTile(archive, PMTiles::tileId(3, 0, 0)), std::nullopt);
+}
+
+/** The devserver's coast chart over its bounds, at zooms 0 to `maxZoom`: a call a tile. */
+void forCoastTiles(int fromZoom, int maxZoom, const double bounds[4], const std::function<void(int, std::uint64_t, std::uint64_t)> &each)
+{
+    for (int z = fromZoom; z <= maxZoom; ++z) {
+        for (std::uint64_t x = TileMath::x(bounds[0], z); x <= TileMath::x(bounds[2], z); ++x) {
+            for (std::uint64_t y = TileMath::y(bounds[3], z); y <= TileMath::y(bounds[1], z); ++y)
+                each(z, x, y);
+        }
+    }
+}
+
+// Only the tiles the coast crosses are drawn, the others being one tile of sea or of land: every
+// tile must still be the land file's own drawing of it, in the chart's colours.
+TEST(PMTilesArchive, DevserverCoastChartIsTheLandFileWithItsWholeTilesStoredOnce)
+{
+    const std::string archive = ChartArchive::buildCoast();
+    const Header header(archive);
+    std::uint64_t tiles = 0;
+    forCoastTiles(0, ChartArchive::kCoastMaxZoom, ChartArchive::kCoastBounds, [&](int, std::uint64_t, std::uint64_t) { ++tiles; });
+    EXPECT_EQ(header.addressedTiles, tiles);
+    EXPECT_EQ(header.tileEntries, tiles) << "an entry a tile, as the extracts' tests read them";
+    EXPECT_TRUE(header.clustered);
+    EXPECT_NO_THROW(PMTiles::checkLayout(header, archive.size()));
+
+    // The wide views whole, then the coast from Penmarc'h to Lorient, with the sea off it and the land behind.
+    forCoastTiles(0, 8, ChartArchive::kCoastBounds, [&](int z, std::uint64_t x, std::uint64_t y) { expectLandFileTile(archive, z, x, y); });
+    constexpr double kCornouaille[4] = {-4.45, 47.6, -3.3, 48.0};
+    forCoastTiles(9, ChartArchive::kCoastMaxZoom, kCornouaille,
+                  [&](int z, std::uint64_t x, std::uint64_t y) { expectLandFileTile(archive, z, x, y); });
+
+    // Open sea off Galicia and Cornwall, fields of the Beauce and of Berry: each pair one stored tile.
+    const auto stored = [&](double lon, double lat) {
+        const int z = ChartArchive::kCoastMaxZoom;
+        const std::optional<std::string_view> tile =
+            PMTiles::findTile(archive, PMTiles::tileId(z, TileMath::x(lon, z), TileMath::y(lat, z)));
+        EXPECT_TRUE(tile) << lon << ", " << lat;
+        return tile ? std::pair(tile->data(), chartPaints(*tile)) : std::pair(nullptr, std::vector<std::uint8_t>());
+    };
+    struct Pair
+    {
+        const char *name;
+        double lon1, lat1, lon2, lat2;
+        LandTiles::Paint paint;
+    };
+    for (const Pair &pair : {Pair{"sea", -11.5, 43.5, -6.5, 49.5, LandTiles::Paint::Sea},
+                             Pair{"land", 1.5, 48.2, 1.8, 46.9, LandTiles::Paint::Land}}) {
+        SCOPED_TRACE(pair.name);
+        const auto [one, paints] = stored(pair.lon1, pair.lat1);
+        EXPECT_EQ(one, stored(pair.lon2, pair.lat2).first);
+        EXPECT_TRUE(std::ranges::all_of(paints, [&](std::uint8_t paint) { return paint == std::uint8_t(pair.paint); }));
+    }
 }
 
 /**

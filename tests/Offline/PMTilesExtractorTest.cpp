@@ -198,8 +198,11 @@ TEST_F(PMTilesExtractorTest, ALargeZoneGoesThroughLeafDirectoriesAndWritesLeaves
     DevServer server;
     const std::string source = plainGet(server.url(QString::fromLatin1(kCoastPath)));
     const ChartExtractRequest asked = request(server.url(QString::fromLatin1(kCoastPath)), -12, 43, 2, 51, 0, 12);
-    const ChartExtractPlan plan = awaitAdvancing(PMTilesExtractor::plan(services(), asked));
+    ChartExtractPlan plan = awaitAdvancing(PMTilesExtractor::plan(services(), asked));
     EXPECT_EQ(plan.entries.size(), PMTiles::Header(source).tileEntries);
+    // The chart's tiles of sea and of land, shared, pack its directory into a default root: the
+    // extract gets the small root room the chart itself is written with, and needs leaves.
+    plan.layout.rootBytes = 2048;
     const QString destination = home.filePath(QStringLiteral("tout.pmtiles"));
     (void)awaitAdvancing(PMTilesExtractor::run(services(), plan, destination, {}));
     const std::string extract = readFile(destination);
