@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -177,6 +179,28 @@ TEST(RouterBestVmgTest, StaysWithinTheAllowedAngles)
 
 // On every default boat at every wind, the best VMG is found to the tenth of a degree: nothing
 // on a tenth-degree grid does better, up or down wind.
+TEST(RouterBestVmgTest, IsTheSameToTheLastBitWithTheTenthsPlacedOnce)
+{
+    // The table of where each tenth of a degree lies among a polar's angles only saves the search:
+    // without it, every angle looked up, the best angles and their progress are the same bits.
+    for (const RtBoatPolarMetadata &boat : RouterPolars::routingBoats()) {
+        const std::optional<RouterPolar> polar = RouterPolars::polar(boat, std::nullopt, 0.9);
+        ASSERT_TRUE(polar);
+        ASSERT_EQ(polar->twaTenths.size(), 1801U);
+        RouterPolar searched = *polar;
+        searched.twaTenths.clear();
+        for (double tws = 0.5; tws <= 34; tws += 0.05)
+            for (const auto &[low, high] : std::vector<std::pair<double, double>>{{0, 180}, {45, 175}, {50.5, 140.2}}) {
+                const RouterBestVmg placed = RouterPolars::bestVmg(*polar, tws, low, high);
+                const RouterBestVmg looked = RouterPolars::bestVmg(searched, tws, low, high);
+                EXPECT_EQ(placed.upwindTwaDeg, looked.upwindTwaDeg) << boat.id.toStdString() << " " << tws;
+                EXPECT_EQ(placed.upwindVmgKn, looked.upwindVmgKn) << boat.id.toStdString() << " " << tws;
+                EXPECT_EQ(placed.downwindTwaDeg, looked.downwindTwaDeg) << boat.id.toStdString() << " " << tws;
+                EXPECT_EQ(placed.downwindVmgKn, looked.downwindVmgKn) << boat.id.toStdString() << " " << tws;
+            }
+    }
+}
+
 TEST(RouterBestVmgTest, IsFoundToATenthOfADegree)
 {
     int offWholeDegrees = 0;
