@@ -430,10 +430,14 @@ private:
         }
         if (arrival >= 0)
             return;
+        // every 2°, kept from one point to the next, then this point's own
         std::vector<double> &headings = m_headings;
-        headings.clear();
-        for (int h = 0; h < 360; h += 2)
-            headings.push_back(h);
+        if (headings.size() < 180) {
+            headings.clear();
+            for (int h = 0; h < 360; h += 2)
+                headings.push_back(h);
+        }
+        headings.resize(180);
         for (double twa : {vmg.upwindTwaDeg, vmg.downwindTwaDeg}) {
             headings.push_back(routerNorm360(twd + twa));
             headings.push_back(routerNorm360(twd - twa));
