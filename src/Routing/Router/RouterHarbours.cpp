@@ -247,6 +247,17 @@ RouterHarbours::RouterHarbours(const RouterLand *land, RouterLandPoint from, Rou
     m_harbour = {from, to};
     m_harbour.insert(m_harbour.end(), passages.begin(), passages.end());
     m_share.assign(m_harbour.size(), 1);
+    // How far in longitude a point within the circle's latitudes may lie: on the sphere a point
+    // is at least its difference of longitude at the circle's farthest latitude from the pole
+    // away (the haversine's sine and arc sine never less than their angles, but for a factor
+    // under a millionth at these angles), and a thousandth more keeps rounding out of it.
+    for (const RouterLandPoint &h : m_harbour) {
+        const double poleward = std::abs(h.lat) + m_radiusNm * kRouterDegPerNm + 0.01;
+        const double cosLat = poleward < 89 ? std::cos(poleward * kRouterDeg) : 0.0;
+        m_lonReachDeg.push_back(cosLat > 0 && std::isfinite(m_radiusNm)
+                                    ? 1.001 * m_radiusNm / (NavMath::kEarthRadiusNm * cosLat) / kRouterDeg
+                                    : std::numeric_limits<double>::infinity());
+    }
     if (!land || !(marginNm > 0) || !std::isfinite(marginNm))
         return;
     const double apartNm = routerDistanceNm(from.lat, from.lon, to.lat, to.lon);
@@ -330,7 +341,7 @@ double RouterHarbours::harbourMargin(size_t which, double lat, double lon) const
     // A point is at least its difference of latitude from a harbour away from it: most steps
     // lie too far north or south of both harbours for the margin to narrow.
     const RouterLandPoint &h = m_harbour[which];
-    if (std::abs(lat - h.lat) >= m_radiusNm * kRouterDegPerNm)
+    if (std::abs(lat - h.lat) >= m_radiusNm * kRouterDegPerNm || std::abs(routerNorm180(lon - h.lon)) >= m_lonReachDeg[which])
         return m_marginNm;
     const double d = routerDistanceNm(lat, lon, h.lat, h.lon);
     return d < m_radiusNm ? m_share[which] * kGrowthPerNm * d : m_marginNm;
@@ -338,16 +349,32 @@ double RouterHarbours::harbourMargin(size_t which, double lat, double lon) const
 
 double RouterHarbours::marginNm(double fromLat, double fromLon, double toLat, double toLon) const
 {
-    double margin = std::min({m_marginNm, harbourMargin(0, fromLat, fromLon), harbourMargin(1, toLat, toLon)});
+    return marginToNm(marginFromNm(fromLat, fromLon), toLat, toLon);
+}
+
+double RouterHarbours::marginFromNm(double lat, double lon) const
+{
+    double margin = std::min(m_marginNm, harbourMargin(0, lat, lon));
     for (size_t p = 2; p < m_harbour.size(); ++p)
-        margin = std::min({margin, harbourMargin(p, fromLat, fromLon), harbourMargin(p, toLat, toLon)});
+        margin = std::min(margin, harbourMargin(p, lat, lon));
+    return margin;
+}
+
+double RouterHarbours::marginToNm(double fromMarginNm, double lat, double lon) const
+{
+    double margin = std::min(fromMarginNm, harbourMargin(1, lat, lon));
+    for (size_t p = 2; p < m_harbour.size(); ++p)
+        margin = std::min(margin, harbourMargin(p, lat, lon));
     return margin;
 }
 
 bool RouterHarbours::nearHarbour(double lat, double lon) const
 {
-    for (const RouterLandPoint &h : m_harbour)
-        if (std::abs(lat - h.lat) < m_radiusNm * kRouterDegPerNm && routerDistanceNm(lat, lon, h.lat, h.lon) < m_radiusNm)
+    for (size_t which = 0; which < m_harbour.size(); ++which) {
+        const RouterLandPoint &h = m_harbour[which];
+        if (std::abs(lat - h.lat) < m_radiusNm * kRouterDegPerNm && std::abs(routerNorm180(lon - h.lon)) < m_lonReachDeg[which]
+            && routerDistanceNm(lat, lon, h.lat, h.lon) < m_radiusNm)
             return true;
+    }
     return false;
 }

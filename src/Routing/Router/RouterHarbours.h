@@ -45,6 +45,12 @@ public:
      * rule, and by a passage point's at either end.
      */
     [[nodiscard]] double marginNm(double fromLat, double fromLon, double toLat, double toLon) const;
+    /**
+     * marginNm() in two parts, for the many steps from one point: what the step's start allows
+     * (the margin asked, the start's rule and the passage points'), then that with its end's.
+     */
+    [[nodiscard]] double marginFromNm(double lat, double lon) const;
+    [[nodiscard]] double marginToNm(double fromMarginNm, double lat, double lon) const;
     /** Whether a position lies within a harbour's or a passage point's circle, where the margin narrows and steps may shorten further. */
     [[nodiscard]] bool nearHarbour(double lat, double lon) const;
     /** The share of the growth each harbour keeps, 1 where its way out is wide enough (for the tests). */
@@ -59,4 +65,6 @@ private:
     /** The start, the arrival, then the passage points. */
     std::vector<RouterLandPoint> m_harbour;
     std::vector<double> m_share;
+    /** For each, the difference of longitude beyond which a point lies outside its circle (harbourMargin). */
+    std::vector<double> m_lonReachDeg;
 };

@@ -3,6 +3,7 @@
 #include <netcdf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cmath>
 #include <iterator>
@@ -179,6 +180,11 @@ struct RouterLand::Bin
     std::vector<quint32> cellEdges;
     /** 1 where a cell's centre is on land. */
     std::vector<quint8> centreLand;
+    /** The columns and rows of the cells that file any edge: none lies outside them (an empty range when the bin has none). */
+    int edgeC0 = kCells;
+    int edgeC1 = -1;
+    int edgeR0 = kCells;
+    int edgeR1 = -1;
     /** Its points could not be read: land all over, the router never sails through what it cannot see. */
     bool unreadable = false;
 
@@ -199,12 +205,84 @@ struct RouterLand::Bin
         }
         return n;
     }
+    /**
+     * crossings() for a short path: an edge whose box lies off the path's by more than a
+     * thousandth of a unit (some two centimetres, far beyond any rounding) cannot cross it.
+     */
+    [[nodiscard]] int crossingsNear(int column, int row, LandXY p, LandXY q) const
+    {
+        constexpr double kSlack = 1e-3;
+        const double minX = std::min(p.x, q.x) - kSlack;
+        const double maxX = std::max(p.x, q.x) + kSlack;
+        const double minY = std::min(p.y, q.y) - kSlack;
+        const double maxY = std::max(p.y, q.y) + kSlack;
+        const size_t cell = size_t(row * kCells + column);
+        int n = 0;
+        for (quint32 k = cellStart[cell]; k < cellStart[cell + 1]; ++k) {
+            const Edge &e = edges[cellEdges[k]];
+            if (std::max(e.a.x, e.b.x) < minX || std::min(e.a.x, e.b.x) > maxX || std::max(e.a.y, e.b.y) < minY
+                || std::min(e.a.y, e.b.y) > maxY)
+                continue;
+            n += landCrosses(p, q, e.a, e.b) ? 1 : 0;
+        }
+        return n;
+    }
 };
+
+namespace {
+
+/** Lowers `nearest2` to the squared distance from `q` to the nearest edge of a bin nearer than its root. */
+void landNearestEdge(const RouterLand::Bin &b, LandXY q, double &nearest2)
+{
+    // The cells within a small box about the point first, then within boxes four times as wide,
+    // up to the nearest yet: once the nearest edge found lies within the box looked through, no
+    // edge beyond can be nearer. An edge is filed under every cell its box meets, so a box holding
+    // an edge's point nearest this one holds a cell it is filed under.
+    if (b.edgeC0 > b.edgeC1)
+        return;
+    // The edges lie within their cells: a bin whose edges' cells lie farther off than the
+    // nearest yet holds none nearer.
+    const double gapX = std::max({0.0, b.x0 + b.edgeC0 * b.cellX - q.x, q.x - (b.x0 + (b.edgeC1 + 1) * b.cellX)});
+    const double gapY = std::max({0.0, b.y0 + b.edgeR0 * b.cellY - q.y, q.y - (b.y0 + (b.edgeR1 + 1) * b.cellY)});
+    if ((gapX * gapX + gapY * gapY) * (1 - 1e-9) > nearest2)
+        return;
+    const double within = std::sqrt(nearest2);
+    for (double radius = std::min(within, 2 * std::max(b.cellX, b.cellY));; radius = std::min(within, 4 * radius)) {
+        const double box = std::min(radius, std::sqrt(nearest2));
+        // Most edges of a cell lie farther off than the nearest yet on one side or another.
+        double reach = std::sqrt(nearest2) * (1 + 1e-12);
+        const int c0 = std::max(b.edgeC0, b.cellOfX(q.x - box));
+        const int c1 = std::min(b.edgeC1, b.cellOfX(q.x + box));
+        const int r0 = std::max(b.edgeR0, b.cellOfY(q.y - box));
+        const int r1 = std::min(b.edgeR1, b.cellOfY(q.y + box));
+        for (int row = r0; row <= r1; ++row)
+            for (int column = c0; column <= c1; ++column) {
+                const size_t at = size_t(row * RouterLand::kCells + column);
+                for (quint32 k = b.cellStart[at]; k < b.cellStart[at + 1]; ++k) {
+                    const RouterLand::Bin::Edge &edge = b.edges[b.cellEdges[k]];
+                    if (std::max(edge.a.x, edge.b.x) < q.x - reach || std::min(edge.a.x, edge.b.x) > q.x + reach
+                        || std::max(edge.a.y, edge.b.y) < q.y - reach || std::min(edge.a.y, edge.b.y) > q.y + reach)
+                        continue;
+                    const double d2 = landPointSegment2(q, edge.a, edge.b);
+                    if (d2 < nearest2) {
+                        nearest2 = d2;
+                        reach = std::sqrt(d2) * (1 + 1e-12);
+                    }
+                }
+            }
+        if (nearest2 <= radius * radius || radius >= within)
+            return;
+    }
+}
+
+} // namespace
 
 struct RouterLand::Slot
 {
     std::once_flag read;
     std::unique_ptr<Bin> bin;
+    /** The bin once read: call_once costs every query its thread's state, this a load. */
+    std::atomic<const Bin *> ready{nullptr};
     std::once_flag drawn;
     std::unique_ptr<RouterLandPicture> picture;
 };
@@ -233,6 +311,7 @@ std::shared_ptr<const RouterLand> RouterLand::load(const QString &path)
         || land->m_points < 0)
         throw RouterLandError("coastline file: bins of another layout");
     land->m_binDegrees = minutes / 60.0;
+    land->m_turnBins = int(std::lround(360 / land->m_binDegrees));
     land->m_binFirstSegment = landVariable<int>(file.id, "Id_of_first_segment_in_a_bin", size_t(bins));
     land->m_binSegments = landVariable<short>(file.id, "N_segments_in_a_bin", size_t(bins));
     land->m_binNodes = landVariable<short>(file.id, "Embedded_node_levels_in_a_bin", size_t(bins));
@@ -301,6 +380,8 @@ const RouterLand::Bin *RouterLand::bin(int row, int column) const
     if (slotIndex < 0)
         return nullptr;
     Slot &slot = *m_slots[size_t(slotIndex)];
+    if (const Bin *ready = slot.ready.load(std::memory_order_acquire))
+        return ready;
     std::call_once(slot.read, [&] {
         auto bin = std::make_unique<Bin>();
         const double west = column * m_binDegrees - (column * m_binDegrees >= 180 ? 360 : 0);
@@ -360,6 +441,14 @@ const RouterLand::Bin *RouterLand::bin(int row, int column) const
         bin->cellEdges.resize(counts.back());
         for (quint32 i = 0; i < bin->edges.size(); ++i)
             eachCell(bin->edges[i], [&](size_t cell) { bin->cellEdges[counts[cell]++] = i; });
+        for (int r = 0; r < kCells; ++r)
+            for (int c = 0; c < kCells; ++c)
+                if (bin->cellStart[size_t(r * kCells + c) + 1] > bin->cellStart[size_t(r * kCells + c)]) {
+                    bin->edgeC0 = std::min(bin->edgeC0, c);
+                    bin->edgeC1 = std::max(bin->edgeC1, c);
+                    bin->edgeR0 = std::min(bin->edgeR0, r);
+                    bin->edgeR1 = std::max(bin->edgeR1, r);
+                }
         // The level at each cell's centre, from the south-west corner's: each path is cut at the
         // cells' borders, so that each part meets the edges of its own cell only.
         bin->centreLand.assign(size_t(kCells * kCells), 0);
@@ -383,6 +472,7 @@ const RouterLand::Bin *RouterLand::bin(int row, int column) const
             }
         }
         slot.bin = std::move(bin);
+        slot.ready.store(slot.bin.get(), std::memory_order_release);
     });
     return slot.bin.get();
 }
@@ -391,7 +481,14 @@ bool RouterLand::onLand(double lat, double lon) const
 {
     if (!std::isfinite(lat) || !std::isfinite(lon) || lat < -90 || lat > 90)
         return false;
-    lon = std::remainder(lon, 360.0);
+    // remainder() leaves a longitude within [-180, 180] as it is
+    if (!(lon >= -180 && lon <= 180))
+        lon = std::remainder(lon, 360.0);
+    return onLandAt(lat, lon, nullptr);
+}
+
+bool RouterLand::onLandAt(double lat, double lon, const RouterLandXY *onPlane) const
+{
     const int row = std::clamp(int(std::floor((90 - lat) / m_binDegrees)), 0, m_binsY - 1);
     const int column = std::clamp(int(std::floor((lon < 0 ? lon + 360 : lon) / m_binDegrees)), 0, m_binsX - 1);
     const Bin *b = bin(row, column);
@@ -399,10 +496,10 @@ bool RouterLand::onLand(double lat, double lon) const
         return (cornerLevel(row, column) & 1) != 0;
     if (b->unreadable)
         return true;
-    const LandXY p{landX(lon), landY(lat)};
+    const LandXY p = onPlane ? LandXY{onPlane->x, onPlane->y} : LandXY{landX(lon), landY(lat)};
     const int c = b->cellOfX(p.x);
     const int r = b->cellOfY(p.y);
-    const int level = b->centreLand[size_t(r * kCells + c)] + b->crossings(c, r, b->centre(c, r), p);
+    const int level = b->centreLand[size_t(r * kCells + c)] + b->crossingsNear(c, r, b->centre(c, r), p);
     return (level & 1) != 0;
 }
 
@@ -410,6 +507,11 @@ const RouterLand::Bin *RouterLand::binAt(int row, int column, double &shift) con
 {
     // Columns run on past the antimeridian: the step is moved by whole worlds onto the bin's.
     const int half = m_binsX / 2;
+    if (column >= -half && column < m_binsX - half) {
+        // within the world that the plane's x spans
+        shift = 0;
+        return bin(row, column < 0 ? column + m_binsX : column);
+    }
     const int signedColumn = ((column + half) % m_binsX + m_binsX) % m_binsX - half;
     shift = double((column - signedColumn) / m_binsX) * kLandWorld;
     return bin(row, (signedColumn + m_binsX) % m_binsX);
@@ -418,7 +520,7 @@ const RouterLand::Bin *RouterLand::binAt(int row, int column, double &shift) con
 void RouterLand::binOf(double lat, double lon, int &row, int &column) const
 {
     row = std::clamp(int(std::floor((90 - lat) / m_binDegrees)), 0, m_binsY - 1);
-    column = int(std::floor((lon + 360) / m_binDegrees)) - int(std::lround(360 / m_binDegrees));
+    column = int(std::floor((lon + 360) / m_binDegrees)) - m_turnBins;
 }
 
 template<typename Visit>
@@ -428,10 +530,11 @@ bool RouterLand::edgesNear(const Bin &b, double x0, double y0, double x1, double
     const double maxX = std::max(x0, x1) + buffer;
     const double minY = std::min(y0, y1) - buffer;
     const double maxY = std::max(y0, y1) + buffer;
-    const int c0 = b.cellOfX(minX);
-    const int c1 = b.cellOfX(maxX);
-    const int r0 = b.cellOfY(minY);
-    const int r1 = b.cellOfY(maxY);
+    // cells outside those that file any edge file none
+    const int c0 = std::max(b.edgeC0, b.cellOfX(minX));
+    const int c1 = std::min(b.edgeC1, b.cellOfX(maxX));
+    const int r0 = std::max(b.edgeR0, b.cellOfY(minY));
+    const int r1 = std::min(b.edgeR1, b.cellOfY(maxY));
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) {
             const size_t cell = size_t(r * kCells + c);
@@ -468,7 +571,8 @@ double RouterLand::coastDistanceNm(double lat, double lon, double withinNm) cons
     if (!std::isfinite(lat) || !std::isfinite(lon) || !std::isfinite(withinNm) || std::abs(lat) > 90)
         return 0;
     withinNm = std::clamp(withinNm, 0.0, kLandMaxSpanDeg * 60);
-    lon = std::remainder(lon, 360.0);
+    if (!(lon >= -180 && lon <= 180))
+        lon = std::remainder(lon, 360.0);
     const double bufferLat = withinNm / 60 * 1.05 + 1e-9;
     const double south = std::max(-90.0, lat - bufferLat);
     const double north = std::min(90.0, lat + bufferLat);
@@ -497,21 +601,37 @@ double RouterLand::coastDistanceNm(double lat, double lon, double withinNm) cons
                     return 0;
                 continue;
             }
-            edgesNear(*b, q.x, q.y, q.x, q.y, std::sqrt(nearest2), [&](const Bin::Edge &edge) {
-                nearest2 = std::min(nearest2, landPointSegment2(q, edge.a, edge.b));
-                return false;
-            });
+            landNearestEdge(*b, q, nearest2);
         }
     return std::min(withinNm, std::sqrt(nearest2) * scale);
 }
 
+RouterLandStart RouterLand::start(double lat, double lon)
+{
+    RouterLandStart from;
+    from.lat = lat;
+    from.lon = lon;
+    if (!std::isfinite(lat) || !std::isfinite(lon) || std::abs(lat) > 90)
+        return from;
+    if (lon < -180 || lon >= 180)
+        from.lon = std::remainder(lon, 360.0);
+    from.x = landX(from.lon);
+    from.y = landY(lat);
+    from.usable = true;
+    return from;
+}
+
 bool RouterLand::clear(double lat1, double lon1, double lat2, double lon2, double bufferNm) const
 {
-    if (!std::isfinite(lat1) || !std::isfinite(lon1) || !std::isfinite(lat2) || !std::isfinite(lon2)
-        || !std::isfinite(bufferNm) || std::abs(lat1) > 90 || std::abs(lat2) > 90)
+    return clear(start(lat1, lon1), lat2, lon2, bufferNm);
+}
+
+bool RouterLand::clear(const RouterLandStart &from, double lat2, double lon2, double bufferNm) const
+{
+    if (!from.usable || !std::isfinite(lat2) || !std::isfinite(lon2) || !std::isfinite(bufferNm) || std::abs(lat2) > 90)
         return false;
-    if (lon1 < -180 || lon1 >= 180)
-        lon1 = std::remainder(lon1, 360.0);
+    const double lat1 = from.lat;
+    const double lon1 = from.lon;
     if (lon2 < -180 || lon2 >= 180)
         lon2 = std::remainder(lon2, 360.0);
     if (lon2 - lon1 > 180)
@@ -524,6 +644,24 @@ bool RouterLand::clear(double lat1, double lon1, double lat2, double lon2, doubl
     const double bufferLat = bufferNm / 60 * 1.05 + 1e-9;
     if (!(bufferLat <= kLandMaxSpanDeg) || std::abs(lon2 - lon1) > kLandMaxSpanDeg || std::abs(lat2 - lat1) > kLandMaxSpanDeg)
         return false;
+    const bool moves = lat1 != lat2 || lon1 != lon2;
+    // Within [-180, 180] the end's longitude is onLand()'s own, and so is its place on the plane.
+    const bool endInWorld = lon2 >= -180 && lon2 <= 180;
+    const double bx = landX(lon2);
+    const double by = landY(lat2);
+    const RouterLandXY end{bx, by};
+    // Half the steps refused end on land. Where the end's bin has coast, the bins below have
+    // coast too (the end's among them) and the step is refused for its end: no need for them.
+    int endState = -1; // not known; 0 at sea, with coast in its bin
+    if (moves && endInWorld) {
+        const int row = std::clamp(int(std::floor((90 - lat2) / m_binDegrees)), 0, m_binsY - 1);
+        const int column = std::clamp(int(std::floor((lon2 < 0 ? lon2 + 360 : lon2) / m_binDegrees)), 0, m_binsX - 1);
+        if (m_slotOf[size_t(row * m_binsX + column)] >= 0) {
+            if (onLandAt(lat2, lon2, &end))
+                return false;
+            endState = 0;
+        }
+    }
     const double south = std::max(-90.0, std::min(lat1, lat2) - bufferLat);
     const double north = std::min(90.0, std::max(lat1, lat2) + bufferLat);
     const double widest = std::max(std::abs(south), std::abs(north)) * std::numbers::pi / 180;
@@ -532,7 +670,7 @@ bool RouterLand::clear(double lat1, double lon1, double lat2, double lon2, doubl
     const double east = std::max(lon1, lon2) + bufferLon;
     if (!(east - west <= 2 * kLandMaxSpanDeg))
         return false;
-    const int turn = int(std::lround(360 / m_binDegrees));
+    const int turn = m_turnBins;
     const int c0 = int(std::floor((west + 360) / m_binDegrees)) - turn;
     const int c1 = int(std::floor((east + 360) / m_binDegrees)) - turn;
     const int r0 = std::clamp(int(std::floor((90 - north) / m_binDegrees)), 0, m_binsY - 1);
@@ -541,24 +679,17 @@ bool RouterLand::clear(double lat1, double lon1, double lat2, double lon2, doubl
     bool coast = false;
     for (int r = r0; r <= r1 && !coast; ++r)
         for (int c = c0; c <= c1 && !coast; ++c)
-            coast = m_slotOf[size_t(r * m_binsX + ((c % m_binsX) + m_binsX) % m_binsX)] >= 0;
+            coast = m_slotOf[size_t(r * m_binsX + (c >= 0 && c < m_binsX ? c : c < 0 && c >= -m_binsX ? c + m_binsX : ((c % m_binsX) + m_binsX) % m_binsX))] >= 0;
     if (!coast)
         return true;
-    const double ax = landX(lon1);
-    const double ay = landY(lat1);
-    const double bx = landX(lon2);
-    const double by = landY(lat2);
+    const double ax = from.x;
+    const double ay = from.y;
+    // Half the steps refused end on land (above, where their bin has coast); the others come
+    // by the coast, along the step or about its end, whose cells the step's take in.
+    if (moves && endState < 0 && (endInWorld ? onLandAt(lat2, lon2, &end) : onLand(lat2, lon2)))
+        return false;
     const double midLat = (lat1 + lat2) / 2 * std::numbers::pi / 180.0;
     const double buffer = bufferNm / (kLandNmPerUnit * std::max(1e-6, std::cos(midLat)));
-    // Most steps refused end on land or by its coast: the end's own bin says so first, at the
-    // cost of the few cells about it.
-    if (lat1 != lat2 || lon1 != lon2) {
-        int row = 0;
-        int column = 0;
-        binOf(lat2, lon2, row, column);
-        if (onLand(lat2, lon2) || !binClear(row, column, bx, by, bx, by, buffer))
-            return false;
-    }
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c)
             if (!binClear(r, c, ax, ay, bx, by, buffer))

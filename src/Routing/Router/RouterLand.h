@@ -29,6 +29,17 @@ struct RouterLandXY
     double y = 0;
 };
 
+/** Where a step starts, and its place on the plane, worked out once for the many steps tried from it (RouterLand::start). */
+struct RouterLandStart
+{
+    double lat = 0;
+    double lon = 0;
+    double x = 0;
+    double y = 0;
+    /** False for a position that is not one: no step from it is clear. */
+    bool usable = false;
+};
+
 /** A box of the plane. */
 struct RouterLandBox
 {
@@ -105,6 +116,9 @@ public:
      * large to look at, or not a number, is not clear.
      */
     [[nodiscard]] bool clear(double lat1, double lon1, double lat2, double lon2, double bufferNm) const;
+    /** clear() from a start worked out once by start(), for the many steps tried from one point. */
+    [[nodiscard]] bool clear(const RouterLandStart &from, double lat2, double lon2, double bufferNm) const;
+    [[nodiscard]] static RouterLandStart start(double lat, double lon);
     /** Whether land lies within `bufferNm` of a position (or under it). */
     [[nodiscard]] bool nearLand(double lat, double lon, double bufferNm) const
     {
@@ -138,6 +152,8 @@ private:
     [[nodiscard]] int cornerLevel(int row, int column) const;
     /** The picture of a bin that has coast, from its pieces: its fill closed along its edges by the corner's level. */
     [[nodiscard]] RouterLandPicture picture(int row, int column, const Bin &b) const;
+    /** onLand() for a position already checked, its longitude within [-180, 180], and its place on the plane when known. */
+    [[nodiscard]] bool onLandAt(double lat, double lon, const RouterLandXY *onPlane) const;
     [[nodiscard]] bool binClear(int row, int column, double ax, double ay, double bx, double by, double buffer) const;
     /** The bin (wrapped across the antimeridian) and the shift of whole worlds that moves a point onto its plane. */
     [[nodiscard]] const Bin *binAt(int row, int column, double &shift) const;
@@ -153,6 +169,8 @@ private:
     int m_binsX = 0;
     int m_binsY = 0;
     double m_binDegrees = 1;
+    /** Bins round the world. */
+    int m_turnBins = 360;
     std::vector<int> m_binFirstSegment;
     std::vector<short> m_binSegments;
     std::vector<short> m_binNodes;

@@ -151,6 +151,11 @@ double RouterPolarAtWind::speedKn(double twa) const
     size_t j = 0;
     double fj = 0;
     std::tie(j, fj) = polarBracket(polar->twaDeg, polar->twaBelow, twa);
+    return speedBetween(j, fj);
+}
+
+double RouterPolarAtWind::speedBetween(size_t j, double fj) const
+{
     // Between the rows first, as the row worked out for many angles holds it, then between the angles.
     const auto column = [&](size_t k) {
         if (rowed)
@@ -211,6 +216,8 @@ std::optional<RouterPolar> RouterPolars::polar(const RtBoatPolarMetadata &boat,
     polar.efficiency = efficiency;
     polar.twsBelow = polarBelow(polar.twsKn);
     polar.twaBelow = polarBelow(polar.twaDeg);
+    for (int tenth = 0; tenth <= 1800; ++tenth)
+        polar.twaTenths.push_back(polarBracket(polar.twaDeg, polar.twaBelow, tenth / 10.0));
     return polar;
 }
 
@@ -227,11 +234,7 @@ RouterBestVmg RouterPolars::bestVmg(const RouterPolar &polar, double twsKn, doub
             table[size_t(degree)] = std::cos(double(degree) * std::numbers::pi / 180.0);
         return table;
     }();
-    const auto consider = [&](double a) {
-        if (a < low || a > high)
-            return;
-        const bool whole = a >= 0 && a <= 180 && a == std::floor(a);
-        const double vmg = atWind.speedKn(a) * (whole ? cosines[size_t(a)] : std::cos(a * std::numbers::pi / 180.0));
+    const auto update = [&](double a, double vmg) {
         if (a <= 90 && vmg > best.upwindVmgKn) {
             best.upwindVmgKn = vmg;
             best.upwindTwaDeg = a;
@@ -241,19 +244,50 @@ RouterBestVmg RouterPolars::bestVmg(const RouterPolar &polar, double twsKn, doub
             best.downwindTwaDeg = a;
         }
     };
+    const auto consider = [&](double a) {
+        if (a < low || a > high)
+            return;
+        const bool whole = a >= 0 && a <= 180 && a == std::floor(a);
+        update(a, atWind.speedKn(a) * (whole ? cosines[size_t(a)] : std::cos(a * std::numbers::pi / 180.0)));
+    };
+    // The cosines of the tenths of a degree, the angles tried around the best, as consider() works them out.
+    static const std::array<double, 1801> tenthCosines = [] {
+        std::array<double, 1801> table{};
+        for (int tenth = 0; tenth <= 1800; ++tenth)
+            table[size_t(tenth)] = std::cos(tenth / 10.0 * std::numbers::pi / 180.0);
+        return table;
+    }();
+    // A whole degree or a tenth within [low, high] is an angle the polar takes (at or past its
+    // first angle and its closest to the wind): its place in the table is known.
+    const bool placed = atWind.polar && polar.twaTenths.size() == 1801;
     // Whole degrees and the table's angles, where a polar interpolated linearly has its corners,
     // then tenths around the best two.
     consider(low);
-    for (int degree = int(std::ceil(low)); degree <= int(std::floor(high)); ++degree)
-        consider(degree);
+    for (int degree = int(std::ceil(low)); degree <= int(std::floor(high)); ++degree) {
+        if (placed && degree >= 0 && degree <= 180) {
+            const auto &[column, fraction] = polar.twaTenths[size_t(degree) * 10];
+            update(degree, atWind.speedBetween(column, fraction) * cosines[size_t(degree)]);
+        } else {
+            consider(degree);
+        }
+    }
     for (double a : polar.twaDeg)
         consider(a);
     consider(high);
     const double up = best.upwindTwaDeg;
     const double down = best.downwindTwaDeg;
+    const auto considerTenth = [&](double tenths) {
+        const double a = tenths / 10;
+        if (!placed || a < low || a > high) {
+            consider(a);
+            return;
+        }
+        const auto &[column, fraction] = polar.twaTenths[size_t(tenths)];
+        update(a, atWind.speedBetween(column, fraction) * tenthCosines[size_t(tenths)]);
+    };
     for (int tenth = -10; tenth <= 10; ++tenth) {
-        consider(std::round((up + tenth / 10.0) * 10) / 10);
-        consider(std::round((down + tenth / 10.0) * 10) / 10);
+        considerTenth(std::round((up + tenth / 10.0) * 10));
+        considerTenth(std::round((down + tenth / 10.0) * 10));
     }
     return best;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct RouterPolar;
@@ -24,6 +25,8 @@ struct RouterPolarAtWind
 
     /** RouterPolar::speedKn at this wind speed, to the last bit. */
     [[nodiscard]] double speedKn(double twaDeg) const;
+    /** speedKn() at an angle the polar takes, whose place among the table's angles is `column` and `fraction` on. */
+    [[nodiscard]] double speedBetween(size_t column, double fraction) const;
 };
 
 /**
@@ -46,6 +49,8 @@ struct RouterPolar
      */
     std::vector<unsigned char> twsBelow;
     std::vector<unsigned char> twaBelow;
+    /** For each tenth of a degree from 0 to 180, its place among the table's angles (column, fraction); empty, it is searched for. */
+    std::vector<std::pair<size_t, double>> twaTenths;
 
     /**
      * The speed at a wind speed and angle: bilinear in the table, the angle folded into

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <deque>
 #include <cmath>
 #include <limits>
@@ -402,15 +403,15 @@ private:
         if (!withinLimits(sw.mid))
             return;
         const RouterNode base = stepBase(index, sw.mid);
-        m_wind = m_polar.atWind(base.twsKn);
+        m_wind = windAt(base.twsKn);
         findCoast(node, sw, *weather);
         const double cosLat = std::cos(node.lat * kRouterDeg);
         const double tws = base.twsKn;
         const double twd = base.twdFromDeg;
         const double minSubStepMs = m_context.land && m_harbours.nearHarbour(node.lat, node.lon) ? kRouterMinHarbourSubStepMs
                                                                                                  : kRouterMinSubStepMs;
-        const RouterBestVmg vmg = RouterPolars::bestVmg(m_polar, tws, m_minTwa, m_maxTwa);
-        const RouterToGo toGo = toGoAt(base, sw.mid, vmg);
+        const RouterBestVmg &vmg = vmgAt(tws);
+        const RouterToGo &toGo = toGoAtNode(base, sw.mid, vmg);
         // Within the coast's band the steps are short (kRouterCoastStepMinutes).
         const double firstStepMs = m_coastBand ? m_coastStepMs : m_dtMs;
 
@@ -425,14 +426,18 @@ private:
                 }
             };
             arrive(index, sw, targetLat, targetLon, radiusNm, consider);
-            m_wind = m_polar.atWind(base.twsKn);
+            m_wind = windAt(base.twsKn);
         }
         if (arrival >= 0)
             return;
+        // every 2°, kept from one point to the next, then this point's own
         std::vector<double> &headings = m_headings;
-        headings.clear();
-        for (int h = 0; h < 360; h += 2)
-            headings.push_back(h);
+        if (headings.size() < 180) {
+            headings.clear();
+            for (int h = 0; h < 360; h += 2)
+                headings.push_back(h);
+        }
+        headings.resize(180);
         for (double twa : {vmg.upwindTwaDeg, vmg.downwindTwaDeg}) {
             headings.push_back(routerNorm360(twd + twa));
             headings.push_back(routerNorm360(twd - twa));
@@ -483,18 +488,18 @@ private:
                 const bool farther = outer && fromStart > sectorFarNm[sector];
                 if (!better && !farther)
                     break;
+                if (crossesZone(node, lat, lon)) {
+                    // Near the coast the step shortens until it fits.
+                    if (stepMs / 2 < minSubStepMs)
+                        break;
+                    continue;
+                }
                 RouterNode next = advance(sw.varies ? stepBase(index, middle) : base, *motion);
                 next.lat = lat;
                 next.lon = lon;
                 next.tMs = node.tMs + stepMs;
                 next.manoeuvres = manoeuvres;
                 next.owedMs = std::max(0.0, owedMs - stepMs);
-                if (crossesZone(node, next)) {
-                    // Near the coast the step shortens until it fits.
-                    if (stepMs / 2 < minSubStepMs)
-                        break;
-                    continue;
-                }
                 if (better) {
                     sectorBest[sector] = next;
                     sectorScore[sector] = score;
@@ -753,6 +758,42 @@ private:
             return std::isfinite(hours) ? hours * 3'600'000.0 : 1e15;
         }
     };
+
+    /**
+     * The polar at a point's wind, its best-VMG angles and its time still to go, as the point
+     * before's when its wind and waves are the same to the last bit (everywhere, in a constant
+     * wind): they are worked out once for every point of a front.
+     */
+    const RouterPolarAtWind &windAt(double tws)
+    {
+        if (!m_nodeWind || std::bit_cast<quint64>(tws) != std::bit_cast<quint64>(m_nodeWindTws)) {
+            m_nodeWind = m_polar.atWind(tws);
+            m_nodeWindTws = tws;
+        }
+        return *m_nodeWind;
+    }
+
+    const RouterBestVmg &vmgAt(double tws)
+    {
+        if (!m_nodeVmg || std::bit_cast<quint64>(tws) != std::bit_cast<quint64>(m_nodeVmgTws)) {
+            m_nodeVmg = RouterPolars::bestVmg(m_polar, tws, m_minTwa, m_maxTwa);
+            m_nodeVmgTws = tws;
+            m_nodeToGo.reset();
+        }
+        return *m_nodeVmg;
+    }
+
+    /** toGoAt() for the point stepped from, m_wind its wind's polar and `vmg` vmgAt()'s. */
+    const RouterToGo &toGoAtNode(const RouterNode &base, const RouterWeatherSample &w, const RouterBestVmg &vmg)
+    {
+        const std::array<quint64, 3> key{std::bit_cast<quint64>(base.twsKn), std::bit_cast<quint64>(base.twdFromDeg),
+                                         std::bit_cast<quint64>(waveFactor(w))};
+        if (!m_nodeToGo || key != m_nodeToGoKey) {
+            m_nodeToGo = toGoAt(base, w, vmg);
+            m_nodeToGoKey = key;
+        }
+        return *m_nodeToGo;
+    }
 
     RouterToGo toGoAt(const RouterNode &base, const RouterWeatherSample &w, const RouterBestVmg &vmg) const
     {
@@ -1041,6 +1082,9 @@ private:
             m_coastBand = false;
             return;
         }
+        m_coastCosLat = std::cos(m_coastNode.lat * kRouterDeg);
+        m_coastStart = RouterLand::start(node.lat, node.lon);
+        m_coastMarginFrom = m_harbours.marginFromNm(node.lat, node.lon);
         double currentKn = 0;
         if (m_request.options.useCurrents) {
             for (const RouterWeatherSample *w : {&atStart, &sw.mid, &sw.end})
@@ -1058,37 +1102,50 @@ private:
         m_coastBand = m_coastNm < bandNm;
     }
 
-    bool crossesZone(const RouterNode &from, const RouterNode &to) const
+    bool crossesZone(const RouterNode &from, const RouterNode &to) const { return crossesZone(from, to.lat, to.lon); }
+
+    /** Whether the step from `from` to (`toLat`, `toLon`) meets the coast's margin or an exclusion zone. */
+    bool crossesZone(const RouterNode &from, double toLat, double toLon) const
     {
         if (m_context.land && m_coastNear) {
-            const double margin = coastMarginNm(from, to);
+            // Most steps start from the point being stepped from (findCoast), whose share of the
+            // margin and place on the coast's plane are worked out once.
+            const bool fromCoastNode = from.lat == m_coastNode.lat && from.lon == m_coastNode.lon;
+            const double margin = m_harbours.marginToNm(
+                fromCoastNode ? m_coastMarginFrom : m_harbours.marginFromNm(from.lat, from.lon), toLat, toLon);
             // Every point of the step lies within the farther of its ends from the node; with the
             // margin, still short of the nearest coast (less a fiftieth, for the plane's scale
             // changing across the step), it cannot come near it.
-            const double cosLat = std::cos(m_coastNode.lat * kRouterDeg);
-            const auto fromNode = [&](const RouterNode &n) {
-                return std::hypot((n.lat - m_coastNode.lat) / kRouterDegPerNm,
-                                  routerNorm180(n.lon - m_coastNode.lon) * cosLat / kRouterDegPerNm);
-            };
-            const bool skip = std::max(fromNode(from), fromNode(to)) + margin < 0.98 * m_coastNm;
-            if (!skip && !m_context.land->clear(from.lat, from.lon, to.lat, to.lon, margin))
-                return true;
+            const double cosLat = m_coastCosLat;
+            const auto east = [&](double lon) { return routerNorm180(lon - m_coastNode.lon) * cosLat / kRouterDegPerNm; };
+            const auto north = [&](double lat) { return (lat - m_coastNode.lat) / kRouterDegPerNm; };
+            // The node itself lies at 0 from itself.
+            const double fromNm = fromCoastNode ? 0.0 : std::hypot(north(from.lat), east(from.lon));
+            const double toEast = east(toLon);
+            const double toNorth = north(toLat);
+            const double limitNm = 0.98 * m_coastNm;
+            // hypot() is slow and the plain root within a few units of its last place: that
+            // settles the test but for ends at the limit to a billionth, which hypot() settles.
+            const double roughNm = std::max(fromNm, std::sqrt(toEast * toEast + toNorth * toNorth)) + margin;
+            const double guardNm = 1e-9 * (roughNm + limitNm);
+            bool skip = roughNm < limitNm - guardNm;
+            if (!skip && roughNm <= limitNm + guardNm)
+                skip = std::max(fromNm, std::hypot(toNorth, toEast)) + margin < limitNm;
+            if (!skip) {
+                const bool clear = fromCoastNode ? m_context.land->clear(m_coastStart, toLat, toLon, margin)
+                                                 : m_context.land->clear(from.lat, from.lon, toLat, toLon, margin);
+                if (!clear)
+                    return true;
+            }
         }
+        if (m_zones.empty())
+            return false;
         const RouterXY a{from.lon, from.lat};
-        const RouterXY b{to.lon, to.lat};
+        const RouterXY b{toLon, toLat};
         for (const RouterZone &zone : m_zones)
             if (zone.crossedBy(a, b))
                 return true;
         return false;
-    }
-
-    /**
-     * The margin a step keeps off the coast: the one asked, but narrowing about the harbour the
-     * route leaves and the one it reaches as the water there allows (RouterHarbours).
-     */
-    double coastMarginNm(const RouterNode &from, const RouterNode &to) const
-    {
-        return m_harbours.marginNm(from.lat, from.lon, to.lat, to.lon);
     }
 
     /** A front as written, at its latest point's instant. */
@@ -1134,6 +1191,13 @@ private:
     const RouterHarbours &m_harbours;
     /** The polar at the wind of the point being stepped from. */
     RouterPolarAtWind m_wind;
+    /** The last point's polar at its wind, best VMG and time to go, and what they were worked out for (windAt, vmgAt, toGoAtNode). */
+    std::optional<RouterPolarAtWind> m_nodeWind;
+    double m_nodeWindTws = 0;
+    std::optional<RouterBestVmg> m_nodeVmg;
+    double m_nodeVmgTws = 0;
+    std::optional<RouterToGo> m_nodeToGo;
+    std::array<quint64, 3> m_nodeToGoKey{};
     /** In a step whose weather changes, the weather and polar at its start (motionAlong). */
     RouterNode m_startBase;
     RouterPolarAtWind m_startWind;
@@ -1143,6 +1207,10 @@ private:
     bool m_coastBand = true;
     RouterLandPoint m_coastNode;
     double m_coastNm = 0;
+    /** That point's cosine of latitude, place on the land's plane and share of the coast margin (crossesZone). */
+    double m_coastCosLat = 1;
+    RouterLandStart m_coastStart;
+    double m_coastMarginFrom = 0;
     std::vector<double> m_headings;
 };
 

@@ -9,6 +9,7 @@
 #include <netcdf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -138,6 +139,50 @@ TEST(RouterLandTest, MeasuresTheWayToTheNearestCoastAsGmtDrawsIt)
     // Far out at sea and far inland, nothing within ten miles.
     EXPECT_EQ(rlLand().coastDistanceNm(46.0, -6.0, 10), 10);
     EXPECT_EQ(rlLand().coastDistanceNm(48.111, -1.680, 10), 10);
+}
+
+/** The way from a position to the nearest of `lines`, on the plane and at the position's scale, or `withinNm`. */
+double rlNearestOnPlaneNm(const std::vector<std::vector<RouterLandPoint>> &lines, double lat, double lon, double withinNm)
+{
+    const RouterLandXY p = RouterLand::plane(lat, lon);
+    const double nmPerUnit = 2 * M_PI * 3440.065 / RouterLand::kWorld * std::cos(lat * M_PI / 180);
+    double nearest = withinNm / nmPerUnit;
+    for (const std::vector<RouterLandPoint> &line : lines)
+        for (size_t i = 1; i < line.size(); ++i) {
+            const RouterLandXY a = RouterLand::plane(line[i - 1].lat, line[i - 1].lon);
+            const RouterLandXY b = RouterLand::plane(line[i].lat, line[i].lon);
+            const double dx = b.x - a.x;
+            const double dy = b.y - a.y;
+            const double len2 = dx * dx + dy * dy;
+            const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+            nearest = std::min(nearest, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y));
+        }
+    return std::min(withinNm, nearest * nmPerUnit);
+}
+
+TEST(RouterLandTest, TheNearestCoastIsTheNearestOfAllItsEdges)
+{
+    // Every hundredth of a degree across the Golfe du Morbihan's mouth and up the Vannes river
+    // (islets, narrows, a shore at every distance), and across the corner of four bins off
+    // Lorient (48°N 4°W is no bin's, 47.5°N 3°W four's), against every edge of the bins about
+    // them: the search ring by ring out from a point's cell finds the edge the whole bin holds.
+    const RouterLand &land = rlLand();
+    int measured = 0;
+    for (const auto &[south, west, north, east] : std::vector<std::array<double, 4>>{{47.53, -2.95, 47.66, -2.74}, {47.45, -3.06, 47.55, -2.94}}) {
+        const std::vector<std::vector<RouterLandPoint>> lines = land.coastLines(south - 0.3, west - 0.4, north + 0.3, east + 0.4);
+        for (double lat = south; lat <= north; lat += 0.01)
+            for (double lon = west; lon <= east; lon += 0.01) {
+                if (land.onLand(lat, lon))
+                    continue;
+                for (const double within : {0.3, 3.0, 10.0}) {
+                    const double expected = rlNearestOnPlaneNm(lines, lat, lon, within);
+                    EXPECT_NEAR(land.coastDistanceNm(lat, lon, within), expected, 1e-9 * (1 + expected))
+                        << lat << " " << lon << " within " << within;
+                }
+                ++measured;
+            }
+    }
+    EXPECT_GT(measured, 100);
 }
 
 TEST(RouterLandTest, AStepShorterThanTheWayToTheCoastLessItsBufferIsClear)

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -177,6 +179,41 @@ TEST(RouterBestVmgTest, StaysWithinTheAllowedAngles)
 
 // On every default boat at every wind, the best VMG is found to the tenth of a degree: nothing
 // on a tenth-degree grid does better, up or down wind.
+TEST(RouterBestVmgTest, IsTheSameToTheLastBitWithTheTenthsPlacedOnce)
+{
+    // The table of where each tenth of a degree lies among a polar's angles only saves the search:
+    // without it, every angle looked up, the best angles and their progress are the same bits.
+    // The six boats, and two whose tables have few angles, their best VMG well inside a stretch
+    // of the table: one whose speed climbs steeply from 30° to the beam, one with a bump past it.
+    std::vector<RtBoatPolarMetadata> boats = RouterPolars::routingBoats();
+    RtBoatPolarMetadata coarse = boats.front();
+    coarse.twsKn = std::vector<double>{4, 30};
+    coarse.twaDeg = std::vector<double>{30, 90, 180};
+    coarse.speeds = std::vector<std::vector<double>>{{0.5, 6, 3}, {1, 9, 5}};
+    coarse.minUpwindTwaDeg = 30;
+    boats.push_back(coarse);
+    RtBoatPolarMetadata bumpy = coarse;
+    bumpy.twaDeg = std::vector<double>{30, 90, 112, 127, 175, 180};
+    bumpy.speeds = std::vector<std::vector<double>>{{1.0, 5.2, 9.9, 6.9, 2.0, 3.2}, {1.0, 5.2, 9.9, 6.9, 2.0, 3.2}};
+    boats.push_back(bumpy);
+    for (const RtBoatPolarMetadata &boat : boats) {
+        const std::optional<RouterPolar> polar = RouterPolars::polar(boat, std::nullopt, 0.9);
+        ASSERT_TRUE(polar);
+        ASSERT_EQ(polar->twaTenths.size(), 1801U);
+        RouterPolar searched = *polar;
+        searched.twaTenths.clear();
+        for (double tws = 0.5; tws <= 34; tws += 0.05)
+            for (const auto &[low, high] : std::vector<std::pair<double, double>>{{0, 180}, {45, 175}, {50.5, 140.2}}) {
+                const RouterBestVmg placed = RouterPolars::bestVmg(*polar, tws, low, high);
+                const RouterBestVmg looked = RouterPolars::bestVmg(searched, tws, low, high);
+                EXPECT_EQ(placed.upwindTwaDeg, looked.upwindTwaDeg) << boat.id.toStdString() << " " << tws;
+                EXPECT_EQ(placed.upwindVmgKn, looked.upwindVmgKn) << boat.id.toStdString() << " " << tws;
+                EXPECT_EQ(placed.downwindTwaDeg, looked.downwindTwaDeg) << boat.id.toStdString() << " " << tws;
+                EXPECT_EQ(placed.downwindVmgKn, looked.downwindVmgKn) << boat.id.toStdString() << " " << tws;
+            }
+    }
+}
+
 TEST(RouterBestVmgTest, IsFoundToATenthOfADegree)
 {
     int offWholeDegrees = 0;

@@ -1,5 +1,6 @@
 #include "Routing/Router/WeatherRouter.h"
 
+#include "Routing/Router/RouterGeometry.h"
 #include "Routing/Router/RouterHarbours.h"
 #include "Routing/Wire/RtISO8601.h"
 #include "RouterBrittanyCases.h"
@@ -9,6 +10,7 @@
 #include <boost/geometry/index/rtree.hpp>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -408,6 +410,37 @@ TEST(RouterHarboursTest, ANarrowExitAndAnEnclosedBaySlowTheMarginsGrowthAndTheOp
     EXPECT_EQ(conquet.marginNm(kWlLeConquet.lat + 6.0 / 60, kWlLeConquet.lon, 0, 0), 0.5);
     // no margin asked, or no land: nothing to narrow
     EXPECT_EQ(RouterHarbours(&wlLand(), {47.480, -3.080}, {47.352, -3.140}, 0).marginNm(47.48, -3.08, 47.35, -3.14), 0);
+}
+
+TEST(RouterHarboursTest, TheMarginGrowsAlikeInEveryDirectionFromAHarbourAndAtAnyLatitude)
+{
+    // A tenth of a mile a mile out of a harbour the way is wide enough from, whichever way the
+    // step goes and however far north (a degree of longitude shrinks), whole from five miles:
+    // at the start's end, at the arrival's and about a passage point.
+    for (const double lat : {0.0, 47.48, 62.0, 78.0}) {
+        const RouterLandPoint start{lat, -3.08};
+        const RouterLandPoint arrival{lat - 1.5, -3.14};
+        const RouterLandPoint mark{lat - 0.6, 10.0};
+        const RouterHarbours harbours(nullptr, start, arrival, 0.5, {mark});
+        const std::array<RouterLandPoint, 3> harboursAndMark{start, arrival, mark};
+        for (size_t which = 0; which < harboursAndMark.size(); ++which)
+            for (int bearing = 0; bearing < 360; bearing += 30)
+                for (const double miles : {0.7, 3.0, 4.9, 5.1, 9.0}) {
+                    double pLat = 0;
+                    double pLon = 0;
+                    const RouterLandPoint &h = harboursAndMark[which];
+                    routerMove(h.lat, h.lon, bearing, miles, pLat, pLon);
+                    const double d = routerDistanceNm(pLat, pLon, h.lat, h.lon);
+                    const double grown = d < 5 ? 0.1 * d : 0.5;
+                    // the step from the point, to the point: the start narrows the steps leaving
+                    // it, the arrival those reaching it, a passage point both
+                    const double leaving = which == 1 ? 0.5 : grown;
+                    const double reaching = which == 0 ? 0.5 : grown;
+                    EXPECT_NEAR(harbours.marginNm(pLat, pLon, 0, 80), leaving, 1e-12) << lat << " " << bearing << " " << miles;
+                    EXPECT_NEAR(harbours.marginNm(0, 80, pLat, pLon), reaching, 1e-12) << lat << " " << bearing << " " << miles;
+                    EXPECT_EQ(harbours.nearHarbour(pLat, pLon), d < 5) << lat << " " << bearing << " " << miles;
+                }
+    }
     EXPECT_EQ(RouterHarbours(nullptr, {47.480, -3.080}, {47.352, -3.140}, 0.5).fromShare(), 1);
 }
 
