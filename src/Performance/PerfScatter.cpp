@@ -93,8 +93,9 @@ QPointF PerfScatter::Frame::place(double angle, double speed) const
 PerfScatter::Frame PerfScatter::frame(QSizeF size, double top)
 {
     Frame f;
-    f.centre = QPointF(0.15 * size.width(), 0.5 * size.height());
     f.radius = std::min(0.8 * size.width(), 0.5 * size.height() - 10);
+    // the half plot spans one radius across and two down: that box sits in the middle of the view
+    f.centre = QPointF(0.5 * (size.width() - f.radius), 0.5 * size.height());
     f.top = top;
     return f;
 }

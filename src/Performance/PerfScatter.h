@@ -31,7 +31,7 @@ public:
     [[nodiscard]] static std::optional<double> curveWind(std::span<const PerfSample> samples, const PerfPolar &polar);
     /** The curve's points as (angle, target speed), every 2° across the polar's angles (30° to 180° without any). */
     [[nodiscard]] static std::vector<QPointF> curve(const PerfPolar &polar, std::optional<double> wind);
-    /** The diagram's centre and radius in a `size` view; a radius of 0 or less draws nothing. */
+    /** The diagram's centre and radius in a `size` view, the half plot's box in its middle; a radius of 0 or less draws nothing. */
     struct Frame
     {
         QPointF centre;

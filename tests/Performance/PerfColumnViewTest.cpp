@@ -107,7 +107,17 @@ TEST_P(PerfColumnViewTest, ShowsEveryBlockAndFollowsTheFocus)
     // the polar scatter grows with its card: its radius is no strip along the card's edge
     const QQuickItem *scatter = m_scene.item(u"scatter"_s);
     ASSERT_TRUE(scatter);
-    EXPECT_GT(PerfScatter::frame(scatter->size(), 10).radius, 0.25 * scatter->width()) << scatter->width() << " × " << scatter->height();
+    const PerfScatter::Frame plot = PerfScatter::frame(scatter->size(), 10);
+    EXPECT_GT(plot.radius, 0.25 * scatter->width()) << scatter->width() << " × " << scatter->height();
+    // and sits in the middle of its card: the half plot's box, one radius across and two down
+    const QQuickItem *card = m_scene.item(u"polarBlock"_s);
+    ASSERT_TRUE(card);
+    const QRectF box = scatter->mapRectToItem(
+        card, QRectF(plot.centre.x(), plot.centre.y() - plot.radius, plot.radius, 2 * plot.radius));
+    EXPECT_NEAR(box.center().x(), 0.5 * card->width(), 1) << "box " << box.left() << "–" << box.right() << " in a card of " << card->width();
+    EXPECT_NEAR(box.center().y(), scatter->mapToItem(card, QPointF(0, 0.5 * scatter->height())).y(), 1);
+    EXPECT_GE(box.top(), scatter->mapToItem(card, QPointF(0, 0)).y());
+    EXPECT_LE(box.bottom(), scatter->mapToItem(card, QPointF(0, scatter->height())).y());
     m_scene.screenshot(u"performance"_s, u"column"_s);
 
     session.pickLeg(demoAnalyses().front().legs.at(1).id);

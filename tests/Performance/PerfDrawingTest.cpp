@@ -195,10 +195,12 @@ TEST_P(PerfDrawingTest, ScatterDrawsTheTargetCurveAtNinetyDegrees)
     session.setPolar(flatPolar(5));
     PerfScatter scatter;
     scatter.setSession(&session);
-    // 400 × 320: centre (60, 160), radius 150, top 5.5 kn; 5 kn at 90° is x = 60 + 150 × 5 / 5.5
+    // 400 × 320: radius 150, the half plot's box 150 wide in the middle, so centre (125, 160);
+    // top 5.5 kn; 5 kn at 90° is x = 125 + 150 × 5 / 5.5
     const QImage image = paintItem(scatter, {400, 320});
-    EXPECT_TRUE(near(at(image, 196, 160), palette().ink, 40)) << "the dashed curve crosses 90° on a dash";
-    EXPECT_EQ(qAlpha(at(image, 300, 160).rgba()), 0) << "nothing beyond the curve";
+    EXPECT_TRUE(near(at(image, 261, 160), palette().ink, 40)) << "the dashed curve crosses 90° on a dash";
+    EXPECT_EQ(qAlpha(at(image, 270, 160).rgba()), 0) << "nothing beyond the curve";
+    EXPECT_EQ(qAlpha(at(image, 110, 160).rgba()), 0) << "nothing left of the centre";
     EXPECT_DOUBLE_EQ(PerfScatter::speedTop({}, flatPolar(7.3)), 1.1 * 7.3);
     EXPECT_TRUE(marginIsClear(image));
 
@@ -208,8 +210,8 @@ TEST_P(PerfDrawingTest, ScatterDrawsTheTargetCurveAtNinetyDegrees)
     port.sog = 2.5;
     analysis.samples = {port};
     session.setAnalysis(analysis);
-    // 2.5 kn at |−90°|, the top now 5.5 still: x = 60 + 150 × 2.5 / 5.5
-    EXPECT_TRUE(near(at(paintItem(scatter, {400, 320}), 128, 160), data("#10b981"), 70)) << "port folds onto the same side";
+    // 2.5 kn at |−90°|, the top now 5.5 still: x = 125 + 150 × 2.5 / 5.5
+    EXPECT_TRUE(near(at(paintItem(scatter, {400, 320}), 193, 160), data("#10b981"), 70)) << "port folds onto the same side";
 }
 
 TEST_P(PerfDrawingTest, TimelineMarksScoredManoeuvresOnly)

@@ -16,8 +16,9 @@
 namespace LearningServerTest {
 
 // 2023-11-14 22:13:20 UTC: the voyage's day reaches back into the 13th. The demo's logbook is
-// seeded around the real date, years later, so none of it falls into the history asked for.
+// seeded about three years later, so none of it falls into the history asked for.
 constexpr qint64 kNow = 1'700'000'000'000;
+constexpr qint64 kSeededAt = 1'800'000'000'000;
 
 /** The demo vessel's whole recorded history and workspace from the stand-in server, both clocks fixed. */
 class PerfLearningServer : public testing::Test
@@ -42,7 +43,7 @@ protected:
         workspace = JSONDecode::record<PerfWorkspace>(remote.workspace->data());
     }
 
-    DevServer server;
+    DevServer server{{QStringLiteral("--test-now-ms"), QString::number(kSeededAt)}};
     TestAsync::VirtualTime time{kNow};
     APIClient client{time.clock()};
     std::vector<PerfPoint> points;

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr qint64 kPerfServerNow = 1'800'000'000'000;
+constexpr qint64 kSeedYearsBefore = 100'000'000'000; // about three years
 
 /** The stand-in server with the demo account signed in, both clocks at a fixed time. */
 class PerfServerTest : public testing::Test
@@ -36,7 +37,8 @@ protected:
             client.data(QStringLiteral("vessels/") + APIClient::segment(vessel) + u'/' + leaf, std::move(query), 60));
     }
 
-    DevServer server;
+    // the demo logbook's sailed morning seeded years before, outside the day read, whatever the date of the run
+    DevServer server{{QStringLiteral("--test-now-ms"), QString::number(kPerfServerNow - kSeedYearsBefore)}};
     TestAsync::VirtualTime time{kPerfServerNow};
     APIClient client{time.clock()};
     QString sailing;

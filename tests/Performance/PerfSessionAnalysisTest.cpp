@@ -383,7 +383,8 @@ TEST(PerfSessionAnalysis, AcrossTheAntimeridian)
 TEST(PerfSessionAnalysis, TheDemoVesselsDayAgreesWithTheNavigationsDistance)
 {
     constexpr qint64 now = 1'800'000'000'000;
-    DevServer server;
+    // the demo logbook's sailed morning seeded about three years before, outside the day read
+    DevServer server{{QStringLiteral("--test-now-ms"), QString::number(now - 100'000'000'000)}};
     TestAsync::VirtualTime time{now};
     APIClient client{time.clock()};
     ASSERT_TRUE(AppConfig::setBaseURL(server.baseUrl().toString()));

@@ -141,7 +141,8 @@ protected:
         return found;
     }
 
-    DevServer server;
+    // seeded at kPerfStoreNow: the logbook's sailed morning ends an hour before it, whatever the date of the run
+    DevServer server{{QStringLiteral("--test-now-ms"), QString::number(kPerfStoreNow)}};
     TestAsync::VirtualTime time{kPerfStoreNow};
     APIClient client{time.clock()};
     QSignalSpy replies{client.findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished};

@@ -104,6 +104,58 @@ TEST_F(PerformanceScreenTest, TheSessionUnderWayAdvancesWhileShownAndWhenShownAg
     ASSERT_TRUE(TestAsync::spinUntil([&] { return liveEnd() > left + 2 * 60'000; }));
 }
 
+TEST_F(PerformanceScreenTest, TodaysSailedDayShownFollowsTheNewReadingsOpenAndReopened)
+{
+    const auto today = [this]() -> const PerfSessionItem * {
+        for (const PerfSessionItem &item : sessions.sessions())
+            if (item.kind == PerfSessionKind::day && item.isLive)
+                return &item;
+        return nullptr;
+    };
+    const auto analysedTo = [](PerformanceScreenModel &shown) {
+        const std::vector<PerfSample> &samples = shown.sessions()->session()->analysis().samples;
+        return shown.sessions()->analysed() && !samples.empty() ? samples.back().t : 0.0;
+    };
+    const auto showToday = [&](PerformanceScreenModel &shown) {
+        shown.setUserId(userId);
+        shown.setVesselId(sailing);
+        open(shown);
+        ASSERT_TRUE(today()) << "the logbook's morning is the day the boat sails on";
+        shown.sessions()->select(today()->id);
+        ASSERT_EQ(shown.sessions()->selectedId(), today()->id);
+    };
+    auto screen = std::make_unique<PerformanceScreenModel>(services);
+    showToday(*screen);
+    if (HasFatalFailure())
+        return;
+    const QString id = today()->id;
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return analysedTo(*screen) > 0; }));
+    const double endBefore = today()->end;
+    const double analysedBefore = analysedTo(*screen);
+
+    // A minute of new readings with the day shown: its end moves on and its readings are analysed again.
+    (void)server.callTestHook(u"clock"_s, {{u"nowMs"_s, double(kPerfStoreNow + 60'000)}});
+    time.advance(PerfSessionsStore::kLiveRefresh);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return today() && today()->end > endBefore; }));
+    EXPECT_EQ(screen->sessions()->selectedId(), id);
+    EXPECT_EQ(screen->sessions()->subtitle(), u"Sortie · "_s + PerfSessionsStore::timeRange(today()->start, today()->end));
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return analysedTo(*screen) > analysedBefore; }))
+        << "the shown day still ends at its first end";
+
+    // Left for three minutes, then shown again: the day runs on to the newest reading.
+    screen.reset();
+    const double left = today()->end;
+    (void)server.callTestHook(u"clock"_s, {{u"nowMs"_s, double(kPerfStoreNow + 4 * 60'000)}});
+    time.advance(std::chrono::minutes(3));
+    PerformanceScreenModel again(services);
+    showToday(again);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(today()->id, id);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return today() && today()->end > left + 2 * 60'000; }));
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return analysedTo(again) > left + 2 * 60'000; }));
+}
+
 TEST_F(PerformanceScreenTest, SelectionIsKeptByIdAndAPartBeyondTheListAnalysesTheWholePeriod)
 {
     PerformanceScreenModel screen(services);
