@@ -17,6 +17,7 @@
 
 #include <QtQuick/QQuickItem>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -576,6 +577,40 @@ TEST_P(PerfLearningViewTest, ThePanelCountsAGroupAndAppliesAProposal)
     const size_t made = m_scene.items(u"groupTitle"_s).size();
     EXPECT_GT(made, 0u);
     EXPECT_LT(made, 40u) << "only the rows in view are made";
+    m_scene.close();
+}
+
+TEST_P(PerfLearningViewTest, AProposalAppliedAtTheWindowsEdgeIsToldInSight)
+{
+    ASSERT_FALSE(model.review().proposals.empty());
+    // a short window: the notice below the proposals' list starts out under its lower edge
+    QQuickItem *page = m_scene.open(kLearningScene, {900, 560}, {{u"polar"_s, QVariant::fromValue(&model)}});
+    ASSERT_TRUE(page);
+    m_scene.settle();
+    auto *shown = m_scene.item(u"polarLearning"_s)->property("panel").value<PerfLearningPanel *>();
+    ASSERT_TRUE(shown);
+    QQuickItem *block = m_scene.item(u"proposal_"_s + shown->proposals()->proposals().front().id());
+    ASSERT_TRUE(block);
+    QQuickItem *apply = m_scene.item(u"proposalApply"_s, block);
+    ASSERT_TRUE(apply);
+    m_scene.layOut();
+    auto *content = page->property("contentItem").value<QQuickItem *>();
+    ASSERT_TRUE(content);
+    // the page scrolled so that the button sits just above the window's lower edge
+    const double buttonTop = apply->mapToItem(content, QPointF(0, 0)).y();
+    page->setProperty("contentY", std::max(0.0, buttonTop + apply->height() + 12 - page->height()));
+    m_scene.layOut();
+    ASSERT_FALSE(m_scene.item(u"learningNotice"_s)) << "nothing told yet";
+
+    m_scene.click(apply);
+    m_scene.settle();
+    m_scene.layOut();
+    const QQuickItem *notice = m_scene.item(u"learningNotice"_s);
+    ASSERT_TRUE(notice);
+    const QRectF inPage = notice->mapRectToItem(page, QRectF(0, 0, notice->width(), notice->height()));
+    EXPECT_GE(inPage.top(), 0.0) << "the notice shows whole";
+    EXPECT_LE(inPage.bottom(), page->height()) << "the notice shows whole, not under the window's edge";
+    m_scene.screenshot(u"performance"_s, u"polar-learning-applied-in-sight"_s);
     m_scene.close();
 }
 

@@ -30,20 +30,7 @@ PLInputFrame {
     }
     /** Scrolls the nearest list or page holding the box so that all of it shows. */
     function reveal() {
-        for (let view = root.parent; view; view = view.parent) {
-            if (!(view instanceof Flickable))
-                continue
-            const top = root.mapToItem(view.contentItem, 0, 0).y
-            const margin = 8
-            let y = view.contentY
-            if (top - margin < y)
-                y = top - margin
-            else if (top + root.height + margin > y + view.height)
-                y = top + root.height + margin - view.height
-            const lowest = view.originY + Math.max(0, view.contentHeight - view.height)
-            view.contentY = Math.max(view.originY, Math.min(y, lowest))
-            return
-        }
+        PLReveal.reveal(root)
     }
 
     implicitWidth: 200

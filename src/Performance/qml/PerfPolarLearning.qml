@@ -356,12 +356,22 @@ PLCard {
         }
         // a proposal applied here is told here, where the reader is, not at the top of the page
         PLBanner {
+            id: learningNotice
             objectName: "learningNotice"
             Layout.fillWidth: true
             visible: root.polar.learningNotice !== ""
             tone: PLTone.Ok
             systemImage: "checkmark"
             message: root.polar.learningNotice
+            // below a long list the notice can fall under the window's edge: the page follows it
+            // while it is told, also as the list above it settles after the change
+            function follow() {
+                if (learningNotice.message !== "")
+                    Qt.callLater(() => PLReveal.reveal(learningNotice))
+            }
+            onMessageChanged: follow()
+            onYChanged: follow()
+            onHeightChanged: follow()
         }
         Caption {
             text: "Appliquer met à jour votre polaire ajustée et ses cibles, jamais la polaire d’origine. Annuler se trouve dans « Gérer les polaires » ; cliquez sur Enregistrer pour conserver."
