@@ -2,6 +2,7 @@
 
 #include "Routing/Wire/RoutingCatalogReplies.h"
 #include "Routing/RoutingErrorDescription.h"
+#include "Routing/RoutingScreenChoices.h"
 #include "Routing/Wire/RoutingRequest.h"
 #include "Routing/Wire/RoutingResult.h"
 #include "Routing/Store/RoutingPresets.h"
@@ -16,12 +17,6 @@
 #include <optional>
 #include <set>
 #include <vector>
-
-/** What the next press on the routing map sets. */
-enum class RoutingPickMode { origin, destination, waypoint };
-
-/** The tabs of the results sheet: "forecast", "analysis", "routes". */
-enum class RoutingSheetTab { forecast, analysis, routes };
 
 namespace RoutingSheetTabs {
 /** The tab of its exact text; none for any other. */
