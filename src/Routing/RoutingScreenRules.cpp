@@ -285,14 +285,4 @@ QString keyNumber(double value)
     return text;
 }
 
-QString tabName(RoutingSheetTab tab)
-{
-    switch (tab) {
-    case RoutingSheetTab::forecast: return QStringLiteral("forecast");
-    case RoutingSheetTab::analysis: return QStringLiteral("analysis");
-    case RoutingSheetTab::routes: return QStringLiteral("routes");
-    }
-    return {};
-}
-
 } // namespace RoutingScreenRules

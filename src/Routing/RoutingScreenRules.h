@@ -108,8 +108,6 @@ struct ResultSubtitle
 [[nodiscard]] bool routeHasEngine(const RtOptimizedRoute &route);
 /** The list header's line for its number of rows. */
 [[nodiscard]] QString listLine(int rows);
-/** A result tab's name: "forecast", "analysis", "routes". */
-[[nodiscard]] QString tabName(RoutingSheetTab tab);
 /** The routes tab: "Routes", or "Routes (n)" from two rows on. */
 [[nodiscard]] QString routesTabTitle(int rows);
 

@@ -148,6 +148,14 @@ TEST(RoutingScreenRulesTest, BannerAndDialogTexts)
     EXPECT_EQ(gpxPointCount(u"<rte><rtept a/><rtept b/><rtept c/></rte>"_s), 3);
 }
 
+TEST(RoutingScreenRulesTest, SheetTabsAreReadByTheirExactText)
+{
+    EXPECT_EQ(RoutingSheetTabs::from(u"analysis"), RoutingSheetTab::analysis);
+    EXPECT_FALSE(RoutingSheetTabs::from(u"Analysis"));
+    EXPECT_FALSE(RoutingSheetTabs::from(u""));
+    EXPECT_EQ(RoutingSheetTabs::text(RoutingSheetTab::routes), QStringLiteral("routes"));
+}
+
 TEST(RoutingScreenRulesTest, NumbersOfTheKeyReadBackTheSame)
 {
     EXPECT_EQ(keyNumber(0), u"0.0"_s);

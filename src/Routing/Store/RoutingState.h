@@ -18,12 +18,6 @@
 #include <set>
 #include <vector>
 
-namespace RoutingSheetTabs {
-/** The tab of its exact text; none for any other. */
-[[nodiscard]] std::optional<RoutingSheetTab> from(QStringView text);
-[[nodiscard]] QString text(RoutingSheetTab tab);
-} // namespace RoutingSheetTabs
-
 /** The route the refresh dialog offers to recalculate; no equality: every assignment tells. */
 struct RtRefreshTarget
 {

@@ -314,7 +314,7 @@ QString RoutingViewFile::persistKey(const RoutingState &state)
                       RoutingScreenRules::keyNumber(point.radiusNm.value_or(0));
     parts << points.join(u';');
     parts << RoutingScreenRules::keyNumber(double(state.departure.get().toMSecsSinceEpoch()) / 1000.0);
-    parts << viewKeyFlag(state.routingFormOpen.get()) + RoutingScreenRules::tabName(state.sheetTab.get()) + viewKeyFlag(state.showWindVectors.get()) +
+    parts << viewKeyFlag(state.routingFormOpen.get()) + RoutingSheetTabs::text(state.sheetTab.get()) + viewKeyFlag(state.showWindVectors.get()) +
                  viewKeyFlag(state.showCurrentVectors.get()) + viewKeyFlag(state.showWeather.get());
     // std::map keeps its keys in order: equal contents give equal text
     QString names;

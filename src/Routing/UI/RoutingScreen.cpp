@@ -367,7 +367,7 @@ void RoutingScreen::readView()
     }
     view.busy = loading || m_model.recalculatingRouteId.get().has_value();
     view.listRows = int(m_model.listItems().size());
-    view.sheetTab = tabName(m_model.sheetTab.get());
+    view.sheetTab = RoutingSheetTabs::text(m_model.sheetTab.get());
 
     if (view == m_view)
         return;
@@ -549,10 +549,8 @@ void RoutingScreen::editSelectedRouting()
 
 void RoutingScreen::setSheetTab(const QString &tab)
 {
-    for (RoutingSheetTab each : {RoutingSheetTab::forecast, RoutingSheetTab::analysis, RoutingSheetTab::routes}) {
-        if (tab == tabName(each))
-            m_model.sheetTab.set(each);
-    }
+    if (const std::optional<RoutingSheetTab> chosen = RoutingSheetTabs::from(tab))
+        m_model.sheetTab.set(*chosen);
 }
 
 void RoutingScreen::hideList()
