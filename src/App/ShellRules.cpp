@@ -1,7 +1,7 @@
 #include "App/ShellRules.h"
 
 using Case = AppModule::Case;
-using Preference = ThemeStore::Preference;
+using Preference = PLThemePreference;
 
 QString ShellRules::switchKey(AppModule module)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Design/PLTone.h"
-#include "Design/ThemeStore.h"
+#include "Core/StatusTone.h"
+#include "Core/ThemePreference.h"
 #include "NMEA/Model/NMEAConnectionState.h"
 #include "Shared/AppModule.h"
 #include "Shared/PreferencesStore.h"
@@ -32,11 +32,11 @@ struct PositionSource
 [[nodiscard]] QString switchKey(AppModule module);
 
 /** The theme after a click: system and night red give light, light dark, dark night red. */
-[[nodiscard]] ThemeStore::Preference nextTheme(ThemeStore::Preference current);
+[[nodiscard]] PLThemePreference nextTheme(PLThemePreference current);
 /** The symbol of the theme button for the current preference. */
-[[nodiscard]] QString themeIcon(ThemeStore::Preference current);
+[[nodiscard]] QString themeIcon(PLThemePreference current);
 /** The account preferences' theme mode of a preference: "light", "dark" or "night-red". */
-[[nodiscard]] QString themeMode(ThemeStore::Preference preference);
+[[nodiscard]] QString themeMode(PLThemePreference preference);
 
 /** "Ctrl+1" … "Ctrl+9" for the first nine modules, "Ctrl+0" for offline, none for settings. */
 [[nodiscard]] QString menuShortcut(AppModule module);

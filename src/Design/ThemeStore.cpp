@@ -30,7 +30,7 @@ QString key(const char16_t *name)
 } // namespace
 
 ThemeStore::ThemeStore(std::unique_ptr<QSettings> settings, QObject *parent)
-    : QObject(parent)
+    : PLThemeChoice(parent)
     , m_settings(std::move(settings))
 {
     const QVariant stored = m_settings->value(key(kThemeKey));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/ThemePreference.h"
 #include "Design/PLPalette.h"
 
 #include <QtCore/QObject>
@@ -15,18 +16,15 @@ class QSettings;
  * "pl.theme", and the reduce-motion setting. The program has one, `shared()`; tests build
  * their own over a settings file. Main thread.
  */
-class ThemeStore : public QObject
+class ThemeStore : public PLThemeChoice
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(Preference preference READ preference WRITE setPreference NOTIFY preferenceChanged)
+    Q_PROPERTY(PLThemeChoice::Preference preference READ preference WRITE setPreference NOTIFY preferenceChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
 
 public:
-    /** The user's choice; its raw values are "system", "light", "dark" and "nightRed". */
-    enum class Preference { System, Light, Dark, NightRed };
-    Q_ENUM(Preference)
     /** The system appearance as the desktop reports it. */
     enum class ColorScheme { Light, Dark };
     Q_ENUM(ColorScheme)
@@ -73,4 +71,3 @@ private:
     bool m_reduceMotion = false;
 };
 
-using PLThemePreference = ThemeStore::Preference;

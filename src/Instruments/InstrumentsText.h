@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Design/PLTone.h"
+#include "Core/StatusTone.h"
 #include "NMEA/Model/NMEAConnectionState.h"
 #include "NMEA/Model/NMEAGatewayPreset.h"
 #include "NMEA/Model/NMEASourceCandidate.h"

@@ -1,8 +1,9 @@
 #include "Navigation/LayersPanelRules.h"
 
 #include "Core/Fmt.h"
+#include "Navigation/NavMarineChartSettings.h"
 
-#include "Navigation/NavigationModel.h"
+#include <QtCore/QStringList>
 
 #include <algorithm>
 #include <cmath>

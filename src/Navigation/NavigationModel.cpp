@@ -42,21 +42,6 @@ void navModelOpenOutside(const QUrl &url)
 
 } // namespace
 
-double NavMarineChartSettings::safetyDepth() const
-{
-    // each figure that is negative or no number counts as nothing, not the whole sum
-    const auto metres = [](double value) { return std::isfinite(value) && value > 0 ? value : 0.0; };
-    return std::round((metres(draft) + metres(margin)) * 10) / 10;
-}
-
-JSONValue NavMarineChartSettings::visibleJSON() const
-{
-    JSONValue::Object groups;
-    for (const auto &[name, shown] : visible)
-        groups[name] = shown;
-    return JSONValue(std::move(groups));
-}
-
 NavigationModel::NavigationModel(QObject *parent)
     : NavigationModel(Services{}, parent)
 {

@@ -6,6 +6,7 @@
 #include "Engine/MapEngine.h"
 #include "Engine/MapOverlayMemo.h"
 #include "Navigation/MapReadingsStore.h"
+#include "Navigation/NavMarineChartSettings.h"
 #include "Navigation/NavMapFrame.h"
 #include "Navigation/NavMapTap.h"
 #include "Navigation/NavPoint.h"
@@ -47,36 +48,6 @@ class NetworkMonitor;
 class PreferencesStore;
 class QThreadPool;
 class TelemetryStore;
-
-/**
- * The marine chart's draft and margin in metres and its layer groups shown or hidden. Read
- * strictly: the three keys are all needed, each of its own type, or nothing is read.
- */
-struct NavMarineChartSettings
-{
-    Q_GADGET
-    Q_PROPERTY(double draft MEMBER draft)
-    Q_PROPERTY(double margin MEMBER margin)
-    Q_PROPERTY(QVariantMap visible READ visibleMap WRITE setVisibleMap)
-
-public:
-    double draft = 1.8;
-    double margin = 0.7;
-    std::map<QString, bool> visible{{QStringLiteral("soundings"), true}, {QStringLiteral("seabed"), true},
-                                    {QStringLiteral("sectors"), true},   {QStringLiteral("regulation"), true},
-                                    {QStringLiteral("quality"), false},  {QStringLiteral("debug"), false}};
-
-    /** Draft plus margin, each at least 0, rounded to a tenth of a metre (halves away from zero). */
-    [[nodiscard]] double safetyDepth() const;
-    [[nodiscard]] JSONValue visibleJSON() const;
-    [[nodiscard]] QVariantMap visibleMap() const;
-    /** Keeps the Boolean entries of `groups`, as the whole set of groups. */
-    void setVisibleMap(const QVariantMap &groups);
-
-    static NavMarineChartSettings decode(const JSONDecode::Object &o);
-    [[nodiscard]] JSONValue toJSON() const;
-    friend bool operator==(const NavMarineChartSettings &, const NavMarineChartSettings &) = default;
-};
 
 /** The map point of the open point menu: where it was pressed and where it shows on the map view. */
 struct NavContextPoint

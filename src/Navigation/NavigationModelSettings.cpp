@@ -9,37 +9,6 @@
 
 #include <algorithm>
 
-QVariantMap NavMarineChartSettings::visibleMap() const
-{
-    QVariantMap groups;
-    for (const auto &[name, shown] : visible)
-        groups.insert(name, shown);
-    return groups;
-}
-
-void NavMarineChartSettings::setVisibleMap(const QVariantMap &groups)
-{
-    visible.clear();
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
-        if (it.value().typeId() == QMetaType::Bool)
-            visible[it.key()] = it.value().toBool();
-    }
-}
-
-NavMarineChartSettings NavMarineChartSettings::decode(const JSONDecode::Object &o)
-{
-    NavMarineChartSettings settings;
-    settings.draft = o.required<double>("draft");
-    settings.margin = o.required<double>("margin");
-    settings.visible = o.required<std::map<QString, bool>>("visible");
-    return settings;
-}
-
-JSONValue NavMarineChartSettings::toJSON() const
-{
-    return JSONEncode::object({{"draft", draft}, {"margin", margin}, {"visible", visible}});
-}
-
 void NavigationModel::readSyncedSettings()
 {
     m_marineChart = NavUIState::flag(kMarineChartKey, false);

@@ -3,6 +3,7 @@
 
 #include "App/ShellRules.h"
 #include "Design/PLSymbols.h"
+#include "Design/ThemeStore.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Core/Async.h"
 #include "Core/Clock.h"
 #include "NMEA/Store/BoatDataStore.h"
-#include "NMEA/UI/NMEASourceText.h"
+#include "NMEA/Model/NMEASourceText.h"
 #include "Shared/CacheFile.h"
 
 #include <QtCore/QFileInfo>

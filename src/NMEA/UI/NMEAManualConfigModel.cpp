@@ -2,7 +2,7 @@
 
 #include "Core/Async.h"
 #include "NMEA/Net/NMEAConnectionManager.h"
-#include "NMEA/UI/NMEASourceText.h"
+#include "NMEA/Model/NMEASourceText.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include "NMEA/UI/NMEAScannerModel.h"
 
 #include "NMEA/Net/NMEANetworkScanner.h"
-#include "NMEA/UI/NMEASourceText.h"
+#include "NMEA/Model/NMEASourceText.h"
 
 using namespace Qt::StringLiterals;
 

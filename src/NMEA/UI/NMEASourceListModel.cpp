@@ -1,6 +1,6 @@
 #include "NMEA/UI/NMEASourceListModel.h"
 
-#include "NMEA/UI/NMEASourceText.h"
+#include "NMEA/Model/NMEASourceText.h"
 
 NMEASourceListModel::NMEASourceListModel(QObject *parent)
     : QAbstractListModel(parent)

@@ -44,7 +44,7 @@ public:
     /** The passage-point default of the account, then of the waypoint settings pane. */
     static inline const QString kWaypointPreferenceKey = QStringLiteral("routingWaypointPreferences");
     static inline const QString kWaypointStateKey = QStringLiteral("pelorin-routing-waypoints-v1");
-    static constexpr int kMaxPickedWaypoints = 8;
+    static constexpr int kMaxPickedWaypoints = kRoutingMaxPickedWaypoints;
 
     RoutingForm(RoutingState &state, Services services);
     RoutingForm(const RoutingForm &) = delete;

@@ -2,6 +2,7 @@
 
 #include "Routing/Wire/RoutingCatalogReplies.h"
 #include "Routing/RoutingErrorDescription.h"
+#include "Routing/RoutingScreenChoices.h"
 #include "Routing/Wire/RoutingRequest.h"
 #include "Routing/Wire/RoutingResult.h"
 #include "Routing/Store/RoutingPresets.h"
@@ -16,18 +17,6 @@
 #include <optional>
 #include <set>
 #include <vector>
-
-/** What the next press on the routing map sets. */
-enum class RoutingPickMode { origin, destination, waypoint };
-
-/** The tabs of the results sheet: "forecast", "analysis", "routes". */
-enum class RoutingSheetTab { forecast, analysis, routes };
-
-namespace RoutingSheetTabs {
-/** The tab of its exact text; none for any other. */
-[[nodiscard]] std::optional<RoutingSheetTab> from(QStringView text);
-[[nodiscard]] QString text(RoutingSheetTab tab);
-} // namespace RoutingSheetTabs
 
 /** The route the refresh dialog offers to recalculate; no equality: every assignment tells. */
 struct RtRefreshTarget

@@ -5,8 +5,11 @@
 #include "Core/JSONDecode.h"
 #include "Core/JSONWriter.h"
 #include "Routing/RoutingDeparture.h"
+#include "Routing/RoutingScreenRules.h"
 #include "Routing/Store/RoutingFiles.h"
 #include "Shared/CacheFile.h"
+
+#include <QtCore/QStringList>
 
 #include <cmath>
 #include <memory>
@@ -173,6 +176,11 @@ std::optional<QDateTime> dateSince2001(std::optional<double> seconds)
     return QDateTime::fromMSecsSinceEpoch(k2001EpochMs + qint64(std::llround(*seconds * 1000.0)), Qt::UTC);
 }
 
+QString viewKeyFlag(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 } // namespace
 
 RoutingViewFile::RoutingViewFile(RoutingState &state, Services services)
@@ -284,4 +292,46 @@ void RoutingViewFile::restore()
     m_state.visibleSavedRouteIds.set(view.visibleSavedRouteIds.value_or(std::map<QString, bool>{}));
     m_state.selectedComparisonIds.set(view.selectedComparisonIds.value_or(std::vector<QString>{}));
     m_state.savedCamera.set(std::move(view.camera));
+}
+
+QString RoutingViewFile::persistKey(const RoutingState &state)
+{
+    QStringList parts;
+    QString routes;
+    if (const std::optional<RoutingResult> &result = state.result.get()) {
+        for (const RtOptimizedRoute &route : result->routes)
+            routes += route.id;
+    }
+    parts << routes;
+    parts << state.selectedRouteId.get().value_or(QString());
+    const RouteLocation &origin = state.origin.get();
+    parts << RoutingScreenRules::keyNumber(origin.lat) + u',' + RoutingScreenRules::keyNumber(origin.lon);
+    const std::optional<RouteLocation> &destination = state.destination.get();
+    parts << RoutingScreenRules::keyNumber(destination ? destination->lat : 0) + u',' + RoutingScreenRules::keyNumber(destination ? destination->lon : 0);
+    QStringList points;
+    for (const RouteWaypoint &point : state.waypoints.get())
+        points << RoutingScreenRules::keyNumber(point.lat) + u',' + RoutingScreenRules::keyNumber(point.lon) + u',' + point.kind.value_or(QString()) + u',' +
+                      RoutingScreenRules::keyNumber(point.radiusNm.value_or(0));
+    parts << points.join(u';');
+    parts << RoutingScreenRules::keyNumber(double(state.departure.get().toMSecsSinceEpoch()) / 1000.0);
+    parts << viewKeyFlag(state.routingFormOpen.get()) + RoutingSheetTabs::text(state.sheetTab.get()) + viewKeyFlag(state.showWindVectors.get()) +
+                 viewKeyFlag(state.showCurrentVectors.get()) + viewKeyFlag(state.showWeather.get());
+    // std::map keeps its keys in order: equal contents give equal text
+    QString names;
+    for (const auto &[key, value] : state.routeNames.get())
+        names += key + value;
+    parts << names;
+    QString stars;
+    for (const auto &[key, value] : state.starredRouteIds.get())
+        stars += key + value;
+    parts << stars;
+    QString visible;
+    for (const auto &[key, value] : state.visibleSavedRouteIds.get())
+        visible += key + viewKeyFlag(value);
+    parts << visible;
+    QString compared;
+    for (const QString &id : state.selectedComparisonIds.get())
+        compared += id;
+    parts << compared;
+    return parts.join(u'|');
 }

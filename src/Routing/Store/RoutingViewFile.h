@@ -57,6 +57,11 @@ public:
      * before restore().
      */
     void persist();
+    /**
+     * The text of everything the view file keeps: a change of any of them changes it. Reading
+     * it inside an observer records every value it reads.
+     */
+    [[nodiscard]] static QString persistKey(const RoutingState &state);
     /** Puts back the screen the view file of the signed-in account holds; a bad file is set aside. */
     void restore();
     /** "view-" and the signed-in account's name for files ("anonymous" signed out), ".json". */

@@ -15,6 +15,7 @@
 #include "Routing/Results/RoutingWeatherControlModel.h"
 #include "Routing/Results/RtRoadbookModel.h"
 #include "Routing/Store/RoutingModel.h"
+#include "Routing/Store/RoutingViewFile.h"
 #include "Shared/TelemetryStore.h"
 #include "Waypoints/RoutingHandoff.h"
 
@@ -293,12 +294,12 @@ void RoutingScreen::watchInbox()
 void RoutingScreen::watchStore()
 {
     m_statusStamp = m_model.statusStamp.peek();
-    m_persistKey = RoutingScreenRules::persistKey(m_model);
+    m_persistKey = RoutingViewFile::persistKey(m_model);
     m_pickMode = m_model.pickMode.peek();
     m_error = m_model.error.peek();
     m_storeObserver = std::make_unique<RtObserver>([this] {
         const int stamp = m_model.statusStamp.get();
-        const QString key = RoutingScreenRules::persistKey(m_model);
+        const QString key = RoutingViewFile::persistKey(m_model);
         const std::optional<RoutingPickMode> pick = m_model.pickMode.get();
         const std::optional<RoutingErrorDescription> error = m_model.error.get();
         const bool fire = m_appeared;
@@ -349,7 +350,15 @@ void RoutingScreen::readView()
         view.pickText = RoutingScreenRules::pickText(*pick, points);
         view.pickButton = pickButtonTitle(*pick, points);
     }
-    view.planner = plannerHeader(m_model);
+    const std::optional<RouteLocation> &destination = m_model.destination.get();
+    view.planner = plannerHeader({.loading = loading,
+                                  .hasResult = hasResult,
+                                  .hasSavedRoutes = !m_model.savedRoutes.get().empty(),
+                                  .originName = m_model.origin.get().name,
+                                  .destinationName = destination ? std::optional(destination->name) : std::nullopt,
+                                  .directDistanceNm = m_model.directDistanceNm(),
+                                  .passagePoints = points,
+                                  .departure = m_model.departure.get()});
     if (const std::optional<RtOptimizedRoute> route = m_model.selected()) {
         view.resultName = m_model.displayName(*route);
         view.resultColor = m_model.routeColor(route->id, Theme::shared().isDark());
@@ -358,7 +367,7 @@ void RoutingScreen::readView()
     }
     view.busy = loading || m_model.recalculatingRouteId.get().has_value();
     view.listRows = int(m_model.listItems().size());
-    view.sheetTab = tabName(m_model.sheetTab.get());
+    view.sheetTab = RoutingSheetTabs::text(m_model.sheetTab.get());
 
     if (view == m_view)
         return;
@@ -540,10 +549,8 @@ void RoutingScreen::editSelectedRouting()
 
 void RoutingScreen::setSheetTab(const QString &tab)
 {
-    for (RoutingSheetTab each : {RoutingSheetTab::forecast, RoutingSheetTab::analysis, RoutingSheetTab::routes}) {
-        if (tab == tabName(each))
-            m_model.sheetTab.set(each);
-    }
+    if (const std::optional<RoutingSheetTab> chosen = RoutingSheetTabs::from(tab))
+        m_model.sheetTab.set(*chosen);
 }
 
 void RoutingScreen::hideList()

@@ -5,7 +5,7 @@
 #include "Design/FileExport.h"
 #include "Routing/Map/RoutingMapController.h"
 #include "Routing/RoutingErrorDescription.h"
-#include "Routing/UI/RoutingScreenRules.h"
+#include "Routing/RoutingScreenRules.h"
 #include "Routing/UI/RoutingScreenState.h"
 #include "Shared/RouteLocation.h"
 

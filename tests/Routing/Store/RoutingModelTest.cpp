@@ -144,14 +144,6 @@ TEST_F(RoutingModelStateTest, FittingTheSameRouteTwiceFitsTwice)
     EXPECT_EQ(model->fitToken.peek(), 3);
 }
 
-TEST_F(RoutingModelStateTest, SheetTabsAreReadByTheirExactText)
-{
-    EXPECT_EQ(RoutingSheetTabs::from(u"analysis"), RoutingSheetTab::analysis);
-    EXPECT_FALSE(RoutingSheetTabs::from(u"Analysis"));
-    EXPECT_FALSE(RoutingSheetTabs::from(u""));
-    EXPECT_EQ(RoutingSheetTabs::text(RoutingSheetTab::routes), QStringLiteral("routes"));
-}
-
 TEST_F(RoutingModelStateTest, ValuesWithoutEqualityNotifyOnEveryAssignment)
 {
     RtObserver observer([this] { (void)model->refreshTarget.get(), (void)model->windyConfig.get(); });

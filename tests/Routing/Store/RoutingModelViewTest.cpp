@@ -8,6 +8,7 @@
 #include "Core/AppConfig.h"
 #include "Core/AtomicFile.h"
 #include "Routing/Store/RoutingFiles.h"
+#include "Routing/Store/RoutingViewFile.h"
 #include "Shared/CacheFile.h"
 #include "Support/DevServer.h"
 
@@ -19,10 +20,12 @@
 #include <QtCore/QJsonObject>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -535,6 +538,65 @@ TEST_F(RoutingModelViewServerTest, EachAccountFindsItsOwnScreenAcrossSignInSwitc
     restartOnDisk();
     EXPECT_EQ(model->destination.peek()->name, QStringLiteral("Porquerolles"));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(ownerFile + QStringLiteral(".unreadable"))));
+}
+
+// The text whose change saves the view file.
+class PersistKeyTest : public RoutingModelFixture
+{
+protected:
+    QString key() const { return RoutingViewFile::persistKey(*model); }
+};
+
+TEST_F(PersistKeyTest, ChangesWithWhatTheViewFileKeepsAndOnlyWithThat)
+{
+    using Change = std::function<void(RoutingModel &)>;
+    struct Row
+    {
+        const char *what;
+        Change change;
+        bool changes;
+    };
+    const Row rows[] = {
+        {"rename", [](RoutingModel &m) { m.routeNames.set({{u"a"_s, u"Aller"_s}}); }, true},
+        {"star", [](RoutingModel &m) { m.starredRouteIds.set({{u"a"_s, u"sr-1"_s}}); }, true},
+        {"show a saved routing", [](RoutingModel &m) { m.visibleSavedRouteIds.set({{u"sr-1"_s, true}}); }, true},
+        {"hide it", [](RoutingModel &m) { m.visibleSavedRouteIds.set({{u"sr-1"_s, false}}); }, true},
+        {"compare", [](RoutingModel &m) { m.selectedComparisonIds.set({u"a"_s, u"b"_s}); }, true},
+        {"select", [](RoutingModel &m) { m.selectedRouteId.set(u"a"_s); }, true},
+        {"arrival", [](RoutingModel &m) { m.destination.set(RouteLocation{43.0, 6.0, u"P"_s}); }, true},
+        {"start along a parallel", [](RoutingModel &m) { m.origin.set(RouteLocation{43.2941, 5.5, u"V"_s}); }, true},
+        {"passage point", [](RoutingModel &m) { m.waypoints.set({RouteWaypoint{43.1, 5.6, u"Un"_s, u"soft"_s, 1.5}}); }, true},
+        {"passage point's name only",
+         [](RoutingModel &m) { m.waypoints.set({RouteWaypoint{43.1, 5.6, u"Autre nom"_s, u"soft"_s, 1.5}}); }, false},
+        {"departure", [](RoutingModel &m) { m.departure.set(m.departure.peek().addSecs(60)); }, true},
+        {"form", [](RoutingModel &m) { m.routingFormOpen.set(false); }, true},
+        {"tab", [](RoutingModel &m) { m.sheetTab.set(RoutingSheetTab::routes); }, true},
+        {"wind arrows", [](RoutingModel &m) { m.showWindVectors.set(false); }, true},
+        {"weather", [](RoutingModel &m) { m.showWeather.set(false); }, true},
+        {"pick mode", [](RoutingModel &m) { m.pickMode.set(RoutingPickMode::origin); }, false},
+        {"camera", [](RoutingModel &m) { m.savedCamera.set(std::vector<double>{5.0, 43.0, 8.0}); }, false},
+        {"status", [](RoutingModel &m) { m.setStatus(u"Bonjour"_s); }, false},
+    };
+    for (const Row &row : rows) {
+        const QString before = key();
+        row.change(*model);
+        EXPECT_EQ(key() != before, row.changes) << row.what;
+    }
+}
+
+TEST_F(PersistKeyTest, EqualContentsInsertedInAnotherOrderGiveTheSameKey)
+{
+    RoutingModel other(services());
+    other.departure.set(model->departure.peek());
+    std::map<QString, QString> first;
+    first[u"b"_s] = u"Deux"_s;
+    first[u"a"_s] = u"Un"_s;
+    std::map<QString, QString> second;
+    second[u"a"_s] = u"Un"_s;
+    second[u"b"_s] = u"Deux"_s;
+    model->routeNames.set(first);
+    other.routeNames.set(second);
+    EXPECT_EQ(RoutingViewFile::persistKey(*model), RoutingViewFile::persistKey(other));
 }
 
 } // namespace

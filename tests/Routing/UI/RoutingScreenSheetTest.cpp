@@ -6,6 +6,8 @@
 
 #include "Routing/Results/RoutingRoutesListModel.h"
 #include "Routing/RtRouteStyle.h"
+#include "Shared/RouteLocation.h"
+#include "Shared/RouteWaypoint.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,12 @@ TEST_F(RoutingScreenSheetTest, TheHeaderTabsAndModifierFollowTheStore)
     settle();
     EXPECT_EQ(screen->sheetTitle(), u"Nouveau routage"_s);
     EXPECT_FALSE(screen->formCloseShown());
+    // the form's header tells the store's trip and its passage points
+    model->destination.set(RouteLocation{43.0, 6.2, u"Porquerolles"_s});
+    model->waypoints.set({RouteWaypoint{43.1, 5.6, u"Un"_s, u"soft"_s, 1.5}});
+    settle();
+    EXPECT_EQ(screen->plannerLine(), model->origin.peek().name + u" → Porquerolles"_s);
+    EXPECT_TRUE(screen->plannerSubtitle().contains(u" · 1 point de passage · départ "_s)) << qPrintable(screen->plannerSubtitle());
     showResult();
     EXPECT_EQ(screen->sheetTitle(), u"Routage sélectionné"_s);
     EXPECT_FALSE(screen->resultName().isEmpty());

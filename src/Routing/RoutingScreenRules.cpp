@@ -1,11 +1,11 @@
-#include "Routing/UI/RoutingScreenRules.h"
+#include "Routing/RoutingScreenRules.h"
 
 #include "Core/Fmt.h"
 
 #include "Core/AppLocale.h"
 #include "Routing/RoutingFormat.h"
 #include "Routing/Wire/RtISO8601.h"
-#include "Routing/Store/RoutingModel.h"
+#include "Routing/Wire/RoutingResult.h"
 
 #include <QtCore/QLocale>
 
@@ -151,27 +151,24 @@ QString plannerSubtitle(double directDistanceNm, int passagePoints, const QDateT
     return u"≈ "_s + distance + u" NM"_s + points + u" · départ "_s + RoutingFormat::shortArrival(departure);
 }
 
-PlannerHeader plannerHeader(const RoutingModel &model)
+PlannerHeader plannerHeader(const PlannerState &state)
 {
     PlannerHeader header;
-    const bool loading = model.loading.get();
-    const bool hasResult = model.result.get().has_value();
-    const std::optional<RouteLocation> &destination = model.destination.get();
+    const bool loading = state.loading;
     header.symbol = loading ? QStringLiteral("hourglass") : QStringLiteral("point.topleft.down.to.point.bottomright.curvepath");
     if (loading)
         header.title = QStringLiteral("Calcul du routage…");
     else
-        header.title = hasResult ? QStringLiteral("Modifier le routage") : QStringLiteral("Nouveau routage");
+        header.title = state.hasResult ? QStringLiteral("Modifier le routage") : QStringLiteral("Nouveau routage");
     if (loading)
         header.line = QStringLiteral("Exploration des isochrones sur la carte");
-    else if (destination)
-        header.line = model.origin.get().name + u" → "_s + destination->name;
+    else if (state.destinationName)
+        header.line = state.originName + u" → "_s + *state.destinationName;
     else
         header.line = QStringLiteral("Choisissez l’arrivée : recherche, waypoint ou carte");
-    if (!loading && destination)
-        header.subtitle =
-            plannerSubtitle(model.directDistanceNm(), int(model.waypoints.get().size()), model.departure.get());
-    header.closeShown = formCloseOffered(hasResult, !model.savedRoutes.get().empty(), loading);
+    if (!loading && state.destinationName)
+        header.subtitle = plannerSubtitle(state.directDistanceNm, state.passagePoints, state.departure);
+    header.closeShown = formCloseOffered(state.hasResult, state.hasSavedRoutes, loading);
     return header;
 }
 
@@ -260,14 +257,14 @@ QString pickButtonTitle(RoutingPickMode mode, int passagePoints)
 
 bool canAddLibraryWaypoint(int passagePoints)
 {
-    return passagePoints < RoutingModel::kMaxPickedWaypoints;
+    return passagePoints < kRoutingMaxPickedWaypoints;
 }
 
 QString libraryAddTitle(int passagePoints)
 {
     return canAddLibraryWaypoint(passagePoints)
                ? QStringLiteral("Ajouter comme point de passage")
-               : QStringLiteral("%1 points au maximum").arg(RoutingModel::kMaxPickedWaypoints);
+               : QStringLiteral("%1 points au maximum").arg(kRoutingMaxPickedWaypoints);
 }
 
 QString pivotMessage(double lat, double lon)
@@ -286,67 +283,6 @@ QString keyNumber(double value)
     if (std::isfinite(value) && !text.contains(u'.') && !text.contains(u'e'))
         text += u".0";
     return text;
-}
-
-namespace {
-
-QString flag(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-} // namespace
-
-QString tabName(RoutingSheetTab tab)
-{
-    switch (tab) {
-    case RoutingSheetTab::forecast: return QStringLiteral("forecast");
-    case RoutingSheetTab::analysis: return QStringLiteral("analysis");
-    case RoutingSheetTab::routes: return QStringLiteral("routes");
-    }
-    return {};
-}
-
-QString persistKey(const RoutingModel &model)
-{
-    QStringList parts;
-    QString routes;
-    if (const std::optional<RoutingResult> &result = model.result.get()) {
-        for (const RtOptimizedRoute &route : result->routes)
-            routes += route.id;
-    }
-    parts << routes;
-    parts << model.selectedRouteId.get().value_or(QString());
-    const RouteLocation &origin = model.origin.get();
-    parts << keyNumber(origin.lat) + u',' + keyNumber(origin.lon);
-    const std::optional<RouteLocation> &destination = model.destination.get();
-    parts << keyNumber(destination ? destination->lat : 0) + u',' + keyNumber(destination ? destination->lon : 0);
-    QStringList points;
-    for (const RouteWaypoint &point : model.waypoints.get())
-        points << keyNumber(point.lat) + u',' + keyNumber(point.lon) + u',' + point.kind.value_or(QString()) + u',' +
-                      keyNumber(point.radiusNm.value_or(0));
-    parts << points.join(u';');
-    parts << keyNumber(double(model.departure.get().toMSecsSinceEpoch()) / 1000.0);
-    parts << flag(model.routingFormOpen.get()) + tabName(model.sheetTab.get()) + flag(model.showWindVectors.get()) +
-                 flag(model.showCurrentVectors.get()) + flag(model.showWeather.get());
-    // std::map keeps its keys in order: equal contents give equal text
-    QString names;
-    for (const auto &[key, value] : model.routeNames.get())
-        names += key + value;
-    parts << names;
-    QString stars;
-    for (const auto &[key, value] : model.starredRouteIds.get())
-        stars += key + value;
-    parts << stars;
-    QString visible;
-    for (const auto &[key, value] : model.visibleSavedRouteIds.get())
-        visible += key + flag(value);
-    parts << visible;
-    QString compared;
-    for (const QString &id : model.selectedComparisonIds.get())
-        compared += id;
-    parts << compared;
-    return parts.join(u'|');
 }
 
 } // namespace RoutingScreenRules

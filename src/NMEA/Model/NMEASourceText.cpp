@@ -1,4 +1,4 @@
-#include "NMEA/UI/NMEASourceText.h"
+#include "NMEA/Model/NMEASourceText.h"
 
 #include "Core/Fmt.h"
 

@@ -1,11 +1,16 @@
 // The routing screen's rules as tables: layouts by size class, the sheet step through its
 // transitions, the console's panels and chips, the sidebar's mode and header button, the
-// banner and dialog texts, and the text whose change saves the view file.
-#include "Routing/UI/RoutingScreenRules.h"
+// banner and dialog texts, and the numbers of the text whose change saves the view file.
+#include "Routing/RoutingScreenRules.h"
 
-#include "../Store/RoutingModelHarness.h"
+#include "Routing/Wire/RoutingResult.h"
+
+#include <QtCore/QLocale>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
 
 using namespace RoutingScreenRules;
 using namespace Qt::StringLiterals;
@@ -143,6 +148,14 @@ TEST(RoutingScreenRulesTest, BannerAndDialogTexts)
     EXPECT_EQ(gpxPointCount(u"<rte><rtept a/><rtept b/><rtept c/></rte>"_s), 3);
 }
 
+TEST(RoutingScreenRulesTest, SheetTabsAreReadByTheirExactText)
+{
+    EXPECT_EQ(RoutingSheetTabs::from(u"analysis"), RoutingSheetTab::analysis);
+    EXPECT_FALSE(RoutingSheetTabs::from(u"Analysis"));
+    EXPECT_FALSE(RoutingSheetTabs::from(u""));
+    EXPECT_EQ(RoutingSheetTabs::text(RoutingSheetTab::routes), QStringLiteral("routes"));
+}
+
 TEST(RoutingScreenRulesTest, NumbersOfTheKeyReadBackTheSame)
 {
     EXPECT_EQ(keyNumber(0), u"0.0"_s);
@@ -150,64 +163,6 @@ TEST(RoutingScreenRulesTest, NumbersOfTheKeyReadBackTheSame)
     EXPECT_EQ(keyNumber(43.2941), u"43.2941"_s);
     EXPECT_EQ(keyNumber(0.1 + 0.2), u"0.30000000000000004"_s);
     EXPECT_NE(keyNumber(1e21), keyNumber(1e22));
-}
-
-class PersistKeyTest : public RoutingModelFixture
-{
-protected:
-    QString key() const { return persistKey(*model); }
-};
-
-TEST_F(PersistKeyTest, ChangesWithWhatTheViewFileKeepsAndOnlyWithThat)
-{
-    using Change = std::function<void(RoutingModel &)>;
-    struct Row
-    {
-        const char *what;
-        Change change;
-        bool changes;
-    };
-    const Row rows[] = {
-        {"rename", [](RoutingModel &m) { m.routeNames.set({{u"a"_s, u"Aller"_s}}); }, true},
-        {"star", [](RoutingModel &m) { m.starredRouteIds.set({{u"a"_s, u"sr-1"_s}}); }, true},
-        {"show a saved routing", [](RoutingModel &m) { m.visibleSavedRouteIds.set({{u"sr-1"_s, true}}); }, true},
-        {"hide it", [](RoutingModel &m) { m.visibleSavedRouteIds.set({{u"sr-1"_s, false}}); }, true},
-        {"compare", [](RoutingModel &m) { m.selectedComparisonIds.set({u"a"_s, u"b"_s}); }, true},
-        {"select", [](RoutingModel &m) { m.selectedRouteId.set(u"a"_s); }, true},
-        {"arrival", [](RoutingModel &m) { m.destination.set(RouteLocation{43.0, 6.0, u"P"_s}); }, true},
-        {"start along a parallel", [](RoutingModel &m) { m.origin.set(RouteLocation{43.2941, 5.5, u"V"_s}); }, true},
-        {"passage point", [](RoutingModel &m) { m.waypoints.set({RouteWaypoint{43.1, 5.6, u"Un"_s, u"soft"_s, 1.5}}); }, true},
-        {"passage point's name only",
-         [](RoutingModel &m) { m.waypoints.set({RouteWaypoint{43.1, 5.6, u"Autre nom"_s, u"soft"_s, 1.5}}); }, false},
-        {"departure", [](RoutingModel &m) { m.departure.set(m.departure.peek().addSecs(60)); }, true},
-        {"form", [](RoutingModel &m) { m.routingFormOpen.set(false); }, true},
-        {"tab", [](RoutingModel &m) { m.sheetTab.set(RoutingSheetTab::routes); }, true},
-        {"wind arrows", [](RoutingModel &m) { m.showWindVectors.set(false); }, true},
-        {"weather", [](RoutingModel &m) { m.showWeather.set(false); }, true},
-        {"pick mode", [](RoutingModel &m) { m.pickMode.set(RoutingPickMode::origin); }, false},
-        {"camera", [](RoutingModel &m) { m.savedCamera.set(std::vector<double>{5.0, 43.0, 8.0}); }, false},
-        {"status", [](RoutingModel &m) { m.setStatus(u"Bonjour"_s); }, false},
-    };
-    for (const Row &row : rows) {
-        const QString before = key();
-        row.change(*model);
-        EXPECT_EQ(key() != before, row.changes) << row.what;
-    }
-}
-
-TEST_F(PersistKeyTest, EqualContentsInsertedInAnotherOrderGiveTheSameKey)
-{
-    RoutingModel other(services());
-    other.departure.set(model->departure.peek());
-    std::map<QString, QString> first;
-    first[u"b"_s] = u"Deux"_s;
-    first[u"a"_s] = u"Un"_s;
-    std::map<QString, QString> second;
-    second[u"a"_s] = u"Un"_s;
-    second[u"b"_s] = u"Deux"_s;
-    model->routeNames.set(first);
-    other.routeNames.set(second);
-    EXPECT_EQ(persistKey(*model), persistKey(other));
 }
 
 TEST(RoutingScreenRulesTest, TheSheetsHeightByStepModeAndVariantAndWhatItCoversOfTheMap)
@@ -314,9 +269,7 @@ TEST(RoutingScreenRulesTest, TheSheetHeadersTexts)
     EXPECT_EQ(routesTabTitle(12), u"Routes (12)"_s);
 }
 
-using PlannerHeaderTest = PersistKeyTest;
-
-TEST_F(PlannerHeaderTest, TheFormsHeaderByCalculationArrivalAndWhatThereIsToGoBackTo)
+TEST(RoutingScreenRulesTest, TheFormsHeaderByCalculationArrivalAndWhatThereIsToGoBackTo)
 {
     struct Row
     {
@@ -336,11 +289,16 @@ TEST_F(PlannerHeaderTest, TheFormsHeaderByCalculationArrivalAndWhatThereIsToGoBa
          {u"hourglass"_s, u"Calcul du routage…"_s, u"Exploration des isochrones sur la carte"_s, {}, false}},
     };
     for (const Row &row : rows) {
-        model->loading.set(row.loading);
-        model->result.set(row.result ? std::optional(RoutingResult{}) : std::nullopt);
-        model->savedRoutes.set(row.saved ? std::vector<RtSavedRoute>(1) : std::vector<RtSavedRoute>{});
-        model->destination.set(row.arrival ? std::optional(RouteLocation{43.0, 6.2, u"Porquerolles"_s}) : std::nullopt);
-        PlannerHeader header = plannerHeader(*model);
+        PlannerState state;
+        state.loading = row.loading;
+        state.hasResult = row.result;
+        state.hasSavedRoutes = row.saved;
+        state.originName = u"Vieux-Port, Marseille"_s;
+        if (row.arrival)
+            state.destinationName = u"Porquerolles"_s;
+        state.directDistanceNm = 14.2;
+        state.departure = QDateTime(QDate(2026, 6, 14), QTime(9, 0));
+        PlannerHeader header = plannerHeader(state);
         // the trip's figures have their own table
         if (!header.subtitle.isEmpty())
             header.subtitle = u"*"_s;

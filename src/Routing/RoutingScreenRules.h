@@ -1,15 +1,14 @@
 #pragma once
 
+#include "Routing/RoutingScreenChoices.h"
+
+#include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <QtCore/QStringView>
 
 #include <optional>
 
-class QDateTime;
-class RoutingModel;
 struct RtOptimizedRoute;
-enum class RoutingPickMode;
-enum class RoutingSheetTab;
 
 /** The routing screen's rules, apart from any view: layouts, sheet steps, panels and texts. */
 namespace RoutingScreenRules {
@@ -82,7 +81,20 @@ struct PlannerHeader
 [[nodiscard]] bool formCloseOffered(bool hasResult, bool hasSavedRoutes, bool loading);
 /** "≈ 42 NM · 2 points de passage · départ 14/06 09h00" or "≈ 42 NM en direct · départ …". */
 [[nodiscard]] QString plannerSubtitle(double directDistanceNm, int passagePoints, const QDateTime &departure);
-[[nodiscard]] PlannerHeader plannerHeader(const RoutingModel &model);
+/** What the form's header tells of the store. */
+struct PlannerState
+{
+    bool loading = false;
+    bool hasResult = false;
+    bool hasSavedRoutes = false;
+    QString originName;
+    /** The arrival's name; none before an arrival is chosen. */
+    std::optional<QString> destinationName;
+    double directDistanceNm = 0;
+    int passagePoints = 0;
+    QDateTime departure;
+};
+[[nodiscard]] PlannerHeader plannerHeader(const PlannerState &state);
 /** The selected route's summary: distance and duration, then its arrival or the end of the forecasts. */
 struct ResultSubtitle
 {
@@ -96,8 +108,6 @@ struct ResultSubtitle
 [[nodiscard]] bool routeHasEngine(const RtOptimizedRoute &route);
 /** The list header's line for its number of rows. */
 [[nodiscard]] QString listLine(int rows);
-/** A result tab's name: "forecast", "analysis", "routes". */
-[[nodiscard]] QString tabName(RoutingSheetTab tab);
 /** The routes tab: "Routes", or "Routes (n)" from two rows on. */
 [[nodiscard]] QString routesTabTitle(int rows);
 
@@ -138,10 +148,5 @@ enum class SidebarMode { list, form, calculation };
 
 /** A number as the shortest text that reads back the same, an integral value with ".0". */
 [[nodiscard]] QString keyNumber(double value);
-/**
- * The text of everything the store's view file keeps: a change of any of them changes it.
- * Reading it inside an observer records every value it reads.
- */
-[[nodiscard]] QString persistKey(const RoutingModel &model);
 
 } // namespace RoutingScreenRules
