@@ -223,7 +223,10 @@ private:
         double lastReachMs = start.tMs;
         double gainedNm = closestNm;
         RouterSeen seen(m_context.land != nullptr);
-        const double creepNm = 0.01 * m_fastestKn * m_dtMs / 3'600'000.0;
+        // What a point pressed against the coast must reach out by to count: a hundredth of
+        // what the boat sails in kRouterArrivalMinutes at its fastest, the same at every
+        // interval (a finer one's would let points creep on the coast a coarser one drops).
+        const double creepNm = 0.01 * m_fastestKn * double(kRouterArrivalMinutes) / 60.0;
         double recordedMs = start.tMs;
         for (int step = 0; step < WeatherRouter::kMaxFronts; ++step) {
             if (stopped()) {
@@ -414,9 +417,11 @@ private:
         // Within the coast's band the steps are short (kRouterCoastStepMinutes).
         const double firstStepMs = m_coastBand ? m_coastStepMs : m_dtMs;
 
-        // The arrival: the mark laid within the step, straight or on one tack or gybe.
+        // The arrival: the mark laid within the step, or within kRouterArrivalMinutes when the
+        // step is shorter, straight or on one tack or gybe.
         const double distance = routerDistanceNm(node.lat, node.lon, targetLat, targetLon);
-        if (distance - radiusNm <= maxReachKn(sw.mid) * m_dtMs / 3'600'000.0) {
+        const double arrivalMs = std::max(firstStepMs, double(kRouterArrivalMinutes) * 60'000.0);
+        if (distance - radiusNm <= maxReachKn(sw.mid) * arrivalMs / 3'600'000.0) {
             const auto consider = [&](int end) {
                 const double score = nodes[size_t(end)].tMs + kRouterManoeuvreWeightMs * nodes[size_t(end)].manoeuvres;
                 if (arrival < 0 || score < arrivalScore) {
@@ -424,7 +429,7 @@ private:
                     arrivalScore = score;
                 }
             };
-            arrive(index, sw, targetLat, targetLon, radiusNm, consider);
+            arrive(index, sw, targetLat, targetLon, radiusNm, arrivalMs, consider);
             m_wind = m_polar.atWind(base.twsKn);
         }
         if (arrival >= 0)
@@ -499,7 +504,7 @@ private:
                     sectorBest[sector] = next;
                     sectorScore[sector] = score;
                     if (outer) {
-                        sectorBestNearCoast[sector] = m_coastNear;
+                        sectorBestNearCoast[sector] = m_coastPressed;
                         sectorBestFromStart[sector] = fromStart;
                     }
                 }
@@ -785,7 +790,8 @@ private:
      * and then the other, at the best-VMG angles. Each reads the weather half-way along it.
      */
     template<typename Consider>
-    void arrive(int index, const RouterStepWeather &sw, double targetLat, double targetLon, double radiusNm, Consider consider)
+    void arrive(int index, const RouterStepWeather &sw, double targetLat, double targetLon, double radiusNm, double withinMs,
+                Consider consider)
     {
         const RouterNode node = nodes[size_t(index)];
         const double bearing = NavMath::initialBearing(node.lat, node.lon, targetLat, targetLon);
@@ -846,7 +852,7 @@ private:
                 }
             }
             const double best = boards && (takesMs < 0 || boards->takesMs + kRouterManoeuvreWeightMs < takesMs) ? boards->takesMs : takesMs;
-            if (best < 0 || best > m_dtMs * 1.05)
+            if (best < 0 || best > withinMs * 1.05)
                 return;
             if (pass == 0) {
                 // Read the weather again at the middle of that way, in place and time.
@@ -858,7 +864,7 @@ private:
                     w = *there;
                 continue;
             }
-            if (best > m_dtMs)
+            if (best > withinMs)
                 return;
             if (!boards || best == takesMs) {
                 const auto &[along, motion] = *direct;
@@ -1026,18 +1032,20 @@ private:
     }
 
     /**
-     * How far the nearest coast lies from `node`, looked for within the farthest a step from it
-     * can go, the coast margin added (m_coastReachNm): when none lies within, no step from it can
-     * come near land, and a step that keeps within that distance less the margin of the node
-     * cannot either. The reach is taken a quarter longer than the fastest the boat may go over
-     * the ground in the strongest current about the step. The coast is looked for as far as the
-     * band of short steps too (kRouterCoastBandMinutes, at the same speed), when they are short.
+     * How far the nearest coast lies from `node`, looked for within the farthest a step or an
+     * arrival from it can go (kRouterArrivalMinutes at least), the coast margin added: when none
+     * lies within, no step from it can come near land, and a step that keeps within that distance
+     * less the margin of the node cannot either. The reach is taken a quarter longer than the
+     * fastest the boat may go over the ground in the strongest current about the step. The coast
+     * is looked for as far as the band of short steps too (kRouterCoastBandMinutes, at the same
+     * speed), when they are short.
      */
     void findCoast(const RouterNode &node, const RouterStepWeather &sw, const RouterWeatherSample &atStart)
     {
         m_coastNode = {node.lat, node.lon};
         if (!m_context.land) {
             m_coastNear = false;
+            m_coastPressed = false;
             m_coastBand = false;
             return;
         }
@@ -1049,12 +1057,14 @@ private:
             currentKn += endNm * (std::hypot(sw.perEast[2], sw.perNorth[2]) + std::hypot(sw.perEast[3], sw.perNorth[3]));
         }
         const double perMsNm = 1.25 * (m_fastestKn + currentKn) / 3'600'000.0;
-        const double reachNm = perMsNm * m_dtMs + m_request.constraints.coastBufferNm;
-        const double bandNm = m_coastStepMs < m_dtMs
-                                  ? perMsNm * double(kRouterCoastBandMinutes) * 60'000.0 + m_request.constraints.coastBufferNm
-                                  : 0.0;
+        const double bufferNm = m_request.constraints.coastBufferNm;
+        // A step or an arrival (as far as kRouterArrivalMinutes) may reach this far.
+        const double pressedNm = perMsNm * double(kRouterArrivalMinutes) * 60'000.0 + bufferNm;
+        const double reachNm = std::max(perMsNm * m_dtMs + bufferNm, pressedNm);
+        const double bandNm = m_coastStepMs < m_dtMs ? perMsNm * double(kRouterCoastBandMinutes) * 60'000.0 + bufferNm : 0.0;
         m_coastNm = m_context.land->coastDistanceNm(node.lat, node.lon, std::max(reachNm, bandNm));
         m_coastNear = m_coastNm < reachNm;
+        m_coastPressed = m_coastNm < pressedNm;
         m_coastBand = m_coastNm < bandNm;
     }
 
@@ -1139,6 +1149,8 @@ private:
     RouterPolarAtWind m_startWind;
     /** Whether a coast lies within a step of the point being stepped from, that point and how far the coast is (findCoast). */
     bool m_coastNear = true;
+    /** Whether it lies within kRouterArrivalMinutes, near enough for a sector's points to be pressed against it. */
+    bool m_coastPressed = true;
     /** Whether that coast lies within the band whose steps are short (kRouterCoastBandMinutes). */
     bool m_coastBand = true;
     RouterLandPoint m_coastNode;
