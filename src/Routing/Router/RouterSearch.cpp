@@ -228,37 +228,50 @@ private:
         // interval (a finer one's would let points creep on the coast a coarser one drops).
         const double creepNm = 0.01 * m_fastestKn * double(kRouterArrivalMinutes) / 60.0;
         double recordedMs = start.tMs;
+        // The earliest arrival so far: a front lays the target from as far as
+        // kRouterArrivalMinutes out, and a later front may still come in before it, so the
+        // search goes on with the points that could until none is left.
+        int arrivedAt = -1;
+        double arrivedScore = 0;
+        const auto arrivedElse = [&](RouterLegOutcome other) {
+            if (arrivedAt < 0)
+                return other;
+            RouterLegOutcome arrived;
+            arrived.end = arrivedAt;
+            arrived.arrived = true;
+            return arrived;
+        };
         for (int step = 0; step < WeatherRouter::kMaxFronts; ++step) {
             if (stopped()) {
                 outcome.limited = true;
                 outcome.end = closest;
-                return outcome;
+                return arrivedElse(outcome);
             }
             RouterSectors sectors(m_context.land != nullptr);
+            sectors.arrival = arrivedAt;
+            sectors.arrivalScore = arrivedScore;
             for (int index : front)
                 expand(index, target, sectors);
             const std::vector<double> &sectorFarNm = sectors.farNm;
-            const int arrival = sectors.arrival;
+            arrivedAt = sectors.arrival;
+            arrivedScore = sectors.arrivalScore;
             const bool anyWeather = sectors.anyWeather;
             m_coastNear = true;
             m_coastNm = 0;
-            if (arrival >= 0) {
-                outcome.end = arrival;
-                outcome.arrived = true;
-                return outcome;
-            }
             if (!anyWeather) {
                 outcome.horizon = true;
                 outcome.end = closest;
-                return outcome;
+                return arrivedElse(outcome);
             }
             front.clear();
             std::vector<int> outline;
             keepFront(sectors, seen, creepNm, front, outline);
+            if (arrivedAt >= 0)
+                std::erase_if(front, [&](int index) { return !mayArriveBefore(nodes[size_t(index)], target, arrivedScore); });
             if (front.empty()) {
                 outcome.infeasible = true;
                 outcome.end = closest;
-                return outcome;
+                return arrivedElse(outcome);
             }
             double frontMs = start.tMs;
             for (int index : front)
@@ -297,7 +310,7 @@ private:
                 || (m_context.land && frontMs - std::max(lastGainMs, lastReachMs) > shutInMs)) {
                 outcome.infeasible = true;
                 outcome.end = closest;
-                return outcome;
+                return arrivedElse(outcome);
             }
             // The fronts written are an isochrone interval apart, the shorter steps near a
             // coast drawn only at the interval's instants.
@@ -308,7 +321,7 @@ private:
         }
         outcome.infeasible = true;
         outcome.end = closest;
-        return outcome;
+        return arrivedElse(outcome);
     }
 
     /** The leg's target, on the sphere and on the plane tangent at the leg's start. */
@@ -327,6 +340,17 @@ private:
         {
         }
     };
+
+    /**
+     * Whether a point could still arrive before `score` (an arrival's time and manoeuvres, as
+     * ranked): straight at the target at the fastest the boat may go over the ground.
+     */
+    bool mayArriveBefore(const RouterNode &node, const RouterTarget &target, double score) const
+    {
+        const double toSailNm = std::max(0.0, routerDistanceNm(node.lat, node.lon, target.lat, target.lon) - target.radiusNm);
+        const double fastestKn = m_fastestKn + (m_request.options.useCurrents ? node.currentKn : 0.0);
+        return node.tMs + kRouterManoeuvreWeightMs * node.manoeuvres + toSailNm / fastestKn * 3'600'000.0 < score;
+    }
 
     /** What one front's sectors keep of the points stepped to from it, and its arrival if any. */
     struct RouterSectors
@@ -432,7 +456,7 @@ private:
             arrive(index, sw, targetLat, targetLon, radiusNm, arrivalMs, consider);
             m_wind = m_polar.atWind(base.twsKn);
         }
-        if (arrival >= 0)
+        if (arrival >= 0 && !mayArriveBefore(node, target, arrivalScore))
             return;
         std::vector<double> &headings = m_headings;
         headings.clear();

@@ -556,6 +556,20 @@ INSTANTIATE_TEST_SUITE_P(Brittany, WeatherRouterFinerStepTest,
                                            WlStepCase{kWlLeConquet, kWlMolene, 270, 0.5}),
                          wlStepName);
 
+// Le Croisic is laid from half an hour out, and a later front may still come in before that
+// arrival: the search goes on until none can. Stopped at the first front that laid it, every
+// step came in at 5.39 h; the way the fine steps found takes 5.16.
+TEST(WeatherRouterArrivalTest, AnArrivalLaidFromFarOutDoesNotEndTheSearch)
+{
+    constexpr WlHarbour kLePalais{"LePalais", 47.3495, -3.1510};
+    constexpr WlHarbour kLeCroisic{"LeCroisic", 47.2990, -2.5140};
+    const auto outcome = wlRoutePassage(kLePalais, kLeCroisic, 45, 0.5, 30);
+    ASSERT_TRUE(std::holds_alternative<RoutingResult>(outcome));
+    const RtOptimizedRoute &route = std::get<RoutingResult>(outcome).routes.at(0);
+    wlCheckLegs(route, 0.5);
+    EXPECT_LT(route.durationH, 5.25);
+}
+
 class WeatherRouterStepTableTest : public ::testing::TestWithParam<WlStepCase>
 {
 };
