@@ -456,8 +456,17 @@ private:
             arrive(index, sw, targetLat, targetLon, radiusNm, arrivalMs, consider);
             m_wind = m_polar.atWind(base.twsKn);
         }
-        if (arrival >= 0 && !mayArriveBefore(node, target, arrivalScore))
-            return;
+        if (arrival >= 0) {
+            // After an arrival, only a point whose time to go at the polar's best (the sectors'
+            // own ranking) still foresees an earlier one steps on.
+            const double x = plane.east(node.lat, node.lon);
+            const double y = plane.north(node.lat);
+            const int side = !node.moved || node.engine ? 0 : node.twaDeg > 0 ? 1 : -1;
+            const double foreseen = node.tMs + node.owedMs + kRouterManoeuvreWeightMs * node.manoeuvres
+                                    + toGo.ms(targetX - x, targetY - y, side);
+            if (foreseen >= arrivalScore || !mayArriveBefore(node, target, arrivalScore))
+                return;
+        }
         std::vector<double> &headings = m_headings;
         headings.clear();
         for (int h = 0; h < 360; h += 2)
