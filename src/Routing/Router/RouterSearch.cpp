@@ -224,39 +224,55 @@ private:
         double lastReachMs = start.tMs;
         double gainedNm = closestNm;
         RouterSeen seen(m_context.land != nullptr);
-        const double creepNm = 0.01 * m_fastestKn * m_dtMs / 3'600'000.0;
+        // What a point pressed against the coast must reach out by to count: a hundredth of
+        // what the boat sails in kRouterArrivalMinutes at its fastest, the same at every
+        // interval (a finer one's would let points creep on the coast a coarser one drops).
+        const double creepNm = 0.01 * m_fastestKn * double(kRouterArrivalMinutes) / 60.0;
         double recordedMs = start.tMs;
+        // The earliest arrival so far: a front lays the target from as far as
+        // kRouterArrivalMinutes out, and a later front may still come in before it, so the
+        // search goes on with the points that could until none is left.
+        int arrivedAt = -1;
+        double arrivedScore = 0;
+        const auto arrivedElse = [&](RouterLegOutcome other) {
+            if (arrivedAt < 0)
+                return other;
+            RouterLegOutcome arrived;
+            arrived.end = arrivedAt;
+            arrived.arrived = true;
+            return arrived;
+        };
         for (int step = 0; step < WeatherRouter::kMaxFronts; ++step) {
             if (stopped()) {
                 outcome.limited = true;
                 outcome.end = closest;
-                return outcome;
+                return arrivedElse(outcome);
             }
             RouterSectors sectors(m_context.land != nullptr);
+            sectors.arrival = arrivedAt;
+            sectors.arrivalScore = arrivedScore;
             for (int index : front)
                 expand(index, target, sectors);
             const std::vector<double> &sectorFarNm = sectors.farNm;
-            const int arrival = sectors.arrival;
+            arrivedAt = sectors.arrival;
+            arrivedScore = sectors.arrivalScore;
             const bool anyWeather = sectors.anyWeather;
             m_coastNear = true;
             m_coastNm = 0;
-            if (arrival >= 0) {
-                outcome.end = arrival;
-                outcome.arrived = true;
-                return outcome;
-            }
             if (!anyWeather) {
                 outcome.horizon = true;
                 outcome.end = closest;
-                return outcome;
+                return arrivedElse(outcome);
             }
             front.clear();
             std::vector<int> outline;
             keepFront(sectors, seen, creepNm, front, outline);
+            if (arrivedAt >= 0)
+                std::erase_if(front, [&](int index) { return !mayArriveBefore(nodes[size_t(index)], target, arrivedScore); });
             if (front.empty()) {
                 outcome.infeasible = true;
                 outcome.end = closest;
-                return outcome;
+                return arrivedElse(outcome);
             }
             double frontMs = start.tMs;
             for (int index : front)
@@ -295,7 +311,7 @@ private:
                 || (m_context.land && frontMs - std::max(lastGainMs, lastReachMs) > shutInMs)) {
                 outcome.infeasible = true;
                 outcome.end = closest;
-                return outcome;
+                return arrivedElse(outcome);
             }
             // The fronts written are an isochrone interval apart, the shorter steps near a
             // coast drawn only at the interval's instants.
@@ -306,7 +322,7 @@ private:
         }
         outcome.infeasible = true;
         outcome.end = closest;
-        return outcome;
+        return arrivedElse(outcome);
     }
 
     /** The leg's target, on the sphere and on the plane tangent at the leg's start. */
@@ -325,6 +341,17 @@ private:
         {
         }
     };
+
+    /**
+     * Whether a point could still arrive before `score` (an arrival's time and manoeuvres, as
+     * ranked): straight at the target at the fastest the boat may go over the ground.
+     */
+    bool mayArriveBefore(const RouterNode &node, const RouterTarget &target, double score) const
+    {
+        const double toSailNm = std::max(0.0, routerDistanceNm(node.lat, node.lon, target.lat, target.lon) - target.radiusNm);
+        const double fastestKn = m_fastestKn + (m_request.options.useCurrents ? node.currentKn : 0.0);
+        return node.tMs + kRouterManoeuvreWeightMs * node.manoeuvres + toSailNm / fastestKn * 3'600'000.0 < score;
+    }
 
     /** What one front's sectors keep of the points stepped to from it, and its arrival if any. */
     struct RouterSectors
@@ -415,9 +442,11 @@ private:
         // Within the coast's band the steps are short (kRouterCoastStepMinutes).
         const double firstStepMs = m_coastBand ? m_coastStepMs : m_dtMs;
 
-        // The arrival: the mark laid within the step, straight or on one tack or gybe.
+        // The arrival: the mark laid within the step, or within kRouterArrivalMinutes when the
+        // step is shorter, straight or on one tack or gybe.
         const double distance = routerDistanceNm(node.lat, node.lon, targetLat, targetLon);
-        if (distance - radiusNm <= maxReachKn(sw.mid) * m_dtMs / 3'600'000.0) {
+        const double arrivalMs = std::max(firstStepMs, double(kRouterArrivalMinutes) * 60'000.0);
+        if (distance - radiusNm <= maxReachKn(sw.mid) * arrivalMs / 3'600'000.0) {
             const auto consider = [&](int end) {
                 const double score = nodes[size_t(end)].tMs + kRouterManoeuvreWeightMs * nodes[size_t(end)].manoeuvres;
                 if (arrival < 0 || score < arrivalScore) {
@@ -425,11 +454,20 @@ private:
                     arrivalScore = score;
                 }
             };
-            arrive(index, sw, targetLat, targetLon, radiusNm, consider);
+            arrive(index, sw, targetLat, targetLon, radiusNm, arrivalMs, consider);
             m_wind = windAt(base.twsKn);
         }
-        if (arrival >= 0)
-            return;
+        if (arrival >= 0) {
+            // After an arrival, only a point whose time to go at the polar's best (the sectors'
+            // own ranking) still foresees an earlier one steps on.
+            const double x = plane.east(node.lat, node.lon);
+            const double y = plane.north(node.lat);
+            const int side = !node.moved || node.engine ? 0 : node.twaDeg > 0 ? 1 : -1;
+            const double foreseen = node.tMs + node.owedMs + kRouterManoeuvreWeightMs * node.manoeuvres
+                                    + toGo.ms(targetX - x, targetY - y, side);
+            if (foreseen >= arrivalScore || !mayArriveBefore(node, target, arrivalScore))
+                return;
+        }
         // every 2°, kept from one point to the next, then this point's own
         std::vector<double> &headings = m_headings;
         if (headings.size() < 180) {
@@ -504,7 +542,7 @@ private:
                     sectorBest[sector] = next;
                     sectorScore[sector] = score;
                     if (outer) {
-                        sectorBestNearCoast[sector] = m_coastNear;
+                        sectorBestNearCoast[sector] = m_coastPressed;
                         sectorBestFromStart[sector] = fromStart;
                     }
                 }
@@ -826,7 +864,8 @@ private:
      * and then the other, at the best-VMG angles. Each reads the weather half-way along it.
      */
     template<typename Consider>
-    void arrive(int index, const RouterStepWeather &sw, double targetLat, double targetLon, double radiusNm, Consider consider)
+    void arrive(int index, const RouterStepWeather &sw, double targetLat, double targetLon, double radiusNm, double withinMs,
+                Consider consider)
     {
         const RouterNode node = nodes[size_t(index)];
         const double bearing = NavMath::initialBearing(node.lat, node.lon, targetLat, targetLon);
@@ -887,7 +926,7 @@ private:
                 }
             }
             const double best = boards && (takesMs < 0 || boards->takesMs + kRouterManoeuvreWeightMs < takesMs) ? boards->takesMs : takesMs;
-            if (best < 0 || best > m_dtMs * 1.05)
+            if (best < 0 || best > withinMs * 1.05)
                 return;
             if (pass == 0) {
                 // Read the weather again at the middle of that way, in place and time.
@@ -899,7 +938,7 @@ private:
                     w = *there;
                 continue;
             }
-            if (best > m_dtMs)
+            if (best > withinMs)
                 return;
             if (!boards || best == takesMs) {
                 const auto &[along, motion] = *direct;
@@ -1067,18 +1106,20 @@ private:
     }
 
     /**
-     * How far the nearest coast lies from `node`, looked for within the farthest a step from it
-     * can go, the coast margin added (m_coastReachNm): when none lies within, no step from it can
-     * come near land, and a step that keeps within that distance less the margin of the node
-     * cannot either. The reach is taken a quarter longer than the fastest the boat may go over
-     * the ground in the strongest current about the step. The coast is looked for as far as the
-     * band of short steps too (kRouterCoastBandMinutes, at the same speed), when they are short.
+     * How far the nearest coast lies from `node`, looked for within the farthest a step or an
+     * arrival from it can go (kRouterArrivalMinutes at least), the coast margin added: when none
+     * lies within, no step from it can come near land, and a step that keeps within that distance
+     * less the margin of the node cannot either. The reach is taken a quarter longer than the
+     * fastest the boat may go over the ground in the strongest current about the step. The coast
+     * is looked for as far as the band of short steps too (kRouterCoastBandMinutes, at the same
+     * speed), when they are short.
      */
     void findCoast(const RouterNode &node, const RouterStepWeather &sw, const RouterWeatherSample &atStart)
     {
         m_coastNode = {node.lat, node.lon};
         if (!m_context.land) {
             m_coastNear = false;
+            m_coastPressed = false;
             m_coastBand = false;
             return;
         }
@@ -1093,12 +1134,14 @@ private:
             currentKn += endNm * (std::hypot(sw.perEast[2], sw.perNorth[2]) + std::hypot(sw.perEast[3], sw.perNorth[3]));
         }
         const double perMsNm = 1.25 * (m_fastestKn + currentKn) / 3'600'000.0;
-        const double reachNm = perMsNm * m_dtMs + m_request.constraints.coastBufferNm;
-        const double bandNm = m_coastStepMs < m_dtMs
-                                  ? perMsNm * double(kRouterCoastBandMinutes) * 60'000.0 + m_request.constraints.coastBufferNm
-                                  : 0.0;
+        const double bufferNm = m_request.constraints.coastBufferNm;
+        // A step or an arrival (as far as kRouterArrivalMinutes) may reach this far.
+        const double pressedNm = perMsNm * double(kRouterArrivalMinutes) * 60'000.0 + bufferNm;
+        const double reachNm = std::max(perMsNm * m_dtMs + bufferNm, pressedNm);
+        const double bandNm = m_coastStepMs < m_dtMs ? perMsNm * double(kRouterCoastBandMinutes) * 60'000.0 + bufferNm : 0.0;
         m_coastNm = m_context.land->coastDistanceNm(node.lat, node.lon, std::max(reachNm, bandNm));
         m_coastNear = m_coastNm < reachNm;
+        m_coastPressed = m_coastNm < pressedNm;
         m_coastBand = m_coastNm < bandNm;
     }
 
@@ -1203,6 +1246,8 @@ private:
     RouterPolarAtWind m_startWind;
     /** Whether a coast lies within a step of the point being stepped from, that point and how far the coast is (findCoast). */
     bool m_coastNear = true;
+    /** Whether it lies within kRouterArrivalMinutes, near enough for a sector's points to be pressed against it. */
+    bool m_coastPressed = true;
     /** Whether that coast lies within the band whose steps are short (kRouterCoastBandMinutes). */
     bool m_coastBand = true;
     RouterLandPoint m_coastNode;

@@ -85,6 +85,16 @@ inline constexpr qint64 kRouterCoastStepMinutes = 5;
 inline constexpr qint64 kRouterCoastBandMinutes = 60;
 
 /**
+ * How far out, in minutes at the fastest the boat may go, the target is laid straight or on two
+ * boards from a point (or the point's own step, when longer); how near the coast must lie for a
+ * sector's points to be pruned as pressed against it; and, a hundredth of it, how much farther
+ * out such a point must reach to be kept. All are the same at every interval: a finer one never
+ * lays the target from nearer in than a coarser one, nor keeps points creeping along a shore
+ * that a coarser one drops, which would crowd the sectors' best ones out.
+ */
+inline constexpr qint64 kRouterArrivalMinutes = 30;
+
+/**
  * The legs in order from the start at `departureMs`, each from where the one before it ended,
  * through `passages` to the request's arrival; a leg that does not arrive ends the sailing. The
  * coast margin narrows about the start and the arrival by `harbours`. Within the coast's band
