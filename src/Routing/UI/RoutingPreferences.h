@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Routing/UI/RtFormRows.h"
 #include "Routing/Store/RoutingPresets.h"
 #include "Routing/Store/RtObservation.h"
 #include "Routing/UI/RtStoreLink.h"
@@ -48,7 +49,8 @@ class RoutingPreferences : public QObject
      */
     Q_PROPERTY(QVariantMap weatherPage READ weatherPage NOTIFY weatherPageChanged)
     /** "value", "label" and "menuLabel" (as a menu draws it, "&" doubled). */
-    Q_PROPERTY(QVariantList regionOptions READ regionOptions CONSTANT)
+    /** The regions of the recommendations, the one of the weather page chosen. */
+    Q_PROPERTY(QList<RtMenuChoice> regionOptions READ regionOptions NOTIFY weatherPageChanged)
     Q_PROPERTY(QVariantList scenarioOptions READ scenarioOptions CONSTANT)
 
 public:
@@ -64,7 +66,7 @@ public:
     [[nodiscard]] QVariantMap sailsPage() const { return m_sailsPage; }
     [[nodiscard]] QVariantMap polarPage() const { return m_polarPage; }
     [[nodiscard]] QVariantMap weatherPage() const { return m_weatherPage; }
-    [[nodiscard]] QVariantList regionOptions() const;
+    [[nodiscard]] QList<RtMenuChoice> regionOptions() const;
     [[nodiscard]] QVariantList scenarioOptions() const;
 
     /** The layout tests of the pages, for their views. */

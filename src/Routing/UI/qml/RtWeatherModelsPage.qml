@@ -99,12 +99,13 @@ ColumnLayout {
                         Repeater {
                             model: root.preferences.regionOptions
                             delegate: MenuItem {
-                                required property var modelData
-                                objectName: "region_" + modelData.value
-                                text: modelData.menuLabel
+                                id: regionItem
+                                required property rtMenuChoice modelData
+                                objectName: "region_" + regionItem.modelData.value
+                                text: regionItem.modelData.menuLabel
                                 checkable: true
-                                checked: modelData.value === root.page.region
-                                onTriggered: root.preferences.setRecommendationRegion(modelData.value)
+                                checked: regionItem.modelData.chosen
+                                onTriggered: root.preferences.setRecommendationRegion(regionItem.modelData.value)
                             }
                         }
                     }
@@ -144,10 +145,11 @@ ColumnLayout {
         Repeater {
             model: root.page.cards ?? []
             delegate: RtWeatherModelCard {
-                required property var modelData
+                id: modelCard
+                required property rtWeatherModelRow modelData
                 width: cards.cardWidth
-                card: modelData
-                onClicked: root.preferences.toggleVisibility(modelData.id)
+                card: modelCard.modelData
+                onClicked: root.preferences.toggleVisibility(modelCard.modelData.id)
             }
         }
     }
