@@ -107,11 +107,9 @@ QString RoutingPreferences::title() const
 
 QList<RtMenuChoice> RoutingPreferences::regionOptions() const
 {
-    const QString region = m_link.model() ? m_link.model()->recommendationRegion.peek() : QString();
     QList<RtMenuChoice> list;
     for (const RoutingCatalog::Choice &choice : RoutingCatalog::recommendationRegions())
-        list.append(
-            {.value = choice.id, .label = choice.label, .menuLabel = menuText(choice.label), .chosen = choice.id == region});
+        list.append({.value = choice.id, .label = choice.label, .menuLabel = menuText(choice.label)});
     return list;
 }
 

@@ -49,8 +49,7 @@ class RoutingPreferences : public QObject
      */
     Q_PROPERTY(QVariantMap weatherPage READ weatherPage NOTIFY weatherPageChanged)
     /** "value", "label" and "menuLabel" (as a menu draws it, "&" doubled). */
-    /** The regions of the recommendations, the one of the weather page chosen. */
-    Q_PROPERTY(QList<RtMenuChoice> regionOptions READ regionOptions NOTIFY weatherPageChanged)
+    Q_PROPERTY(QList<RtMenuChoice> regionOptions READ regionOptions CONSTANT)
     Q_PROPERTY(QVariantList scenarioOptions READ scenarioOptions CONSTANT)
 
 public:

@@ -81,10 +81,7 @@ public:
     friend bool operator==(const RtRoutePlanRow &, const RtRoutePlanRow &) = default;
 };
 
-/**
- * A choice of a menu: its id, its label, the label as a menu item draws it ("&" doubled), and
- * whether it is the one chosen.
- */
+/** A choice of a menu: its id, its label, and the label as a menu item draws it ("&" doubled). */
 struct RtMenuChoice
 {
     Q_GADGET
@@ -92,13 +89,11 @@ struct RtMenuChoice
     Q_PROPERTY(QString value MEMBER value)
     Q_PROPERTY(QString label MEMBER label)
     Q_PROPERTY(QString menuLabel MEMBER menuLabel)
-    Q_PROPERTY(bool chosen MEMBER chosen)
 
 public:
     QString value;
     QString label;
     QString menuLabel;
-    bool chosen = false;
 
     friend bool operator==(const RtMenuChoice &, const RtMenuChoice &) = default;
 };

@@ -285,12 +285,6 @@ TEST_P(PreferencesRecommendationTest, HighlightOnlyWhileOpen)
     const RoutingUserPresets before = model->settings();
     sheet.setRecommendationRegion(GetParam().region);
     sheet.setRecommendationScenario(GetParam().scenario);
-    QStringList ticked;
-    for (const RtMenuChoice &region : sheet.regionOptions())
-        if (region.chosen)
-            ticked << region.value;
-    const bool known = GetParam().name != "unknown_zone";
-    EXPECT_EQ(ticked, known ? QStringList{GetParam().region} : QStringList()) << "the menu ticks the region set, and no other";
     for (const RtWeatherModelRow &card : weather().value(u"cards"_s).value<QList<RtWeatherModelRow>>())
         EXPECT_FALSE(card.recommended) << "closed: no card is highlighted";
     EXPECT_EQ(weather().value(u"wavesCount"_s), QString());

@@ -99,13 +99,12 @@ ColumnLayout {
                         Repeater {
                             model: root.preferences.regionOptions
                             delegate: MenuItem {
-                                id: regionItem
-                                required property rtMenuChoice modelData
-                                objectName: "region_" + regionItem.modelData.value
-                                text: regionItem.modelData.menuLabel
+                                required property var modelData
+                                objectName: "region_" + modelData.value
+                                text: modelData.menuLabel
                                 checkable: true
-                                checked: regionItem.modelData.chosen
-                                onTriggered: root.preferences.setRecommendationRegion(regionItem.modelData.value)
+                                checked: modelData.value === root.page.region
+                                onTriggered: root.preferences.setRecommendationRegion(modelData.value)
                             }
                         }
                     }
