@@ -73,9 +73,9 @@ QString LogbookExportSheetModel::title() const
     return QStringLiteral("Livre de bord · ") + (m_model ? m_model->title() : QString());
 }
 
-QVariantList LogbookExportSheetModel::profileRows() const
+QList<LogbookProfileRow> LogbookExportSheetModel::profileRows() const
 {
-    QVariantList rows;
+    QList<LogbookProfileRow> rows;
     for (const SheetProfileField &field : kSheetProfileFields) {
         QString text;
         QString value;
@@ -86,9 +86,7 @@ QVariantList LogbookExportSheetModel::profileRows() const
             text = m_profile.mmsi.value_or(QString());
             value = m_profile.mmsi ? *m_profile.mmsi : QStringLiteral("non renseigné");
         }
-        rows.push_back(QVariantMap{{QStringLiteral("label"), QString::fromUtf16(field.label)},
-                                   {QStringLiteral("value"), value},
-                                   {QStringLiteral("text"), text}});
+        rows.push_back({.label = QString::fromUtf16(field.label), .value = value, .text = text});
     }
     return rows;
 }

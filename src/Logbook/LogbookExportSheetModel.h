@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Logbook/LogbookViewRows.h"
 #include "Core/CancelToken.h"
 #include "Design/FileDialogs.h"
 #include "Logbook/LogbookJournal.h"
@@ -31,7 +32,7 @@ class LogbookExportSheetModel : public QObject
     QML_UNCREATABLE("Made for an outing's journal by the page that shows the sheet.")
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(bool prefilled READ prefilled CONSTANT)
-    Q_PROPERTY(QVariantList profileRows READ profileRows NOTIFY profileChanged)
+    Q_PROPERTY(QList<LogbookProfileRow> profileRows READ profileRows NOTIFY profileChanged)
     Q_PROPERTY(bool editingProfile READ editingProfile NOTIFY stateChanged)
     Q_PROPERTY(QString departurePort READ departurePort NOTIFY sheetChanged)
     Q_PROPERTY(QString destination READ destination NOTIFY sheetChanged)
@@ -75,7 +76,7 @@ public:
     /** The voyage sheet came from the previous outing and is not saved yet. */
     [[nodiscard]] bool prefilled() const { return m_prefilled; }
     /** Eight rows {label, value, text}: the display value ("—", "non renseigné") and the text edited. */
-    [[nodiscard]] QVariantList profileRows() const;
+    [[nodiscard]] QList<LogbookProfileRow> profileRows() const;
     [[nodiscard]] bool editingProfile() const { return m_editingProfile; }
     [[nodiscard]] const LogbookVesselProfile &profile() const { return m_profile; }
     [[nodiscard]] const LogbookVoyageSheet &sheet() const { return m_sheet; }

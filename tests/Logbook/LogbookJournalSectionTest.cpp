@@ -11,6 +11,7 @@
 #include "Logbook/LogbookEntryListModel.h"
 #include "Logbook/LogbookJournalModel.h"
 #include "Logbook/LogbookJournalTexts.h"
+#include "Logbook/LogbookViewRows.h"
 #include "Logbook/LogbookOutbox.h"
 #include "Logbook/LogbookRules.h"
 #include "Logbook/LogbookStore.h"
@@ -267,7 +268,7 @@ TEST_F(LogbookJournalSectionTest, AnEntryWrittenOfflineIsPendingThenReloadedOnce
     const int row = rowOfNote(u"quart de nuit"_s);
     ASSERT_GE(row, 0);
     EXPECT_TRUE(role(row, LogbookEntryListModel::PendingRole).toBool());
-    EXPECT_EQ(role(row, LogbookEntryListModel::MarksRole).toList().front().toMap()[u"text"_s].toString(),
+    EXPECT_EQ(role(row, LogbookEntryListModel::MarksRole).value<QList<LogbookMarkRow>>().front().text,
               u"· En attente d’envoi"_s);
 
     int reloads = 0;
@@ -322,7 +323,7 @@ TEST_F(LogbookJournalSectionTest, ACorrectionShowsItsMarkAndItsVersions)
     const int row = rowOfNote(u"Appareillage de Lorient, 2 ris."_s);
     ASSERT_GE(row, 0);
     EXPECT_TRUE(role(row, LogbookEntryListModel::ShowVersionsRole).toBool());
-    EXPECT_EQ(role(row, LogbookEntryListModel::MarksRole).toList().front().toMap()[u"text"_s].toString(),
+    EXPECT_EQ(role(row, LogbookEntryListModel::MarksRole).value<QList<LogbookMarkRow>>().front().text,
               u"· Modifiée (rév. 2)"_s);
     list().loadHistory(shown.id);
     EXPECT_TRUE(role(row, LogbookEntryListModel::HistoryLoadingRole).toBool());
