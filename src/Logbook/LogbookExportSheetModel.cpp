@@ -91,16 +91,16 @@ QList<LogbookProfileRow> LogbookExportSheetModel::profileRows() const
     return rows;
 }
 
-QVariantList LogbookExportSheetModel::crewRows() const
+QList<LogbookCrewRow> LogbookExportSheetModel::crewRows() const
 {
-    QVariantList rows;
+    QList<LogbookCrewRow> rows;
     for (size_t i = 0; i < m_sheet.crew.size(); ++i) {
         const QString n = QString::number(i + 1);
-        rows.push_back(QVariantMap{{QStringLiteral("name"), m_sheet.crew[i].name},
-                                   {QStringLiteral("role"), m_sheet.crew[i].role},
-                                   {QStringLiteral("nameLabel"), QString(QStringLiteral("Équipier ") + n)},
-                                   {QStringLiteral("roleLabel"), QString(QStringLiteral("Rôle de l’équipier ") + n)},
-                                   {QStringLiteral("removeLabel"), QString(QStringLiteral("Retirer l’équipier ") + n)}});
+        rows.push_back({.name = m_sheet.crew[i].name,
+                        .role = m_sheet.crew[i].role,
+                        .nameLabel = QString(QStringLiteral("Équipier ") + n),
+                        .roleLabel = QString(QStringLiteral("Rôle de l’équipier ") + n),
+                        .removeLabel = QString(QStringLiteral("Retirer l’équipier ") + n)});
     }
     return rows;
 }

@@ -38,7 +38,7 @@ class LogbookExportSheetModel : public QObject
     Q_PROPERTY(QString destination READ destination NOTIFY sheetChanged)
     Q_PROPERTY(QString skipper READ skipper NOTIFY sheetChanged)
     Q_PROPERTY(QString notes READ notes NOTIFY sheetChanged)
-    Q_PROPERTY(QVariantList crew READ crewRows NOTIFY crewChanged)
+    Q_PROPERTY(QList<LogbookCrewRow> crew READ crewRows NOTIFY crewChanged)
     Q_PROPERTY(bool canAddCrew READ canAddCrew NOTIFY crewChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
     Q_PROPERTY(QString generateLabel READ generateLabel NOTIFY stateChanged)
@@ -85,7 +85,7 @@ public:
     [[nodiscard]] QString skipper() const { return m_sheet.skipper; }
     [[nodiscard]] QString notes() const { return m_sheet.notes; }
     /** One row per member {name, role, nameLabel, roleLabel, removeLabel}, made again only when members come or go. */
-    [[nodiscard]] QVariantList crewRows() const;
+    [[nodiscard]] QList<LogbookCrewRow> crewRows() const;
     [[nodiscard]] bool canAddCrew() const { return int(m_sheet.crew.size()) < kMaxCrew; }
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] QString generateLabel() const;

@@ -176,12 +176,12 @@ TEST_F(LogbookExportSheetTest, TheCrewGrowsToTwentyFourWithNumberedLabels)
     sheet->setCrewName(2, u"Loïc"_s);
     sheet->removeCrewMember(1);
     EXPECT_TRUE(sheet->canAddCrew());
-    const QVariantList rows = sheet->crewRows();
+    const QList<LogbookCrewRow> rows = sheet->crewRows();
     ASSERT_EQ(rows.size(), 23);
-    EXPECT_EQ(rows[1].toMap()[u"name"_s].toString(), u"Loïc"_s);
-    EXPECT_EQ(rows[1].toMap()[u"nameLabel"_s].toString(), u"Équipier 2"_s);
-    EXPECT_EQ(rows[1].toMap()[u"roleLabel"_s].toString(), u"Rôle de l’équipier 2"_s);
-    EXPECT_EQ(rows[1].toMap()[u"removeLabel"_s].toString(), u"Retirer l’équipier 2"_s);
+    EXPECT_EQ(rows[1].name, u"Loïc"_s);
+    EXPECT_EQ(rows[1].nameLabel, u"Équipier 2"_s);
+    EXPECT_EQ(rows[1].roleLabel, u"Rôle de l’équipier 2"_s);
+    EXPECT_EQ(rows[1].removeLabel, u"Retirer l’équipier 2"_s);
 }
 
 // ---- The identity.

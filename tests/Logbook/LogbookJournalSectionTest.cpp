@@ -113,9 +113,9 @@ TEST_F(LogbookJournalSectionTest, FirstLoadingShowsProgressThenTheRows)
     EXPECT_FALSE(section->dayCards().isEmpty());
     EXPECT_EQ(kinds().count(u"entry"_s), 3); // the demo's departure, reef and arrival
     EXPECT_GT(kinds().count(u"periodic"_s), 0);
-    const QVariantMap day = section->dayCards().front().toMap();
-    EXPECT_EQ(day[u"date"_s].toString(), LogbookJournalTexts::dayCardDate(day[u"day"_s].toString()));
-    EXPECT_TRUE(day[u"distance"_s].toString().contains(u" NM · "_s));
+    const LogbookDayCard day = section->dayCards().front();
+    EXPECT_EQ(day.date, LogbookJournalTexts::dayCardDate(day.day));
+    EXPECT_TRUE(day.distance.contains(u" NM · "_s));
 }
 
 TEST_F(LogbookJournalSectionTest, OfflineAtFirstDisplayShowsTheCopyOnTheDevice)
@@ -237,7 +237,7 @@ TEST_F(LogbookJournalSectionTest, ThePickerOpensAFreshFormForEachEntry)
     section->togglePicker();
     EXPECT_TRUE(section->picking());
     EXPECT_EQ(section->categories().size(), 11);
-    EXPECT_EQ(section->categories().front().toMap()[u"category"_s].toString(), u"observation"_s);
+    EXPECT_EQ(section->categories().front().category, u"observation"_s);
     section->compose(u"weather"_s);
     EXPECT_FALSE(section->picking());
     LogbookEntryFormModel *first = section->form();

@@ -214,7 +214,7 @@ Rectangle {
                                 model: root.model.crew
                                 delegate: RowLayout {
                                     id: crewRow
-                                    required property var modelData
+                                    required property logbookCrewRow modelData
                                     required property int index
                                     width: parent.width
                                     spacing: 8
