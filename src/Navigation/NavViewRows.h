@@ -27,36 +27,6 @@ public:
     friend bool operator==(const NavWeatherFieldRow &, const NavWeatherFieldRow &) = default;
 };
 
-/** A model of the weather panel's list for the field shown (WeatherModelRow). */
-struct NavWeatherModelRow
-{
-    Q_GADGET
-    QML_VALUE_TYPE(navWeatherModelRow)
-    Q_PROPERTY(QString id MEMBER id)
-    Q_PROPERTY(QString name MEMBER name)
-    /** Empty without one. */
-    Q_PROPERTY(QString resolution MEMBER resolution)
-    Q_PROPERTY(QString detail MEMBER detail)
-    /** The status line is drawn as a warning. */
-    Q_PROPERTY(bool detailWarns MEMBER detailWarns)
-    Q_PROPERTY(bool selected MEMBER selected)
-    /** The map draws this model in place of the chosen one. */
-    Q_PROPERTY(bool drawnInstead MEMBER drawnInstead)
-    Q_PROPERTY(bool enabled MEMBER enabled)
-
-public:
-    QString id;
-    QString name;
-    QString resolution;
-    QString detail;
-    bool detailWarns = false;
-    bool selected = false;
-    bool drawnInstead = false;
-    bool enabled = true;
-
-    friend bool operator==(const NavWeatherModelRow &, const NavWeatherModelRow &) = default;
-};
-
 /** A size of a map reading's menu: its letter, its size in points, and whether it is the reading's. */
 struct NavSizePreset
 {

@@ -131,19 +131,10 @@ std::vector<WeatherModelRow> WeatherPanelModel::rows() const
                                   field.isMarine() ? m_model->selectedMarineModelId() : m_model->selectedModelId());
 }
 
-QList<NavWeatherModelRow> WeatherPanelModel::rowList() const
+QList<WeatherModelRow> WeatherPanelModel::rowList() const
 {
-    QList<NavWeatherModelRow> list;
-    for (const WeatherModelRow &row : rows())
-        list.append({.id = row.id,
-                     .name = row.name,
-                     .resolution = row.resolution,
-                     .detail = row.detail,
-                     .detailWarns = row.detailWarns,
-                     .selected = row.selected,
-                     .drawnInstead = row.drawnInstead,
-                     .enabled = row.enabled});
-    return list;
+    const std::vector<WeatherModelRow> shown = rows();
+    return {shown.begin(), shown.end()};
 }
 
 QVariantList WeatherPanelModel::vectorModes()

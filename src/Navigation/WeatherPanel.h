@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Navigation/NavViewRows.h"
 #include "Navigation/NavConnections.h"
+#include "Navigation/NavViewRows.h"
 #include "Navigation/NavigationModel.h"
 #include "Navigation/NavigationWeatherModels.h"
 
@@ -18,6 +18,18 @@
 /** One model line of the weather panel, as it shows. */
 struct WeatherModelRow
 {
+    Q_GADGET
+    QML_VALUE_TYPE(weatherModelRow)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString resolution MEMBER resolution)
+    Q_PROPERTY(QString detail MEMBER detail)
+    Q_PROPERTY(bool detailWarns MEMBER detailWarns)
+    Q_PROPERTY(bool selected MEMBER selected)
+    Q_PROPERTY(bool drawnInstead MEMBER drawnInstead)
+    Q_PROPERTY(bool enabled MEMBER enabled)
+
+public:
     QString id;
     QString name;
     /** Empty without one. */
@@ -67,7 +79,7 @@ class WeatherPanelModel : public QObject
     /** The five fields. */
     Q_PROPERTY(QList<NavWeatherFieldRow> fields READ fields CONSTANT)
     /** The rows of the field shown (WeatherModelRow). */
-    Q_PROPERTY(QList<NavWeatherModelRow> rows READ rowList NOTIFY changed)
+    Q_PROPERTY(QList<WeatherModelRow> rows READ rowList NOTIFY changed)
     /** [{value, label}] of the renderings. */
     Q_PROPERTY(QVariantList vectorModes READ vectorModes CONSTANT)
     Q_PROPERTY(QString vectorMode READ vectorMode NOTIFY changed)
@@ -85,7 +97,7 @@ public:
     [[nodiscard]] QString fieldSymbol() const { return currentField().systemImage(); }
     [[nodiscard]] static QList<NavWeatherFieldRow> fields();
     [[nodiscard]] std::vector<WeatherModelRow> rows() const;
-    [[nodiscard]] QList<NavWeatherModelRow> rowList() const;
+    [[nodiscard]] QList<WeatherModelRow> rowList() const;
     [[nodiscard]] static QVariantList vectorModes();
     [[nodiscard]] QString vectorMode() const;
 

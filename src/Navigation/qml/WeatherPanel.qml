@@ -146,7 +146,7 @@ Item {
                 delegate: PLButtonBase {
                     id: modelRow
 
-                    required property navWeatherModelRow modelData
+                    required property weatherModelRow modelData
                     required property int index
 
                     objectName: "modelRow_" + modelRow.modelData.id
