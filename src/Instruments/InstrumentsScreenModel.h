@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Instruments/InstrumentsRows.h"
 #include "Core/Clock.h"
+#include "Instruments/InstrumentsRows.h"
 #include "Instruments/InstrumentsRowsModel.h"
 #include "Instruments/LocationSettings.h"
 #include "Kpis/KpiEngine.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Logbook/LogbookViewRows.h"
 #include "Core/CancelToken.h"
 #include "Design/FileDialogs.h"
 #include "Logbook/LogbookJournal.h"
+#include "Logbook/LogbookViewRows.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Logbook/LogbookViewRows.h"
 #include "Logbook/LogbookExportSheetModel.h"
 #include "Logbook/LogbookJournal.h"
 #include "Logbook/LogbookRows.h"
+#include "Logbook/LogbookViewRows.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>

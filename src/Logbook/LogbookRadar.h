@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Logbook/LogbookViewRows.h"
 #include "Logbook/LogbookHistoryModel.h"
 #include "Logbook/LogbookAnalysis.h"
+#include "Logbook/LogbookViewRows.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QVariantList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Navigation/NavViewRows.h"
 #include "Kpis/KpiDisplay.h"
 #include "Kpis/KpiPace.h"
+#include "Navigation/NavViewRows.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointF>

@@ -6,8 +6,8 @@
 #include <QtCore/QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "Navigation/NavViewRows.h"
 #include "Kpis/KpiFramePace.h"
+#include "Navigation/NavViewRows.h"
 #include "Navigation/NavigationModel.h"
 class PreferencesStore;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Navigation/NavViewRows.h"
 #include "Kpis/KpiDefinition.h"
+#include "Navigation/NavViewRows.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Navigation/NavViewRows.h"
 #include "Navigation/MapReading.h"
+#include "Navigation/NavViewRows.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QVariantList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Navigation/NavViewRows.h"
 #include "Navigation/NavConnections.h"
 #include "Navigation/NavPoint.h"
+#include "Navigation/NavViewRows.h"
 #include "Shared/BoatState.h"
 
 #include <QtCore/QObject>

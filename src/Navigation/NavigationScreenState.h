@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Navigation/NavViewRows.h"
 #include "Navigation/NavScreenLayout.h"
+#include "Navigation/NavViewRows.h"
 #include "Navigation/NavigationModel.h"
 
 #include <QtCore/QObject>

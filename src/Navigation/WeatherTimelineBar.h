@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Navigation/NavViewRows.h"
 #include "Navigation/NavConnections.h"
 #include "Navigation/NavTracePoint.h"
+#include "Navigation/NavViewRows.h"
 #include "Navigation/NavigationModel.h"
 #include "Navigation/NavigationWeatherModels.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Waypoints/WaypointViewRows.h"
 #include "Core/CancelToken.h"
 #include "Core/JSONValue.h"
 #include "Shared/ActiveNavigationRoute.h"
 #include "Shared/BoatState.h"
 #include "Waypoints/TargetBarTexts.h"
 #include "Waypoints/WaypointEditorModel.h"
+#include "Waypoints/WaypointViewRows.h"
 #include "Waypoints/ZoneDraftModel.h"
 
 #include <QtCore/QDateTime>

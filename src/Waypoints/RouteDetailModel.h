@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Waypoints/WaypointViewRows.h"
 #include "Core/CancelToken.h"
 #include "Shared/ActiveNavigationRoute.h"
 #include "Shared/BoatState.h"
 #include "Waypoints/RouteProgress.h"
 #include "Waypoints/RouteRoadbookModel.h"
+#include "Waypoints/WaypointViewRows.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QObject>

@@ -11,10 +11,10 @@
 #include "Logbook/LogbookEntryListModel.h"
 #include "Logbook/LogbookJournalModel.h"
 #include "Logbook/LogbookJournalTexts.h"
-#include "Logbook/LogbookViewRows.h"
 #include "Logbook/LogbookOutbox.h"
 #include "Logbook/LogbookRules.h"
 #include "Logbook/LogbookStore.h"
+#include "Logbook/LogbookViewRows.h"
 #include "LogbookServer.h"
 #include "Shared/PreferencesStore.h"
 

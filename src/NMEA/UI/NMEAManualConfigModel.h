@@ -1,9 +1,9 @@
 #pragma once
 
-#include "NMEA/UI/NMEAViewRows.h"
 #include "NMEA/Model/NMEASourceCandidate.h"
 #include "NMEA/Net/NMEATestResult.h"
 #include "NMEA/UI/NMEASourceUse.h"
+#include "NMEA/UI/NMEAViewRows.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>

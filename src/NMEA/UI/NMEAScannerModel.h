@@ -1,8 +1,8 @@
 #pragma once
 
-#include "NMEA/UI/NMEAViewRows.h"
 #include "NMEA/UI/NMEASourceListModel.h"
 #include "NMEA/UI/NMEASourceUse.h"
+#include "NMEA/UI/NMEAViewRows.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QVariantList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Routing/UI/RtFormRows.h"
 #include "Routing/Store/RoutingPresets.h"
 #include "Routing/Store/RtObservation.h"
+#include "Routing/UI/RtFormRows.h"
 #include "Routing/UI/RtStoreLink.h"
 
 #include <QtCore/QObject>
