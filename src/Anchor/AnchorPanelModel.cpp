@@ -151,17 +151,15 @@ std::vector<AnchorPanelRules::Stat> AnchorPanelModel::statList() const
     return AnchorPanelRules::statistics(in);
 }
 
-QVariantList AnchorPanelModel::stats() const
+QList<AnchorStatRow> AnchorPanelModel::stats() const
 {
-    QVariantList list;
+    QList<AnchorStatRow> list;
     for (const auto &stat : statList())
-        list << QVariantMap{{QStringLiteral("label"), stat.label},
-                            {QStringLiteral("value"), stat.value},
-                            {QStringLiteral("unit"), stat.unit}};
+        list.append({.label = stat.label, .value = stat.value, .unit = stat.unit});
     return list;
 }
 
-QVariantList AnchorPanelModel::legend() const
+QList<AnchorLegendRow> AnchorPanelModel::legend() const
 {
     const AnchorWatchInfo *w = m_watch->watch();
     if (!w || !m_watch->view())
@@ -171,12 +169,11 @@ QVariantList AnchorPanelModel::legend() const
         if (auto fix = row.fix())
             fixes.push_back(*fix);
     }
-    QVariantList list;
+    QList<AnchorLegendRow> list;
     // the swatches are drawn as the map draws the track: in night red, the palette's colour of their hue
     const Theme &theme = Theme::shared();
     for (const AnchorTrackSegment &segment : AnchorWatchRules::trackByHour(std::move(fixes), w->startedAt))
-        list << QVariantMap{{QStringLiteral("color"), theme.ownColor(segment.color)},
-                            {QStringLiteral("label"), AnchorText::hour(segment.hourStart)}};
+        list.append({.color = theme.ownColor(segment.color), .label = AnchorText::hour(segment.hourStart)});
     return list;
 }
 
@@ -313,13 +310,13 @@ QVariantList AnchorPanelModel::logStepChoices() const
     return panelChoices({0, 10, 15, 30, 60, 120});
 }
 
-QVariantList AnchorPanelModel::journal() const
+QList<AnchorJournalRow> AnchorPanelModel::journal() const
 {
-    QVariantList list;
+    QList<AnchorJournalRow> list;
     if (!m_watch->view())
         return list;
     for (const auto &row : AnchorPanelRules::journal(m_watch->view()->events))
-        list << QVariantMap{{QStringLiteral("time"), row.time}, {QStringLiteral("text"), row.text}};
+        list.append({.time = row.time, .text = row.text});
     return list;
 }
 

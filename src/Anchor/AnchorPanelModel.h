@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Anchor/AnchorPanelRules.h"
+#include "Anchor/AnchorViewRows.h"
 
 #include "Engine/MapEngine.h"
 
@@ -36,8 +37,8 @@ class AnchorPanelModel : public QObject
     Q_PROPERTY(bool showsJournal READ showsJournal NOTIFY changed)
     Q_PROPERTY(QString headline READ headline NOTIFY changed)
     Q_PROPERTY(bool headlineIsAlarm READ headlineIsAlarm NOTIFY changed)
-    Q_PROPERTY(QVariantList stats READ stats NOTIFY changed)
-    Q_PROPERTY(QVariantList legend READ legend NOTIFY changed)
+    Q_PROPERTY(QList<AnchorStatRow> stats READ stats NOTIFY changed)
+    Q_PROPERTY(QList<AnchorLegendRow> legend READ legend NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool isOffline READ isOffline NOTIFY changed)
     // position
@@ -61,7 +62,7 @@ class AnchorPanelModel : public QObject
     Q_PROPERTY(QVariantList gpsLostChoices READ gpsLostChoices CONSTANT)
     Q_PROPERTY(QVariantList logStepChoices READ logStepChoices CONSTANT)
     // journal and sharing
-    Q_PROPERTY(QVariantList journal READ journal NOTIFY changed)
+    Q_PROPERTY(QList<AnchorJournalRow> journal READ journal NOTIFY changed)
     Q_PROPERTY(QString code READ code NOTIFY changed)
     Q_PROPERTY(QString codeAccessibleLabel READ codeAccessibleLabel NOTIFY changed)
     Q_PROPERTY(bool hasLink READ hasLink NOTIFY changed)
@@ -90,8 +91,8 @@ public:
     [[nodiscard]] QString headline() const;
     [[nodiscard]] bool headlineIsAlarm() const;
     [[nodiscard]] std::vector<AnchorPanelRules::Stat> statList() const;
-    [[nodiscard]] QVariantList stats() const;
-    [[nodiscard]] QVariantList legend() const;
+    [[nodiscard]] QList<AnchorStatRow> stats() const;
+    [[nodiscard]] QList<AnchorLegendRow> legend() const;
     [[nodiscard]] QString error() const;
     [[nodiscard]] bool isOffline() const;
     [[nodiscard]] bool placing() const;
@@ -121,7 +122,7 @@ public:
     [[nodiscard]] QVariantList gpsLostChoices() const;
     [[nodiscard]] QVariantList logStepChoices() const;
 
-    [[nodiscard]] QVariantList journal() const;
+    [[nodiscard]] QList<AnchorJournalRow> journal() const;
     /** The armed watch's code as shown (and copied). */
     [[nodiscard]] QString code() const;
     [[nodiscard]] QString codeAccessibleLabel() const;

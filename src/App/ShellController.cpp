@@ -16,11 +16,13 @@
 
 namespace {
 
-QVariantMap describe(AppModule module)
+ShellModuleRow describe(AppModule module)
 {
-    return {{QStringLiteral("id"), module.id()},
-            {QStringLiteral("title"), module.title()},
-            {QStringLiteral("systemImage"), module.systemImage()}};
+    return {.id = module.id(),
+            .title = module.title(),
+            .systemImage = module.systemImage(),
+            .shortcut = {},
+            .mnemonicTitle = {}};
 }
 
 } // namespace
@@ -80,17 +82,17 @@ QString ShellController::moduleId() const { return m_services.router.module().id
 QString ShellController::moduleTitle() const { return m_services.router.module().title(); }
 QString ShellController::moduleSymbol() const { return m_services.router.module().systemImage(); }
 
-QVariantList ShellController::mainModules() const
+QList<ShellModuleRow> ShellController::mainModules() const
 {
-    QVariantList list;
+    QList<ShellModuleRow> list;
     for (const AppModule module : m_mainModules)
         list.append(describe(module));
     return list;
 }
 
-QVariantList ShellController::utilityModules()
+QList<ShellModuleRow> ShellController::utilityModules()
 {
-    QVariantList list;
+    QList<ShellModuleRow> list;
     for (const AppModule module : AppModule::allCases()) {
         if (module.isUtility())
             list.append(describe(module));
@@ -98,17 +100,17 @@ QVariantList ShellController::utilityModules()
     return list;
 }
 
-QVariantList ShellController::menuModules()
+QList<ShellModuleRow> ShellController::menuModules()
 {
     QStringList titles;
     for (const AppModule module : AppModule::allCases())
         titles.append(module.title());
     const QStringList mnemonicTitles = PLMnemonic::assign(titles);
-    QVariantList list;
+    QList<ShellModuleRow> list;
     for (const AppModule module : AppModule::allCases()) {
-        QVariantMap entry = describe(module);
-        entry.insert(QStringLiteral("shortcut"), ShellRules::menuShortcut(module));
-        entry.insert(QStringLiteral("mnemonicTitle"), mnemonicTitles.at(list.size()));
+        ShellModuleRow entry = describe(module);
+        entry.shortcut = ShellRules::menuShortcut(module);
+        entry.mnemonicTitle = mnemonicTitles.at(list.size());
         list.append(entry);
     }
     return list;
@@ -119,11 +121,11 @@ QString ShellController::themeIcon() const
     return ShellRules::themeIcon(m_services.theme.preference());
 }
 
-QVariantList ShellController::positionSources()
+QList<ShellPositionSourceRow> ShellController::positionSources()
 {
-    QVariantList list;
+    QList<ShellPositionSourceRow> list;
     for (const auto &source : ShellRules::positionSources())
-        list.append(QVariantMap{{QStringLiteral("id"), source.id}, {QStringLiteral("label"), source.label}});
+        list.append({.id = source.id, .label = source.label});
     return list;
 }
 

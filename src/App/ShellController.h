@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/ShellRows.h"
 #include "Shared/AppModule.h"
 
 #include <QtCore/QObject>
@@ -32,11 +33,11 @@ class ShellController : public QObject
     Q_PROPERTY(QString moduleId READ moduleId NOTIFY moduleChanged)
     Q_PROPERTY(QString moduleTitle READ moduleTitle NOTIFY moduleChanged)
     Q_PROPERTY(QString moduleSymbol READ moduleSymbol NOTIFY moduleChanged)
-    Q_PROPERTY(QVariantList mainModules READ mainModules NOTIFY mainModulesChanged)
-    Q_PROPERTY(QVariantList utilityModules READ utilityModules CONSTANT)
-    Q_PROPERTY(QVariantList menuModules READ menuModules CONSTANT)
+    Q_PROPERTY(QList<ShellModuleRow> mainModules READ mainModules NOTIFY mainModulesChanged)
+    Q_PROPERTY(QList<ShellModuleRow> utilityModules READ utilityModules CONSTANT)
+    Q_PROPERTY(QList<ShellModuleRow> menuModules READ menuModules CONSTANT)
     Q_PROPERTY(QString themeIcon READ themeIcon NOTIFY themeChanged)
-    Q_PROPERTY(QVariantList positionSources READ positionSources CONSTANT)
+    Q_PROPERTY(QList<ShellPositionSourceRow> positionSources READ positionSources CONSTANT)
     Q_PROPERTY(QString positionSource READ positionSource NOTIFY positionSourceChanged)
     Q_PROPERTY(QString positionSourceLabel READ positionSourceLabel NOTIFY positionSourceChanged)
     Q_PROPERTY(int sourceDotTone READ sourceDotTone NOTIFY sourceDotToneChanged)
@@ -73,14 +74,14 @@ public:
     [[nodiscard]] QString moduleTitle() const;
     [[nodiscard]] QString moduleSymbol() const;
     /** The bar's modules, each {id, title, systemImage}. */
-    [[nodiscard]] QVariantList mainModules() const;
+    [[nodiscard]] QList<ShellModuleRow> mainModules() const;
     /** Instruments, offline and settings, each {id, title, systemImage}. */
-    [[nodiscard]] static QVariantList utilityModules();
+    [[nodiscard]] static QList<ShellModuleRow> utilityModules();
     /** Every module in menu order, each {id, title, mnemonicTitle, shortcut}; the mnemonics differ. */
-    [[nodiscard]] static QVariantList menuModules();
+    [[nodiscard]] static QList<ShellModuleRow> menuModules();
     [[nodiscard]] QString themeIcon() const;
     /** Each {id, label}. */
-    [[nodiscard]] static QVariantList positionSources();
+    [[nodiscard]] static QList<ShellPositionSourceRow> positionSources();
     [[nodiscard]] QString positionSource() const;
     [[nodiscard]] QString positionSourceLabel() const;
     /**

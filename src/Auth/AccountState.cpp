@@ -54,12 +54,12 @@ bool AccountState::isOnline() const
     return !m_network.hasResolved() || m_network.isOnline();
 }
 
-QVariantList AccountState::vessels() const
+QList<AccountVesselRow> AccountState::vessels() const
 {
-    QVariantList list;
+    QList<AccountVesselRow> list;
     if (const auto &user = m_store.user()) {
         for (const PLVessel &vessel : user->vessels)
-            list.append(QVariantMap{{QStringLiteral("id"), vessel.id}, {QStringLiteral("name"), vessel.name}});
+            list.append({.id = vessel.id, .name = vessel.name});
     }
     return list;
 }

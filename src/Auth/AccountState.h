@@ -1,11 +1,28 @@
 #pragma once
 
 #include <QtCore/QObject>
+#include <QtCore/QList>
+#include <QtCore/QString>
 #include <QtCore/QVariantList>
 #include <QtQml/qqml.h>
 
 class AuthStore;
 class NetworkMonitor;
+
+/** A vessel of the signed-in account, as the account menu offers it. */
+struct AccountVesselRow
+{
+    Q_GADGET
+    QML_VALUE_TYPE(accountVesselRow)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+
+public:
+    QString id;
+    QString name;
+
+    friend bool operator==(const AccountVesselRow &, const AccountVesselRow &) = default;
+};
 
 /**
  * The account store and the network state as the views read them (QML singleton `Account`):
@@ -20,7 +37,7 @@ class AccountState : public QObject
     Q_PROPERTY(bool hasUser READ hasUser NOTIFY userChanged)
     Q_PROPERTY(QString userId READ userId NOTIFY userChanged)
     Q_PROPERTY(QString displayName READ displayName NOTIFY userChanged)
-    Q_PROPERTY(QVariantList vessels READ vessels NOTIFY userChanged)
+    Q_PROPERTY(QList<AccountVesselRow> vessels READ vessels NOTIFY userChanged)
     Q_PROPERTY(QString selectedVesselId READ selectedVesselId NOTIFY selectedVesselChanged)
     Q_PROPERTY(QString selectedVesselName READ selectedVesselName NOTIFY selectedVesselChanged)
     Q_PROPERTY(bool isRestoring READ isRestoring NOTIFY isRestoringChanged)
@@ -42,8 +59,8 @@ public:
     [[nodiscard]] bool hasUser() const;
     [[nodiscard]] QString userId() const;
     [[nodiscard]] QString displayName() const;
-    /** The account's vessels in the server's order, each {id, name}. */
-    [[nodiscard]] QVariantList vessels() const;
+    /** The account's vessels in the server's order. */
+    [[nodiscard]] QList<AccountVesselRow> vessels() const;
     [[nodiscard]] QString selectedVesselId() const;
     [[nodiscard]] QString selectedVesselName() const;
     [[nodiscard]] bool isRestoring() const;

@@ -144,9 +144,9 @@ void InstrumentsScreenModel::refreshLive()
 {
     const BoatDataStore &boat = m_services.boat;
     const std::set<NMEADataKind> present = boat.availableKinds(kDataWindow, NMEAInstant::now(m_services.clock));
-    QVariantList kinds;
+    QList<InstrumentsDataKindRow> kinds;
     for (const NMEADataKind kind : NMEADataKinds::all())
-        kinds.append(QVariantMap{{u"label"_s, NMEADataKinds::label(kind)}, {u"present"_s, present.contains(kind)}});
+        kinds.append({.label = NMEADataKinds::label(kind), .present = present.contains(kind)});
     if (m_dataKinds != kinds) {
         m_dataKinds = std::move(kinds);
         Q_EMIT dataKindsChanged();
@@ -272,10 +272,9 @@ void InstrumentsScreenModel::refreshAIS()
     const auto position = m_services.telemetry
                               ? std::pair{m_services.telemetry->boat().lat, m_services.telemetry->boat().lon}
                               : std::pair{boat.latitude(), boat.longitude()};
-    QVariantList rows;
+    QList<InstrumentsAISRow> rows;
     for (const InstrumentsAIS::Row &row : InstrumentsAIS::nearest(boat.aisTargets(), position.first, position.second))
-        rows.append(QVariantMap{{u"mmsi"_s, QString::number(row.mmsi)}, {u"title"_s, row.title}, {u"classB"_s, row.classB},
-                                {u"figures"_s, row.figures}});
+        rows.append({.mmsi = QString::number(row.mmsi), .title = row.title, .classB = row.classB, .figures = row.figures});
     const int count = int(boat.aisTargets().size());
     const bool shows = count > 0 || m_services.source.source() == GPSSourceStore::Source::Nmea;
     if (m_aisRows == rows && m_aisCount == count && m_showsAIS == shows)
@@ -431,14 +430,13 @@ void InstrumentsScreenModel::refreshSources()
     const auto &current = m_services.link.state().kind() == NMEAConnectionState::Kind::Disconnected
                               ? std::optional<NMEASourceCandidate>()
                               : m_services.link.current();
-    QVariantList rows;
+    QList<InstrumentsSourceRow> rows;
     for (const NMEASourceCandidate::Saved &saved : recent) {
         const NMEASourceCandidate candidate = NMEASourceCandidate::fromSaved(saved);
-        rows.append(QVariantMap{
-            {u"transport"_s, NMEATransports::label(saved.transport)},
-            {u"address"_s, candidate.addressLabel()},
-            {u"maker"_s, NMEAGatewayPreset::likelyManufacturer(saved.host, saved.port).value_or(QString())},
-            {u"current"_s, current && current->id() == candidate.id()}});
+        rows.append({.transport = NMEATransports::label(saved.transport),
+                     .address = candidate.addressLabel(),
+                     .maker = NMEAGatewayPreset::likelyManufacturer(saved.host, saved.port).value_or(QString()),
+                     .current = current && current->id() == candidate.id()});
     }
     m_recent = std::move(recent);
     if (m_recentSources == rows)
@@ -447,12 +445,11 @@ void InstrumentsScreenModel::refreshSources()
     Q_EMIT sourcesChanged();
 }
 
-QVariantList InstrumentsScreenModel::gateways()
+QList<InstrumentsGatewayRow> InstrumentsScreenModel::gateways()
 {
-    QVariantList rows;
+    QList<InstrumentsGatewayRow> rows;
     for (const NMEAGatewayPreset &preset : NMEAGatewayPreset::all())
-        rows.append(QVariantMap{{u"manufacturer"_s, preset.manufacturer},
-                                {u"endpoint"_s, InstrumentsText::gatewayEndpoint(preset)}});
+        rows.append({.manufacturer = preset.manufacturer, .endpoint = InstrumentsText::gatewayEndpoint(preset)});
     return rows;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Clock.h"
+#include "Instruments/InstrumentsRows.h"
 #include "Instruments/InstrumentsRowsModel.h"
 #include "Instruments/LocationSettings.h"
 #include "Kpis/KpiEngine.h"
@@ -51,8 +52,8 @@ class InstrumentsScreenModel : public QObject
     Q_PROPERTY(NMEAScannerModel *scannerModel READ scannerModel NOTIFY sheetsChanged)
     Q_PROPERTY(int manualRequest READ manualRequest NOTIFY sheetsChanged)
     Q_PROPERTY(NMEAManualConfigModel *manualModel READ manualModel CONSTANT)
-    Q_PROPERTY(QVariantList recentSources READ recentSources NOTIFY sourcesChanged)
-    Q_PROPERTY(QVariantList gateways READ gateways CONSTANT)
+    Q_PROPERTY(QList<InstrumentsSourceRow> recentSources READ recentSources NOTIFY sourcesChanged)
+    Q_PROPERTY(QList<InstrumentsGatewayRow> gateways READ gateways CONSTANT)
     Q_PROPERTY(bool linkInUse READ linkInUse NOTIFY linkInUseChanged)
     Q_PROPERTY(bool linkConnected READ linkConnected NOTIFY linkStateChanged)
     Q_PROPERTY(QString linkStateLabel READ linkStateLabel NOTIFY linkStateChanged)
@@ -61,7 +62,7 @@ class InstrumentsScreenModel : public QObject
     Q_PROPERTY(bool canDisconnect READ canDisconnect NOTIFY linkStateChanged)
     Q_PROPERTY(InstrumentsRowsModel *linkRows READ linkRows CONSTANT)
     Q_PROPERTY(QString sentenceLine READ sentenceLine NOTIFY sentenceLineChanged)
-    Q_PROPERTY(QVariantList dataKinds READ dataKinds NOTIFY dataKindsChanged)
+    Q_PROPERTY(QList<InstrumentsDataKindRow> dataKinds READ dataKinds NOTIFY dataKindsChanged)
     Q_PROPERTY(QStringList liveIds READ liveIds NOTIFY liveIdsChanged)
     Q_PROPERTY(InstrumentsRowsModel *liveTiles READ liveTiles CONSTANT)
     Q_PROPERTY(KpiPace *pace READ pace CONSTANT)
@@ -73,7 +74,7 @@ class InstrumentsScreenModel : public QObject
     Q_PROPERTY(QString positionOrigin READ positionOrigin NOTIFY liveChanged)
     Q_PROPERTY(bool showsAIS READ showsAIS NOTIFY aisChanged)
     Q_PROPERTY(int aisCount READ aisCount NOTIFY aisChanged)
-    Q_PROPERTY(QVariantList aisRows READ aisRows NOTIFY aisChanged)
+    Q_PROPERTY(QList<InstrumentsAISRow> aisRows READ aisRows NOTIFY aisChanged)
     Q_PROPERTY(bool tracking READ tracking NOTIFY relayChanged)
     Q_PROPERTY(QString trackingLabel READ trackingLabel NOTIFY relayChanged)
     Q_PROPERTY(int trackingTone READ trackingTone NOTIFY relayChanged)
@@ -145,10 +146,10 @@ public:
     /** Counts the requests for the manual sheet, 0 while it is closed: each request shows a fresh sheet. */
     [[nodiscard]] int manualRequest() const { return m_manualRequest; }
     [[nodiscard]] NMEAManualConfigModel *manualModel() const { return m_manualModel; }
-    /** The recent sources, newest first, each {transport, address, maker, current}. */
-    [[nodiscard]] QVariantList recentSources() const { return m_recentSources; }
-    /** The known gateways in table order, each {manufacturer, endpoint}. */
-    [[nodiscard]] static QVariantList gateways();
+    /** The recent sources, newest first. */
+    [[nodiscard]] QList<InstrumentsSourceRow> recentSources() const { return m_recentSources; }
+    /** The known gateways in table order. */
+    [[nodiscard]] static QList<InstrumentsGatewayRow> gateways();
 
     /** The position source is the network, or the link runs (in any state but disconnected). */
     [[nodiscard]] bool linkInUse() const { return m_linkInUse; }
@@ -164,8 +165,8 @@ public:
     /** The link card's rows after "État". */
     [[nodiscard]] InstrumentsRowsModel *linkRows() const { return m_linkRows; }
     [[nodiscard]] QString sentenceLine() const { return m_sentenceLine; }
-    /** Every kind of data in order, each {label, present}. */
-    [[nodiscard]] QVariantList dataKinds() const { return m_dataKinds; }
+    /** Every kind of data in order. */
+    [[nodiscard]] QList<InstrumentsDataKindRow> dataKinds() const { return m_dataKinds; }
     /** The beat of the live tiles: the second at which the cards change too. */
     [[nodiscard]] KpiPace *pace() const { return m_pace; }
     [[nodiscard]] KpiEngine *kpis() const { return m_services.kpis; }
@@ -185,8 +186,8 @@ public:
     [[nodiscard]] QString positionOrigin() const { return m_positionOrigin; }
     [[nodiscard]] bool showsAIS() const { return m_showsAIS; }
     [[nodiscard]] int aisCount() const { return m_aisCount; }
-    /** The nearest targets, each {mmsi (its digits), title, classB, figures}. */
-    [[nodiscard]] QVariantList aisRows() const { return m_aisRows; }
+    /** The nearest targets; `mmsi` is its digits. */
+    [[nodiscard]] QList<InstrumentsAISRow> aisRows() const { return m_aisRows; }
     [[nodiscard]] bool tracking() const { return m_tracking; }
     /** "Arrêté", "Autorisation…", "En cours" or "Dégradé". */
     [[nodiscard]] QString trackingLabel() const { return m_trackingLabel; }
@@ -312,7 +313,7 @@ private:
     int m_manualRequests = 0;
     NMEAManualConfigModel *m_manualModel = nullptr;
     std::vector<NMEASourceCandidate::Saved> m_recent;
-    QVariantList m_recentSources;
+    QList<InstrumentsSourceRow> m_recentSources;
     bool m_linkInUse = false;
     bool m_linkConnected = false;
     QString m_linkStateLabel;
@@ -323,14 +324,14 @@ private:
     InstrumentsRowsModel *m_liveTiles = nullptr;
     KpiPace *m_pace = nullptr;
     QString m_sentenceLine;
-    QVariantList m_dataKinds;
+    QList<InstrumentsDataKindRow> m_dataKinds;
     QString m_instrumentsOrigin;
     bool m_readingsStale = false;
     QString m_plotterWaypoint;
     QString m_positionOrigin;
     bool m_showsAIS = false;
     int m_aisCount = 0;
-    QVariantList m_aisRows;
+    QList<InstrumentsAISRow> m_aisRows;
     bool m_tracking = false;
     QString m_trackingLabel;
     int m_trackingTone = 0;

@@ -5,6 +5,7 @@
 #include "Logbook/LogbookEntrySummary.h"
 #include "Logbook/LogbookJournalModel.h"
 #include "Logbook/LogbookJournalTexts.h"
+#include "Logbook/LogbookViewRows.h"
 
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
@@ -175,10 +176,10 @@ QVariant LogbookEntryListModel::entryData(const LogbookEntry &entry, int role) c
     case StatusLeadRole:
         return LogbookJournalTexts::entryStatusLead(entry, m_withDay);
     case MarksRole: {
-        QVariantList marks;
+        QList<LogbookMarkRow> marks;
         for (const LogbookEntryMark &mark : LogbookJournalTexts::entryMarks(entry))
-            marks.append(QVariantMap{{QStringLiteral("text"), mark.text}, {QStringLiteral("tone"), mark.tone}});
-        return marks;
+            marks.append({.text = mark.text, .tone = mark.tone});
+        return QVariant::fromValue(marks);
     }
     case DeletedRole:
         return deleted;

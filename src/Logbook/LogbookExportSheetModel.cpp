@@ -73,9 +73,9 @@ QString LogbookExportSheetModel::title() const
     return QStringLiteral("Livre de bord · ") + (m_model ? m_model->title() : QString());
 }
 
-QVariantList LogbookExportSheetModel::profileRows() const
+QList<LogbookProfileRow> LogbookExportSheetModel::profileRows() const
 {
-    QVariantList rows;
+    QList<LogbookProfileRow> rows;
     for (const SheetProfileField &field : kSheetProfileFields) {
         QString text;
         QString value;
@@ -86,23 +86,21 @@ QVariantList LogbookExportSheetModel::profileRows() const
             text = m_profile.mmsi.value_or(QString());
             value = m_profile.mmsi ? *m_profile.mmsi : QStringLiteral("non renseigné");
         }
-        rows.push_back(QVariantMap{{QStringLiteral("label"), QString::fromUtf16(field.label)},
-                                   {QStringLiteral("value"), value},
-                                   {QStringLiteral("text"), text}});
+        rows.push_back({.label = QString::fromUtf16(field.label), .value = value, .text = text});
     }
     return rows;
 }
 
-QVariantList LogbookExportSheetModel::crewRows() const
+QList<LogbookCrewRow> LogbookExportSheetModel::crewRows() const
 {
-    QVariantList rows;
+    QList<LogbookCrewRow> rows;
     for (size_t i = 0; i < m_sheet.crew.size(); ++i) {
         const QString n = QString::number(i + 1);
-        rows.push_back(QVariantMap{{QStringLiteral("name"), m_sheet.crew[i].name},
-                                   {QStringLiteral("role"), m_sheet.crew[i].role},
-                                   {QStringLiteral("nameLabel"), QString(QStringLiteral("Équipier ") + n)},
-                                   {QStringLiteral("roleLabel"), QString(QStringLiteral("Rôle de l’équipier ") + n)},
-                                   {QStringLiteral("removeLabel"), QString(QStringLiteral("Retirer l’équipier ") + n)}});
+        rows.push_back({.name = m_sheet.crew[i].name,
+                        .role = m_sheet.crew[i].role,
+                        .nameLabel = QString(QStringLiteral("Équipier ") + n),
+                        .roleLabel = QString(QStringLiteral("Rôle de l’équipier ") + n),
+                        .removeLabel = QString(QStringLiteral("Retirer l’équipier ") + n)});
     }
     return rows;
 }

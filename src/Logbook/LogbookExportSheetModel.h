@@ -3,6 +3,7 @@
 #include "Core/CancelToken.h"
 #include "Design/FileDialogs.h"
 #include "Logbook/LogbookJournal.h"
+#include "Logbook/LogbookViewRows.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -31,13 +32,13 @@ class LogbookExportSheetModel : public QObject
     QML_UNCREATABLE("Made for an outing's journal by the page that shows the sheet.")
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(bool prefilled READ prefilled CONSTANT)
-    Q_PROPERTY(QVariantList profileRows READ profileRows NOTIFY profileChanged)
+    Q_PROPERTY(QList<LogbookProfileRow> profileRows READ profileRows NOTIFY profileChanged)
     Q_PROPERTY(bool editingProfile READ editingProfile NOTIFY stateChanged)
     Q_PROPERTY(QString departurePort READ departurePort NOTIFY sheetChanged)
     Q_PROPERTY(QString destination READ destination NOTIFY sheetChanged)
     Q_PROPERTY(QString skipper READ skipper NOTIFY sheetChanged)
     Q_PROPERTY(QString notes READ notes NOTIFY sheetChanged)
-    Q_PROPERTY(QVariantList crew READ crewRows NOTIFY crewChanged)
+    Q_PROPERTY(QList<LogbookCrewRow> crew READ crewRows NOTIFY crewChanged)
     Q_PROPERTY(bool canAddCrew READ canAddCrew NOTIFY crewChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
     Q_PROPERTY(QString generateLabel READ generateLabel NOTIFY stateChanged)
@@ -75,7 +76,7 @@ public:
     /** The voyage sheet came from the previous outing and is not saved yet. */
     [[nodiscard]] bool prefilled() const { return m_prefilled; }
     /** Eight rows {label, value, text}: the display value ("—", "non renseigné") and the text edited. */
-    [[nodiscard]] QVariantList profileRows() const;
+    [[nodiscard]] QList<LogbookProfileRow> profileRows() const;
     [[nodiscard]] bool editingProfile() const { return m_editingProfile; }
     [[nodiscard]] const LogbookVesselProfile &profile() const { return m_profile; }
     [[nodiscard]] const LogbookVoyageSheet &sheet() const { return m_sheet; }
@@ -84,7 +85,7 @@ public:
     [[nodiscard]] QString skipper() const { return m_sheet.skipper; }
     [[nodiscard]] QString notes() const { return m_sheet.notes; }
     /** One row per member {name, role, nameLabel, roleLabel, removeLabel}, made again only when members come or go. */
-    [[nodiscard]] QVariantList crewRows() const;
+    [[nodiscard]] QList<LogbookCrewRow> crewRows() const;
     [[nodiscard]] bool canAddCrew() const { return int(m_sheet.crew.size()) < kMaxCrew; }
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] QString generateLabel() const;

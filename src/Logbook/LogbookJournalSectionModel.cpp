@@ -93,16 +93,16 @@ bool LogbookJournalSectionModel::canExport() const
     return m_model && m_model->journal();
 }
 
-QVariantList LogbookJournalSectionModel::dayCards() const
+QList<LogbookDayCard> LogbookJournalSectionModel::dayCards() const
 {
-    QVariantList cards;
+    QList<LogbookDayCard> cards;
     if (!m_model || !m_model->journal())
         return cards;
     for (const LogbookDaySummary &day : m_model->journal()->days)
-        cards.append(QVariantMap{{QStringLiteral("day"), day.day},
-                                 {QStringLiteral("date"), LogbookJournalTexts::dayCardDate(day.day)},
-                                 {QStringLiteral("distance"), LogbookJournalTexts::dayDistanceLine(day)},
-                                 {QStringLiteral("peaks"), LogbookJournalTexts::dayPeakLine(day)}});
+        cards.append({.day = day.day,
+                      .date = LogbookJournalTexts::dayCardDate(day.day),
+                      .distance = LogbookJournalTexts::dayDistanceLine(day),
+                      .peaks = LogbookJournalTexts::dayPeakLine(day)});
     return cards;
 }
 
@@ -111,21 +111,19 @@ int LogbookJournalSectionModel::cadence() const
     return m_model ? m_model->cadence() : 0;
 }
 
-QVariantList LogbookJournalSectionModel::cadences() const
+QList<LogbookCadenceRow> LogbookJournalSectionModel::cadences() const
 {
-    QVariantList list;
+    QList<LogbookCadenceRow> list;
     for (const int hours : LogbookCatalog::cadences)
-        list.append(QVariantMap{{QStringLiteral("hours"), hours},
-                                {QStringLiteral("label"), LogbookJournalTexts::cadenceLabel(hours)}});
+        list.append({.hours = hours, .label = LogbookJournalTexts::cadenceLabel(hours)});
     return list;
 }
 
-QVariantList LogbookJournalSectionModel::categories() const
+QList<LogbookCategoryRow> LogbookJournalSectionModel::categories() const
 {
-    QVariantList list;
+    QList<LogbookCategoryRow> list;
     for (const LogbookCategory category : LogbookCatalog::allCategories)
-        list.append(QVariantMap{{QStringLiteral("category"), LogbookCatalog::rawValue(category)},
-                                {QStringLiteral("label"), LogbookCatalog::meta(category).label}});
+        list.append({.category = LogbookCatalog::rawValue(category), .label = LogbookCatalog::meta(category).label});
     return list;
 }
 

@@ -3,6 +3,7 @@
 #include "Logbook/LogbookExportSheetModel.h"
 #include "Logbook/LogbookJournal.h"
 #include "Logbook/LogbookRows.h"
+#include "Logbook/LogbookViewRows.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -35,10 +36,10 @@ class LogbookJournalSectionModel : public QObject
     Q_PROPERTY(QString error READ errorText NOTIFY stateChanged)
     Q_PROPERTY(bool firstLoading READ firstLoading NOTIFY stateChanged)
     Q_PROPERTY(bool canExport READ canExport NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList dayCards READ dayCards NOTIFY stateChanged)
+    Q_PROPERTY(QList<LogbookDayCard> dayCards READ dayCards NOTIFY stateChanged)
     Q_PROPERTY(int cadence READ cadence NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList cadences READ cadences CONSTANT)
-    Q_PROPERTY(QVariantList categories READ categories CONSTANT)
+    Q_PROPERTY(QList<LogbookCadenceRow> cadences READ cadences CONSTANT)
+    Q_PROPERTY(QList<LogbookCategoryRow> categories READ categories CONSTANT)
     Q_PROPERTY(bool picking READ picking NOTIFY pickingChanged)
     Q_PROPERTY(bool showPeriodic READ showPeriodic NOTIFY filtersChanged)
     Q_PROPERTY(bool showPosts READ showPosts NOTIFY filtersChanged)
@@ -64,13 +65,13 @@ public:
     /** Loading with nothing to show yet: the progress line stands in for the list. */
     [[nodiscard]] bool firstLoading() const;
     [[nodiscard]] bool canExport() const;
-    /** {day, date, distance, peaks} of each day summary, in the journal's order. */
-    [[nodiscard]] QVariantList dayCards() const;
+    /** A card of each day summary, in the journal's order. */
+    [[nodiscard]] QList<LogbookDayCard> dayCards() const;
     [[nodiscard]] int cadence() const;
-    /** {hours, label} of each cadence offered. */
-    [[nodiscard]] QVariantList cadences() const;
-    /** {category, label} of the eleven categories, in catalogue order. */
-    [[nodiscard]] QVariantList categories() const;
+    /** Each cadence offered. */
+    [[nodiscard]] QList<LogbookCadenceRow> cadences() const;
+    /** The eleven categories, in catalogue order. */
+    [[nodiscard]] QList<LogbookCategoryRow> categories() const;
     [[nodiscard]] bool picking() const { return m_picking; }
     [[nodiscard]] bool showPeriodic() const { return m_filters.periodic; }
     [[nodiscard]] bool showPosts() const { return m_filters.posts; }

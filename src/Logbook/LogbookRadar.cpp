@@ -72,11 +72,11 @@ void LogbookRadar::setSectors(std::vector<LogbookAnalysis::Sector> sectors)
     Q_EMIT sectorsChanged();
 }
 
-QVariantList LogbookRadar::rows() const
+QList<LogbookLabelValue> LogbookRadar::rows() const
 {
-    QVariantList list;
+    QList<LogbookLabelValue> list;
     for (const LogbookAnalysis::Sector &sector : m_sectors)
-        list.append(QVariantMap{{QStringLiteral("label"), sector.label}, {QStringLiteral("value"), rowValue(sector)}});
+        list.append({.label = sector.label, .value = rowValue(sector)});
     return list;
 }
 

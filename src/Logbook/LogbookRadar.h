@@ -2,6 +2,7 @@
 
 #include "Logbook/LogbookHistoryModel.h"
 #include "Logbook/LogbookAnalysis.h"
+#include "Logbook/LogbookViewRows.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QVariantList>
@@ -26,7 +27,7 @@ class LogbookRadar : public QQuickPaintedItem
     Q_PROPERTY(bool hasWindData READ hasWindData NOTIFY sectorsChanged)
     Q_PROPERTY(QString accessibleValue READ accessibleValue NOTIFY sectorsChanged)
     /** One {label, value} per sector, "82 % · 6,4 kn", in table order. */
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY sectorsChanged)
+    Q_PROPERTY(QList<LogbookLabelValue> rows READ rows NOTIFY sectorsChanged)
 
 public:
     static inline const QString kPolygonHex = QStringLiteral("#f59e0b");
@@ -45,7 +46,7 @@ public:
     [[nodiscard]] const std::vector<LogbookAnalysis::Sector> &sectors() const { return m_sectors; }
     [[nodiscard]] bool hasWindData() const { return LogbookAnalysis::hasWindData(m_sectors); }
     [[nodiscard]] QString accessibleValue() const { return accessibleValueOf(m_sectors); }
-    [[nodiscard]] QVariantList rows() const;
+    [[nodiscard]] QList<LogbookLabelValue> rows() const;
 
     void paint(QPainter *painter) override;
 

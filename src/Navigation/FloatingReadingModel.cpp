@@ -106,14 +106,11 @@ double FloatingReadingModel::typeSize() const
     return std::max(MapReadingRules::displayed(m_size, m_scale), MapReadingRules::kMinDisplayed);
 }
 
-QVariantList FloatingReadingModel::presets() const
+QList<NavSizePreset> FloatingReadingModel::presets() const
 {
-    QVariantList list;
-    for (const auto &[label, size] : {std::pair{"S", 24}, {"M", 36}, {"L", 52}, {"XL", 76}}) {
-        list.append(QVariantMap{{QStringLiteral("label"), QString::fromLatin1(label)},
-                                {QStringLiteral("size"), size},
-                                {QStringLiteral("checked"), std::abs(size - m_size) < 1}});
-    }
+    QList<NavSizePreset> list;
+    for (const auto &[label, size] : {std::pair{"S", 24}, {"M", 36}, {"L", 52}, {"XL", 76}})
+        list.append({.label = QString::fromLatin1(label), .size = size, .checked = std::abs(size - m_size) < 1});
     return list;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Kpis/KpiDisplay.h"
 #include "Kpis/KpiPace.h"
+#include "Navigation/NavViewRows.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointF>
@@ -41,7 +42,7 @@ class FloatingReadingModel : public QObject
     /** The value's size in points: the displayed size, at least 12. */
     Q_PROPERTY(double typeSize READ typeSize NOTIFY inputChanged)
     /** [{label, size, checked}] for "S", "M", "L", "XL". */
-    Q_PROPERTY(QVariantList presets READ presets NOTIFY inputChanged)
+    Q_PROPERTY(QList<NavSizePreset> presets READ presets NOTIFY inputChanged)
 
 public:
     static inline const QString kDefaultColor = QStringLiteral("#5ea7f7");
@@ -70,7 +71,7 @@ public:
     /** The colour text of the KPI in "kpiColors", else the default. */
     [[nodiscard]] QString kpiColor() const;
     [[nodiscard]] double typeSize() const;
-    [[nodiscard]] QVariantList presets() const;
+    [[nodiscard]] QList<NavSizePreset> presets() const;
 
     /**
      * A drag's translation adjusted so that a centre landing within 6 points of the map's

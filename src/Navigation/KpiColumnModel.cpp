@@ -15,9 +15,9 @@
 
 namespace {
 
-QVariantMap kpiEntry(const KpiDefinition &definition)
+NavKpiEntry kpiEntry(const KpiDefinition &definition)
 {
-    return {{QStringLiteral("id"), definition.id}, {QStringLiteral("label"), definition.label}};
+    return {.id = definition.id, .label = definition.label};
 }
 
 } // namespace
@@ -55,10 +55,10 @@ QStringList KpiColumnModel::keys() const
     return KpiBarSettings::barKeys(m_preferences);
 }
 
-QVariantList KpiColumnModel::addableKpis() const
+QList<NavKpiEntry> KpiColumnModel::addableKpis() const
 {
     const QStringList shown = keys();
-    QVariantList list;
+    QList<NavKpiEntry> list;
     for (const KpiDefinition &definition : KpiCatalog::all()) {
         if (!shown.contains(definition.id))
             list.append(kpiEntry(definition));
@@ -66,16 +66,16 @@ QVariantList KpiColumnModel::addableKpis() const
     return list;
 }
 
-QVariantList KpiColumnModel::mapGroups() const
+QList<NavKpiGroup> KpiColumnModel::mapGroups() const
 {
-    std::map<QString, QVariantList> groups; // ordered by group text
+    std::map<QString, QList<NavKpiEntry>> groups; // ordered by group text
     for (const KpiDefinition &definition : KpiCatalog::all()) {
         if (!isWidget(definition.id))
             groups[definition.group].append(kpiEntry(definition));
     }
-    QVariantList list;
+    QList<NavKpiGroup> list;
     for (const auto &[group, kpis] : groups)
-        list.append(QVariantMap{{QStringLiteral("group"), group}, {QStringLiteral("kpis"), kpis}});
+        list.append({.group = group, .kpis = kpis});
     return list;
 }
 

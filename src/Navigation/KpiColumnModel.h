@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "Kpis/KpiFramePace.h"
+#include "Navigation/NavViewRows.h"
 #include "Navigation/NavigationModel.h"
 class PreferencesStore;
 
@@ -23,9 +24,9 @@ class KpiColumnModel : public QObject
     Q_PROPERTY(NavigationModel *navigation READ navigation WRITE setNavigation NOTIFY navigationChanged)
     Q_PROPERTY(QStringList keys READ keys NOTIFY keysChanged)
     /** Catalogue KPIs not in the bar, in catalogue order: [{id, label}]. */
-    Q_PROPERTY(QVariantList addableKpis READ addableKpis NOTIFY keysChanged)
+    Q_PROPERTY(QList<NavKpiEntry> addableKpis READ addableKpis NOTIFY keysChanged)
     /** Non-widget catalogue KPIs by group, groups in text order: [{group, kpis: [{id, label}]}]. */
-    Q_PROPERTY(QVariantList mapGroups READ mapGroups CONSTANT)
+    Q_PROPERTY(QList<NavKpiGroup> mapGroups READ mapGroups CONSTANT)
     Q_PROPERTY(bool readingsHidden READ readingsHidden NOTIFY readingsHiddenChanged)
     /** The beat the bar's tiles and dials read their figures at: the window's frames. */
     Q_PROPERTY(KpiFramePace *pace READ pace CONSTANT)
@@ -43,8 +44,8 @@ public:
     void setNavigation(NavigationModel *navigation);
     [[nodiscard]] QStringList keys() const;
     [[nodiscard]] KpiFramePace *pace() const { return m_pace; }
-    [[nodiscard]] QVariantList addableKpis() const;
-    [[nodiscard]] QVariantList mapGroups() const;
+    [[nodiscard]] QList<NavKpiEntry> addableKpis() const;
+    [[nodiscard]] QList<NavKpiGroup> mapGroups() const;
     [[nodiscard]] bool readingsHidden() const;
 
     /** 0 when hidden; 2 when wide or compact; else 1. */

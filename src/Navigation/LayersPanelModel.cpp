@@ -90,13 +90,11 @@ QString LayersPanelModel::forecastDetail() const
     return m_model ? LayersPanelRules::forecastDetail(m_model->showWeather(), m_model->weatherFields()) : QString();
 }
 
-QVariantList LayersPanelModel::chips()
+QList<NavWeatherFieldRow> LayersPanelModel::chips()
 {
-    QVariantList out;
+    QList<NavWeatherFieldRow> out;
     for (const NavWeatherField field : NavWeatherField::allCases())
-        out.append(QVariantMap{{QStringLiteral("id"), field.id()},
-                               {QStringLiteral("label"), field.label()},
-                               {QStringLiteral("systemImage"), field.systemImage()}});
+        out.append({.id = field.id(), .label = field.label(), .menuText = {}, .systemImage = field.systemImage()});
     return out;
 }
 
@@ -153,9 +151,9 @@ QString LayersPanelModel::isobathText() const
     return m_model ? LayersPanelRules::isobathText(m_model->chartSettings()) : QString();
 }
 
-QVariantList LayersPanelModel::chartGroups() const
+QList<NavChartGroupRow> LayersPanelModel::chartGroups() const
 {
-    QVariantList out;
+    QList<NavChartGroupRow> out;
     for (const LayersChartGroup &group : kLayersChartGroups) {
         const QString key = QString::fromUtf16(group.key);
         bool on = false;
@@ -164,9 +162,7 @@ QVariantList LayersPanelModel::chartGroups() const
             const auto found = visible.find(key);
             on = found != visible.end() && found->second;
         }
-        out.append(QVariantMap{{QStringLiteral("key"), key},
-                               {QStringLiteral("title"), QString::fromUtf16(group.title)},
-                               {QStringLiteral("on"), on}});
+        out.append({.key = key, .title = QString::fromUtf16(group.title), .on = on});
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Navigation/NavViewRows.h"
 #include "Shared/AppModule.h"
 
 #include <QtCore/QMetaObject>
@@ -27,7 +28,7 @@ class LayersPanelModel : public QObject
     Q_PROPERTY(NavigationModel *model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(QString forecastDetail READ forecastDetail NOTIFY changed)
     /** Each {id, label, systemImage}, in the fields' order. */
-    Q_PROPERTY(QVariantList chips READ chips CONSTANT)
+    Q_PROPERTY(QList<NavWeatherFieldRow> chips READ chips CONSTANT)
     /** The ids of the chips shown active: the shown fields while the forecasts are on. */
     Q_PROPERTY(QStringList activeFields READ activeFields NOTIFY changed)
     Q_PROPERTY(bool observedOn READ observedOn NOTIFY changed)
@@ -40,7 +41,7 @@ class LayersPanelModel : public QObject
     Q_PROPERTY(QString marginText READ marginText NOTIFY changed)
     Q_PROPERTY(QString isobathText READ isobathText NOTIFY changed)
     /** Each {key, title, on}: the chart's layer groups with a switch. */
-    Q_PROPERTY(QVariantList chartGroups READ chartGroups NOTIFY changed)
+    Q_PROPERTY(QList<NavChartGroupRow> chartGroups READ chartGroups NOTIFY changed)
     /** The shell can put its offline module on screen. */
     Q_PROPERTY(bool canOpenOffline READ canOpenOffline CONSTANT)
 
@@ -56,7 +57,7 @@ public:
     void setModel(NavigationModel *model);
 
     [[nodiscard]] QString forecastDetail() const;
-    [[nodiscard]] static QVariantList chips();
+    [[nodiscard]] static QList<NavWeatherFieldRow> chips();
     [[nodiscard]] QStringList activeFields() const;
     [[nodiscard]] bool observedOn() const;
     [[nodiscard]] QString aisDetail() const;
@@ -67,7 +68,7 @@ public:
     [[nodiscard]] QString draftText() const;
     [[nodiscard]] QString marginText() const;
     [[nodiscard]] QString isobathText() const;
-    [[nodiscard]] QVariantList chartGroups() const;
+    [[nodiscard]] QList<NavChartGroupRow> chartGroups() const;
     [[nodiscard]] static bool canOpenOffline();
 
     /** On while the forecasts are hidden shows both the forecasts and the observations. */

@@ -48,11 +48,11 @@ void MapPointMenuModel::setModel(NavigationModel *model)
     Q_EMIT modelChanged();
 }
 
-QVariantList MapPointMenuModel::readingEntries()
+QList<NavKpiEntry> MapPointMenuModel::readingEntries()
 {
-    QVariantList list;
+    QList<NavKpiEntry> list;
     for (const KpiDefinition &kpi : MapPointMenuRules::readingEntries(KpiCatalog::all()))
-        list.append(QVariantMap{{u"id"_s, kpi.id}, {u"label"_s, kpi.label}});
+        list.append({.id = kpi.id, .label = kpi.label});
     return list;
 }
 
@@ -82,13 +82,13 @@ void MapPointMenuModel::bearingFromBoat()
     close();
 }
 
-void MapPointMenuModel::addReading(const QString &kpi, const QString &orientation)
+void MapPointMenuModel::addReading(const QString &kpi)
 {
     if (!m_model)
         return;
     if (const auto &point = m_model->contextPoint()) {
         if (const auto at = MapPointMenuRules::readingPosition(point->x, point->y, m_model->mapSize()))
-            m_model->readings()->add(kpi, at->first, at->second, orientation);
+            m_model->readings()->add(kpi, at->first, at->second, m_orientation);
     }
     close();
 }

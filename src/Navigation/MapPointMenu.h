@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Kpis/KpiDefinition.h"
+#include "Navigation/NavViewRows.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -42,22 +43,24 @@ class MapPointMenuModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(NavigationModel *model READ model WRITE setModel NOTIFY modelChanged)
-    /** [{id, label}] of the KPIs a reading can show. */
-    Q_PROPERTY(QVariantList readingEntries READ readingEntries CONSTANT)
+    /** The KPIs a reading can show. */
+    Q_PROPERTY(QList<NavKpiEntry> readingEntries READ readingEntries CONSTANT)
+    /** The readings a reading is added to: those of "landscape" or "portrait". */
+    Q_PROPERTY(QString orientation MEMBER m_orientation NOTIFY orientationChanged)
 
 public:
     explicit MapPointMenuModel(QObject *parent = nullptr);
 
     [[nodiscard]] NavigationModel *model() const { return m_model.data(); }
     void setModel(NavigationModel *model);
-    [[nodiscard]] static QVariantList readingEntries();
+    [[nodiscard]] static QList<NavKpiEntry> readingEntries();
 
     /** Shows the weather layer, opens its panel and asks the forecast at the point. */
     Q_INVOKABLE void weatherHere();
     /** Opens the measuring tool in the bearing kind with the point as A. */
     Q_INVOKABLE void bearingFromBoat();
-    /** Places a reading of `kpi` at the point, in the readings of `orientation` ("landscape", "portrait"). */
-    Q_INVOKABLE void addReading(const QString &kpi, const QString &orientation);
+    /** Places a reading of `kpi` at the point, in the readings of `orientation`. */
+    Q_INVOKABLE void addReading(const QString &kpi);
     /** Closes the menu. */
     Q_INVOKABLE void close();
     /** The point's position as the menu names it: degrees and minutes ("46°09,600 N  001°09,000 W"). */
@@ -67,7 +70,9 @@ public:
 
 Q_SIGNALS:
     void modelChanged();
+    void orientationChanged();
 
 private:
     QPointer<NavigationModel> m_model;
+    QString m_orientation = QStringLiteral("landscape");
 };

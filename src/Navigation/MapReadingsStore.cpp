@@ -111,17 +111,16 @@ bool MapReadingsStore::placeFromBar(const QString &kpi, double x, double y, MapO
     return true;
 }
 
-QVariantList MapReadingsStore::readingsFor(const QString &orientation) const
+QList<NavReadingRow> MapReadingsStore::readingsFor(const QString &orientation) const
 {
-    QVariantList list;
-    for (const MapReading &reading : readings(MapOrientations::fromRaw(orientation))) {
-        list.append(QVariantMap{{QStringLiteral("id"), reading.id},
-                                {QStringLiteral("kpi"), reading.kpi},
-                                {QStringLiteral("x"), reading.x},
-                                {QStringLiteral("y"), reading.y},
-                                {QStringLiteral("size"), reading.size},
-                                {QStringLiteral("color"), reading.color.value_or(QString())}});
-    }
+    QList<NavReadingRow> list;
+    for (const MapReading &reading : readings(MapOrientations::fromRaw(orientation)))
+        list.append({.id = reading.id,
+                     .kpi = reading.kpi,
+                     .x = reading.x,
+                     .y = reading.y,
+                     .size = reading.size,
+                     .color = reading.color.value_or(QString())});
     return list;
 }
 

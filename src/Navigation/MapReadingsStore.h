@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Navigation/MapReading.h"
+#include "Navigation/NavViewRows.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QVariantList>
@@ -60,7 +61,7 @@ public:
     bool placeFromBar(const QString &kpi, double x, double y, MapOrientation orientation);
 
     // The same for QML, orientations as their texts.
-    Q_INVOKABLE QVariantList readingsFor(const QString &orientation) const;
+    Q_INVOKABLE QList<NavReadingRow> readingsFor(const QString &orientation) const;
     Q_INVOKABLE bool add(const QString &kpi, double x, double y, const QString &orientation);
     Q_INVOKABLE void move(const QString &id, double x, double y, const QString &orientation);
     Q_INVOKABLE void resize(const QString &id, double size, const QString &orientation);

@@ -97,14 +97,11 @@ void MeasurementCardModel::setModel(NavigationModel *model)
     update();
 }
 
-QVariantList MeasurementCardModel::blocks() const
+QList<NavMeasureBlock> MeasurementCardModel::blocks() const
 {
-    QVariantList list;
+    QList<NavMeasureBlock> list;
     for (const MeasurementCardRules::Block &block : m_card.blocks)
-        list.append(QVariantMap{{u"title"_s, block.title},
-                                {u"bearing"_s, block.bearing},
-                                {u"distance"_s, block.distance},
-                                {u"note"_s, block.note}});
+        list.append({.title = block.title, .bearing = block.bearing, .distance = block.distance, .note = block.note});
     return list;
 }
 

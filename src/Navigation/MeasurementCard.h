@@ -2,6 +2,7 @@
 
 #include "Navigation/NavConnections.h"
 #include "Navigation/NavPoint.h"
+#include "Navigation/NavViewRows.h"
 #include "Shared/BoatState.h"
 
 #include <QtCore/QObject>
@@ -66,7 +67,7 @@ class MeasurementCardModel : public QObject
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
     Q_PROPERTY(QString boatUnknown READ boatUnknown NOTIFY changed)
     /** [{title, bearing, distance, note}]: the bearing from the boat, or the legs. */
-    Q_PROPERTY(QVariantList blocks READ blocks NOTIFY changed)
+    Q_PROPERTY(QList<NavMeasureBlock> blocks READ blocks NOTIFY changed)
     Q_PROPERTY(QString total READ total NOTIFY changed)
     Q_PROPERTY(bool footer READ footer NOTIFY changed)
     Q_PROPERTY(bool hasPoints READ hasPoints NOTIFY changed)
@@ -80,7 +81,7 @@ public:
     [[nodiscard]] QString title() const { return m_card.title; }
     [[nodiscard]] QString hint() const { return m_card.hint; }
     [[nodiscard]] QString boatUnknown() const { return m_card.boatUnknown; }
-    [[nodiscard]] QVariantList blocks() const;
+    [[nodiscard]] QList<NavMeasureBlock> blocks() const;
     [[nodiscard]] QString total() const { return m_card.total; }
     [[nodiscard]] bool footer() const { return m_card.footer; }
     [[nodiscard]] bool hasPoints() const { return m_hasPoints; }

@@ -6,15 +6,6 @@
 
 using namespace Qt::StringLiterals;
 
-QVariantMap NavBanner::toVariant() const
-{
-    return {{u"id"_s, id},
-            {u"text"_s, text},
-            {u"systemImage"_s, systemImage},
-            {u"tone"_s, tone},
-            {u"tappable"_s, tap != Tap::None}};
-}
-
 namespace NavStatusBanners {
 
 bool isAISSource(const QString &source)

@@ -48,8 +48,6 @@ struct NavBanner
     Tap tap = Tap::None;
 
     friend bool operator==(const NavBanner &, const NavBanner &) = default;
-    /** {id, text, systemImage, tone, tappable} for the view. */
-    [[nodiscard]] QVariantMap toVariant() const;
 };
 
 /** The column of status pills over the top of the navigation map. Pure: no state. */

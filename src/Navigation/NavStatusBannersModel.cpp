@@ -97,11 +97,15 @@ void NavStatusBannersModel::setAnchorNotice(const QString &value)
     Q_EMIT inputsChanged();
 }
 
-QVariantList NavStatusBannersModel::bannersVariant() const
+QList<NavBannerRow> NavStatusBannersModel::bannerRows() const
 {
-    QVariantList list;
+    QList<NavBannerRow> list;
     for (const NavBanner &banner : m_banners)
-        list.push_back(banner.toVariant());
+        list.push_back({.id = banner.id,
+                        .text = banner.text,
+                        .systemImage = banner.systemImage,
+                        .tone = banner.tone,
+                        .tappable = banner.tap != NavBanner::Tap::None});
     return list;
 }
 

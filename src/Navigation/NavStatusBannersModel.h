@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Navigation/NavStatusBanners.h"
+#include "Navigation/NavViewRows.h"
 #include "Navigation/NavigationModel.h"
 
 #include <QtCore/QObject>
@@ -33,7 +34,7 @@ class NavStatusBannersModel : public QObject
     /** Empty when no refused or set-aside anchor command waits to be read. */
     Q_PROPERTY(QString anchorNotice MEMBER m_anchorNotice WRITE setAnchorNotice NOTIFY inputsChanged)
     /** [{id, text, systemImage, tone, tappable}] in the column's order. */
-    Q_PROPERTY(QVariantList banners READ bannersVariant NOTIFY bannersChanged)
+    Q_PROPERTY(QList<NavBannerRow> banners READ bannerRows NOTIFY bannersChanged)
 
 public:
     /** Over the program's network monitor, telemetry and clock. */
@@ -51,7 +52,7 @@ public:
     void setAnchorNotice(const QString &value);
 
     [[nodiscard]] const std::vector<NavBanner> &banners() const { return m_banners; }
-    [[nodiscard]] QVariantList bannersVariant() const;
+    [[nodiscard]] QList<NavBannerRow> bannerRows() const;
 
     /** A tap on the banner `id`: the Windy error clears itself, the anchor banner opens or closes its panel. */
     Q_INVOKABLE void tap(const QString &id);

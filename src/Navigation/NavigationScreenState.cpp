@@ -134,12 +134,11 @@ QVariantMap NavigationScreenState::insetsVariant() const
             {u"right"_s, m_insets->right}};
 }
 
-QVariantList NavigationScreenState::shortcuts() const
+QList<NavShortcutRow> NavigationScreenState::shortcuts() const
 {
-    QVariantList list;
+    QList<NavShortcutRow> list;
     for (const NavShortcut &shortcut : NavShortcuts::kAll)
-        list.push_back(QVariantMap{{u"id"_s, QString::fromUtf16(shortcut.id)},
-                                   {u"sequence"_s, QString::fromUtf16(shortcut.sequence)}});
+        list.push_back({.id = QString::fromUtf16(shortcut.id), .sequence = QString::fromUtf16(shortcut.sequence)});
     return list;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Navigation/NavScreenLayout.h"
+#include "Navigation/NavViewRows.h"
 #include "Navigation/NavigationModel.h"
 
 #include <QtCore/QObject>
@@ -39,8 +40,7 @@ class NavigationScreenState : public QObject
     Q_PROPERTY(double railMaxHeight READ railMaxHeight NOTIFY sizeChanged)
     /** {top, bottom, left, right} last worked out. */
     Q_PROPERTY(QVariantMap insets READ insetsVariant NOTIFY insetsChanged)
-    /** [{id, sequence}] of the keyboard shortcuts. */
-    Q_PROPERTY(QVariantList shortcuts READ shortcuts CONSTANT)
+    Q_PROPERTY(QList<NavShortcutRow> shortcuts READ shortcuts CONSTANT)
     /** A waypoint of the library is the navigation target (the waypoints button's dot). */
     Q_PROPERTY(bool waypointActive READ waypointActive NOTIFY waypointActiveChanged)
 
@@ -71,7 +71,7 @@ public:
     [[nodiscard]] double railMaxHeight() const;
     [[nodiscard]] const std::optional<NavScreenInsets> &insets() const { return m_insets; }
     [[nodiscard]] QVariantMap insetsVariant() const;
-    [[nodiscard]] QVariantList shortcuts() const;
+    [[nodiscard]] QList<NavShortcutRow> shortcuts() const;
     [[nodiscard]] bool waypointActive() const;
     /** The user dismissed the Windy plug-in hint (the synced flag). */
     [[nodiscard]] Q_INVOKABLE static bool windyHintDismissed();

@@ -78,14 +78,14 @@ QString StationSheetModel::title() const
     return m_station ? m_station->name : QString();
 }
 
-QVariantList StationSheetModel::rows() const
+QList<NavLabelValue> StationSheetModel::rows() const
 {
-    QVariantList found;
+    QList<NavLabelValue> found;
     if (!m_station)
         return found;
     const std::vector<NavWindStationCatalog::Provider> none;
     for (const StationSheetRules::Row &row : StationSheetRules::rows(*m_station, m_model ? m_model->stationProviders() : none))
-        found.append(QVariantMap{{u"label"_s, row.label}, {u"value"_s, row.value}});
+        found.append({.label = row.label, .value = row.value});
     return found;
 }
 

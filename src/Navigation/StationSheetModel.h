@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Navigation/NavViewRows.h"
 #include "Navigation/NavWindStation.h"
 
 #include <QtCore/QObject>
@@ -28,7 +29,7 @@ class StationSheetModel : public QObject
     Q_PROPERTY(QVariant station READ station WRITE setStation NOTIFY stationChanged)
     Q_PROPERTY(QString title READ title NOTIFY stationChanged)
     /** [{label, value}] of the readings. */
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QList<NavLabelValue> rows READ rows NOTIFY rowsChanged)
     /** [{value, label}] of the spans: 6 h, 12 h, 24 h, 48 h. */
     Q_PROPERTY(QVariantList spans READ spans CONSTANT)
     Q_PROPERTY(int hours READ hours WRITE setHours NOTIFY hoursChanged)
@@ -51,7 +52,7 @@ public:
     void setStation(const QVariant &station);
     void setStation(const std::optional<NavWindStation> &station);
     [[nodiscard]] QString title() const;
-    [[nodiscard]] QVariantList rows() const;
+    [[nodiscard]] QList<NavLabelValue> rows() const;
     [[nodiscard]] QVariantList spans() const;
     [[nodiscard]] int hours() const { return m_hours; }
     /** Every change of span asks the history again. */

@@ -128,11 +128,11 @@ QVariantList MeteogramData::wavePoints() const
     return meteogramPoints(WeatherCharts::samples(m_value.time, m_value.waveHeight, u"Vagues"_s));
 }
 
-QVariantList MeteogramData::arrows() const
+QList<NavWindArrow> MeteogramData::arrows() const
 {
-    QVariantList arrows;
+    QList<NavWindArrow> arrows;
     for (const WeatherCharts::Arrow &arrow : WeatherCharts::directionStrip(m_value))
-        arrows.append(QVariantMap{{u"rotation"_s, arrow.rotation}, {u"opacity"_s, arrow.opacity}});
+        arrows.append({.rotation = arrow.rotation, .opacity = arrow.opacity});
     return arrows;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Navigation/NavConnections.h"
+#include "Navigation/NavViewRows.h"
 #include "Navigation/NavigationModel.h"
 
 #include <QtCore/QObject>
@@ -71,7 +72,7 @@ class MeteogramData : public QObject
     /** [QPointF(epoch ms, metres)]; empty draws no waves chart. */
     Q_PROPERTY(QVariantList wavePoints READ wavePoints NOTIFY seriesChanged)
     /** [{rotation, opacity}] of the direction strip. */
-    Q_PROPERTY(QVariantList arrows READ arrows NOTIFY seriesChanged)
+    Q_PROPERTY(QList<NavWindArrow> arrows READ arrows NOTIFY seriesChanged)
 
 public:
     using QObject::QObject;
@@ -80,7 +81,7 @@ public:
     [[nodiscard]] QVariantList windPoints() const;
     [[nodiscard]] QVariantList gustPoints() const;
     [[nodiscard]] QVariantList wavePoints() const;
-    [[nodiscard]] QVariantList arrows() const;
+    [[nodiscard]] QList<NavWindArrow> arrows() const;
 
 Q_SIGNALS:
     void seriesChanged();

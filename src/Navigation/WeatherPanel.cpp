@@ -9,18 +9,6 @@
 
 using namespace Qt::StringLiterals;
 
-QVariantMap WeatherModelRow::toVariant() const
-{
-    return {{u"id"_s, id},
-            {u"name"_s, name},
-            {u"resolution"_s, resolution},
-            {u"detail"_s, detail},
-            {u"detailWarns"_s, detailWarns},
-            {u"selected"_s, selected},
-            {u"drawnInstead"_s, drawnInstead},
-            {u"enabled"_s, enabled}};
-}
-
 namespace WeatherPanelRules {
 
 QString modelDetail(const NavWeatherModel &model)
@@ -123,14 +111,14 @@ NavWeatherField WeatherPanelModel::currentField() const
     return m_model ? m_model->primaryField() : NavWeatherField();
 }
 
-QVariantList WeatherPanelModel::fields()
+QList<NavWeatherFieldRow> WeatherPanelModel::fields()
 {
-    QVariantList list;
+    QList<NavWeatherFieldRow> list;
     for (const NavWeatherField field : NavWeatherField::allCases())
-        list.append(QVariantMap{{u"id"_s, field.rawValue()},
-                                {u"label"_s, field.label()},
-                                {u"menuText"_s, WeatherPanelRules::fieldMenuText(field)},
-                                {u"systemImage"_s, field.systemImage()}});
+        list.append({.id = field.rawValue(),
+                     .label = field.label(),
+                     .menuText = WeatherPanelRules::fieldMenuText(field),
+                     .systemImage = field.systemImage()});
     return list;
 }
 
@@ -143,12 +131,10 @@ std::vector<WeatherModelRow> WeatherPanelModel::rows() const
                                   field.isMarine() ? m_model->selectedMarineModelId() : m_model->selectedModelId());
 }
 
-QVariantList WeatherPanelModel::rowList() const
+QList<WeatherModelRow> WeatherPanelModel::rowList() const
 {
-    QVariantList list;
-    for (const WeatherModelRow &row : rows())
-        list.append(row.toVariant());
-    return list;
+    const std::vector<WeatherModelRow> shown = rows();
+    return {shown.begin(), shown.end()};
 }
 
 QVariantList WeatherPanelModel::vectorModes()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Navigation/NavConnections.h"
+#include "Navigation/NavViewRows.h"
 #include "Navigation/NavigationModel.h"
 #include "Navigation/NavigationWeatherModels.h"
 
@@ -17,6 +18,18 @@
 /** One model line of the weather panel, as it shows. */
 struct WeatherModelRow
 {
+    Q_GADGET
+    QML_VALUE_TYPE(weatherModelRow)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString resolution MEMBER resolution)
+    Q_PROPERTY(QString detail MEMBER detail)
+    Q_PROPERTY(bool detailWarns MEMBER detailWarns)
+    Q_PROPERTY(bool selected MEMBER selected)
+    Q_PROPERTY(bool drawnInstead MEMBER drawnInstead)
+    Q_PROPERTY(bool enabled MEMBER enabled)
+
+public:
     QString id;
     QString name;
     /** Empty without one. */
@@ -30,8 +43,6 @@ struct WeatherModelRow
     bool enabled = true;
 
     friend bool operator==(const WeatherModelRow &, const WeatherModelRow &) = default;
-    /** {id, name, resolution, detail, detailWarns, selected, drawnInstead, enabled} for the view. */
-    [[nodiscard]] QVariantMap toVariant() const;
 };
 
 /** The weather panel's lines and choices. Pure: no state. */
@@ -65,10 +76,10 @@ class WeatherPanelModel : public QObject
     Q_PROPERTY(QString field READ field NOTIFY changed)
     Q_PROPERTY(QString fieldLabel READ fieldLabel NOTIFY changed)
     Q_PROPERTY(QString fieldSymbol READ fieldSymbol NOTIFY changed)
-    /** [{id, label, menuText, systemImage}] of the five fields. */
-    Q_PROPERTY(QVariantList fields READ fields CONSTANT)
-    /** The rows of WeatherModelRow::toVariant(). */
-    Q_PROPERTY(QVariantList rows READ rowList NOTIFY changed)
+    /** The five fields. */
+    Q_PROPERTY(QList<NavWeatherFieldRow> fields READ fields CONSTANT)
+    /** The rows of the field shown (WeatherModelRow). */
+    Q_PROPERTY(QList<WeatherModelRow> rows READ rowList NOTIFY changed)
     /** [{value, label}] of the renderings. */
     Q_PROPERTY(QVariantList vectorModes READ vectorModes CONSTANT)
     Q_PROPERTY(QString vectorMode READ vectorMode NOTIFY changed)
@@ -84,9 +95,9 @@ public:
     [[nodiscard]] QString field() const { return currentField().rawValue(); }
     [[nodiscard]] QString fieldLabel() const { return currentField().label(); }
     [[nodiscard]] QString fieldSymbol() const { return currentField().systemImage(); }
-    [[nodiscard]] static QVariantList fields();
+    [[nodiscard]] static QList<NavWeatherFieldRow> fields();
     [[nodiscard]] std::vector<WeatherModelRow> rows() const;
-    [[nodiscard]] QVariantList rowList() const;
+    [[nodiscard]] QList<WeatherModelRow> rowList() const;
     [[nodiscard]] static QVariantList vectorModes();
     [[nodiscard]] QString vectorMode() const;
 

@@ -209,11 +209,11 @@ QString WeatherTimelineBarModel::traceEnd() const
     return m_model && !m_model->trace().empty() ? Fmt::hourMinute(m_model->trace().back().ts) : u"—"_s;
 }
 
-QVariantList WeatherTimelineBarModel::presets()
+QList<NavHistoryPreset> WeatherTimelineBarModel::presets()
 {
-    QVariantList list;
+    QList<NavHistoryPreset> list;
     for (const int minutes : WeatherTimelineRules::kHistoryPresets)
-        list.append(QVariantMap{{u"minutes"_s, minutes}, {u"title"_s, WeatherTimelineRules::presetTitle(minutes)}});
+        list.append({.minutes = minutes, .title = WeatherTimelineRules::presetTitle(minutes)});
     return list;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Navigation/NavConnections.h"
 #include "Navigation/NavTracePoint.h"
+#include "Navigation/NavViewRows.h"
 #include "Navigation/NavigationModel.h"
 #include "Navigation/NavigationWeatherModels.h"
 
@@ -80,7 +81,7 @@ class WeatherTimelineBarModel : public QObject
     Q_PROPERTY(QString traceStart READ traceStart NOTIFY changed)
     Q_PROPERTY(QString traceEnd READ traceEnd NOTIFY changed)
     /** [{minutes, title}] of the history jumps. */
-    Q_PROPERTY(QVariantList presets READ presets CONSTANT)
+    Q_PROPERTY(QList<NavHistoryPreset> presets READ presets CONSTANT)
 
 public:
     explicit WeatherTimelineBarModel(QObject *parent = nullptr);
@@ -106,7 +107,7 @@ public:
     [[nodiscard]] int historyPosition() const;
     [[nodiscard]] QString traceStart() const;
     [[nodiscard]] QString traceEnd() const;
-    [[nodiscard]] static QVariantList presets();
+    [[nodiscard]] static QList<NavHistoryPreset> presets();
 
     /** Opens the weather panel, in place of any other; an open weather panel stays open. */
     Q_INVOKABLE void chooseModel();

@@ -22,12 +22,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QVariantList barReadings(const std::vector<TargetBarTexts::Reading> &readings)
+QVariant barReadings(const std::vector<TargetBarTexts::Reading> &readings)
 {
-    QVariantList list;
+    QList<WaypointLabelValue> list;
     for (const auto &r : readings)
-        list.append(QVariantMap{{u"label"_s, r.label}, {u"value"_s, r.value}});
-    return list;
+        list.append({.label = r.label, .value = r.value});
+    return QVariant::fromValue(list);
 }
 
 /** Applies the clock's time every 30 s until the token is cancelled or the bar goes. */
@@ -329,18 +329,13 @@ QVariantMap NavigationTargetBarModel::target() const
             {u"actionLabel"_s, isMob ? QString() : isGoto ? u"Arrêter le GOTO"_s : u"Point suivant"_s}};
 }
 
-QVariantList NavigationTargetBarModel::chips() const
+QList<WaypointMetricChip> NavigationTargetBarModel::chips() const
 {
-    QVariantList list;
+    QList<WaypointMetricChip> list;
     if (!m_evaluation.chips)
         return list;
-    for (const auto &chip : *m_evaluation.chips) {
-        list.append(QVariantMap{{u"key"_s, chip.key},
-                                {u"label"_s, chip.label},
-                                {u"value"_s, chip.value},
-                                {u"unit"_s, chip.unit},
-                                {u"color"_s, chip.color}});
-    }
+    for (const auto &chip : *m_evaluation.chips)
+        list.append({.key = chip.key, .label = chip.label, .value = chip.value, .unit = chip.unit, .color = chip.color});
     return list;
 }
 

@@ -6,6 +6,7 @@
 #include "Shared/BoatState.h"
 #include "Waypoints/TargetBarTexts.h"
 #include "Waypoints/WaypointEditorModel.h"
+#include "Waypoints/WaypointViewRows.h"
 #include "Waypoints/ZoneDraftModel.h"
 
 #include <QtCore/QDateTime>
@@ -40,7 +41,7 @@ class NavigationTargetBarModel : public QObject
     Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY compactChanged)
     Q_PROPERTY(QVariantMap target READ target NOTIFY targetChanged)
     Q_PROPERTY(bool metricsShown READ metricsShown NOTIFY metricsChanged)
-    Q_PROPERTY(QVariantList chips READ chips NOTIFY metricsChanged)
+    Q_PROPERTY(QList<WaypointMetricChip> chips READ chips NOTIFY metricsChanged)
     /** Beside the chips when the moment lies before the route's start or after its arrival; else empty. */
     Q_PROPERTY(QString metricsNote READ metricsNote NOTIFY metricsChanged)
     /**
@@ -105,7 +106,7 @@ public:
     /** The target card's texts; empty without a target. */
     [[nodiscard]] QVariantMap target() const;
     [[nodiscard]] bool metricsShown() const { return m_evaluation.chips.has_value(); }
-    [[nodiscard]] QVariantList chips() const;
+    [[nodiscard]] QList<WaypointMetricChip> chips() const;
     [[nodiscard]] QString metricsNote() const { return m_evaluation.metricsNote.value_or(QString()); }
     [[nodiscard]] QVariant timelineInstant() const;
     void setTimelineInstant(const QVariant &instant);

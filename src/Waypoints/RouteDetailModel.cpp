@@ -44,10 +44,9 @@ QString detailColour(const QString &hex)
     return Theme::shared().ownColor(hex);
 }
 
-QVariantMap detailTileMap(const RouteDetailModel::Tile &tile)
+WaypointFigureTile detailTile(const RouteDetailModel::Tile &tile)
 {
-    return {{u"label"_s, tile.label}, {u"value"_s, tile.value}, {u"unit"_s, tile.unit}, {u"tone"_s, tile.tone},
-            {u"wide"_s, tile.wide}};
+    return {.label = tile.label, .value = tile.value, .unit = tile.unit, .tone = tile.tone, .wide = tile.wide};
 }
 
 /** The refresh of `now` every 30 s of the clock until the token is cancelled, then once more. */
@@ -229,11 +228,11 @@ QString RouteDetailModel::subtitle() const
     return m_route ? RouteTexts::subtitle(*m_route) : QString();
 }
 
-QVariantList RouteDetailModel::tiles() const
+QList<WaypointFigureTile> RouteDetailModel::tiles() const
 {
-    QVariantList list;
+    QList<WaypointFigureTile> list;
     for (const Tile &tile : m_tiles)
-        list.append(detailTileMap(tile));
+        list.append(detailTile(tile));
     return list;
 }
 
@@ -336,32 +335,30 @@ std::vector<RouteDetailModel::Distribution> RouteDetailModel::summaryDistributio
     return blocks;
 }
 
-QVariantList RouteDetailModel::summaryTiles() const
+QList<WaypointFigureTile> RouteDetailModel::summaryTiles() const
 {
-    QVariantList list;
+    QList<WaypointFigureTile> list;
     if (hasSummary()) {
         for (const Tile &tile : summaryFigures(*m_route->summary))
-            list.append(detailTileMap(tile));
+            list.append(detailTile(tile));
     }
     return list;
 }
 
-QVariantList RouteDetailModel::distributions() const
+QList<WaypointDistribution> RouteDetailModel::distributions() const
 {
-    QVariantList list;
+    QList<WaypointDistribution> list;
     if (!hasSummary())
         return list;
     for (const Distribution &distribution : summaryDistributions(*m_route->summary)) {
-        QVariantList shares;
-        for (const Share &share : distribution.shares) {
-            shares.append(QVariantMap{{u"key"_s, share.key},
-                                      {u"label"_s, share.label},
-                                      {u"figures"_s, share.figures},
-                                      {u"color"_s, detailColour(share.color)},
-                                      {u"fraction"_s, share.fraction}});
-        }
-        list.append(QVariantMap{
-            {u"title"_s, distribution.title}, {u"emptyText"_s, distribution.emptyText}, {u"shares"_s, shares}});
+        WaypointDistribution shown{.title = distribution.title, .emptyText = distribution.emptyText, .shares = {}};
+        for (const Share &share : distribution.shares)
+            shown.shares.append({.key = share.key,
+                                 .label = share.label,
+                                 .figures = share.figures,
+                                 .color = detailColour(share.color),
+                                 .fraction = share.fraction});
+        list.append(shown);
     }
     return list;
 }

@@ -5,6 +5,7 @@
 #include "Shared/BoatState.h"
 #include "Waypoints/RouteProgress.h"
 #include "Waypoints/RouteRoadbookModel.h"
+#include "Waypoints/WaypointViewRows.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QObject>
@@ -34,7 +35,7 @@ class RouteDetailModel : public QObject
     Q_PROPERTY(bool found READ found NOTIFY routeChanged)
     Q_PROPERTY(QString name READ name NOTIFY routeChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY routeChanged)
-    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY figuresChanged)
+    Q_PROPERTY(QList<WaypointFigureTile> tiles READ tiles NOTIFY figuresChanged)
     Q_PROPERTY(QString line READ line NOTIFY figuresChanged)
     Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(QVariantList tabOptions READ tabOptions NOTIFY figuresChanged)
@@ -45,8 +46,8 @@ class RouteDetailModel : public QObject
     Q_PROPERTY(double motorShare READ motorShare NOTIFY routeChanged)
     Q_PROPERTY(QString sailText READ sailText NOTIFY routeChanged)
     Q_PROPERTY(QString motorText READ motorText NOTIFY routeChanged)
-    Q_PROPERTY(QVariantList summaryTiles READ summaryTiles NOTIFY routeChanged)
-    Q_PROPERTY(QVariantList distributions READ distributions NOTIFY coloursChanged)
+    Q_PROPERTY(QList<WaypointFigureTile> summaryTiles READ summaryTiles NOTIFY routeChanged)
+    Q_PROPERTY(QList<WaypointDistribution> distributions READ distributions NOTIFY coloursChanged)
     Q_PROPERTY(QString sailColor READ sailColor NOTIFY coloursChanged)
     Q_PROPERTY(QString motorColor READ motorColor NOTIFY coloursChanged)
     Q_PROPERTY(bool relaunchRunning READ relaunchRunning NOTIFY relaunchChanged)
@@ -106,7 +107,7 @@ public:
     [[nodiscard]] bool found() const { return m_route.has_value(); }
     [[nodiscard]] QString name() const;
     [[nodiscard]] QString subtitle() const;
-    [[nodiscard]] QVariantList tiles() const;
+    [[nodiscard]] QList<WaypointFigureTile> tiles() const;
     [[nodiscard]] const std::vector<Tile> &figureTiles() const { return m_tiles; }
     [[nodiscard]] QString line() const { return m_line; }
     [[nodiscard]] int tab() const { return m_tab; }
@@ -127,8 +128,8 @@ public:
     /** The colours of the sail and motor shares ("#rrggbb"), the palette's own in night red. */
     [[nodiscard]] QString sailColor() const;
     [[nodiscard]] QString motorColor() const;
-    [[nodiscard]] QVariantList summaryTiles() const;
-    [[nodiscard]] QVariantList distributions() const;
+    [[nodiscard]] QList<WaypointFigureTile> summaryTiles() const;
+    [[nodiscard]] QList<WaypointDistribution> distributions() const;
     [[nodiscard]] static std::vector<Tile> summaryFigures(const NavigationRouteSummary &summary);
     [[nodiscard]] static std::vector<Distribution> summaryDistributions(const NavigationRouteSummary &summary);
 

@@ -99,10 +99,8 @@ TEST(ShellControllerRegattaTest, TheRegattaModuleSwitchedOffStopsTheRaceFollowed
         preferences.setSettings(std::move(settings));
     };
     const auto listed = [&] {
-        const QVariantList modules = shell.mainModules();
-        return std::any_of(modules.begin(), modules.end(), [](const QVariant &m) {
-            return m.toMap().value(u"id"_s).toString() == u"regatta"_s;
-        });
+        const QList<ShellModuleRow> modules = shell.mainModules();
+        return std::any_of(modules.begin(), modules.end(), [](const ShellModuleRow &m) { return m.id == u"regatta"_s; });
     };
     EXPECT_FALSE(listed()) << "absent: off";
     set(true);

@@ -114,6 +114,8 @@ protected:
     {
         ASSERT_NE(target, nullptr);
         TestAsync::spin();
+        // the target's place after the last change: offscreen, only a drawn frame lays it out
+        (void)m_window->grabWindow();
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
         TestAsync::spin();

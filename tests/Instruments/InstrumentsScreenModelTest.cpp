@@ -391,10 +391,9 @@ TEST_F(InstrumentsScreenFixture, DataKindsFollowTheFeedWithinTheirWindows)
 {
     makeModel();
     const auto present = [&](const QString &label) {
-        for (const QVariant &kind : model->dataKinds()) {
-            const QVariantMap map = kind.toMap();
-            if (map.value(QStringLiteral("label")).toString() == label)
-                return map.value(QStringLiteral("present")).toBool();
+        for (const InstrumentsDataKindRow &kind : model->dataKinds()) {
+            if (kind.label == label)
+                return kind.present;
         }
         ADD_FAILURE() << label.toStdString();
         return false;
@@ -488,9 +487,9 @@ TEST_F(InstrumentsScreenFixture, LongMMSIReachesTheCardWhole)
     tick();
     EXPECT_EQ(model->aisCount(), 2);
     ASSERT_EQ(model->aisRows().size(), 2);
-    const QVariantMap row = model->aisRows().front().toMap();
-    EXPECT_EQ(row.value(QStringLiteral("mmsi")).toString(), QStringLiteral("12345678901234567890"));
-    EXPECT_EQ(row.value(QStringLiteral("title")).toString(), QStringLiteral("MMSI 12345678901234567890"));
+    const InstrumentsAISRow row = model->aisRows().front();
+    EXPECT_EQ(row.mmsi, QStringLiteral("12345678901234567890"));
+    EXPECT_EQ(row.title, QStringLiteral("MMSI 12345678901234567890"));
 }
 
 } // namespace

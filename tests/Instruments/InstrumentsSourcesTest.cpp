@@ -41,11 +41,11 @@ protected:
     [[nodiscard]] QStringList recentAddresses() const
     {
         QStringList addresses;
-        for (const QVariant &row : model->recentSources())
-            addresses.append(row.toMap().value(QStringLiteral("address")).toString());
+        for (const InstrumentsSourceRow &row : model->recentSources())
+            addresses.append(row.address);
         return addresses;
     }
-    [[nodiscard]] QVariantMap recentRow(int index) const { return model->recentSources().at(index).toMap(); }
+    [[nodiscard]] InstrumentsSourceRow recentRow(int index) const { return model->recentSources().at(index); }
 
     QSettings userSettings;
     TrackingService linkedTracker{TrackingService::Services{
@@ -195,18 +195,18 @@ TEST_F(InstrumentsSourcesTest, RecentSourcesMarkTheOneInUseAndForgetWithoutDisco
     NMEASourcePreferences::remember(userSettings, factory);                            // only written, never reached
     model->refresh();
     ASSERT_EQ(recentAddresses(), (QStringList{factory.addressLabel(), QStringLiteral("127.0.0.1:4242")}));
-    EXPECT_EQ(recentRow(0).value(QStringLiteral("maker")).toString(), preset.manufacturer);
-    EXPECT_EQ(recentRow(1).value(QStringLiteral("maker")).toString(), QString());
-    EXPECT_EQ(recentRow(1).value(QStringLiteral("transport")).toString(), QStringLiteral("UDP"));
+    EXPECT_EQ(recentRow(0).maker, preset.manufacturer);
+    EXPECT_EQ(recentRow(1).maker, QString());
+    EXPECT_EQ(recentRow(1).transport, QStringLiteral("UDP"));
 
     // Taken into use from elsewhere: it heads the list and alone carries the dot.
     NMEASourceUse::takeIntoUse(source(NMEATransport::TCP, gateway.port()), userSettings, gps, manager);
     ASSERT_TRUE(gateway.waitForClients(1));
     tick();
     ASSERT_EQ(model->recentSources().size(), 3);
-    EXPECT_TRUE(recentRow(0).value(QStringLiteral("current")).toBool());
-    EXPECT_FALSE(recentRow(1).value(QStringLiteral("current")).toBool());
-    EXPECT_FALSE(recentRow(2).value(QStringLiteral("current")).toBool());
+    EXPECT_TRUE(recentRow(0).current);
+    EXPECT_FALSE(recentRow(1).current);
+    EXPECT_FALSE(recentRow(2).current);
 
     // "Modifier" opens the form on the row, without a note.
     model->editRecent(2);
@@ -225,11 +225,11 @@ TEST_F(InstrumentsSourcesTest, RecentSourcesMarkTheOneInUseAndForgetWithoutDisco
     // "Déconnecter": the link has no source any more, and no row is in use.
     NMEASourcePreferences::remember(userSettings, *manager.current());
     model->refresh();
-    ASSERT_TRUE(recentRow(0).value(QStringLiteral("current")).toBool());
+    ASSERT_TRUE(recentRow(0).current);
     model->disconnectLink();
     EXPECT_FALSE(manager.current());
-    for (const QVariant &row : model->recentSources())
-        EXPECT_FALSE(row.toMap().value(QStringLiteral("current")).toBool()) << row.toMap().value(QStringLiteral("address")).toString().toStdString();
+    for (const InstrumentsSourceRow &row : model->recentSources())
+        EXPECT_FALSE(row.current) << row.address.toStdString();
 
     model->forgetRecent(2);
     model->forgetRecent(1);
@@ -252,7 +252,7 @@ TEST_F(InstrumentsSourcesTest, ChoosingARecentRowConnectsAtOnce)
         tick();
         return manager.isConnected();
     }));
-    EXPECT_TRUE(recentRow(0).value(QStringLiteral("current")).toBool());
+    EXPECT_TRUE(recentRow(0).current);
 }
 
 struct LocationAccessCase

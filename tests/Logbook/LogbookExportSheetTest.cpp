@@ -176,12 +176,12 @@ TEST_F(LogbookExportSheetTest, TheCrewGrowsToTwentyFourWithNumberedLabels)
     sheet->setCrewName(2, u"Loïc"_s);
     sheet->removeCrewMember(1);
     EXPECT_TRUE(sheet->canAddCrew());
-    const QVariantList rows = sheet->crewRows();
+    const QList<LogbookCrewRow> rows = sheet->crewRows();
     ASSERT_EQ(rows.size(), 23);
-    EXPECT_EQ(rows[1].toMap()[u"name"_s].toString(), u"Loïc"_s);
-    EXPECT_EQ(rows[1].toMap()[u"nameLabel"_s].toString(), u"Équipier 2"_s);
-    EXPECT_EQ(rows[1].toMap()[u"roleLabel"_s].toString(), u"Rôle de l’équipier 2"_s);
-    EXPECT_EQ(rows[1].toMap()[u"removeLabel"_s].toString(), u"Retirer l’équipier 2"_s);
+    EXPECT_EQ(rows[1].name, u"Loïc"_s);
+    EXPECT_EQ(rows[1].nameLabel, u"Équipier 2"_s);
+    EXPECT_EQ(rows[1].roleLabel, u"Rôle de l’équipier 2"_s);
+    EXPECT_EQ(rows[1].removeLabel, u"Retirer l’équipier 2"_s);
 }
 
 // ---- The identity.
@@ -189,11 +189,11 @@ TEST_F(LogbookExportSheetTest, TheCrewGrowsToTwentyFourWithNumberedLabels)
 TEST_F(LogbookExportSheetTest, TheIdentityIsShownThenEditedAndSaved)
 {
     open();
-    const QVariantList shown = sheet->profileRows();
+    const QList<LogbookProfileRow> shown = sheet->profileRows();
     ASSERT_EQ(shown.size(), 8);
     QStringList labels;
-    for (const QVariant &row : shown)
-        labels << row.toMap()[u"label"_s].toString();
+    for (const LogbookProfileRow &row : shown)
+        labels << row.label;
     EXPECT_EQ(labels, (QStringList{u"Nom"_s, u"MMSI"_s, u"Immatriculation"_s, u"Indicatif radio"_s, u"Port d’attache"_s,
                                    u"Pavillon"_s, u"Type"_s, u"Longueur (m)"_s}));
     EXPECT_EQ(sheet->title(), u"Livre de bord · Tour de Groix"_s);
@@ -203,8 +203,8 @@ TEST_F(LogbookExportSheetTest, TheIdentityIsShownThenEditedAndSaved)
     sheet->setProfileText(1, {});
     sheet->setProfileText(5, {});
     EXPECT_EQ(sheet->profile().mmsi, std::nullopt);
-    EXPECT_EQ(sheet->profileRows()[1].toMap()[u"value"_s].toString(), u"non renseigné"_s);
-    EXPECT_EQ(sheet->profileRows()[5].toMap()[u"value"_s].toString(), u"—"_s);
+    EXPECT_EQ(sheet->profileRows()[1].value, u"non renseigné"_s);
+    EXPECT_EQ(sheet->profileRows()[5].value, u"—"_s);
     sheet->setProfileText(4, u"Port-Tudy"_s);
 
     // Refused: the reason shows, the edits and the edit mode stay.

@@ -14,6 +14,7 @@
 #include "Logbook/LogbookOutbox.h"
 #include "Logbook/LogbookRules.h"
 #include "Logbook/LogbookStore.h"
+#include "Logbook/LogbookViewRows.h"
 #include "LogbookServer.h"
 #include "Shared/PreferencesStore.h"
 
@@ -112,9 +113,9 @@ TEST_F(LogbookJournalSectionTest, FirstLoadingShowsProgressThenTheRows)
     EXPECT_FALSE(section->dayCards().isEmpty());
     EXPECT_EQ(kinds().count(u"entry"_s), 3); // the demo's departure, reef and arrival
     EXPECT_GT(kinds().count(u"periodic"_s), 0);
-    const QVariantMap day = section->dayCards().front().toMap();
-    EXPECT_EQ(day[u"date"_s].toString(), LogbookJournalTexts::dayCardDate(day[u"day"_s].toString()));
-    EXPECT_TRUE(day[u"distance"_s].toString().contains(u" NM · "_s));
+    const LogbookDayCard day = section->dayCards().front();
+    EXPECT_EQ(day.date, LogbookJournalTexts::dayCardDate(day.day));
+    EXPECT_TRUE(day.distance.contains(u" NM · "_s));
 }
 
 TEST_F(LogbookJournalSectionTest, OfflineAtFirstDisplayShowsTheCopyOnTheDevice)
@@ -236,7 +237,7 @@ TEST_F(LogbookJournalSectionTest, ThePickerOpensAFreshFormForEachEntry)
     section->togglePicker();
     EXPECT_TRUE(section->picking());
     EXPECT_EQ(section->categories().size(), 11);
-    EXPECT_EQ(section->categories().front().toMap()[u"category"_s].toString(), u"observation"_s);
+    EXPECT_EQ(section->categories().front().category, u"observation"_s);
     section->compose(u"weather"_s);
     EXPECT_FALSE(section->picking());
     LogbookEntryFormModel *first = section->form();
@@ -267,7 +268,7 @@ TEST_F(LogbookJournalSectionTest, AnEntryWrittenOfflineIsPendingThenReloadedOnce
     const int row = rowOfNote(u"quart de nuit"_s);
     ASSERT_GE(row, 0);
     EXPECT_TRUE(role(row, LogbookEntryListModel::PendingRole).toBool());
-    EXPECT_EQ(role(row, LogbookEntryListModel::MarksRole).toList().front().toMap()[u"text"_s].toString(),
+    EXPECT_EQ(role(row, LogbookEntryListModel::MarksRole).value<QList<LogbookMarkRow>>().front().text,
               u"· En attente d’envoi"_s);
 
     int reloads = 0;
@@ -322,7 +323,7 @@ TEST_F(LogbookJournalSectionTest, ACorrectionShowsItsMarkAndItsVersions)
     const int row = rowOfNote(u"Appareillage de Lorient, 2 ris."_s);
     ASSERT_GE(row, 0);
     EXPECT_TRUE(role(row, LogbookEntryListModel::ShowVersionsRole).toBool());
-    EXPECT_EQ(role(row, LogbookEntryListModel::MarksRole).toList().front().toMap()[u"text"_s].toString(),
+    EXPECT_EQ(role(row, LogbookEntryListModel::MarksRole).value<QList<LogbookMarkRow>>().front().text,
               u"· Modifiée (rév. 2)"_s);
     list().loadHistory(shown.id);
     EXPECT_TRUE(role(row, LogbookEntryListModel::HistoryLoadingRole).toBool());

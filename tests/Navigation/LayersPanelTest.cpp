@@ -202,10 +202,10 @@ TEST_F(LayersPanelModelTest, StepsAndGroupSwitchesWriteOnlyTheirOwnMember)
     stored.visible = {{u"soundings"_s, true}, {u"debug"_s, true}, {u"extra"_s, false}};
     model->setChartSettings(stored);
 
-    const QVariantList groups = layers.chartGroups();
+    const QList<NavChartGroupRow> groups = layers.chartGroups();
     ASSERT_EQ(groups.size(), 5);
-    EXPECT_EQ(groups.at(1).toMap()[u"key"_s], u"seabed"_s);
-    EXPECT_FALSE(groups.at(1).toMap()[u"on"_s].toBool()) << "a missing key shows off";
+    EXPECT_EQ(groups.at(1).key, u"seabed"_s);
+    EXPECT_FALSE(groups.at(1).on) << "a missing key shows off";
 
     model->setChartGroupVisible(u"seabed"_s, true);
     layers.stepDraft(1);

@@ -240,7 +240,7 @@ TEST_F(NavCardsModelTest, MeasureCardFollowsTheBoatAndResetKeepsTheKind)
     EXPECT_EQ(card.boatUnknown(), u"Position du bateau inconnue."_s);
     harness.placeBoat(NavCardPoints::kBoat.lat, NavCardPoints::kBoat.lon, std::nullopt, std::nullopt);
     ASSERT_EQ(card.blocks().size(), 1);
-    EXPECT_EQ(card.blocks().front().toMap().value(u"bearing"_s).toString(), u"045°"_s)
+    EXPECT_EQ(card.blocks().front().bearing, u"045°"_s)
         << "a moving boat changes the result without a new point";
     card.reset();
     EXPECT_TRUE(model->measurePoints().empty());
@@ -404,8 +404,8 @@ TEST(MapPointMenuRulesTest, LeavesTheBarWidgetsOutOfTheReadings)
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].id, u"sog"_s);
     EXPECT_EQ(entries[1].id, u"tws"_s);
-    for (const QVariant &entry : MapPointMenuModel::readingEntries())
-        EXPECT_FALSE(entry.toMap().value(u"id"_s).toString().startsWith(u"widget_"_s));
+    for (const NavKpiEntry &entry : MapPointMenuModel::readingEntries())
+        EXPECT_FALSE(entry.id.startsWith(u"widget_"_s));
     EXPECT_FALSE(MapPointMenuModel::readingEntries().isEmpty());
 }
 
@@ -479,7 +479,7 @@ TEST_F(MapPointMenuModelTest, ReadingsLandAtThePressedPlaceOnlyOnAKnownMap)
 {
     menu.setModel(model.get());
     const size_t before = model->readings()->readings(MapOrientation::landscape).size();
-    menu.addReading(u"sog"_s, u"landscape"_s);
+    menu.addReading(u"sog"_s);
     EXPECT_EQ(model->readings()->readings(MapOrientation::landscape).size(), before) << "map size unknown";
     EXPECT_FALSE(model->contextPoint()) << "the menu closes all the same";
 
@@ -487,7 +487,7 @@ TEST_F(MapPointMenuModelTest, ReadingsLandAtThePressedPlaceOnlyOnAKnownMap)
     ASSERT_EQ(model->mapSize(), QSizeF(1280, 800));
     for (int i = 0; i < 2; ++i) {
         model->setContextPoint(NavContextPoint{QUuid::createUuid(), 47.6, -3.1, 1400, 300});
-        menu.addReading(u"sog"_s, u"landscape"_s);
+        menu.addReading(u"sog"_s);
     }
     const std::vector<MapReading> after = model->readings()->readings(MapOrientation::landscape);
     ASSERT_EQ(after.size(), before + 2);
@@ -495,6 +495,13 @@ TEST_F(MapPointMenuModelTest, ReadingsLandAtThePressedPlaceOnlyOnAKnownMap)
     EXPECT_EQ(after.back().y, 0.375);
     EXPECT_EQ(after.back().kpi, u"sog"_s);
     EXPECT_NE(after[after.size() - 2].id, after.back().id);
+
+    menu.setProperty("orientation", u"portrait"_s);
+    const size_t portrait = model->readings()->readings(MapOrientation::portrait).size();
+    model->setContextPoint(NavContextPoint{QUuid::createUuid(), 47.6, -3.1, 640, 400});
+    menu.addReading(u"tws"_s);
+    EXPECT_EQ(model->readings()->readings(MapOrientation::portrait).size(), portrait + 1) << "the view's orientation";
+    EXPECT_EQ(model->readings()->readings(MapOrientation::landscape).size(), before + 2);
 }
 
 TEST_F(MapPointMenuModelTest, CancelOnlyClosesTheMenu)

@@ -7,6 +7,7 @@
 
 #include "Core/APIClient.h"
 #include "Core/AppConfig.h"
+#include "Navigation/MapReadingsStore.h"
 #include "Navigation/NavMath.h"
 #include "Waypoints/NavDataLayer.h"
 #include "Navigation/NavigationMapModel.h"
@@ -248,6 +249,24 @@ TEST_P(NavCardsViewTest, MapPointMenuEntries)
     m_scene.click(item(u"pointCancel"_s));
     EXPECT_FALSE(model->contextPoint());
     EXPECT_EQ(model->panelId(), u"measure"_s) << "cancel changes nothing else";
+}
+
+TEST_P(NavCardsViewTest, AReadingChosenInThePointMenuLandsAtThePoint)
+{
+    ASSERT_TRUE(open("MapPointMenu { model: scene.model; orientation: \"portrait\" }", QSize(480, 420)));
+    model->handle(EngineEvent{u"camera"_s, JSONValue::object({{"width", 1280}, {"height", 800}})});
+    model->setContextPoint(NavContextPoint{QUuid::createUuid(), 47.6, -3.1, 640, 200});
+    m_scene.settle();
+    ASSERT_TRUE(item(u"pointWeather"_s));
+    QObject *entry = item(u"pointWeather"_s)->window()->contentItem()->findChild<QObject *>(u"pointReading_sog"_s);
+    ASSERT_TRUE(entry) << "the readings' submenu offers the speed over ground";
+    const size_t before = model->readings()->readings(MapOrientation::portrait).size();
+    ASSERT_TRUE(QMetaObject::invokeMethod(entry, "triggered"));
+    const std::vector<MapReading> after = model->readings()->readings(MapOrientation::portrait);
+    ASSERT_EQ(after.size(), before + 1) << "the entry reaches the menu's model, not the submenu it sits in";
+    EXPECT_EQ(after.back().kpi, u"sog"_s);
+    EXPECT_EQ(after.back().y, 0.25);
+    EXPECT_FALSE(model->contextPoint()) << "the entry closes the menu";
 }
 
 TEST_P(NavCardsViewTest, TheRailsCountCapsuleHasNoWhiteAtNight)

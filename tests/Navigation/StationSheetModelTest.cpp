@@ -178,7 +178,7 @@ TEST_F(StationSheetModelTest, AnotherStationStartsAgainAndTheFirstStationsLateAn
     NavWindStation fresher = sheetStation(u"b"_s);
     fresher.speedMs = 9;
     sheet.setStation(fresher);
-    EXPECT_EQ(sheet.rows().front().toMap().value(u"value"_s), u"17 kn"_s);
+    EXPECT_EQ(sheet.rows().front().value, u"17 kn"_s);
     EXPECT_TRUE(sheet.hasChart()) << "newer readings of the same station keep its history";
     EXPECT_EQ(server.requests().size(), 3);
 }

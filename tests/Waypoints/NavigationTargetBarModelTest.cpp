@@ -33,15 +33,15 @@ protected:
     [[nodiscard]] QString readings() const
     {
         QStringList parts;
-        for (const QVariant &r : target().value(u"readings"_s).toList())
-            parts.append(r.toMap().value(u"label"_s).toString() + u'=' + r.toMap().value(u"value"_s).toString());
+        for (const WaypointLabelValue &r : target().value(u"readings"_s).value<QList<WaypointLabelValue>>())
+            parts.append(r.label + u'=' + r.value);
         return parts.join(u" | ");
     }
     [[nodiscard]] QStringList chipTexts() const
     {
         QStringList texts;
-        for (const QVariant &chip : bar->chips())
-            texts.append(chip.toMap().value(u"label"_s).toString() + u'=' + chip.toMap().value(u"value"_s).toString());
+        for (const WaypointMetricChip &chip : bar->chips())
+            texts.append(chip.label + u'=' + chip.value);
         return texts;
     }
     void addZones(int count)

@@ -213,11 +213,12 @@ Rectangle {
                         Repeater {
                             model: root.model.stats
                             delegate: Stat {
-                                required property var modelData
+                                id: statTile
+                                required property anchorStatRow modelData
                                 width: (statsGrid.width - 2 * statsGrid.columnSpacing) / 3
-                                label: modelData.label
-                                value: modelData.value
-                                unit: modelData.unit
+                                label: statTile.modelData.label
+                                value: statTile.modelData.value
+                                unit: statTile.modelData.unit
                             }
                         }
                     }
@@ -240,7 +241,7 @@ Rectangle {
                                 model: root.model.legend
                                 delegate: Row {
                                     id: legendEntry
-                                    required property var modelData
+                                    required property anchorLegendRow modelData
                                     spacing: 4
                                     Rectangle {
                                         objectName: "anchorLegendSwatch"
@@ -542,7 +543,7 @@ Rectangle {
                                 // a row as tall as its wrapped line, so that the Column lays the next one below it
                                 delegate: Item {
                                     id: journalRow
-                                    required property var modelData
+                                    required property anchorJournalRow modelData
                                     objectName: "anchorJournalRow"
                                     width: parent ? parent.width : 0
                                     height: Math.max(rowTime.y + rowTime.height, rowText.y + rowText.height)

@@ -29,12 +29,13 @@ ToolbarIconButton {
             model: Account.vessels.length >= 2 ? Account.vessels : []
 
             delegate: MenuItem {
-                required property var modelData
+                id: vesselItem
+                required property accountVesselRow modelData
 
-                text: modelData.name
+                text: vesselItem.modelData.name
                 exclusive: true
-                checked: Account.selectedVesselId === modelData.id
-                onTriggered: Account.selectVessel(modelData.id)
+                checked: Account.selectedVesselId === vesselItem.modelData.id
+                onTriggered: Account.selectVessel(vesselItem.modelData.id)
             }
         }
         MenuSeparator {

@@ -66,11 +66,12 @@ ApplicationWindow {
         model: Shell.menuModules
 
         delegate: Shortcut {
-            required property var modelData
+            id: moduleShortcut
+            required property shellModuleRow modelData
 
-            sequence: modelData.shortcut
-            enabled: modelData.shortcut.length > 0
-            onActivated: Shell.selectModule(modelData.id)
+            sequence: moduleShortcut.modelData.shortcut
+            enabled: moduleShortcut.modelData.shortcut.length > 0
+            onActivated: Shell.selectModule(moduleShortcut.modelData.id)
         }
     }
     Shortcut {

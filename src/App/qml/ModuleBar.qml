@@ -39,11 +39,11 @@ Row {
         delegate: PLButtonBase {
             id: item
 
-            required property var modelData
-            readonly property bool selected: Shell.moduleId === modelData.id
+            required property shellModuleRow modelData
+            readonly property bool selected: Shell.moduleId === item.modelData.id
             readonly property bool titled: root.wide || (selected && root.selectedTitled)
 
-            objectName: "module_" + modelData.id
+            objectName: "module_" + item.modelData.id
             readonly property real titledWidth: symbol.implicitWidth + label.spacing + Math.ceil(selectedWidth.advanceWidth) + 20
             readonly property real bareWidth: symbol.implicitWidth + 12
             // a capsule without its title keeps less room around its symbol, so that the
@@ -51,12 +51,12 @@ Row {
             implicitWidth: label.implicitWidth + (item.titled ? 20 : 12)
             implicitHeight: 28
             hoverEnabled: true
-            Accessible.name: modelData.title
+            Accessible.name: item.modelData.title
             Accessible.selected: selected
             ToolTip.visible: hovered
-            ToolTip.text: modelData.title
+            ToolTip.text: item.modelData.title
             ToolTip.delay: 600
-            onClicked: Shell.selectModule(modelData.id)
+            onClicked: Shell.selectModule(item.modelData.id)
 
             background: Rectangle {
                 radius: height / 2

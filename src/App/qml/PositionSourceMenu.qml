@@ -63,12 +63,13 @@ PLButtonBase {
             model: Shell.positionSources
 
             delegate: MenuItem {
-                required property var modelData
+                id: sourceItem
+                required property shellPositionSourceRow modelData
 
-                text: modelData.label
+                text: sourceItem.modelData.label
                 exclusive: true
-                checked: Shell.positionSource === modelData.id
-                onTriggered: Shell.setPositionSource(modelData.id)
+                checked: Shell.positionSource === sourceItem.modelData.id
+                onTriggered: Shell.setPositionSource(sourceItem.modelData.id)
             }
         }
     }

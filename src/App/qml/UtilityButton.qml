@@ -7,7 +7,7 @@ import PelorinLink.App
 ToolbarIconButton {
     id: button
 
-    required property var module
+    required property shellModuleRow module
     readonly property bool showsLink: module.id === "instruments" && Shell.linkStateLabel.length > 0
 
     objectName: "utility_" + module.id

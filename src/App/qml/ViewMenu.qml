@@ -15,12 +15,13 @@ Menu {
         onObjectRemoved: (index, object) => menu.removeItem(object)
 
         delegate: MenuItem {
-            required property var modelData
+            id: viewItem
+            required property shellModuleRow modelData
 
-            objectName: "viewItem_" + modelData.id
-            text: modelData.mnemonicTitle
-            shortcutText: modelData.shortcut
-            onTriggered: Shell.selectModule(modelData.id)
+            objectName: "viewItem_" + viewItem.modelData.id
+            text: viewItem.modelData.mnemonicTitle
+            shortcutText: viewItem.modelData.shortcut
+            onTriggered: Shell.selectModule(viewItem.modelData.id)
         }
     }
 }

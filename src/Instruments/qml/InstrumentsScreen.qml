@@ -271,7 +271,7 @@ Rectangle {
                         model: root.model.dataKinds
                         delegate: Row {
                             id: sentenceRow
-                            required property var modelData
+                            required property instrumentsDataKindRow modelData
                             spacing: 6
                             height: 24
                             PLSymbol {
@@ -474,7 +474,7 @@ Rectangle {
                         model: root.model.recentSources
                         delegate: RowLayout {
                             id: recentRow
-                            required property var modelData
+                            required property instrumentsSourceRow modelData
                             required property int index
                             objectName: "recentSource" + index
                             width: parent ? parent.width : 0
@@ -576,13 +576,13 @@ Rectangle {
                         model: root.model.gateways
                         delegate: Item {
                             id: gatewayRow
-                            required property var modelData
+                            required property instrumentsGatewayRow modelData
                             required property int index
                             objectName: "gateway" + index
                             width: parent ? parent.width : 0
                             implicitHeight: Math.max(40, gatewayLabel.implicitHeight)
                             Accessible.role: Accessible.Button
-                            Accessible.name: modelData.manufacturer
+                            Accessible.name: gatewayRow.modelData.manufacturer
                             RowLayout {
                                 id: gatewayLabel
                                 anchors.fill: parent
@@ -652,7 +652,7 @@ Rectangle {
                         model: root.model.aisRows
                         delegate: RowLayout {
                             id: targetRow
-                            required property var modelData
+                            required property instrumentsAISRow modelData
                             width: parent ? parent.width : 0
                             spacing: 8
                             Text {

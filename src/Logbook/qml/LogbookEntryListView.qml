@@ -235,13 +235,14 @@ Item {
                                         Repeater {
                                             model: row.marks
                                             Text {
-                                                required property var modelData
+                                                id: entryMark
+                                                required property logbookMarkRow modelData
                                                 objectName: "logbookEntryMark"
-                                                text: modelData.text
+                                                text: entryMark.modelData.text
                                                 textFormat: Text.PlainText
                                                 font: Theme.mono(11, Font.Medium)
-                                                color: modelData.tone === "warn" ? Theme.palette.warn
-                                                     : modelData.tone === "danger" ? Theme.palette.danger : Theme.palette.brand
+                                                color: entryMark.modelData.tone === "warn" ? Theme.palette.warn
+                                                     : entryMark.modelData.tone === "danger" ? Theme.palette.danger : Theme.palette.brand
                                             }
                                         }
                                     }

@@ -128,10 +128,11 @@ Rectangle {
                             Repeater {
                                 model: root.model.editingProfile ? [] : root.model.profileRows
                                 delegate: PLRow {
-                                    required property var modelData
+                                    id: profileRow
+                                    required property logbookProfileRow modelData
                                     width: parent.width
-                                    label: modelData.label
-                                    value: modelData.value
+                                    label: profileRow.modelData.label
+                                    value: profileRow.modelData.value
                                 }
                             }
                         }
@@ -213,7 +214,7 @@ Rectangle {
                                 model: root.model.crew
                                 delegate: RowLayout {
                                     id: crewRow
-                                    required property var modelData
+                                    required property logbookCrewRow modelData
                                     required property int index
                                     width: parent.width
                                     spacing: 8

@@ -180,12 +180,12 @@ PLCard {
                     model: root.section.categories
                     PLButtonBase {
                         id: tile
-                        required property var modelData
-                        objectName: "logbookCategory_" + modelData.category
+                        required property logbookCategoryRow modelData
+                        objectName: "logbookCategory_" + tile.modelData.category
                         width: tiles.tileWidth
                         implicitHeight: Math.max(64, tileColumn.implicitHeight + 16)
-                        Accessible.name: modelData.label
-                        onClicked: root.section.compose(modelData.category)
+                        Accessible.name: tile.modelData.label
+                        onClicked: root.section.compose(tile.modelData.category)
                         contentItem: Item {
                             Column {
                                 id: tileColumn
@@ -235,8 +235,8 @@ PLCard {
             model: root.section.dayCards
             Rectangle {
                 id: dayTile
-                required property var modelData
-                objectName: "logbookDayCard_" + modelData.day
+                required property logbookDayCard modelData
+                objectName: "logbookDayCard_" + dayTile.modelData.day
                 width: (days.width - (days.columnCount - 1) * 8) / days.columnCount
                 implicitHeight: dayColumn.implicitHeight + 20
                 radius: 6
@@ -317,15 +317,16 @@ PLCard {
                         model: root.section.cadences
                         PLButtonBase {
                             id: cadenceButton
-                            required property var modelData
-                            readonly property bool chosen: modelData.hours === root.section.cadence
-                            objectName: "logbookCadence_" + modelData.hours
+                            required property logbookCadenceRow modelData
+                            readonly property LogbookJournalSectionModel section: root.section
+                            readonly property bool chosen: cadenceButton.modelData.hours === cadenceButton.section.cadence
+                            objectName: "logbookCadence_" + cadenceButton.modelData.hours
                             implicitWidth: cadenceText.implicitWidth + 16
                             implicitHeight: 30
-                            Accessible.name: modelData.label
+                            Accessible.name: cadenceButton.modelData.label
                             Accessible.checked: chosen
                             Accessible.checkable: true
-                            onClicked: root.section.chooseCadence(modelData.hours)
+                            onClicked: cadenceButton.section.chooseCadence(cadenceButton.modelData.hours)
                             contentItem: Text {
                                 id: cadenceText
                                 text: cadenceButton.modelData.label

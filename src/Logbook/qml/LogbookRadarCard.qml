@@ -66,10 +66,11 @@ PLCard {
         Repeater {
             model: radar.hasWindData ? radar.rows : []
             PLRow {
-                required property var modelData
+                id: sectorRow
+                required property logbookLabelValue modelData
                 width: parent ? parent.width : 0
-                label: modelData.label
-                value: modelData.value
+                label: sectorRow.modelData.label
+                value: sectorRow.modelData.value
             }
         }
     }

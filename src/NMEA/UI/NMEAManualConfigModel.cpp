@@ -131,13 +131,11 @@ QString NMEAManualConfigModel::resultRate() const
     return m_result ? NMEASourceText::rate(m_result->messagesPerSecond) : QString();
 }
 
-QVariantList NMEAManualConfigModel::resultKinds() const
+QList<NMEAResultKindRow> NMEAManualConfigModel::resultKinds() const
 {
-    QVariantList kinds;
-    for (const NMEADataKind kind : NMEADataKinds::all()) {
-        kinds.append(QVariantMap{{u"label"_s, NMEADataKinds::label(kind)},
-                                 {u"received"_s, m_result && m_result->kinds.contains(kind)}});
-    }
+    QList<NMEAResultKindRow> kinds;
+    for (const NMEADataKind kind : NMEADataKinds::all())
+        kinds.append({.label = NMEADataKinds::label(kind), .received = m_result && m_result->kinds.contains(kind)});
     return kinds;
 }
 

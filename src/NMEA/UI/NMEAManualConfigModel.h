@@ -3,6 +3,7 @@
 #include "NMEA/Model/NMEASourceCandidate.h"
 #include "NMEA/Net/NMEATestResult.h"
 #include "NMEA/UI/NMEASourceUse.h"
+#include "NMEA/UI/NMEAViewRows.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -41,7 +42,7 @@ class NMEAManualConfigModel : public QObject
     /** Empty unless no connection could be made: what went wrong, with the address tested. */
     Q_PROPERTY(QString resultFailure READ resultFailure NOTIFY testChanged)
     /** The twelve kinds in declaration order, each {label, received}. */
-    Q_PROPERTY(QVariantList resultKinds READ resultKinds NOTIFY testChanged)
+    Q_PROPERTY(QList<NMEAResultKindRow> resultKinds READ resultKinds NOTIFY testChanged)
 
 public:
     static constexpr std::chrono::milliseconds kTestDuration{3000};
@@ -74,7 +75,7 @@ public:
     [[nodiscard]] QString resultTitle() const;
     [[nodiscard]] QString resultSymbol() const;
     [[nodiscard]] QString resultRate() const;
-    [[nodiscard]] QVariantList resultKinds() const;
+    [[nodiscard]] QList<NMEAResultKindRow> resultKinds() const;
 
     /** Back to the starting values (UDP, "192.168.1.1", "2000", no result), then `initial` when set. */
     Q_INVOKABLE void reset();

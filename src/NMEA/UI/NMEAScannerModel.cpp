@@ -40,11 +40,11 @@ QString NMEAScannerModel::toggleLabel() const
     return isScanning() ? u"Arrêter"_s : u"Relancer"_s;
 }
 
-QVariantList NMEAScannerModel::steps() const
+QList<NMEAScanStepRow> NMEAScannerModel::steps() const
 {
-    QVariantList list;
+    QList<NMEAScanStepRow> list;
     for (const NMEANetworkScanner::ScanStep &step : m_scanner.steps())
-        list.append(QVariantMap{{u"text"_s, step.text}, {u"done"_s, step.done}});
+        list.append({.text = step.text, .done = step.done, .pending = !step.done && isScanning()});
     return list;
 }
 

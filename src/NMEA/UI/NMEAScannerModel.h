@@ -2,6 +2,7 @@
 
 #include "NMEA/UI/NMEASourceListModel.h"
 #include "NMEA/UI/NMEASourceUse.h"
+#include "NMEA/UI/NMEAViewRows.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QVariantList>
@@ -22,7 +23,7 @@ class NMEAScannerModel : public QObject
     Q_PROPERTY(QString progressTitle READ progressTitle NOTIFY changed)
     Q_PROPERTY(QString toggleLabel READ toggleLabel NOTIFY changed)
     /** Each {text, done}. */
-    Q_PROPERTY(QVariantList steps READ steps NOTIFY changed)
+    Q_PROPERTY(QList<NMEAScanStepRow> steps READ steps NOTIFY changed)
     /** "37 appareils testés"; empty when not scanning. */
     Q_PROPERTY(QString devicesText READ devicesText NOTIFY changed)
     Q_PROPERTY(bool showsNothingFound READ showsNothingFound NOTIFY changed)
@@ -41,7 +42,7 @@ public:
     [[nodiscard]] bool isScanning() const;
     [[nodiscard]] QString progressTitle() const;
     [[nodiscard]] QString toggleLabel() const;
-    [[nodiscard]] QVariantList steps() const;
+    [[nodiscard]] QList<NMEAScanStepRow> steps() const;
     [[nodiscard]] QString devicesText() const;
     [[nodiscard]] bool showsNothingFound() const;
     [[nodiscard]] static QString nothingFoundText();

@@ -11,7 +11,7 @@ Item {
     id: root
 
     required property MapReadingsStore store
-    required property var reading
+    required property navReadingRow reading
     required property size mapSize
     required property real scale
     required property string orientation
@@ -121,10 +121,11 @@ Item {
             onObjectRemoved: (index, object) => readingMenu.removeItem(object)
 
             delegate: MenuItem {
-                required property var modelData
-                text: modelData.label
-                checked: modelData.checked
-                onTriggered: root.store.resize(root.reading.id, modelData.size, root.orientation)
+                id: sizeItem
+                required property navSizePreset modelData
+                text: sizeItem.modelData.label
+                checked: sizeItem.modelData.checked
+                onTriggered: root.store.resize(root.reading.id, sizeItem.modelData.size, root.orientation)
             }
         }
         MenuItem {

@@ -22,8 +22,8 @@ Menu {
 
             delegate: Menu {
                 id: groupMenu
-                required property var modelData
-                title: modelData.group
+                required property navKpiGroup modelData
+                title: groupMenu.modelData.group
 
                 Instantiator {
                     model: groupMenu.modelData.kpis
@@ -31,9 +31,10 @@ Menu {
                     onObjectRemoved: (index, object) => groupMenu.removeItem(object)
 
                     delegate: MenuItem {
-                        required property var modelData
-                        text: modelData.label
-                        onTriggered: menu.bar.addToMap(modelData.id)
+                        id: kpiItem
+                        required property navKpiEntry modelData
+                        text: kpiItem.modelData.label
+                        onTriggered: menu.bar.addToMap(kpiItem.modelData.id)
                     }
                 }
             }
@@ -59,9 +60,10 @@ Menu {
             onObjectRemoved: (index, object) => dockMenu.removeItem(object)
 
             delegate: MenuItem {
-                required property var modelData
-                text: modelData.label
-                onTriggered: menu.bar.dockIntoBar(modelData.id)
+                id: addItem
+                required property navKpiEntry modelData
+                text: addItem.modelData.label
+                onTriggered: menu.bar.dockIntoBar(addItem.modelData.id)
             }
         }
     }

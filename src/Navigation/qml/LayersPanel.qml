@@ -150,15 +150,15 @@ ColumnLayout {
                 model: layersModel.chips
                 delegate: PLButtonBase {
                     id: chip
-                    required property var modelData
-                    readonly property bool active: layersModel.activeFields.indexOf(modelData.id) >= 0
-                    objectName: "fieldChip_" + modelData.id
+                    required property navWeatherFieldRow modelData
+                    readonly property bool active: layersModel.activeFields.indexOf(chip.modelData.id) >= 0
+                    objectName: "fieldChip_" + chip.modelData.id
                     width: (chipRow.width - (chipRepeater.count - 1) * chipRow.spacing) / chipRepeater.count
                     implicitHeight: 48
-                    Accessible.name: modelData.label
+                    Accessible.name: chip.modelData.label
                     Accessible.role: Accessible.CheckBox
                     Accessible.checked: active
-                    onClicked: root.model.toggleField(modelData.id)
+                    onClicked: root.model.toggleField(chip.modelData.id)
                     contentItem: Column {
                         spacing: 2
                         topPadding: 6

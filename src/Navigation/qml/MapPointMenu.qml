@@ -29,7 +29,7 @@ Popup {
         const size = Qt.size(root.width, root.implicitHeight)
         if (root.press === null)
             return Qt.point(Math.round((area.width - size.width) / 2), Math.round((area.height - size.height) / 2))
-        const at = menu.menuOrigin(Qt.point(root.press.x, root.press.y), size, area, 8)
+        const at = pointMenu.menuOrigin(Qt.point(root.press.x, root.press.y), size, area, 8)
         return Qt.point(Math.round(at.x), Math.round(at.y))
     }
 
@@ -54,12 +54,13 @@ Popup {
     // Escape or the backdrop
     onClosed: {
         if (root.point)
-            menu.close()
+            pointMenu.close()
     }
 
     MapPointMenuModel {
-        id: menu
+        id: pointMenu
         model: root.model
+        orientation: root.orientation
     }
 
     contentItem: Column {
@@ -81,7 +82,7 @@ Popup {
             width: parent.width
             bottomPadding: 8
             horizontalAlignment: Text.AlignHCenter
-            text: root.point ? menu.positionText(root.point.lat, root.point.lon) : ""
+            text: root.point ? pointMenu.positionText(root.point.lat, root.point.lon) : ""
             textFormat: Text.PlainText
             font: Theme.mono(12, Font.Medium)
             color: Theme.palette.ink
@@ -93,7 +94,7 @@ Popup {
             text: qsTr("Ajouter un waypoint ici")
             onClicked: {
                 root.model.addWaypointAt(root.point.lat, root.point.lon)
-                menu.close()
+                pointMenu.close()
             }
         }
         Button {
@@ -101,14 +102,14 @@ Popup {
             width: parent.width
             flat: true
             text: qsTr("Météo en ce point")
-            onClicked: menu.weatherHere()
+            onClicked: pointMenu.weatherHere()
         }
         Button {
             objectName: "pointBearing"
             width: parent.width
             flat: true
             text: qsTr("Relèvement depuis le bateau")
-            onClicked: menu.bearingFromBoat()
+            onClicked: pointMenu.bearingFromBoat()
         }
         Button {
             id: readingEntry
@@ -128,7 +129,7 @@ Popup {
             width: parent.width
             flat: true
             text: qsTr("Annuler")
-            onClicked: menu.close()
+            onClicked: pointMenu.close()
         }
     }
 
@@ -138,15 +139,16 @@ Popup {
         title: qsTr("Ajouter une valeur ici")
 
         Instantiator {
-            model: menu.readingEntries
+            model: pointMenu.readingEntries
             onObjectAdded: (index, object) => readingMenu.insertItem(index, object)
             onObjectRemoved: (index, object) => readingMenu.removeItem(object)
 
             delegate: MenuItem {
-                required property var modelData
-                objectName: "pointReading_" + modelData.id
-                text: modelData.label
-                onTriggered: menu.addReading(modelData.id, root.orientation)
+                id: readingItem
+                required property navKpiEntry modelData
+                objectName: "pointReading_" + readingItem.modelData.id
+                text: readingItem.modelData.label
+                onTriggered: pointMenu.addReading(readingItem.modelData.id)
             }
         }
     }

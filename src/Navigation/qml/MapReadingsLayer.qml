@@ -24,9 +24,10 @@ Item {
         model: root.store && !root.store.hidden ? root.store.readingsFor(root.orientation) : []
 
         delegate: FloatingReading {
-            required property var modelData
+            id: placed
+            required property navReadingRow modelData
             store: root.store
-            reading: modelData
+            reading: placed.modelData
             mapSize: root.mapSize
             scale: root.scale
             orientation: root.orientation

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Navigation
 
 // The marine chart's options under the base-map choices: draft and safety margin steppers,
 // the safety isobath that follows from them, and one small switch per layer group.
@@ -91,13 +92,14 @@ ColumnLayout {
         Repeater {
             model: root.layers.chartGroups
             delegate: PLSwitch {
-                required property var modelData
-                objectName: "chartGroup_" + modelData.key
+                id: group
+                required property navChartGroupRow modelData
+                objectName: "chartGroup_" + group.modelData.key
                 width: parent.width
                 mini: true
-                text: modelData.title
-                checked: modelData.on
-                onToggled: root.layers.model.setChartGroupVisible(modelData.key, checked)
+                text: group.modelData.title
+                checked: group.modelData.on
+                onToggled: root.layers.model.setChartGroupVisible(group.modelData.key, checked)
             }
         }
     }

@@ -133,7 +133,7 @@ Item {
                     delegate: Item {
                         id: block
 
-                        required property var modelData
+                        required property navMeasureBlock modelData
                         required property int index
 
                         objectName: "measureBlock" + index

@@ -66,7 +66,8 @@ ColumnLayout {
             model: meteo.arrows
 
             delegate: Item {
-                required property var modelData
+                id: arrow
+                required property navWindArrow modelData
 
                 width: meteo.arrows.length > 0 ? strip.width / meteo.arrows.length : 0
                 height: strip.height
@@ -77,8 +78,8 @@ ColumnLayout {
                     name: "arrow.down"
                     size: 11
                     color: Theme.palette.inkMuted
-                    rotation: parent.modelData.rotation
-                    opacity: parent.modelData.opacity
+                    rotation: arrow.modelData.rotation
+                    opacity: arrow.modelData.opacity
                 }
             }
         }

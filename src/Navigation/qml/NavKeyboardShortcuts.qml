@@ -1,5 +1,6 @@
 import QtQuick
 import QtQml.Models
+import PelorinLink.Navigation
 
 // The navigation screen's keyboard shortcuts, registered on the window so that they work
 // while the map's web view has the keyboard focus; they live as long as the screen does.
@@ -19,11 +20,12 @@ Item {
     Instantiator {
         model: root.screenState.shortcuts
         delegate: Shortcut {
-            required property var modelData
-            sequence: modelData.sequence
+            id: shortcut
+            required property navShortcutRow modelData
+            sequence: shortcut.modelData.sequence
             context: Qt.WindowShortcut
             enabled: root.active
-            onActivated: root.screenState.perform(modelData.id)
+            onActivated: root.screenState.perform(shortcut.modelData.id)
         }
     }
 }

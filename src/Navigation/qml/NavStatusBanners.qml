@@ -16,18 +16,18 @@ Column {
         model: root.banners.banners
         delegate: NavInfoPill {
             id: bannerPill
-            required property var modelData
-            objectName: "banner_" + modelData.id
+            required property navBannerRow modelData
+            objectName: "banner_" + bannerPill.modelData.id
             anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
-            text: modelData.text
-            systemImage: modelData.systemImage
-            tone: modelData.tone
+            text: bannerPill.modelData.text
+            systemImage: bannerPill.modelData.systemImage
+            tone: bannerPill.modelData.tone
             maximumWidth: root.width
 
             TapHandler {
                 enabled: bannerPill.modelData.tappable
                 cursorShape: Qt.PointingHandCursor
-                onTapped: root.banners.tap(modelData.id)
+                onTapped: root.banners.tap(bannerPill.modelData.id)
             }
         }
     }

@@ -75,12 +75,13 @@ Rectangle {
                     model: sheet.rows
 
                     delegate: PLRow {
-                        required property var modelData
+                        id: stationRow
+                        required property navLabelValue modelData
 
-                        objectName: "stationRow_" + modelData.label
+                        objectName: "stationRow_" + stationRow.modelData.label
                         width: parent.width
-                        label: modelData.label
-                        value: modelData.value
+                        label: stationRow.modelData.label
+                        value: stationRow.modelData.value
                     }
                 }
             }

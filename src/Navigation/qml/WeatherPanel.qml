@@ -146,21 +146,21 @@ Item {
                 delegate: PLButtonBase {
                     id: modelRow
 
-                    required property var modelData
+                    required property weatherModelRow modelData
                     required property int index
 
-                    objectName: "modelRow_" + modelData.id
+                    objectName: "modelRow_" + modelRow.modelData.id
                     width: parent.width
                     implicitHeight: Math.max(44, rowContent.implicitHeight)
-                    enabled: modelData.enabled
-                    opacity: modelData.enabled ? 1 : 0.5
+                    enabled: modelRow.modelData.enabled
+                    opacity: modelRow.modelData.enabled ? 1 : 0.5
                     focusPolicy: Qt.TabFocus
                     hoverEnabled: true
                     Accessible.role: Accessible.RadioButton
-                    Accessible.name: modelData.name
-                    Accessible.description: modelData.detail
-                    Accessible.checked: modelData.selected
-                    onClicked: panel.chooseModel(modelData.id)
+                    Accessible.name: modelRow.modelData.name
+                    Accessible.description: modelRow.modelData.detail
+                    Accessible.checked: modelRow.modelData.selected
+                    onClicked: panel.chooseModel(modelRow.modelData.id)
 
                     contentItem: RowLayout {
                         id: rowContent

@@ -196,10 +196,11 @@ Item {
                             model: bar.presets
 
                             delegate: WeatherBarButton {
-                                required property var modelData
-                                objectName: "preset_" + modelData.minutes
-                                text: modelData.title
-                                onClicked: bar.jump(modelData.minutes)
+                                id: preset
+                                required property navHistoryPreset modelData
+                                objectName: "preset_" + preset.modelData.minutes
+                                text: preset.modelData.title
+                                onClicked: bar.jump(preset.modelData.minutes)
                             }
                         }
                     }

@@ -123,15 +123,15 @@ RoutingComparisonModel::Content RoutingComparisonModel::content(const std::vecto
     const std::vector<bool> marks = rc::fastest(entries);
     for (size_t i = 0; i < entries.size(); ++i) {
         const RoutingComparisonEntry &e = entries[i];
-        QVariantList rows;
+        RtComparisonCard card{.label = e.label,
+                              .sourceLabel = e.sourceLabel,
+                              .color = rc::seriesColor(int(i)),
+                              .fastest = bool(marks[i]),
+                              .rows = {}};
         for (const rc::Row &r : rc::summaryRows(e.route))
-            rows.push_back(fields({{QStringLiteral("label"), r.label}, {QStringLiteral("value"), r.value}}));
-        c.cards.push_back(fields({{QStringLiteral("label"), e.label},
-                               {QStringLiteral("sourceLabel"), e.sourceLabel},
-                               {QStringLiteral("color"), rc::seriesColor(int(i))},
-                               {QStringLiteral("fastest"), bool(marks[i])},
-                               {QStringLiteral("rows"), rows}}));
-        c.legend.push_back(fields({{QStringLiteral("label"), e.label}, {QStringLiteral("color"), rc::seriesColor(int(i))}}));
+            card.rows.push_back({.label = r.label, .value = r.value});
+        c.cards.push_back(std::move(card));
+        c.legend.push_back({.label = e.label, .color = rc::seriesColor(int(i))});
     }
 
     const std::vector<rc::Sample> distance = rc::distanceSamples(entries);

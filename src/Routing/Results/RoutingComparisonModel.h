@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Routing/Results/RtComparison.h"
+#include "Routing/Results/RtResultRows.h"
 #include "Routing/Store/RoutingModel.h"
 
 #include <QtCore/QObject>
@@ -27,9 +28,9 @@ class RoutingComparisonModel : public QObject
     Q_PROPERTY(int count READ count NOTIFY changed)
     Q_PROPERTY(QString header READ header NOTIFY changed)
     /** [{label, sourceLabel, color, fastest, rows: [{label, value}]}] */
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    Q_PROPERTY(QList<RtComparisonCard> cards READ cards NOTIFY changed)
     /** [{label, color}], one per route. */
-    Q_PROPERTY(QVariantList legend READ legend NOTIFY changed)
+    Q_PROPERTY(QList<RtLegendEntry> legend READ legend NOTIFY changed)
     /**
      * The charts from top to bottom: [{id, kind ("lines" or "bars"), title, subtitle, note,
      * lines: [{color, points}], xMin, xMax, yMin, yMax, xMarks: [{value, label}],
@@ -47,16 +48,16 @@ public:
     [[nodiscard]] static QString note() { return RtComparison::closingNote(); }
     [[nodiscard]] int count() const { return m_count; }
     [[nodiscard]] QString header() const { return RtComparison::header(m_count); }
-    [[nodiscard]] QVariantList cards() const { return m_cards; }
-    [[nodiscard]] QVariantList legend() const { return m_legend; }
+    [[nodiscard]] QList<RtComparisonCard> cards() const { return m_cards; }
+    [[nodiscard]] QList<RtLegendEntry> legend() const { return m_legend; }
     [[nodiscard]] QVariantList charts() const { return m_charts; }
 
     /** Everything the sheet shows of these entries, as the properties give it. */
     struct Content
     {
         int count = 0;
-        QVariantList cards;
-        QVariantList legend;
+        QList<RtComparisonCard> cards;
+        QList<RtLegendEntry> legend;
         QVariantList charts;
     };
     [[nodiscard]] static Content content(const std::vector<RoutingComparisonEntry> &entries);
@@ -72,8 +73,8 @@ private:
     RoutingModel &m_store;
     bool m_active = false;
     int m_count = 0;
-    QVariantList m_cards;
-    QVariantList m_legend;
+    QList<RtComparisonCard> m_cards;
+    QList<RtLegendEntry> m_legend;
     QVariantList m_charts;
     std::unique_ptr<RtObserver> m_observer;
 };

@@ -49,7 +49,7 @@ void RoutingPlaybackModel::rebuildRoute()
     m_tDomain = timeDomain(m_points).value_or(Domain{0, 1000});
     m_lanes.clear();
     for (const QString &key : m_timeline.lanes)
-        m_lanes.push_back(QVariantMap{{QStringLiteral("label"), laneLabel(key)}, {QStringLiteral("color"), laneColor(key)}});
+        m_lanes.push_back({.label = laneLabel(key), .color = laneColor(key)});
     QStringList colors;
     for (const QString &key : m_timeline.lanes)
         colors.push_back(laneColor(key));
@@ -57,10 +57,8 @@ void RoutingPlaybackModel::rebuildRoute()
     std::optional<Capsule> period;
     auto flush = [&] {
         if (period)
-            m_periods.push_back(QVariantMap{{QStringLiteral("lane"), period->lane},
-                                            {QStringLiteral("x"), period->x},
-                                            {QStringLiteral("width"), period->width},
-                                            {QStringLiteral("color"), colors.value(period->lane)}});
+            m_periods.push_back(
+                {.lane = period->lane, .x = period->x, .width = period->width, .color = colors.value(period->lane)});
     };
     for (const Capsule &c : m_timeline.capsules) {
         // a stretch that goes on where the last one of its lane ended reads as one period
@@ -107,15 +105,15 @@ void RoutingPlaybackModel::rebuildPosition(bool record)
     m_summary = summary(m_points, m_index);
     for (const Card &c : RtPlayback::cards(point, m_index)) {
         const bool toggled = c.metric == Metric::wind ? windOn : currentOn;
-        m_cards.push_back(QVariantMap{{QStringLiteral("metric"), metricKey(c.metric)},
-                                      {QStringLiteral("title"), c.title},
-                                      {QStringLiteral("value"), c.value},
-                                      {QStringLiteral("unit"), c.unit},
-                                      {QStringLiteral("detail"), c.detail},
-                                      {QStringLiteral("toggleLabel"), c.toggleLabel},
-                                      {QStringLiteral("toggleOn"), !c.toggleLabel.isEmpty() && toggled},
-                                      {QStringLiteral("accessibleLabel"), c.accessibleLabel},
-                                      {QStringLiteral("selected"), c.metric == m_metric}});
+        m_cards.push_back({.metric = metricKey(c.metric),
+                           .title = c.title,
+                           .value = c.value,
+                           .unit = c.unit,
+                           .detail = c.detail,
+                           .toggleLabel = c.toggleLabel,
+                           .toggleOn = !c.toggleLabel.isEmpty() && toggled,
+                           .accessibleLabel = c.accessibleLabel,
+                           .selected = c.metric == m_metric});
     }
     const std::optional<qint64> at = instantMs(point);
     m_cursorMs = at ? QVariant(double(*at)) : QVariant();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Routing/Results/RtPlayback.h"
+#include "Routing/Results/RtResultRows.h"
 #include "Routing/Store/RoutingModel.h"
 
 #include <QtCore/QObject>
@@ -34,9 +35,9 @@ class RoutingPlaybackModel : public QObject
     Q_PROPERTY(double yMax READ yMax NOTIFY routeChanged)
     Q_PROPERTY(double tMin READ tMin NOTIFY routeChanged)
     Q_PROPERTY(double tMax READ tMax NOTIFY routeChanged)
-    Q_PROPERTY(QVariantList lanes READ lanes NOTIFY routeChanged)
+    Q_PROPERTY(QList<RtLegendEntry> lanes READ lanes NOTIFY routeChanged)
     /** The capsules to draw: touching stretches of one lane joined into one period. */
-    Q_PROPERTY(QVariantList periods READ periods NOTIFY routeChanged)
+    Q_PROPERTY(QList<RtPlaybackPeriod> periods READ periods NOTIFY routeChanged)
 
     Q_PROPERTY(int index READ index NOTIFY positionChanged)
     Q_PROPERTY(bool playing READ playing NOTIFY positionChanged)
@@ -48,7 +49,7 @@ class RoutingPlaybackModel : public QObject
     Q_PROPERTY(QString elapsedLine READ elapsedLine NOTIFY positionChanged)
     Q_PROPERTY(QString speed READ speed NOTIFY positionChanged)
     Q_PROPERTY(QString windLine READ windLine NOTIFY positionChanged)
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY positionChanged)
+    Q_PROPERTY(QList<RtPlaybackCard> cards READ cards NOTIFY positionChanged)
     /** The playback instant in ms since 1970; null when its time does not read. */
     Q_PROPERTY(QVariant cursorMs READ cursorMs NOTIFY positionChanged)
     /** The chosen metric's value at the playback point; null when it has none. */
@@ -72,8 +73,8 @@ public:
     [[nodiscard]] double yMax() const { return m_yDomain.hi; }
     [[nodiscard]] double tMin() const { return m_tDomain.lo; }
     [[nodiscard]] double tMax() const { return m_tDomain.hi; }
-    [[nodiscard]] QVariantList lanes() const { return m_lanes; }
-    [[nodiscard]] QVariantList periods() const { return m_periods; }
+    [[nodiscard]] QList<RtLegendEntry> lanes() const { return m_lanes; }
+    [[nodiscard]] QList<RtPlaybackPeriod> periods() const { return m_periods; }
 
     [[nodiscard]] int index() const { return m_index; }
     [[nodiscard]] bool playing() const { return m_playing; }
@@ -85,7 +86,9 @@ public:
     [[nodiscard]] QString elapsedLine() const { return m_summary.elapsedLine; }
     [[nodiscard]] QString speed() const { return m_summary.speed; }
     [[nodiscard]] QString windLine() const { return m_summary.windLine; }
-    [[nodiscard]] QVariantList cards() const { return m_cards; }
+    [[nodiscard]] QList<RtPlaybackCard> cards() const { return m_cards; }
+    /** The card at `index`, or one with no metric when there is none. */
+    [[nodiscard]] Q_INVOKABLE RtPlaybackCard card(int index) const { return m_cards.value(index); }
     [[nodiscard]] QVariant cursorMs() const { return m_cursorMs; }
     [[nodiscard]] QVariant markValue() const { return m_markValue; }
     [[nodiscard]] double progress() const { return m_progress; }
@@ -126,13 +129,13 @@ private:
     RtPlayback::Domain m_tDomain;
     QVariantList m_valueLine;
     QVariantList m_compareLine;
-    QVariantList m_lanes;
-    QVariantList m_periods;
+    QList<RtLegendEntry> m_lanes;
+    QList<RtPlaybackPeriod> m_periods;
 
     int m_index = 0;
     bool m_playing = false;
     RtPlayback::Summary m_summary;
-    QVariantList m_cards;
+    QList<RtPlaybackCard> m_cards;
     QVariant m_cursorMs;
     QVariant m_markValue;
     double m_progress = 0;

@@ -4,25 +4,25 @@
 
 namespace {
 
-QVariantMap analysisSection(const QString &id, const QString &title, const QString &detail,
-                            const std::vector<RouteDistributionItem> &items, RoutingResultTexts::DistributionColors colors,
-                            const QString &emptyText)
+RtAnalysisSection analysisSection(const QString &id, const QString &title, const QString &detail,
+                                  const std::vector<RouteDistributionItem> &items, RoutingResultTexts::DistributionColors colors,
+                                  const QString &emptyText)
 {
-    QVariantList rows;
+    RtAnalysisSection section{.id = id,
+                              .title = title,
+                              .detail = detail,
+                              .empty = RoutingResultTexts::distributionEmpty(items),
+                              .emptyText = emptyText,
+                              .rows = {}};
     for (const RoutingResultTexts::DistributionRow &row : RoutingResultTexts::distributionRows(items, colors))
-        rows.push_back(QVariantMap{{QStringLiteral("key"), row.key},
-                                   {QStringLiteral("label"), row.label},
-                                   {QStringLiteral("color"), row.color},
-                                   {QStringLiteral("hoursText"), row.hoursText},
-                                   {QStringLiteral("percentText"), row.percentText},
-                                   {QStringLiteral("fill"), row.fill},
-                                   {QStringLiteral("faded"), row.faded}});
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("detail"), detail},
-            {QStringLiteral("empty"), RoutingResultTexts::distributionEmpty(items)},
-            {QStringLiteral("emptyText"), emptyText},
-            {QStringLiteral("rows"), rows}};
+        section.rows.push_back({.key = row.key,
+                                .label = row.label,
+                                .color = row.color,
+                                .hoursText = row.hoursText,
+                                .percentText = row.percentText,
+                                .fill = row.fill,
+                                .faded = row.faded});
+    return section;
 }
 
 } // namespace
@@ -59,10 +59,7 @@ void RoutingRouteAnalysisModel::rebuild()
     m_shares = RoutingResultTexts::shares(route.analysis);
     m_tiles.clear();
     for (const RoutingResultTexts::Tile &tile : RoutingResultTexts::tiles(route))
-        m_tiles.push_back(QVariantMap{{QStringLiteral("title"), tile.title},
-                                      {QStringLiteral("symbol"), tile.symbol},
-                                      {QStringLiteral("tone"), tile.tone},
-                                      {QStringLiteral("value"), tile.value}});
+        m_tiles.push_back({.title = tile.title, .symbol = tile.symbol, .tone = tile.tone, .value = tile.value});
 
     using Colors = RoutingResultTexts::DistributionColors;
     const RtRouteAnalysis &a = route.analysis;

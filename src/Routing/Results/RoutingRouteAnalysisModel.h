@@ -1,11 +1,12 @@
 #pragma once
 
 #include "Routing/Results/RoutingResultTexts.h"
+#include "Routing/Results/RtResultRows.h"
 #include "Routing/Store/RoutingModel.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
-#include <QtCore/QVariantList>
+#include <QtCore/QList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -41,8 +42,8 @@ class RoutingRouteAnalysisModel : public QObject
     Q_PROPERTY(double motorFill READ motorFill NOTIFY changed)
     Q_PROPERTY(QString sailText READ sailText NOTIFY changed)
     Q_PROPERTY(QString motorText READ motorText NOTIFY changed)
-    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
-    Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+    Q_PROPERTY(QList<RtAnalysisTile> tiles READ tiles NOTIFY changed)
+    Q_PROPERTY(QList<RtAnalysisSection> sections READ sections NOTIFY changed)
     Q_PROPERTY(QStringList expanded READ expanded NOTIFY expandedChanged)
     Q_PROPERTY(bool gpxEnabled READ gpxEnabled NOTIFY changed)
     Q_PROPERTY(QString gpxHelp READ gpxHelp NOTIFY changed)
@@ -71,8 +72,8 @@ public:
     [[nodiscard]] double motorFill() const { return m_shares.motor; }
     [[nodiscard]] QString sailText() const { return m_shares.sailText; }
     [[nodiscard]] QString motorText() const { return m_shares.motorText; }
-    [[nodiscard]] QVariantList tiles() const { return m_tiles; }
-    [[nodiscard]] QVariantList sections() const { return m_sections; }
+    [[nodiscard]] QList<RtAnalysisTile> tiles() const { return m_tiles; }
+    [[nodiscard]] QList<RtAnalysisSection> sections() const { return m_sections; }
     [[nodiscard]] QStringList expanded() const { return m_expanded; }
     [[nodiscard]] bool gpxEnabled() const { return !m_subtitle.partial; }
     [[nodiscard]] QString gpxHelp() const;
@@ -110,8 +111,8 @@ private:
     QString m_warning;
     QStringList m_passages;
     RoutingResultTexts::Shares m_shares;
-    QVariantList m_tiles;
-    QVariantList m_sections;
+    QList<RtAnalysisTile> m_tiles;
+    QList<RtAnalysisSection> m_sections;
     QStringList m_expanded{QStringLiteral("route")};
     bool m_windyShown = false;
     bool m_liveVessel = false;

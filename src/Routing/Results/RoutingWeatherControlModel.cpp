@@ -99,12 +99,10 @@ void RoutingWeatherControlModel::setShowWeather(bool show)
     m_store.showWeather.set(show);
 }
 
-QVariantList RoutingWeatherControlModel::scale()
+QList<RtWindScaleCell> RoutingWeatherControlModel::scale()
 {
-    QVariantList cells;
-    for (const RtWeatherControlTexts::ScaleCell &cell : RtWeatherControlTexts::scale())
-        cells.append(QVariantMap{{u"text"_s, cell.text}, {u"color"_s, cell.color}, {u"nightKey"_s, cell.nightKey}});
-    return cells;
+    const std::vector<RtWindScaleCell> cells = RtWeatherControlTexts::scale();
+    return {cells.begin(), cells.end()};
 }
 
 QColor RoutingWeatherControlModel::readableOn(const QColor &fill, const QColor &light, const QColor &dark)

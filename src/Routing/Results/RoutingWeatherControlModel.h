@@ -4,7 +4,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
-#include <QtCore/QVariantList>
+#include <QtCore/QList>
 #include <QtGui/QColor>
 #include <QtQml/qqmlregistration.h>
 
@@ -28,6 +28,23 @@ struct RtWeatherLayerState
     friend bool operator==(const RtWeatherLayerState &, const RtWeatherLayerState &) = default;
 };
 
+/** A stop of the wind scale: the speed in whole knots and its colours. */
+struct RtWindScaleCell
+{
+    Q_GADGET
+    QML_VALUE_TYPE(rtWindScaleCell)
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(QString color MEMBER color)
+    Q_PROPERTY(QString nightKey MEMBER nightKey)
+
+public:
+    QString text;
+    /** "#rrggbb" by day; in night red the palette colour named `nightKey`. */
+    QString color;
+    QString nightKey;
+    friend bool operator==(const RtWindScaleCell &, const RtWindScaleCell &) = default;
+};
+
 /** The weather control's lines and its wind scale. */
 namespace RtWeatherControlTexts {
 
@@ -39,14 +56,7 @@ namespace RtWeatherControlTexts {
  */
 [[nodiscard]] QString windLine(const RtWeatherLayerState &layer, bool routeShown);
 
-struct ScaleCell
-{
-    QString text;
-    /** "#rrggbb" by day; in night red the palette colour named `nightKey`. */
-    QString color;
-    QString nightKey;
-    friend bool operator==(const ScaleCell &, const ScaleCell &) = default;
-};
+using ScaleCell = RtWindScaleCell;
 /** The map's wind ramp stop by stop (RtWindRamp): the speed in whole knots and its colours. */
 [[nodiscard]] std::vector<ScaleCell> scale();
 
@@ -68,7 +78,7 @@ class RoutingWeatherControlModel : public QObject
     Q_PROPERTY(QString modelLine READ modelLine NOTIFY changed)
     Q_PROPERTY(QString windLine READ windLine NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
-    Q_PROPERTY(QVariantList scale READ scale CONSTANT)
+    Q_PROPERTY(QList<RtWindScaleCell> scale READ scale CONSTANT)
 
 public:
     explicit RoutingWeatherControlModel(RoutingModel &store, QObject *parent = nullptr);
@@ -85,7 +95,7 @@ public:
     [[nodiscard]] QString modelLine() const { return m_modelLine; }
     [[nodiscard]] QString windLine() const { return m_windLine; }
     [[nodiscard]] QString message() const { return m_layer.message; }
-    [[nodiscard]] static QVariantList scale();
+    [[nodiscard]] static QList<RtWindScaleCell> scale();
     /** Of `light` and `dark`, the text colour that stands out more on `fill` (WCAG contrast). */
     [[nodiscard]] Q_INVOKABLE static QColor readableOn(const QColor &fill, const QColor &light, const QColor &dark);
     /** How many times a change was signalled. */

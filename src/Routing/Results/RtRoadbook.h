@@ -1,12 +1,44 @@
 #pragma once
 
+#include "Routing/Results/RtResultRows.h"
 #include "Routing/RtRouteSampling.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtQml/qqmlregistration.h>
 
 #include <array>
 #include <vector>
+
+/** A text and its colour: a table cell, or a part of a list row's first line. */
+struct RtRoadbookCell
+{
+    Q_GADGET
+    QML_VALUE_TYPE(rtRoadbookCell)
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(QString color MEMBER color)
+
+public:
+    QString text;
+    QString color;
+    friend bool operator==(const RtRoadbookCell &, const RtRoadbookCell &) = default;
+};
+
+/** One figure of a list row: its caption over its value. */
+struct RtRoadbookFigure
+{
+    Q_GADGET
+    QML_VALUE_TYPE(rtRoadbookFigure)
+    Q_PROPERTY(QString caption MEMBER caption)
+    Q_PROPERTY(QString value MEMBER value)
+    Q_PROPERTY(QString color MEMBER color)
+
+public:
+    QString caption;
+    QString value;
+    QString color;
+    friend bool operator==(const RtRoadbookFigure &, const RtRoadbookFigure &) = default;
+};
 
 /**
  * The roadbook sheet of a computed route: one row per isochrone step after the departure, as a
@@ -50,34 +82,16 @@ inline const QString kBrand = QStringLiteral("brand");
 /** The colour of a speed over ground's band; "ink" when it is not a number. */
 [[nodiscard]] QString speedColor(double knots);
 
-/** A text and its colour. */
-struct Cell
-{
-    QString text;
-    QString color;
-    friend bool operator==(const Cell &, const Cell &) = default;
-};
+using Cell = RtRoadbookCell;
 
 /** "Isochrone", "Date / heure", "Position", … "Manœuvre". */
 [[nodiscard]] const QStringList &headers();
 /** The table row of a marker, in column order. */
 [[nodiscard]] std::array<Cell, kColumnCount> cells(const RtRouteTimeMarker &marker);
 
-/** One figure of a list row: its caption over its value. */
-struct Figure
-{
-    QString caption;
-    QString value;
-    QString color;
-    friend bool operator==(const Figure &, const Figure &) = default;
-};
+using Figure = RtRoadbookFigure;
 /** One label and value line of an opened list row. */
-struct Detail
-{
-    QString label;
-    QString value;
-    friend bool operator==(const Detail &, const Detail &) = default;
-};
+using Detail = RtLabelValue;
 /** A list row: the bar, the time block, the first line, four figures, and the opened lines. */
 struct ListRow
 {

@@ -6,21 +6,10 @@
 #include "Routing/Store/RtObservation.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QVariantMap>
+#include <QtCore/QVariant>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QVariantList roadbookCells(const std::vector<RtRoadbook::Cell> &cells)
-{
-    QVariantList out;
-    for (const RtRoadbook::Cell &cell : cells)
-        out.push_back(QVariantMap{{u"text"_s, cell.text}, {u"color"_s, cell.color}});
-    return out;
-}
-
-} // namespace
 
 RtRoadbookModel::RtRoadbookModel(RoutingModel &store, Services services, QObject *parent)
     : QAbstractTableModel(parent)
@@ -83,19 +72,11 @@ QVariant RtRoadbookModel::data(const QModelIndex &index, int role) const
     case BarColorRole:
         return list.barColor;
     case LineRole:
-        return roadbookCells(list.line);
-    case FiguresRole: {
-        QVariantList figures;
-        for (const RtRoadbook::Figure &f : list.figures)
-            figures.push_back(QVariantMap{{u"caption"_s, f.caption}, {u"value"_s, f.value}, {u"color"_s, f.color}});
-        return figures;
-    }
-    case DetailsRole: {
-        QVariantList details;
-        for (const RtRoadbook::Detail &d : list.details)
-            details.push_back(QVariantMap{{u"label"_s, d.label}, {u"value"_s, d.value}});
-        return details;
-    }
+        return QVariant::fromValue(QList<RtRoadbookCell>(list.line.begin(), list.line.end()));
+    case FiguresRole:
+        return QVariant::fromValue(QList<RtRoadbookFigure>(list.figures.begin(), list.figures.end()));
+    case DetailsRole:
+        return QVariant::fromValue(QList<RtLabelValue>(list.details.begin(), list.details.end()));
     default:
         return {};
     }

@@ -357,29 +357,29 @@ void RoutingPlannerForm::refresh()
            &RoutingPlannerForm::weatherTextsChanged);
 
     const std::optional<RtWeatherModelUpdates> &updates = model.weatherModelUpdates.get();
-    QVariantList rows;
+    QList<RtWeatherModelRow> rows;
     for (const QString &id : RoutingPlannerTexts::visibleModels(presets)) {
         const RtWeatherModelMeta meta = RoutingCatalog::weatherMeta(id);
         const bool selected = std::find(presets.selectedWeatherModels.begin(), presets.selectedWeatherModels.end(), id)
             != presets.selectedWeatherModels.end();
-        rows.append(QVariantMap{{QStringLiteral("id"), id},
-                                {QStringLiteral("label"), meta.label},
-                                {QStringLiteral("region"), meta.region},
-                                {QStringLiteral("grid"), RoutingPlannerTexts::gridLine(meta, true)},
-                                {QStringLiteral("run"), RoutingPlannerTexts::runLine(updates, id)},
-                                {QStringLiteral("selected"), selected}});
+        rows.append({.id = id,
+                     .label = meta.label,
+                     .region = meta.region,
+                     .grid = RoutingPlannerTexts::gridLine(meta, true),
+                     .run = RoutingPlannerTexts::runLine(updates, id),
+                     .selected = selected});
     }
     update(this, m_modelRows, std::move(rows), &RoutingPlannerForm::modelRowsChanged);
 
     const RtBoatPolarMetadata *boat = RoutingPlannerTexts::selectedBoat(presets, boats);
-    QVariantList offered;
+    QList<RtBoatChoice> offered;
     for (const RtBoatPolarMetadata &polar : boats)
-        offered.append(QVariantMap{{QStringLiteral("id"), polar.id}, {QStringLiteral("name"), polar.name}});
+        offered.append({.id = polar.id, .name = polar.name, .chosen = polar.id == presets.boat});
     update(this, m_boatTexts,
            QVariantMap{{QStringLiteral("boatName"), boat ? boat->name : QString()},
                        {QStringLiteral("customPolar"), presets.customPolarEnabled},
                        {QStringLiteral("customPolarAvailable"), boat && boat->speeds.has_value()},
-                       {QStringLiteral("boats"), offered}},
+                       {QStringLiteral("boats"), QVariant::fromValue(offered)}},
            &RoutingPlannerForm::boatTextsChanged);
 
     update(this, m_limitTexts,

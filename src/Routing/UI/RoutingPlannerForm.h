@@ -2,6 +2,7 @@
 
 #include "Routing/Store/RoutingPresets.h"
 #include "Routing/Store/RtObservation.h"
+#include "Routing/UI/RtFormRows.h"
 #include "Routing/UI/RtStoreLink.h"
 
 #include <QtCore/QObject>
@@ -58,7 +59,7 @@ class RoutingPlannerForm : public QObject
     /** The weather card's texts: "count", "step", "threshold", "engine" (panel shown). */
     Q_PROPERTY(QVariantMap weatherTexts READ weatherTexts NOTIFY weatherTextsChanged)
     /** One row per visible model: "id", "label", "region", "grid", "run", "selected". */
-    Q_PROPERTY(QVariantList modelRows READ modelRows NOTIFY modelRowsChanged)
+    Q_PROPERTY(QList<RtWeatherModelRow> modelRows READ modelRows NOTIFY modelRowsChanged)
     /** The boat card: "boatName" (empty when not offered), "customPolar", "customPolarAvailable", "boats". */
     Q_PROPERTY(QVariantMap boatTexts READ boatTexts NOTIFY boatTextsChanged)
     /** The limits card: "twaRange", "sailStatus", "sailConfigured". */
@@ -98,7 +99,7 @@ public:
     [[nodiscard]] QVariantList intervalOptions() const;
     [[nodiscard]] QVariantList propulsionOptions() const;
     [[nodiscard]] QVariantMap weatherTexts() const { return m_weatherTexts; }
-    [[nodiscard]] QVariantList modelRows() const { return m_modelRows; }
+    [[nodiscard]] QList<RtWeatherModelRow> modelRows() const { return m_modelRows; }
     [[nodiscard]] QVariantMap boatTexts() const { return m_boatTexts; }
     [[nodiscard]] QVariantMap limitTexts() const { return m_limitTexts; }
 
@@ -168,7 +169,7 @@ private:
     double m_departure = 0;
     QVariantMap m_values;
     QVariantMap m_weatherTexts;
-    QVariantList m_modelRows;
+    QList<RtWeatherModelRow> m_modelRows;
     QVariantMap m_boatTexts;
     QVariantMap m_limitTexts;
 };

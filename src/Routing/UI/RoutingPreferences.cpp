@@ -105,9 +105,12 @@ QString RoutingPreferences::title() const
     return page ? RoutingPreferencesSheets::title(*page) : QString();
 }
 
-QVariantList RoutingPreferences::regionOptions() const
+QList<RtMenuChoice> RoutingPreferences::regionOptions() const
 {
-    return choices(RoutingCatalog::recommendationRegions());
+    QList<RtMenuChoice> list;
+    for (const RoutingCatalog::Choice &choice : RoutingCatalog::recommendationRegions())
+        list.append({.value = choice.id, .label = choice.label, .menuLabel = menuText(choice.label)});
+    return list;
 }
 
 QVariantList RoutingPreferences::scenarioOptions() const
@@ -365,30 +368,30 @@ QVariantMap RoutingPreferences::readWeather(const RoutingUserPresets &presets) c
         RoutingCatalog::recommended(model.recommendationRegion.get(), model.recommendationScenario.get());
     const std::optional<RtWeatherModelUpdates> &updates = model.weatherModelUpdates.get();
 
-    QVariantList cards;
+    QList<RtWeatherModelRow> cards;
     for (const QString &id : RoutingCatalog::selectableWeatherModels()) {
         const RtWeatherModelMeta meta = RoutingCatalog::weatherMeta(id);
-        cards.append(QVariantMap{{QStringLiteral("id"), id},
-                                 {QStringLiteral("label"), meta.label},
-                                 {QStringLiteral("region"), meta.region},
-                                 {QStringLiteral("grid"), RoutingPlannerTexts::gridLine(meta, false)},
-                                 {QStringLiteral("run"), RoutingPlannerTexts::runLine(updates, id)},
-                                 {QStringLiteral("shown"), contains(presets.visibleWeatherModels, id)},
-                                 {QStringLiteral("selected"), contains(presets.selectedWeatherModels, id)},
-                                 {QStringLiteral("recommended"), open && contains(recommended.weather, id)}});
+        cards.append({.id = id,
+                      .label = meta.label,
+                      .region = meta.region,
+                      .grid = RoutingPlannerTexts::gridLine(meta, false),
+                      .run = RoutingPlannerTexts::runLine(updates, id),
+                      .selected = contains(presets.selectedWeatherModels, id),
+                      .shown = contains(presets.visibleWeatherModels, id),
+                      .recommended = open && contains(recommended.weather, id)});
     }
     const auto marine = [&](const std::vector<QString> &ids, const QString &chosen, const std::vector<QString> &advised,
                             auto meta) {
-        QVariantList rows;
+        QList<RtMarineModelRow> rows;
         for (const QString &id : ids) {
             const auto [label, detail] = meta(id);
-            rows.append(QVariantMap{{QStringLiteral("id"), id},
-                                    {QStringLiteral("label"), label},
-                                    {QStringLiteral("detail"), detail},
-                                    {QStringLiteral("chosen"), id == chosen},
-                                    {QStringLiteral("recommended"), open && contains(advised, id)}});
+            rows.append({.id = id,
+                         .label = label,
+                         .detail = detail,
+                         .chosen = id == chosen,
+                         .recommended = open && contains(advised, id)});
         }
-        return rows;
+        return QVariant::fromValue(rows);
     };
     return {
         {QStringLiteral("shownCount"), RoutingPreferencesEdits::shownCount(presets.visibleWeatherModels.size())},
@@ -396,7 +399,7 @@ QVariantMap RoutingPreferences::readWeather(const RoutingUserPresets &presets) c
         {QStringLiteral("region"), model.recommendationRegion.get()},
         {QStringLiteral("regionLabel"), regionMenuText(model.recommendationRegion.peek())},
         {QStringLiteral("scenario"), model.recommendationScenario.get()},
-        {QStringLiteral("cards"), cards},
+        {QStringLiteral("cards"), QVariant::fromValue(cards)},
         {QStringLiteral("waves"), marine(RoutingCatalog::waveModels(), presets.waveModel, recommended.waves,
                                          RoutingCatalog::waveMeta)},
         {QStringLiteral("currents"), marine(RoutingCatalog::currentModels(), presets.currentModel,

@@ -2,6 +2,7 @@
 
 #include "Routing/Store/RoutingPresets.h"
 #include "Routing/Store/RtObservation.h"
+#include "Routing/UI/RtFormRows.h"
 #include "Routing/UI/RtStoreLink.h"
 
 #include <QtCore/QObject>
@@ -48,7 +49,7 @@ class RoutingPreferences : public QObject
      */
     Q_PROPERTY(QVariantMap weatherPage READ weatherPage NOTIFY weatherPageChanged)
     /** "value", "label" and "menuLabel" (as a menu draws it, "&" doubled). */
-    Q_PROPERTY(QVariantList regionOptions READ regionOptions CONSTANT)
+    Q_PROPERTY(QList<RtMenuChoice> regionOptions READ regionOptions CONSTANT)
     Q_PROPERTY(QVariantList scenarioOptions READ scenarioOptions CONSTANT)
 
 public:
@@ -64,7 +65,7 @@ public:
     [[nodiscard]] QVariantMap sailsPage() const { return m_sailsPage; }
     [[nodiscard]] QVariantMap polarPage() const { return m_polarPage; }
     [[nodiscard]] QVariantMap weatherPage() const { return m_weatherPage; }
-    [[nodiscard]] QVariantList regionOptions() const;
+    [[nodiscard]] QList<RtMenuChoice> regionOptions() const;
     [[nodiscard]] QVariantList scenarioOptions() const;
 
     /** The layout tests of the pages, for their views. */

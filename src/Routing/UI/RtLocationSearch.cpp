@@ -112,11 +112,10 @@ void RtLocationSearch::updateMatches()
     if (found == m_matches)
         return;
     m_matches = std::move(found);
-    QVariantList rows;
+    QList<RtPlaceMatch> rows;
     for (int i : m_matches) {
         const SavedWaypoint &waypoint = m_waypoints[size_t(i)];
-        rows.append(QVariantMap{{QStringLiteral("name"), waypoint.name},
-                                {QStringLiteral("position"), RtPlacesTexts::position(waypoint.lat, waypoint.lng)}});
+        rows.append({.name = waypoint.name, .position = RtPlacesTexts::position(waypoint.lat, waypoint.lng)});
     }
     m_matchRows = rows;
     setCurrent(-1);
@@ -213,10 +212,9 @@ void RtLocationSearch::setResults(std::vector<RtGeocodingResult> results)
     if (results == m_results)
         return;
     m_results = std::move(results);
-    QVariantList rows;
+    QList<RtPlaceResult> rows;
     for (const RtGeocodingResult &place : m_results)
-        rows.append(QVariantMap{{QStringLiteral("name"), place.name},
-                                {QStringLiteral("subtitle"), RtPlacesTexts::placeSubtitle(place)}});
+        rows.append({.name = place.name, .subtitle = RtPlacesTexts::placeSubtitle(place)});
     m_resultRows = rows;
     setCurrent(-1);
     Q_EMIT resultsChanged();

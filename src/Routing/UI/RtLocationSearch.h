@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Routing/UI/RtFormRows.h"
 #include "Routing/UI/RtStoreLink.h"
 #include "Core/Async.h"
 #include "Core/CancelToken.h"
@@ -36,9 +37,9 @@ class RtLocationSearch : public QObject
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(bool focused READ focused WRITE setFocused NOTIFY focusedChanged)
     /** The suggestions: maps "name", "position". */
-    Q_PROPERTY(QVariantList matches READ matches NOTIFY matchesChanged)
+    Q_PROPERTY(QList<RtPlaceMatch> matches READ matches NOTIFY matchesChanged)
     /** The places found: maps "name", "subtitle". */
-    Q_PROPERTY(QVariantList results READ results NOTIFY resultsChanged)
+    Q_PROPERTY(QList<RtPlaceResult> results READ results NOTIFY resultsChanged)
     Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
     Q_PROPERTY(QString searchError READ searchError NOTIFY searchErrorChanged)
     /** The latest search ended without error and found no place; false again at the next search or choice. */
@@ -70,8 +71,8 @@ public:
     void setQuery(const QString &query);
     [[nodiscard]] bool focused() const { return m_focused; }
     void setFocused(bool focused);
-    [[nodiscard]] QVariantList matches() const { return m_matchRows; }
-    [[nodiscard]] QVariantList results() const { return m_resultRows; }
+    [[nodiscard]] QList<RtPlaceMatch> matches() const { return m_matchRows; }
+    [[nodiscard]] QList<RtPlaceResult> results() const { return m_resultRows; }
     [[nodiscard]] const std::vector<RtGeocodingResult> &places() const { return m_results; }
     [[nodiscard]] bool searching() const { return m_searching; }
     [[nodiscard]] QString searchError() const { return m_searchError; }
@@ -130,14 +131,14 @@ private:
     std::vector<SavedWaypoint> m_waypoints;
     std::vector<QString> m_lowerNames;
     std::vector<int> m_matches;
-    QVariantList m_matchRows;
+    QList<RtPlaceMatch> m_matchRows;
     QString m_query;
     bool m_focused = false;
     /** Escape closed the suggestions; the next edit of the text opens them again. */
     bool m_dismissed = false;
     int m_current = -1;
     std::vector<RtGeocodingResult> m_results;
-    QVariantList m_resultRows;
+    QList<RtPlaceResult> m_resultRows;
     bool m_searching = false;
     bool m_nothingFound = false;
     QString m_searchError;

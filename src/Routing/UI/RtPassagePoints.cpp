@@ -51,23 +51,22 @@ void RtPassagePoints::refresh()
         return;
     m_drawn = points;
     m_picking = picking;
-    QVariantList cards;
+    QList<RtPassageCard> cards;
     for (size_t i = 0; i < points.size(); ++i) {
         const RouteWaypoint &point = points[i];
         const bool soft = RtPlacesTexts::isSoft(point);
-        cards.append(QVariantMap{
-            {QStringLiteral("number"), int(i + 1)},
-            {QStringLiteral("name"), point.name},
-            {QStringLiteral("position"), RtPlacesTexts::position(point.lat, point.lon)},
-            {QStringLiteral("soft"), soft},
-            {QStringLiteral("chip"), soft ? passageText("Zone") : passageText("Exact")},
-            {QStringLiteral("tooltip"),
-             soft ? passageText("%1 : la route traverse la zone, sans viser le centre. Cliquer pour passer en %2.")
-                        .arg(PassageKindText::label(true), PassageKindText::inSentence(false))
-                  : passageText("%1 : la route passe exactement dessus. Cliquer pour passer en %2.")
-                        .arg(PassageKindText::label(false), PassageKindText::inSentence(true))},
-            {QStringLiteral("radius"), RoutingCatalog::waypointRadiusNm(point)},
-            {QStringLiteral("radiusText"), RtPlacesTexts::radiusText(point)},
+        cards.append({
+            .number = int(i + 1),
+            .name = point.name,
+            .position = RtPlacesTexts::position(point.lat, point.lon),
+            .soft = soft,
+            .chip = soft ? passageText("Zone") : passageText("Exact"),
+            .tooltip = soft ? passageText("%1 : la route traverse la zone, sans viser le centre. Cliquer pour passer en %2.")
+                                  .arg(PassageKindText::label(true), PassageKindText::inSentence(false))
+                            : passageText("%1 : la route passe exactement dessus. Cliquer pour passer en %2.")
+                                  .arg(PassageKindText::label(false), PassageKindText::inSentence(true)),
+            .radius = RoutingCatalog::waypointRadiusNm(point),
+            .radiusText = RtPlacesTexts::radiusText(point),
         });
     }
     m_cards = cards;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Routing/UI/RtFormRows.h"
 #include "Routing/UI/RtStoreLink.h"
 #include "Shared/RouteWaypoint.h"
 
@@ -25,7 +26,7 @@ class RtPassagePoints : public QObject
     QML_ELEMENT
     Q_PROPERTY(QObject *store READ store WRITE setStore NOTIFY storeChanged)
     /** One map per point: "number", "name", "position", "soft", "chip", "tooltip", "radius", "radiusText". */
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    Q_PROPERTY(QList<RtPassageCard> cards READ cards NOTIFY changed)
     Q_PROPERTY(QString counter READ counter NOTIFY changed)
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
     Q_PROPERTY(bool full READ full NOTIFY changed)
@@ -40,7 +41,7 @@ public:
     [[nodiscard]] QObject *store() const;
     void setStore(QObject *store);
     void setModel(RoutingModel *model);
-    [[nodiscard]] QVariantList cards() const { return m_cards; }
+    [[nodiscard]] QList<RtPassageCard> cards() const { return m_cards; }
     [[nodiscard]] QString counter() const;
     [[nodiscard]] QString hint() const;
     [[nodiscard]] bool full() const;
@@ -72,6 +73,6 @@ private:
     RtStoreLink m_store{[this] { refresh(); }};
     /** The list the cards were drawn from. */
     std::vector<RouteWaypoint> m_drawn;
-    QVariantList m_cards;
+    QList<RtPassageCard> m_cards;
     bool m_picking = false;
 };

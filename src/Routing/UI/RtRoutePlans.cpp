@@ -45,11 +45,9 @@ void RtRoutePlans::refresh()
     if (!m_store.model())
         return;
     m_plans = RtPlacesTexts::newestFirst(m_store.model()->routePlans());
-    QVariantList rows;
+    QList<RtRoutePlanRow> rows;
     for (const WaypointRoutePlan &plan : m_plans)
-        rows.append(QVariantMap{{QStringLiteral("id"), plan.id},
-                                {QStringLiteral("name"), plan.name},
-                                {QStringLiteral("summary"), RtPlacesTexts::planSummary(plan)}});
+        rows.append({.id = plan.id, .name = plan.name, .summary = RtPlacesTexts::planSummary(plan)});
     m_planRows = rows;
     const std::optional<RouteLocation> &arrival = m_store.model()->destination.get();
     const RouteLocation &origin = m_store.model()->origin.get();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Routing/UI/RtFormRows.h"
 #include "Routing/UI/RtStoreLink.h"
 #include "Shared/WaypointRoutePlan.h"
 
@@ -30,7 +31,7 @@ class RtRoutePlans : public QObject
     /** The question asked before replacing plans of the same name; empty when none is asked. */
     Q_PROPERTY(QString replaceQuestion READ replaceQuestion NOTIFY stateChanged)
     /** One map per plan, newest first: "id", "name", "summary". */
-    Q_PROPERTY(QVariantList plans READ plans NOTIFY changed)
+    Q_PROPERTY(QList<RtRoutePlanRow> plans READ plans NOTIFY changed)
     Q_PROPERTY(QString plansLabel READ plansLabel NOTIFY changed)
     Q_PROPERTY(bool hasArrival READ hasArrival NOTIFY changed)
     Q_PROPERTY(QString saveTooltip READ saveTooltip NOTIFY changed)
@@ -53,7 +54,7 @@ public:
     [[nodiscard]] bool includeOrigin() const { return m_includeOrigin; }
     void setIncludeOrigin(bool include);
     [[nodiscard]] QString replaceQuestion() const { return m_replaceQuestion; }
-    [[nodiscard]] QVariantList plans() const { return m_planRows; }
+    [[nodiscard]] QList<RtRoutePlanRow> plans() const { return m_planRows; }
     [[nodiscard]] const std::vector<WaypointRoutePlan> &sortedPlans() const { return m_plans; }
     [[nodiscard]] QString plansLabel() const;
     [[nodiscard]] bool hasArrival() const { return m_hasArrival; }
@@ -94,7 +95,7 @@ private:
     bool m_includeOrigin = true;
     QString m_replaceQuestion;
     std::vector<WaypointRoutePlan> m_plans;
-    QVariantList m_planRows;
+    QList<RtRoutePlanRow> m_planRows;
     bool m_hasArrival = false;
     bool m_originIsLive = false;
     QString m_summary;

@@ -280,10 +280,11 @@ Item {
                 Repeater {
                     model: targetCard.card.readings || []
                     ReadingCell {
-                        required property var modelData
+                        id: targetReading
+                        required property waypointLabelValue modelData
                         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                        label: modelData.label
-                        value: modelData.value
+                        label: targetReading.modelData.label
+                        value: targetReading.modelData.value
                         old: (targetCard.card.age || "").length > 0
                     }
                 }
@@ -344,12 +345,13 @@ Item {
                 Repeater {
                     model: root.model.chips
                     Item {
-                        required property var modelData
-                        objectName: "metricChip_" + modelData.key
+                        id: metricChip
+                        required property waypointMetricChip modelData
+                        objectName: "metricChip_" + metricChip.modelData.key
                         width: Math.max(64, chipColumn.implicitWidth + 20)
                         height: chipColumn.implicitHeight + 12
                         Accessible.role: Accessible.StaticText
-                        Accessible.name: modelData.label + " " + modelData.value + " " + modelData.unit
+                        Accessible.name: metricChip.modelData.label + " " + metricChip.modelData.value + " " + metricChip.modelData.unit
 
                         PLGlass {
                             anchors.fill: parent
@@ -362,25 +364,25 @@ Item {
                             spacing: 1
 
                             PLEyebrow {
-                                text: modelData.label
+                                text: metricChip.modelData.label
                             }
                             Row {
                                 spacing: 2
                                 Text {
                                     id: chipValue
                                     objectName: "metricChipValue"
-                                    text: modelData.value
+                                    text: metricChip.modelData.value
                                     textFormat: Text.PlainText
                                     font: Theme.mono(16, Font.DemiBold)
                                     // band colours by day, deepened on light glass to stay legible; night
                                     // red keeps to its own red ink
-                                    color: modelData.color.length === 0 ? Theme.palette.ink
-                                         : Theme.palette.figureOnGlass(modelData.color)
+                                    color: metricChip.modelData.color.length === 0 ? Theme.palette.ink
+                                         : Theme.palette.figureOnGlass(metricChip.modelData.color)
                                 }
                                 Text {
                                     anchors.baseline: chipValue.baseline
-                                    visible: modelData.unit.length > 0
-                                    text: modelData.unit
+                                    visible: metricChip.modelData.unit.length > 0
+                                    text: metricChip.modelData.unit
                                     textFormat: Text.PlainText
                                     font: Theme.ui(10, Font.Normal)
                                     color: Theme.palette.inkMuted
@@ -559,9 +561,10 @@ Item {
                 Repeater {
                     model: card.range
                     ReadingCell {
-                        required property var modelData
-                        label: modelData.label
-                        value: modelData.value
+                        id: rangeCell
+                        required property waypointLabelValue modelData
+                        label: rangeCell.modelData.label
+                        value: rangeCell.modelData.value
                     }
                 }
             }
@@ -760,9 +763,10 @@ Item {
                 Repeater {
                     model: card.readings
                     ReadingCell {
-                        required property var modelData
-                        label: modelData.label
-                        value: modelData.value
+                        id: pointReading
+                        required property waypointLabelValue modelData
+                        label: pointReading.modelData.label
+                        value: pointReading.modelData.value
                     }
                 }
             }
@@ -815,9 +819,10 @@ Item {
                 Repeater {
                     model: card.cells
                     GridCell {
-                        required property var modelData
-                        label: modelData.label
-                        value: modelData.value
+                        id: shadowCell
+                        required property waypointLabelValue modelData
+                        label: shadowCell.modelData.label
+                        value: shadowCell.modelData.value
                     }
                 }
             }

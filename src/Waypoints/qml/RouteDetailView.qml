@@ -128,12 +128,13 @@ Rectangle {
                         Repeater {
                             model: root.model.tiles
                             delegate: PLStatTile {
-                                required property var modelData
+                                id: figureTile
+                                required property waypointFigureTile modelData
                                 width: (figures.width - (figures.columns - 1) * figures.columnSpacing) / figures.columns
-                                label: modelData.label
-                                value: modelData.value
-                                unit: modelData.unit
-                                tone: modelData.tone
+                                label: figureTile.modelData.label
+                                value: figureTile.modelData.value
+                                unit: figureTile.modelData.unit
+                                tone: figureTile.modelData.tone
                             }
                         }
                     }

@@ -104,7 +104,7 @@ ColumnLayout {
             model: root.model.distributions
             delegate: Column {
                 id: block
-                required property var modelData
+                required property waypointDistribution modelData
                 width: parent.width
                 spacing: 6
                 PLEyebrow {
@@ -123,7 +123,7 @@ ColumnLayout {
                     model: block.modelData.shares
                     delegate: Column {
                         id: share
-                        required property var modelData
+                        required property waypointShareRow modelData
                         width: block.width
                         spacing: 3
                         Item {

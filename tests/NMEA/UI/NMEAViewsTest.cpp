@@ -152,12 +152,20 @@ TEST_P(NMEAViewsTest, ConsoleWithItsTwoSheetsInTheThemesColours)
     const auto closeWindow = qScopeGuard([this] { m_window.reset(); });
 
     scanner.scan();
+    const auto pendingSteps = [&] {
+        int pending = 0;
+        for (const NMEAScanStepRow &step : scannerModel.steps())
+            pending += step.pending ? 1 : 0;
+        return pending;
+    };
+    EXPECT_GT(pendingSteps(), 0) << "the steps not done turn while the scan runs";
     LoopbackUDPSender udpGateway;
     udpGateway.send(udpPort, wire({rmc(), rmc(), rmc()}));
     TestAsync::spinUntil([] { return false; }, 150ms);
     time.advance(NMEANetworkScanner::kUDPWindow);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !scanner.isScanning(); }));
     ASSERT_EQ(scanner.results().size(), 2u);
+    EXPECT_EQ(pendingSteps(), 0) << "a finished scan shows each step's mark";
 
     // The console, live: the feed's lines, one with a wrong checksum.
     LoopbackTCPGateway feed;

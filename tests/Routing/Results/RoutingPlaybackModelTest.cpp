@@ -118,7 +118,7 @@ TEST_F(RoutingPlaybackModelTest, SeeksByInstantAndTimelineAndTheCardsFollow)
     TestAsync::spin();
     EXPECT_EQ(playback.index(), 2);
     EXPECT_EQ(playback.cursorMs().toDouble(), base + 20 * 60000.0);
-    EXPECT_EQ(playback.cards().value(0).toMap().value(u"value"_s), u"7,0"_s);
+    EXPECT_EQ(playback.cards().value(0).value, u"7,0"_s);
     playback.seekInstant(base - 1e7);
     TestAsync::spin();
     EXPECT_EQ(playback.index(), 0) << "before the first point";
@@ -128,8 +128,8 @@ TEST_F(RoutingPlaybackModelTest, SeeksByInstantAndTimelineAndTheCardsFollow)
     EXPECT_DOUBLE_EQ(playback.progress(), 40.0 / 60.0);
     EXPECT_EQ(playback.emphasisedLane(), 1);
     ASSERT_EQ(playback.periods().size(), 2) << "six stretches, two sails";
-    EXPECT_NEAR(playback.periods().value(1).toMap().value(u"x"_s).toDouble(), 2.0 / 6, 1e-12) << "the change of sail at point 3";
-    EXPECT_NEAR(playback.periods().value(1).toMap().value(u"width"_s).toDouble(), 4.0 / 6, 1e-12);
+    EXPECT_NEAR(playback.periods().value(1).x, 2.0 / 6, 1e-12) << "the change of sail at point 3";
+    EXPECT_NEAR(playback.periods().value(1).width, 4.0 / 6, 1e-12);
     playback.togglePlayback();
     playback.seekTimeline(500, 200);
     TestAsync::spin();
@@ -154,8 +154,8 @@ TEST_F(RoutingPlaybackModelTest, MetricAndEyesChangeOnlyWhatTheyName)
     TestAsync::spin();
     EXPECT_EQ(model->showWindVectors.peek(), !wind);
     EXPECT_EQ(playback.metric(), u"wind"_s);
-    EXPECT_EQ(playback.cards().value(1).toMap().value(u"toggleOn"_s).toBool(), !wind);
-    EXPECT_TRUE(playback.cards().value(1).toMap().value(u"selected"_s).toBool());
+    EXPECT_EQ(playback.cards().value(1).toggleOn, !wind);
+    EXPECT_TRUE(playback.cards().value(1).selected);
     playback.setMetric(u"nonsense"_s);
     EXPECT_EQ(playback.metric(), u"wind"_s);
 }

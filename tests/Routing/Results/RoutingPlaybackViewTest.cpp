@@ -2,6 +2,7 @@
 // computed route: buttons, Space (not while typing), cards and eyes, seeking by click and drag on
 // the chart and the timeline, and the chart's paint read back from the window.
 #include "Routing/Results/RoutingPlaybackModel.h"
+#include "Routing/Results/RtResultRows.h"
 
 #include "../Store/RoutingModelHarness.h"
 
@@ -264,12 +265,15 @@ Rectangle {
         objectName: "legend"
         anchors.fill: parent
         anchors.margins: 8
-        items: [{label: "GFS - Polaire 80%", color: "#a25ec4"}, {label: "ECMWF - Polaire 80%", color: "#6ab04c"},
-                {label: "Sauvegardé · route 2 · AROME", color: "#d39541"}]
     }
 }
 )";
     ASSERT_TRUE(m_scene.open(scene, QSize(520, 80)));
+    const QList<RtLegendEntry> entries{{.label = u"GFS - Polaire 80%"_s, .color = u"#a25ec4"_s},
+                                       {.label = u"ECMWF - Polaire 80%"_s, .color = u"#6ab04c"_s},
+                                       {.label = u"Sauvegardé · route 2 · AROME"_s, .color = u"#d39541"_s}};
+    item(u"legend"_s)->setProperty("items", QVariant::fromValue(entries));
+    m_scene.layOut();
     QQuickItem *grid = item(u"legendGrid"_s);
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->property("columns").toInt(), 3) << "one row";

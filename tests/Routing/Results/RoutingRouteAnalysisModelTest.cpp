@@ -29,15 +29,15 @@ protected:
     QStringList sectionIds() const
     {
         QStringList ids;
-        for (const QVariant &section : analysis->sections())
-            ids.push_back(section.toMap().value(u"id"_s).toString());
+        for (const RtAnalysisSection &section : analysis->sections())
+            ids.push_back(section.id);
         return ids;
     }
-    QVariantMap section(const QString &id) const
+    RtAnalysisSection section(const QString &id) const
     {
-        for (const QVariant &section : analysis->sections())
-            if (section.toMap().value(u"id"_s) == id)
-                return section.toMap();
+        for (const RtAnalysisSection &section : analysis->sections())
+            if (section.id == id)
+                return section;
         return {};
     }
 
@@ -65,10 +65,10 @@ TEST_F(RoutingRouteAnalysisModelTest, OpensWithTheRouteDetailsAndEveryCardClosed
 TEST_F(RoutingRouteAnalysisModelTest, TheSailsCardOnlyWithSailUsageAndEmptyCardsSayWhy)
 {
     EXPECT_EQ(sectionIds(), (QStringList{u"sailing"_s, u"wind"_s, u"speed"_s}));
-    EXPECT_FALSE(section(u"sailing"_s).value(u"empty"_s).toBool());
-    EXPECT_TRUE(section(u"wind"_s).value(u"empty"_s).toBool());
-    EXPECT_EQ(section(u"wind"_s).value(u"emptyText"_s).toString(), u"Aucune donnée disponible."_s);
-    EXPECT_TRUE(section(u"speed"_s).value(u"empty"_s).toBool()) << "all rows without time";
+    EXPECT_FALSE(section(u"sailing"_s).empty);
+    EXPECT_TRUE(section(u"wind"_s).empty);
+    EXPECT_EQ(section(u"wind"_s).emptyText, u"Aucune donnée disponible."_s);
+    EXPECT_TRUE(section(u"speed"_s).empty) << "all rows without time";
 
     model->result.edit([](std::optional<RoutingResult> &r) {
         r->routes[0].analysis.pointOfSail = {{u"beam_reach"_s, u"Travers"_s, 0, 0}};
@@ -76,7 +76,7 @@ TEST_F(RoutingRouteAnalysisModelTest, TheSailsCardOnlyWithSailUsageAndEmptyCards
     });
     TestAsync::spin();
     EXPECT_EQ(sectionIds(), (QStringList{u"sailing"_s, u"wind"_s, u"speed"_s})) << "empty sail usage: no card";
-    EXPECT_EQ(section(u"sailing"_s).value(u"emptyText"_s).toString(), u"Cette route est entièrement au moteur."_s);
+    EXPECT_EQ(section(u"sailing"_s).emptyText, u"Cette route est entièrement au moteur."_s);
 
     model->result.edit([](std::optional<RoutingResult> &r) {
         r->routes[0].analysis.sailUsage = std::vector<RouteDistributionItem>{{u"sail:Génois"_s, u"Génois"_s, 2, 100}};

@@ -454,9 +454,9 @@ TEST(RtComparisonTest, TheEleventhRouteTakesTheFirstColourAgain)
     for (int i = 0; i < 11; ++i)
         routes.push_back(route(QString::number(i), 2));
     const RoutingComparisonModel::Content c = RoutingComparisonModel::content(entries(routes));
-    EXPECT_EQ(c.cards[10].toMap()[u"color"_s].toString(), u"#0ea5e9"_s);
-    EXPECT_EQ(c.legend[10].toMap()[u"color"_s].toString(), u"#0ea5e9"_s);
-    EXPECT_EQ(c.cards[9].toMap()[u"color"_s].toString(), u"#d946ef"_s);
+    EXPECT_EQ(c.cards[10].color, u"#0ea5e9"_s);
+    EXPECT_EQ(c.legend[10].color, u"#0ea5e9"_s);
+    EXPECT_EQ(c.cards[9].color, u"#d946ef"_s);
     EXPECT_EQ(seriesColor(-1), u"#d946ef"_s);
 }
 
@@ -493,8 +493,8 @@ TEST(RtComparisonTest, EqualDurationsAndNotANumberFiguresStillRender)
     for (const Sample &s : distanceSamples(entries({c3})))
         EXPECT_TRUE(std::isfinite(s.y) && s.y >= 0) << s.step;
     const RoutingComparisonModel::Content c = RoutingComparisonModel::content(entries({a, b}));
-    EXPECT_TRUE(c.cards[0].toMap()[u"fastest"_s].toBool());
-    EXPECT_TRUE(c.cards[1].toMap()[u"fastest"_s].toBool());
+    EXPECT_TRUE(c.cards[0].fastest);
+    EXPECT_TRUE(c.cards[1].fastest);
     for (const QVariant &chart : c.charts) {
         const QVariantMap m = chart.toMap();
         if (m[u"kind"_s] == u"lines"_s) {

@@ -118,6 +118,30 @@ TEST_F(PlannerFormTest, ChangesMadeElsewhereShowAtTheNextTurn)
     EXPECT_EQ(form.boatTexts().value(u"boatName"_s).toString(), u"Croiseur 40 pieds"_s);
 }
 
+TEST_F(PlannerFormTest, TheBoatMenuTicksTheBoatPicked)
+{
+    RtBoatPolarMetadata first;
+    first.id = u"cruiser_40ft"_s;
+    first.name = u"Croiseur 40 pieds"_s;
+    RtBoatPolarMetadata second;
+    second.id = u"racer_30ft"_s;
+    second.name = u"Racer 30 pieds"_s;
+    model->boats.set({first, second});
+    const auto ticked = [this] {
+        QStringList ids;
+        for (const RtBoatChoice &boat : form.boatTexts().value(u"boats"_s).value<QList<RtBoatChoice>>())
+            if (boat.chosen)
+                ids << boat.id;
+        return ids;
+    };
+    form.pickBoat(u"racer_30ft"_s);
+    TestAsync::spin();
+    EXPECT_EQ(ticked(), QStringList{u"racer_30ft"_s});
+    form.pickBoat(u"cruiser_40ft"_s);
+    TestAsync::spin();
+    EXPECT_EQ(ticked(), QStringList{u"cruiser_40ft"_s});
+}
+
 TEST_F(PlannerFormTest, ModelsAreAppendedLastAndTheLastOneStays)
 {
     form.toggleModel(u"ecmwf_ifs"_s);
@@ -129,11 +153,11 @@ TEST_F(PlannerFormTest, ModelsAreAppendedLastAndTheLastOneStays)
     form.toggleModel(u"ecmwf_ifs"_s);
     EXPECT_EQ(form.weatherTexts().value(u"count"_s).toString(), u"1 modèle sélectionné"_s);
     // rows in catalogue order, the selected one marked
-    const QVariantList rows = form.modelRows();
+    const QList<RtWeatherModelRow> rows = form.modelRows();
     ASSERT_EQ(rows.size(), 7);
-    EXPECT_EQ(rows.front().toMap().value(u"id"_s).toString(), u"arome_hd"_s);
-    EXPECT_TRUE(rows.front().toMap().value(u"selected"_s).toBool());
-    EXPECT_EQ(rows.front().toMap().value(u"run"_s).toString(), u"Vérification des mises à jour…"_s);
+    EXPECT_EQ(rows.front().id, u"arome_hd"_s);
+    EXPECT_TRUE(rows.front().selected);
+    EXPECT_EQ(rows.front().run, u"Vérification des mises à jour…"_s);
 }
 
 TEST_F(PlannerFormTest, PropulsionTakesTheEngineSwitchAndItsPanelAlong)

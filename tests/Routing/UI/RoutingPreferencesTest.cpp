@@ -49,19 +49,19 @@ protected:
     [[nodiscard]] QVariantMap sails() const { return sheet.sailsPage(); }
     [[nodiscard]] QVariantMap polar() const { return sheet.polarPage(); }
     [[nodiscard]] QVariantMap weather() const { return sheet.weatherPage(); }
-    [[nodiscard]] QVariantMap card(const QString &id) const
+    [[nodiscard]] RtWeatherModelRow card(const QString &id) const
     {
-        for (const QVariant &card : weather().value(u"cards"_s).toList()) {
-            if (card.toMap().value(u"id"_s) == id)
-                return card.toMap();
+        for (const RtWeatherModelRow &card : weather().value(u"cards"_s).value<QList<RtWeatherModelRow>>()) {
+            if (card.id == id)
+                return card;
         }
         return {};
     }
-    [[nodiscard]] QVariantMap marine(const QString &list, const QString &id) const
+    [[nodiscard]] RtMarineModelRow marine(const QString &list, const QString &id) const
     {
-        for (const QVariant &row : weather().value(list).toList()) {
-            if (row.toMap().value(u"id"_s) == id)
-                return row.toMap();
+        for (const RtMarineModelRow &row : weather().value(list).value<QList<RtMarineModelRow>>()) {
+            if (row.id == id)
+                return row;
         }
         return {};
     }
@@ -249,12 +249,12 @@ TEST_F(PreferencesSheetTest, TheLastShownModelStaysAndHidingKeepsTheSelection)
     setPresets([](RoutingUserPresets &p) { p.visibleWeatherModels = {u"ecmwf_ifs"_s}; });
     sheet.toggleVisibility(u"ecmwf_ifs"_s);
     EXPECT_EQ(weather().value(u"shownCount"_s), u"1 modèle affiché"_s);
-    EXPECT_TRUE(card(u"ecmwf_ifs"_s).value(u"shown"_s).toBool());
+    EXPECT_TRUE(card(u"ecmwf_ifs"_s).shown);
     sheet.toggleVisibility(u"gfs"_s);
     EXPECT_EQ(saved().visibleWeatherModels, (std::vector<QString>{u"ecmwf_ifs"_s, u"gfs"_s}));
     sheet.toggleVisibility(u"ecmwf_ifs"_s);
     EXPECT_EQ(saved().visibleWeatherModels, std::vector<QString>{u"gfs"_s});
-    EXPECT_TRUE(card(u"ecmwf_ifs"_s).value(u"selected"_s).toBool()) << "Sélectionné pour le calcul";
+    EXPECT_TRUE(card(u"ecmwf_ifs"_s).selected) << "Sélectionné pour le calcul";
     EXPECT_EQ(saved().selectedWeatherModels, std::vector<QString>{u"ecmwf_ifs"_s});
     for (const QString &id : RoutingCatalog::selectableWeatherModels())
         sheet.toggleVisibility(id);
@@ -285,18 +285,18 @@ TEST_P(PreferencesRecommendationTest, HighlightOnlyWhileOpen)
     const RoutingUserPresets before = model->settings();
     sheet.setRecommendationRegion(GetParam().region);
     sheet.setRecommendationScenario(GetParam().scenario);
-    for (const QVariant &card : weather().value(u"cards"_s).toList())
-        EXPECT_FALSE(card.toMap().value(u"recommended"_s).toBool()) << "closed: no card is highlighted";
+    for (const RtWeatherModelRow &card : weather().value(u"cards"_s).value<QList<RtWeatherModelRow>>())
+        EXPECT_FALSE(card.recommended) << "closed: no card is highlighted";
     EXPECT_EQ(weather().value(u"wavesCount"_s), QString());
     sheet.setRecommendationsOpen(true);
     for (const QString &id : RoutingCatalog::selectableWeatherModels()) {
         const bool advised = std::find(GetParam().weather.begin(), GetParam().weather.end(), id) != GetParam().weather.end();
-        EXPECT_EQ(card(id).value(u"recommended"_s).toBool(), advised) << qPrintable(id);
+        EXPECT_EQ(card(id).recommended, advised) << qPrintable(id);
     }
     EXPECT_EQ(weather().value(u"wavesCount"_s), GetParam().wavesCount);
     for (const QString &id : RoutingCatalog::waveModels()) {
         const bool advised = std::find(GetParam().waves.begin(), GetParam().waves.end(), id) != GetParam().waves.end();
-        EXPECT_EQ(marine(u"waves"_s, id).value(u"recommended"_s).toBool(), advised) << qPrintable(id);
+        EXPECT_EQ(marine(u"waves"_s, id).recommended, advised) << qPrintable(id);
     }
     EXPECT_EQ(model->settings(), before) << "recommendations change no choice";
 }
@@ -318,14 +318,14 @@ TEST_F(PreferencesSheetTest, MarineModelsAndSwitches)
 {
     sheet.chooseCurrentModel(u"best_match"_s);
     EXPECT_EQ(saved().currentModel, u"best_match"_s);
-    EXPECT_TRUE(marine(u"currents"_s, u"best_match"_s).value(u"chosen"_s).toBool());
-    EXPECT_FALSE(marine(u"currents"_s, u"meteofrance_currents"_s).value(u"chosen"_s).toBool());
+    EXPECT_TRUE(marine(u"currents"_s, u"best_match"_s).chosen);
+    EXPECT_FALSE(marine(u"currents"_s, u"meteofrance_currents"_s).chosen);
     sheet.chooseWaveModel(u"not_a_model"_s);
     EXPECT_EQ(saved().waveModel, u"meteofrance_wave"_s);
     sheet.setSwitch(u"useCurrents"_s, false);
     EXPECT_FALSE(saved().useCurrents);
     EXPECT_FALSE(weather().value(u"useCurrents"_s).toBool());
-    EXPECT_EQ(weather().value(u"currents"_s).toList().size(), 2) << "the list stays available";
+    EXPECT_EQ(weather().value(u"currents"_s).value<QList<RtMarineModelRow>>().size(), 2) << "the list stays available";
 }
 
 } // namespace

@@ -81,14 +81,14 @@ TEST_F(PassagePointsTest, LibraryPointsTakeTheDefaultKindAndRadius)
     editor.addLocation(location(47.1, -3.0, u"Zone"_s));
     editor.addLocation(location(std::nan(""), -3.0, u"Nulle part"_s));
     ASSERT_EQ(editor.cards().size(), 2);
-    EXPECT_EQ(editor.cards()[0].toMap()[u"chip"_s], u"Exact"_s);
+    EXPECT_EQ(editor.cards()[0].chip, u"Exact"_s);
     EXPECT_EQ(model->waypoints.peek()[0].radiusNm, std::nullopt);
-    EXPECT_EQ(editor.cards()[1].toMap()[u"chip"_s], u"Zone"_s);
-    EXPECT_EQ(editor.cards()[1].toMap()[u"radiusText"_s], u"0,7 NM"_s);
+    EXPECT_EQ(editor.cards()[1].chip, u"Zone"_s);
+    EXPECT_EQ(editor.cards()[1].radiusText, u"0,7 NM"_s);
     // the kinds in the words of the settings' "Type par défaut"
-    EXPECT_EQ(editor.cards()[0].toMap()[u"tooltip"_s],
+    EXPECT_EQ(editor.cards()[0].tooltip,
               u"Passage exact · sur le point : la route passe exactement dessus. Cliquer pour passer en zone de passage."_s);
-    EXPECT_EQ(editor.cards()[1].toMap()[u"tooltip"_s],
+    EXPECT_EQ(editor.cards()[1].tooltip,
               u"Zone de passage · autour du point : la route traverse la zone, sans viser le centre. Cliquer pour passer "
               u"en passage exact."_s);
     EXPECT_EQ(editor.hint(), u"Ces points imposent le trajet dans cet ordre, même s’ils créent un détour. Retirez un point "
@@ -120,7 +120,7 @@ TEST_F(PassagePointsTest, KindToggles)
     points[0].kind = u"SOFT"_s;
     model->waypoints.set(points);
     editor.refresh();
-    EXPECT_FALSE(editor.cards()[0].toMap()[u"soft"_s].toBool());
+    EXPECT_FALSE(editor.cards()[0].soft);
 }
 
 TEST_F(PassagePointsTest, MoveRemoveAndRadiusEachDropTheResult)
@@ -130,7 +130,7 @@ TEST_F(PassagePointsTest, MoveRemoveAndRadiusEachDropTheResult)
     giveResult();
     editor.move(1, -1);
     EXPECT_EQ(names(model->waypoints.peek()), (QStringList{u"B"_s, u"A"_s, u"C"_s}));
-    EXPECT_EQ(editor.cards()[0].toMap()[u"number"_s], 1);
+    EXPECT_EQ(editor.cards()[0].number, 1);
     EXPECT_FALSE(model->result.peek());
     giveResult();
     editor.setRadius(2, 1.26);
@@ -235,8 +235,8 @@ protected:
     QStringList placeNames() const
     {
         QStringList list;
-        for (const QVariant &row : field->results())
-            list << row.toMap()[u"name"_s].toString();
+        for (const RtPlaceResult &row : field->results())
+            list << row.name;
         return list;
     }
 
@@ -264,8 +264,8 @@ TEST_F(LocationSearchTest, ReturnListsThePlacesAndAChoiceSetsTheArrival)
     TestAsync::spinUntil([&] { return !field->searching(); });
     EXPECT_EQ(queries, QStringList{u"Brest"_s});
     EXPECT_EQ(placeNames(), (QStringList{u"Brest"_s, u"Le Conquet"_s}));
-    EXPECT_EQ(field->results()[0].toMap()[u"subtitle"_s], u"Bretagne · France"_s);
-    EXPECT_EQ(field->results()[1].toMap()[u"subtitle"_s], QString());
+    EXPECT_EQ(field->results()[0].subtitle, u"Bretagne · France"_s);
+    EXPECT_EQ(field->results()[1].subtitle, QString());
 
     // editing the text keeps the places until something is chosen
     type(u"Bres"_s);
@@ -464,7 +464,7 @@ TEST_F(LocationSearchTest, SuggestionsFollowTheLibraryAndTheValue)
     field->refresh();
     type(u"brest"_s);
     EXPECT_EQ(field->matches().size(), 5);
-    EXPECT_EQ(field->matches()[0].toMap()[u"position"_s], u"48°18,000 N  004°30,000 W"_s);
+    EXPECT_EQ(field->matches()[0].position, u"48°18,000 N  004°30,000 W"_s);
     field->chooseMatch(2);
     EXPECT_EQ(model->destination.peek()->name, u"Brest 2"_s);
     EXPECT_TRUE(field->matches().isEmpty()); // focus left with the choice
@@ -493,8 +493,8 @@ protected:
     QStringList planNames() const
     {
         QStringList list;
-        for (const QVariant &row : bar.plans())
-            list << row.toMap()[u"name"_s].toString();
+        for (const RtRoutePlanRow &row : bar.plans())
+            list << row.name;
         return list;
     }
     void arrive() { model->destination.set(RouteLocation{43.0, 6.2, u"Porquerolles, Hyères"_s}); }
@@ -560,10 +560,10 @@ TEST_F(RoutePlansTest, LoadedMovesFirstAndDeletedGoes)
     EXPECT_EQ(bar.plansLabel(), u"Parcours · 2"_s);
     bar.toggleList();
     EXPECT_TRUE(bar.open());
-    bar.load(bar.plans()[1].toMap()[u"id"_s].toString());
+    bar.load(bar.plans()[1].id);
     EXPECT_FALSE(bar.open());
     EXPECT_EQ(planNames(), (QStringList{u"Un"_s, u"Deux"_s}));
-    bar.remove(bar.plans()[0].toMap()[u"id"_s].toString());
+    bar.remove(bar.plans()[0].id);
     EXPECT_EQ(planNames(), QStringList{u"Deux"_s});
 }
 

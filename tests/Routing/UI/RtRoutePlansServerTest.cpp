@@ -105,10 +105,10 @@ TEST_F(RoutePlansServerTest, APlanSavedHereIsReadThereAndADeletionFollows)
     TestAsync::await(here->sync());
     bar.refresh();
     ASSERT_EQ(bar.plans().size(), 2);
-    EXPECT_EQ(bar.plans()[0].toMap()[u"name"_s], u"Tour de Groix"_s);
-    EXPECT_EQ(bar.plans()[0].toMap()[u"summary"_s], u"Depuis la position → Le Palais · 1 point"_s);
+    EXPECT_EQ(bar.plans()[0].name, u"Tour de Groix"_s);
+    EXPECT_EQ(bar.plans()[0].summary, u"Depuis la position → Le Palais · 1 point"_s);
 
-    bar.remove(bar.plans()[1].toMap()[u"id"_s].toString());
+    bar.remove(bar.plans()[1].id);
     TestAsync::await(here->sync());
     TestAsync::await(there->sync());
     EXPECT_EQ(planNames(there->library()), QStringList{u"Tour de Groix"_s});

@@ -145,7 +145,7 @@ Rectangle {
 
                                 RowLayout {
                                     id: sentenceRow
-                                    required property var modelData
+                                    required property nmeaResultKindRow modelData
                                     width: parent.width
                                     height: Math.max(24, implicitHeight)
                                     spacing: 8

@@ -71,7 +71,7 @@ Rectangle {
 
                             RowLayout {
                                 id: stepRow
-                                required property var modelData
+                                required property nmeaScanStepRow modelData
                                 width: parent.width
                                 height: Math.max(26, implicitHeight)
                                 spacing: 8
@@ -82,14 +82,14 @@ Rectangle {
 
                                     PLSymbol {
                                         anchors.centerIn: parent
-                                        visible: stepRow.modelData.done || !root.model.isScanning
+                                        visible: !stepRow.modelData.pending
                                         name: stepRow.modelData.done ? "checkmark.circle.fill" : "circle"
                                         size: 13
                                         color: stepRow.modelData.done ? Theme.palette.ok : Theme.palette.inkMuted
                                     }
                                     BusyIndicator {
                                         anchors.fill: parent
-                                        visible: !stepRow.modelData.done && root.model.isScanning
+                                        visible: stepRow.modelData.pending
                                         running: visible
                                     }
                                 }

@@ -13,7 +13,6 @@ Rectangle {
 
     property RoutingComparisonModel comparison: null
     readonly property var charts: comparison ? comparison.charts : []
-    readonly property var legendItems: (comparison ? comparison.legend : []).map(i => ({label: i.label, color: Theme.palette.ownColor(i.color)}))
 
     signal closeRequested()
 
@@ -100,14 +99,14 @@ Rectangle {
         RtFlowLegend {
             objectName: "chartLegend"
             Layout.fillWidth: true
-            items: root.legendItems
+            items: root.comparison ? root.comparison.legend : []
         }
     }
 
     component SummaryCard: PLCard {
         id: summary
 
-        property var entry
+        property rtComparisonCard entry
 
         objectName: "summaryCard"
 
@@ -163,12 +162,12 @@ Rectangle {
                 // a label and its figures on one line, the figures kept whole before the label
                 Item {
                     id: summaryRow
-                    required property var modelData
+                    required property rtLabelValue modelData
                     objectName: "summaryRow"
                     width: parent.width
                     implicitHeight: Math.max(rowLabel.implicitHeight, rowValue.implicitHeight)
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: modelData.label + " " + modelData.value
+                    Accessible.name: summaryRow.modelData.label + " " + summaryRow.modelData.value
                     Text {
                         id: rowLabel
                         anchors.left: parent.left
@@ -273,9 +272,10 @@ Rectangle {
                     Repeater {
                         model: root.comparison ? root.comparison.cards : []
                         SummaryCard {
-                            required property var modelData
+                            id: summaryCard
+                            required property rtComparisonCard modelData
                             width: (stack.width - (summaryGrid.columns - 1) * 8) / summaryGrid.columns
-                            entry: modelData
+                            entry: summaryCard.modelData
                         }
                     }
                 }

@@ -172,13 +172,13 @@ Item {
                             model: root.weather ? root.weather.scale : []
                             delegate: Rectangle {
                                 id: scaleCell
-                                required property var modelData
+                                required property rtWindScaleCell modelData
                                 objectName: "weatherScaleCell"
-                                property string hex: modelData.color
+                                property string hex: scaleCell.modelData.color
                                 width: scaleCellsRow.width / Math.max(1, scaleCells.count)
                                 implicitHeight: cellText.implicitHeight + 2
                                 // the colour the map draws this speed in (night red: the palette's)
-                                color: Theme.palette.ownColorOr(modelData.color, Theme.palette[modelData.nightKey])
+                                color: Theme.palette.ownColorOr(scaleCell.modelData.color, Theme.palette[scaleCell.modelData.nightKey])
                                 Text {
                                     id: cellText
                                     anchors.centerIn: parent

@@ -1,11 +1,12 @@
 import QtQuick
 import PelorinLink.Design
+import PelorinLink.Routing
 
 // Coloured dots with their labels: on one row when they fit the width, else one per line.
 Item {
     id: legend
 
-    // [{label, color}]
+    // the entries (RtLegendEntry): a colour of the route's own, drawn as the theme draws it
     property var items: []
     readonly property bool oneRow: measure.implicitWidth <= width
 
@@ -14,14 +15,14 @@ Item {
 
     component Entry: Row {
         id: legendEntry
-        property var entry
+        property rtLegendEntry entry
         spacing: 4
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: 8
             height: 8
             radius: 4
-            color: legendEntry.entry.color
+            color: Theme.palette.ownColor(legendEntry.entry.color)
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
@@ -39,8 +40,9 @@ Item {
         Repeater {
             model: legend.items
             Entry {
-                required property var modelData
-                entry: modelData
+                id: measured
+                required property rtLegendEntry modelData
+                entry: measured.modelData
             }
         }
     }
@@ -54,8 +56,9 @@ Item {
         Repeater {
             model: legend.items
             Entry {
-                required property var modelData
-                entry: modelData
+                id: shown
+                required property rtLegendEntry modelData
+                entry: shown.modelData
             }
         }
     }

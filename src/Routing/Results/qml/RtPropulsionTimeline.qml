@@ -25,16 +25,17 @@ Item {
             Repeater {
                 model: timeline.playback ? timeline.playback.lanes : []
                 Text {
-                    required property var modelData
+                    id: laneLabel
+                    required property rtLegendEntry modelData
                     required property int index
                     width: 72
                     height: 22
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
-                    text: modelData.label
+                    text: laneLabel.modelData.label
                     textFormat: Text.PlainText
-                    font: Theme.ui(10, index === timeline.playback.emphasisedLane ? Font.Bold : Font.DemiBold)
-                    color: Theme.palette.ownColor(modelData.color)
+                    font: Theme.ui(10, laneLabel.index === timeline.playback.emphasisedLane ? Font.Bold : Font.DemiBold)
+                    color: Theme.palette.ownColor(laneLabel.modelData.color)
                     Accessible.ignored: true
                 }
             }
@@ -60,13 +61,14 @@ Item {
             Repeater {
                 model: timeline.playback ? timeline.playback.periods : []
                 Rectangle {
-                    required property var modelData
-                    x: bar.width * modelData.x
-                    y: modelData.lane * 22 + 6
-                    width: Math.max(bar.width * modelData.width, 1)
+                    id: period
+                    required property rtPlaybackPeriod modelData
+                    x: bar.width * period.modelData.x
+                    y: period.modelData.lane * 22 + 6
+                    width: Math.max(bar.width * period.modelData.width, 1)
                     height: 10
                     radius: 5
-                    color: Theme.palette.ownColor(modelData.color)
+                    color: Theme.palette.ownColor(period.modelData.color)
                 }
             }
             Rectangle {

@@ -372,12 +372,13 @@ Item {
                                     Repeater {
                                         model: entry.line
                                         delegate: Text {
-                                            required property var modelData
-                                            text: modelData.text
+                                            id: linePart
+                                            required property rtRoadbookCell modelData
+                                            text: linePart.modelData.text
                                             textFormat: Text.PlainText
                                             maximumLineCount: 1
                                             font: Theme.ui(10, Font.Bold)
-                                            color: root.tint(modelData.color)
+                                            color: root.tint(linePart.modelData.color)
                                         }
                                     }
                                 }
@@ -388,7 +389,7 @@ Item {
                                         model: entry.figures
                                         delegate: Column {
                                             id: figure
-                                            required property var modelData
+                                            required property rtRoadbookFigure modelData
                                             width: (info.width - 3 * 8) / 4
                                             spacing: 0
                                             Text {
@@ -430,10 +431,11 @@ Item {
                     Repeater {
                         model: entry.expanded ? entry.details : []
                         delegate: PLRow {
-                            required property var modelData
+                            id: detail
+                            required property rtLabelValue modelData
                             width: parent ? parent.width : 0
-                            label: modelData.label
-                            value: modelData.value
+                            label: detail.modelData.label
+                            value: detail.modelData.value
                         }
                     }
                 }

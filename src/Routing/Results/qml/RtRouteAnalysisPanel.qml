@@ -114,8 +114,8 @@ ColumnLayout {
             model: root.analysis.sections
             delegate: PLCard {
                 id: card
-                required property var modelData
-                objectName: "section-" + modelData.id
+                required property rtAnalysisSection modelData
+                objectName: "section-" + card.modelData.id
                 width: parent.width
 
                 Disclosure {

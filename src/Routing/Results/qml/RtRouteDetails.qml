@@ -147,7 +147,7 @@ ColumnLayout {
             model: root.analysis.tiles
             delegate: Rectangle {
                 id: tile
-                required property var modelData
+                required property rtAnalysisTile modelData
                 required property int index
                 // the tile beside it on its row: both take the taller one's height
                 readonly property Item partner: tileRepeater.count > 0 ? tileRepeater.itemAt(index % 2 === 0 ? index + 1 : index - 1) : null
@@ -157,7 +157,7 @@ ColumnLayout {
                 height: Math.max(implicitHeight, partner ? partner.implicitHeight : 0)
                 radius: 8
                 color: Qt.alpha(Theme.palette.inkMuted, 0.06)
-                Accessible.name: modelData.title + " " + modelData.value
+                Accessible.name: tile.modelData.title + " " + tile.modelData.value
                 Column {
                     id: tileColumn
                     anchors.left: parent.left

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Routing
 
 // One distribution card's content: a coloured row with its figures and bar per item, in the
 // order given (rows without time faded), or the empty text. `section` is one of the
@@ -8,7 +9,7 @@ import PelorinLink.Design
 ColumnLayout {
     id: root
 
-    property var section
+    property rtAnalysisSection section
 
     spacing: 10
 
@@ -40,11 +41,11 @@ ColumnLayout {
             model: root.section.empty ? [] : root.section.rows
             delegate: ColumnLayout {
                 id: entry
-                required property var modelData
+                required property rtDistributionRow modelData
                 objectName: "distributionRow"
                 width: parent.width
                 spacing: 4
-                opacity: modelData.faded ? 0.45 : 1
+                opacity: entry.modelData.faded ? 0.45 : 1
 
                 RowLayout {
                     Layout.fillWidth: true

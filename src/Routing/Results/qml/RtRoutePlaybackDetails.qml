@@ -47,22 +47,23 @@ ColumnLayout {
                 id: card
 
                 required property int index
-                readonly property var modelData: details.playback && details.playback.cards.length === 6
-                                                 ? details.playback.cards[index]
-                                                 : ({metric: "", title: "", value: "", unit: "", detail: "", toggleLabel: "",
-                                                     toggleOn: false, accessibleLabel: "", selected: false})
-                readonly property bool selected: modelData.selected
+                readonly property RoutingPlaybackModel playback: details.playback
+                // what a card shows before the playback has its six: no metric, empty texts
+                property rtPlaybackCard blank
+                readonly property rtPlaybackCard modelData: card.playback && card.playback.cards.length === 6
+                                                            ? card.playback.card(card.index) : card.blank
+                readonly property bool selected: card.modelData.selected
 
-                objectName: "card_" + modelData.metric
+                objectName: "card_" + card.modelData.metric
                 width: (cardsGrid.width - (cardsGrid.columns - 1) * cardsGrid.columnSpacing) / Math.max(1, cardsGrid.columns)
                 height: cardsGrid.cardHeight
                 implicitWidth: implicitContentWidth + leftPadding + rightPadding
                 implicitHeight: implicitContentHeight + topPadding + bottomPadding
                 padding: 6
                 focusPolicy: Qt.TabFocus
-                Accessible.name: modelData.accessibleLabel
+                Accessible.name: card.modelData.accessibleLabel
                 Accessible.selected: selected
-                onClicked: details.playback.metric = modelData.metric
+                onClicked: card.playback.metric = card.modelData.metric
 
                 contentItem: ColumnLayout {
                     spacing: 2
@@ -85,8 +86,8 @@ ColumnLayout {
                             tint: card.modelData.toggleOn ? Theme.palette.brand : Theme.palette.inkMuted
                             glyph.size: 10
                             label: (card.modelData.toggleOn ? "Masquer les " : "Afficher les ") + card.modelData.toggleLabel
-                            onClicked: card.modelData.metric === "wind" ? details.playback.toggleWindVectors()
-                                                                    : details.playback.toggleCurrentVectors()
+                            onClicked: card.modelData.metric === "wind" ? card.playback.toggleWindVectors()
+                                                                    : card.playback.toggleCurrentVectors()
                         }
                     }
                     // a plain row: the value's width is its own at full size, up to what the

@@ -81,12 +81,13 @@ ColumnLayout {
                 onObjectRemoved: (index, object) => boatMenu.removeItem(object)
 
                 delegate: MenuItem {
-                    required property var modelData
-                    objectName: "boat_" + modelData.id
-                    text: modelData.name
+                    id: boatItem
+                    required property rtBoatChoice modelData
+                    objectName: "boat_" + boatItem.modelData.id
+                    text: boatItem.modelData.name
                     exclusive: true
-                    checked: modelData.id === root.form.values.boat
-                    onTriggered: root.form.pickBoat(modelData.id)
+                    checked: boatItem.modelData.chosen
+                    onTriggered: root.form.pickBoat(boatItem.modelData.id)
                 }
             }
         }

@@ -268,7 +268,7 @@ ColumnLayout {
                             model: root.search.matches
                             delegate: RowButton {
                                 id: matchRow
-                                required property var modelData
+                                required property rtPlaceMatch modelData
                                 required property int index
                                 objectName: "matchRow"
                                 current: root.search.current === matchRow.index
@@ -307,7 +307,7 @@ ColumnLayout {
                             model: root.search.results
                             delegate: RowButton {
                                 id: placeRow
-                                required property var modelData
+                                required property rtPlaceResult modelData
                                 required property int index
                                 objectName: "placeRow"
                                 current: root.search.current === root.search.matches.length + placeRow.index

@@ -47,16 +47,16 @@ ColumnLayout {
             delegate: PLButtonBase {
                 id: row
 
-                required property var modelData
+                required property rtMarineModelRow modelData
 
-                objectName: "marine_" + modelData.id
+                objectName: "marine_" + row.modelData.id
                 width: parent.width
                 padding: 10
                 implicitHeight: implicitContentHeight + topPadding + bottomPadding
                 Accessible.role: Accessible.Button
-                Accessible.name: modelData.label
-                Accessible.selected: modelData.chosen
-                onClicked: root.chosen(modelData.id)
+                Accessible.name: row.modelData.label
+                Accessible.selected: row.modelData.chosen
+                onClicked: root.chosen(row.modelData.id)
 
                 background: Rectangle {
                     objectName: "marineBackground"

@@ -88,7 +88,7 @@ Rectangle {
 
                 delegate: Rectangle {
                     id: card
-                    required property var modelData
+                    required property rtPassageCard modelData
                     required property int index
                     objectName: "passageCard"
                     width: parent ? parent.width : 0

@@ -184,7 +184,7 @@ Rectangle {
                 model: bar.open ? bar.plans : []
                 delegate: RowLayout {
                     id: planRow
-                    required property var modelData
+                    required property rtRoutePlanRow modelData
                     objectName: "planRow"
                     x: 10
                     width: parent ? parent.width - 20 : 0

@@ -9,14 +9,14 @@ import PelorinLink.Routing.UI
 PLButtonBase {
     id: root
 
-    property var card: ({})
+    property rtWeatherModelRow card
 
-    objectName: "card_" + (card.id ?? "")
+    objectName: "card_" + root.card.id
     padding: 10
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     Accessible.role: Accessible.CheckBox
-    Accessible.name: card.label ?? ""
-    Accessible.checked: card.shown ?? false
+    Accessible.name: root.card.label
+    Accessible.checked: root.card.shown
 
     background: Rectangle {
         objectName: "cardBackground"
@@ -54,7 +54,7 @@ PLButtonBase {
         }
         RtRecommendedBadge {
             Layout.alignment: Qt.AlignTop
-            visible: root.card.recommended ?? false
+            visible: root.card.recommended
         }
     }
 }

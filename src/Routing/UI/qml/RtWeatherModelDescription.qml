@@ -1,25 +1,26 @@
 import QtQuick
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Routing.UI
 
 // One weather model: its name, its area, its grid and horizon, and the run it serves. `row`
 // is one of the form's model rows ("label", "region", "grid", "run").
 ColumnLayout {
     id: root
 
-    property var row: ({})
+    property rtWeatherModelRow row
 
     spacing: 2
 
     Text {
-        text: root.row.label ?? ""
+        text: root.row.label
         textFormat: Text.PlainText
         font: Theme.ui(12, Font.Bold)
         color: Theme.palette.ink
     }
     Text {
         Layout.fillWidth: true
-        text: root.row.region ?? ""
+        text: root.row.region
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Theme.ui(10, Font.Normal)
@@ -28,7 +29,7 @@ ColumnLayout {
     Text {
         Layout.fillWidth: true
         objectName: "modelGrid"
-        text: (root.row.grid ?? "").toLocaleUpperCase()
+        text: root.row.grid.toLocaleUpperCase()
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Theme.ui(10, Font.DemiBold)
@@ -46,7 +47,7 @@ ColumnLayout {
         Text {
             objectName: "modelRun"
             Layout.fillWidth: true
-            text: root.row.run ?? ""
+            text: root.row.run
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font: Theme.ui(10, Font.DemiBold)

@@ -144,10 +144,11 @@ ColumnLayout {
         Repeater {
             model: root.page.cards ?? []
             delegate: RtWeatherModelCard {
-                required property var modelData
+                id: modelCard
+                required property rtWeatherModelRow modelData
                 width: cards.cardWidth
-                card: modelData
-                onClicked: root.preferences.toggleVisibility(modelData.id)
+                card: modelCard.modelData
+                onClicked: root.preferences.toggleVisibility(modelCard.modelData.id)
             }
         }
     }

@@ -54,16 +54,16 @@ ColumnLayout {
             delegate: PLButtonBase {
                 id: modelRow
 
-                required property var modelData
+                required property rtWeatherModelRow modelData
 
-                objectName: "model_" + modelData.id
+                objectName: "model_" + modelRow.modelData.id
                 width: parent.width
                 padding: 10
                 implicitHeight: implicitContentHeight + topPadding + bottomPadding
                 Accessible.role: Accessible.Button
-                Accessible.name: modelData.label
-                Accessible.selected: modelData.selected
-                onClicked: root.form.toggleModel(modelData.id)
+                Accessible.name: modelRow.modelData.label
+                Accessible.selected: modelRow.modelData.selected
+                onClicked: root.form.toggleModel(modelRow.modelData.id)
 
                 background: Rectangle {
                     radius: 8
