@@ -367,7 +367,7 @@ PLCard {
             // while it is told, also as the list above it settles after the change
             function follow() {
                 if (learningNotice.message !== "")
-                    Qt.callLater(() => PLReveal.reveal(learningNotice))
+                    PLReveal.reveal(learningNotice)
             }
             onMessageChanged: follow()
             onYChanged: follow()
