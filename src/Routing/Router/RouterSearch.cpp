@@ -171,6 +171,8 @@ public:
 
     std::vector<RouterNode> nodes;
     std::vector<RtRouteIsochrone> fronts;
+    /** Whether a point stepped on out of the coast's band, where the interval's step holds. */
+    bool steppedWhole = false;
 
     /**
      * A leg from the node at `startIndex`. One whose fronts stall short of a harbour, within its
@@ -441,6 +443,7 @@ private:
         const RouterToGo &toGo = toGoAtNode(base, sw.mid, vmg);
         // Within the coast's band the steps are short (kRouterCoastStepMinutes).
         const double firstStepMs = m_coastBand ? m_coastStepMs : m_dtMs;
+        steppedWhole = steppedWhole || !m_coastBand;
 
         // The arrival: the mark laid within the step, or within kRouterArrivalMinutes when the
         // step is shorter, straight or on one tack or gybe.
@@ -1301,5 +1304,6 @@ RouterSailing routerSail(const RoutingRequest &request, const RouterContext &con
     sailing.outcome = outcome;
     sailing.nodes = std::move(search.nodes);
     sailing.fronts = std::move(search.fronts);
+    sailing.steppedWhole = search.steppedWhole;
     return sailing;
 }
