@@ -535,14 +535,16 @@ private:
                         break;
                     continue;
                 }
-                RouterNode next = advance(sw.varies ? stepBase(index, middle) : base, *motion);
+                // The point is written where a sector keeps it, then copied only when it is
+                // both the sector's best and its farthest.
+                RouterNode &next = better ? sectorBest[sector] : sectorFar[sector];
+                advance(sw.varies ? stepBase(index, middle) : base, *motion, next);
                 next.lat = lat;
                 next.lon = lon;
                 next.tMs = node.tMs + stepMs;
                 next.manoeuvres = manoeuvres;
                 next.owedMs = std::max(0.0, owedMs - stepMs);
                 if (better) {
-                    sectorBest[sector] = next;
                     sectorScore[sector] = score;
                     if (outer) {
                         sectorBestNearCoast[sector] = m_coastPressed;
@@ -550,7 +552,8 @@ private:
                     }
                 }
                 if (farther) {
-                    sectorFar[sector] = next;
+                    if (better)
+                        sectorFar[sector] = next;
                     sectorFarNm[sector] = fromStart;
                 }
                 break;
@@ -1096,7 +1099,15 @@ private:
     /** The node a motion leads to from `base`, its course and speed over ground still to set. */
     static RouterNode advance(const RouterNode &base, const RouterMotion &motion)
     {
-        RouterNode next = base;
+        RouterNode next;
+        advance(base, motion, next);
+        return next;
+    }
+
+    /** advance(), written into `next`. */
+    static void advance(const RouterNode &base, const RouterMotion &motion, RouterNode &next)
+    {
+        next = base;
         next.headingDeg = motion.headingDeg;
         next.u = motion.u;
         next.v = motion.v;
@@ -1105,7 +1116,6 @@ private:
         next.engine = motion.engine;
         next.sail = motion.sail;
         next.manoeuvre = motion.manoeuvre;
-        return next;
     }
 
     /**
