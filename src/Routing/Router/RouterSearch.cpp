@@ -171,6 +171,8 @@ public:
 
     std::vector<RouterNode> nodes;
     std::vector<RtRouteIsochrone> fronts;
+    /** Whether a point stepped on out of the coast's band, where the interval's step holds. */
+    bool steppedWhole = false;
 
     /**
      * A leg from the node at `startIndex`. One whose fronts stall short of a harbour, within its
@@ -441,6 +443,7 @@ private:
         const RouterToGo &toGo = toGoAtNode(base, sw.mid, vmg);
         // Within the coast's band the steps are short (kRouterCoastStepMinutes).
         const double firstStepMs = m_coastBand ? m_coastStepMs : m_dtMs;
+        steppedWhole = steppedWhole || !m_coastBand;
 
         // The arrival: the mark laid within the step, or within kRouterArrivalMinutes when the
         // step is shorter, straight or on one tack or gybe.
@@ -532,14 +535,16 @@ private:
                         break;
                     continue;
                 }
-                RouterNode next = advance(sw.varies ? stepBase(index, middle) : base, *motion);
+                // The point is written where a sector keeps it, then copied only when it is
+                // both the sector's best and its farthest.
+                RouterNode &next = better ? sectorBest[sector] : sectorFar[sector];
+                advance(sw.varies ? stepBase(index, middle) : base, *motion, next);
                 next.lat = lat;
                 next.lon = lon;
                 next.tMs = node.tMs + stepMs;
                 next.manoeuvres = manoeuvres;
                 next.owedMs = std::max(0.0, owedMs - stepMs);
                 if (better) {
-                    sectorBest[sector] = next;
                     sectorScore[sector] = score;
                     if (outer) {
                         sectorBestNearCoast[sector] = m_coastPressed;
@@ -547,7 +552,8 @@ private:
                     }
                 }
                 if (farther) {
-                    sectorFar[sector] = next;
+                    if (better)
+                        sectorFar[sector] = next;
                     sectorFarNm[sector] = fromStart;
                 }
                 break;
@@ -1093,7 +1099,15 @@ private:
     /** The node a motion leads to from `base`, its course and speed over ground still to set. */
     static RouterNode advance(const RouterNode &base, const RouterMotion &motion)
     {
-        RouterNode next = base;
+        RouterNode next;
+        advance(base, motion, next);
+        return next;
+    }
+
+    /** advance(), written into `next`. */
+    static void advance(const RouterNode &base, const RouterMotion &motion, RouterNode &next)
+    {
+        next = base;
         next.headingDeg = motion.headingDeg;
         next.u = motion.u;
         next.v = motion.v;
@@ -1102,7 +1116,6 @@ private:
         next.engine = motion.engine;
         next.sail = motion.sail;
         next.manoeuvre = motion.manoeuvre;
-        return next;
     }
 
     /**
@@ -1301,5 +1314,6 @@ RouterSailing routerSail(const RoutingRequest &request, const RouterContext &con
     sailing.outcome = outcome;
     sailing.nodes = std::move(search.nodes);
     sailing.fronts = std::move(search.fronts);
+    sailing.steppedWhole = search.steppedWhole;
     return sailing;
 }

@@ -65,6 +65,12 @@ struct RouterSailing
     std::vector<RtRouteIsochrone> fronts;
     RouterLegOutcome outcome;
     std::vector<RtWaypointPassage> passed;
+    /**
+     * Whether any point stepped on out of the coast's band, a whole interval. A sailing none of
+     * whose points did stepped kRouterCoastStepMinutes from every one of them, as it would at any
+     * other interval of at least that, short near the coast.
+     */
+    bool steppedWhole = false;
 };
 
 /**

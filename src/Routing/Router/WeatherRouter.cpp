@@ -75,12 +75,17 @@ std::variant<RoutingResult, RouterFailure> routerRouting(const RoutingRequest &a
             // first whole near the coast too, then the finer and the coarser steps, those
             // whole near the coast last: a long step may step past the place short ones are
             // shut in at.
+            // A search none of whose points left the coast's band stepped 5 minutes from each
+            // of them: at another interval, short near the coast, it takes the same steps from
+            // the same points (only its weather is read at another instant of the interval) and
+            // is shut in where this one was, so only the whole steps are tried.
             const qint64 own = request.options.isochroneIntervalMinutes;
             std::vector<std::pair<qint64, bool>> tries;
             if (own > kRouterCoastStepMinutes)
                 tries.emplace_back(own, false);
-            for (qint64 minutes : routerOtherIntervals(own))
-                tries.emplace_back(minutes, true);
+            if (sailing.steppedWhole)
+                for (qint64 minutes : routerOtherIntervals(own))
+                    tries.emplace_back(minutes, true);
             for (qint64 minutes : routerOtherIntervals(own))
                 if (minutes > kRouterCoastStepMinutes)
                     tries.emplace_back(minutes, false);

@@ -2,6 +2,8 @@
 
 #include "Routing/Router/RouterGeometry.h"
 #include "Routing/Router/RouterHarbours.h"
+#include "Routing/Router/RouterPolar.h"
+#include "Routing/Router/RouterSearch.h"
 #include "Routing/Wire/RtISO8601.h"
 #include "RouterBrittanyCases.h"
 #include "RouterGmtCoast.h"
@@ -647,5 +649,62 @@ INSTANTIATE_TEST_SUITE_P(
         WlStepCase{kWlPortNavalo, kWlIleAuxMoines, 135, 0.5}, WlStepCase{kWlVannes, kWlPortNavalo, 315, 0.5},
         WlStepCase{kWlMolene, kWlLeConquet, 90, 0.5}),
     wlStepName);
+
+/** One profile sailed at `minutes`, short near the coast, in a steady 14-knot wind from `windFromDeg`. */
+RouterSailing wlSail(const WlHarbour &from, const WlHarbour &to, double windFromDeg, qint64 minutes)
+{
+    RoutingRequest request = routerBrittanyRequest(from.lat, from.lon, to.lat, to.lon, 0.5);
+    request.options.isochroneIntervalMinutes = minutes;
+    const RouterConstantWeather weather(RouterWeatherSample::wind(14, windFromDeg, 18));
+    RouterContext context;
+    context.weather = &weather;
+    context.land = &wlLand();
+    const RtBoatPolarMetadata *boat = RouterPolars::boat(request.boat);
+    const std::optional<RouterPolar> polar = RouterPolars::polar(*boat, request.options.customPolarSpeeds, request.efficiency);
+    const RouterHarbours harbours(&wlLand(), {from.lat, from.lon}, {to.lat, to.lon}, 0.5);
+    return routerSail(request, context, *polar, boat->motorSpeedKn.value_or(5), {}, false,
+                      *RtISO8601::epochMs(request.departure), {}, harbours);
+}
+
+// Down from the marina up the Vannes river to Port-Navalo every point lies within the coast's
+// band and steps 5 minutes whatever the interval: the search shut in at 30 minutes is the same
+// one at 15, so the router does not run it again. Out at sea the interval's own steps are taken.
+TEST(RouterSailTest, ASearchWithinTheCoastsBandIsTheSameAtEveryInterval)
+{
+    const RouterSailing thirty = wlSail(kWlVannesMarina, kWlPortNavalo, 0, 30);
+    const RouterSailing fifteen = wlSail(kWlVannesMarina, kWlPortNavalo, 0, 15);
+    EXPECT_FALSE(thirty.outcome.arrived);
+    EXPECT_FALSE(thirty.steppedWhole);
+    EXPECT_FALSE(fifteen.steppedWhole);
+    ASSERT_EQ(thirty.nodes.size(), fifteen.nodes.size());
+    ASSERT_EQ(thirty.outcome.end, fifteen.outcome.end);
+    const RouterNode &a = thirty.nodes[size_t(thirty.outcome.end)];
+    const RouterNode &b = fifteen.nodes[size_t(fifteen.outcome.end)];
+    EXPECT_EQ(a.lat, b.lat);
+    EXPECT_EQ(a.lon, b.lon);
+    EXPECT_EQ(a.tMs, b.tMs);
+
+    // off the Glénan, twenty miles and more from any coast
+    constexpr WlHarbour kOffGlenan{"OffGlenan", 47.20, -4.60};
+    constexpr WlHarbour kOffBelleIle{"OffBelleIle", 46.95, -3.90};
+    const RouterSailing offshore = wlSail(kOffGlenan, kOffBelleIle, 315, 30);
+    EXPECT_TRUE(offshore.outcome.arrived);
+    EXPECT_TRUE(offshore.steppedWhole);
+}
+
+// Passages whose own search is shut in within the coast's band and which only the whole steps
+// of another interval take through: they still route, clear of the coast.
+TEST(WeatherRouterFallbackTest, AShutInSearchWithinTheBandStillFindsTheWholeStepsWay)
+{
+    for (const auto &[from, to, wind] : {WlHarbourPassage{kWlVannesMarina, kWlPortNavalo, 0},
+                                         WlHarbourPassage{kWlVannesMarina, kWlPortNavalo, 45},
+                                         WlHarbourPassage{kWlMolene, kWlLeConquet, 45}}) {
+        const auto outcome = wlRoutePassage(from, to, wind, 0.5, 30);
+        ASSERT_TRUE(std::holds_alternative<RoutingResult>(outcome)) << from.name << " " << wind;
+        const RtOptimizedRoute &route = std::get<RoutingResult>(outcome).routes.at(0);
+        EXPECT_NE(route.incomplete, true);
+        wlCheckLegs(route, 0.5);
+    }
+}
 
 } // namespace
