@@ -221,14 +221,11 @@ QString LogbookDetailModel::subtitle() const
     return LogbookDetail::subtitle(m_outing);
 }
 
-QVariantList LogbookDetailModel::tiles() const
+QList<LogbookTileRow> LogbookDetailModel::tiles() const
 {
-    QVariantList list;
+    QList<LogbookTileRow> list;
     for (const LogbookDetail::Tile &tile : LogbookDetail::tiles(m_outing))
-        list.append(QVariantMap{{QStringLiteral("label"), tile.label},
-                                {QStringLiteral("value"), tile.value},
-                                {QStringLiteral("unit"), tile.unit},
-                                {QStringLiteral("tone"), tile.tone}});
+        list.append({.label = tile.label, .value = tile.value, .unit = tile.unit, .tone = tile.tone});
     return list;
 }
 

@@ -5,6 +5,7 @@
 #include "Logbook/LogbookJournalModel.h"
 #include "Logbook/LogbookJournalSectionModel.h"
 #include "Logbook/LogbookMapImage.h"
+#include "Logbook/LogbookViewRows.h"
 #include "Navigation/NavigationReplay.h"
 #include "Shared/AppModule.h"
 
@@ -82,7 +83,7 @@ class LogbookDetailModel : public QObject
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
-    Q_PROPERTY(QVariantList tiles READ tiles CONSTANT)
+    Q_PROPERTY(QList<LogbookTileRow> tiles READ tiles CONSTANT)
     Q_PROPERTY(QString windDirection READ windDirection CONSTANT)
     Q_PROPERTY(QString positions READ positions NOTIFY stateChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
@@ -140,7 +141,7 @@ public:
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString subtitle() const;
     /** {label, value, unit, tone} of each figure. */
-    [[nodiscard]] QVariantList tiles() const;
+    [[nodiscard]] QList<LogbookTileRow> tiles() const;
     [[nodiscard]] QString windDirection() const;
     [[nodiscard]] QString positions() const;
     /** True until the first history load ends; never without a vessel. */

@@ -205,21 +205,19 @@ QVariantList LogbookEntryFormModel::actions() const
     return list;
 }
 
-QVariantList LogbookEntryFormModel::fields() const
+QList<LogbookFieldRow> LogbookEntryFormModel::fields() const
 {
     static const char *const kKinds[] = {"text", "number", "select", "textarea"};
-    QVariantList list;
+    QList<LogbookFieldRow> list;
     for (const LogbookField &field : m_meta.fields) {
         QStringList choices{QStringLiteral("—")};
         if (field.options)
             choices << *field.options;
-        list.append(QVariantMap{
-            {QStringLiteral("key"), field.key},
-            {QStringLiteral("label"), field.unit ? field.label + u" (" + *field.unit + u')' : field.label},
-            {QStringLiteral("kind"), QString::fromLatin1(kKinds[int(field.kind)])},
-            {QStringLiteral("placeholder"), field.placeholder.value_or(QString())},
-            {QStringLiteral("choices"), choices},
-        });
+        list.append({.key = field.key,
+                     .label = field.unit ? field.label + u" (" + *field.unit + u')' : field.label,
+                     .kind = QString::fromLatin1(kKinds[int(field.kind)]),
+                     .placeholder = field.placeholder.value_or(QString()),
+                     .choices = choices});
     }
     return list;
 }

@@ -3,6 +3,7 @@
 #include "Logbook/LogbookCatalog.h"
 #include "Logbook/LogbookEntry.h"
 #include "Logbook/LogbookJournalModel.h"
+#include "Logbook/LogbookViewRows.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QObject>
@@ -99,7 +100,7 @@ class LogbookEntryFormModel : public QObject
     /** {key, label} of each action; the picker shows only with two or more. */
     Q_PROPERTY(QVariantList actions READ actions CONSTANT)
     /** {key, label, kind, placeholder, choices} of each extra field, in catalogue order. */
-    Q_PROPERTY(QVariantList fields READ fields CONSTANT)
+    Q_PROPERTY(QList<LogbookFieldRow> fields READ fields CONSTANT)
     Q_PROPERTY(bool allowTimeEdit READ allowTimeEdit CONSTANT)
     Q_PROPERTY(QString positionText READ positionText CONSTANT)
     Q_PROPERTY(QString snapshotText READ snapshotText CONSTANT)
@@ -124,7 +125,7 @@ public:
     [[nodiscard]] QString eyebrow() const;
     [[nodiscard]] bool correction() const { return m_input.editing.has_value(); }
     [[nodiscard]] QVariantList actions() const;
-    [[nodiscard]] QVariantList fields() const;
+    [[nodiscard]] QList<LogbookFieldRow> fields() const;
     [[nodiscard]] bool allowTimeEdit() const { return m_input.allowTimeEdit; }
     [[nodiscard]] QString positionText() const;
     [[nodiscard]] QString snapshotText() const;

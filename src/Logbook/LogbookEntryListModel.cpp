@@ -200,14 +200,13 @@ QVariant LogbookEntryListModel::entryData(const LogbookEntry &entry, int role) c
     case HistoryShownRole:
         return fetched != m_history.constEnd();
     case HistoryRole: {
-        QVariantList lines;
+        QList<LogbookRevisionRow> lines;
         if (fetched != m_history.constEnd()) {
             for (const LogbookEntryRevision &revision : *fetched)
-                lines.append(QVariantMap{{QStringLiteral("revision"), revision.revision},
-                                         {QStringLiteral("heading"), LogbookJournalTexts::historyHeading(revision)},
-                                         {QStringLiteral("line"), LogbookJournalTexts::historyLine(revision)}});
+                lines.append({.heading = LogbookJournalTexts::historyHeading(revision),
+                              .line = LogbookJournalTexts::historyLine(revision)});
         }
-        return lines;
+        return QVariant::fromValue(lines);
     }
     case SummaryRole:
         // Made only for the open card: the others never show it.

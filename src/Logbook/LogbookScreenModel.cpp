@@ -184,42 +184,41 @@ QString LogbookScreenModel::recordId() const
     return LogbookScreenTexts::recordId(LogbookSummary::of(m_services.store.outings())).value_or(QString());
 }
 
-QVariantList LogbookScreenModel::sections() const
+QList<LogbookMonthRow> LogbookScreenModel::sections() const
 {
     if (m_sections)
         return *m_sections;
     const QString record = recordId();
     const qint64 now = m_services.clock.epochMs();
-    QVariantList &sections = m_sections.emplace();
+    QList<LogbookMonthRow> &sections = m_sections.emplace();
     for (const LogbookScreenTexts::MonthSection &section :
          LogbookScreenTexts::sections(m_services.store.outings(), m_visibleCount)) {
-        QVariantList outings;
+        LogbookMonthRow &month = sections.emplaceBack();
+        month.key = section.key;
+        month.label = section.label;
+        month.totals = section.totals;
         for (const LogbookOuting &outing : section.outings) {
             const QString id = outing.id();
             const LogbookScreenTexts::CardTexts card = LogbookScreenTexts::card(outing, now);
-            outings.append(QVariantMap{{u"id"_s, id},
-                                       {u"record"_s, !record.isEmpty() && id == record},
-                                       {u"navigation"_s, outing.navigationId.has_value()},
-                                       {u"title"_s, card.title},
-                                       {u"span"_s, card.span},
-                                       {u"duration"_s, card.duration},
-                                       {u"wind"_s, card.wind},
-                                       {u"windAverage"_s, card.windAverage},
-                                       {u"windMaximum"_s, card.windMaximum},
-                                       {u"windDirection"_s, card.windDirection},
-                                       {u"windRotation"_s, card.windRotation},
-                                       {u"distance"_s, card.distance},
-                                       {u"averageSog"_s, card.averageSog},
-                                       {u"maximumSog"_s, card.maximumSog},
-                                       {u"positions"_s, card.positions},
-                                       {u"today"_s, card.today},
-                                       {u"accessibleName"_s, card.accessibleName},
-                                       {u"deleteName"_s, card.deleteName}});
+            month.outings.append({.id = id,
+                                  .record = !record.isEmpty() && id == record,
+                                  .navigation = outing.navigationId.has_value(),
+                                  .title = card.title,
+                                  .span = card.span,
+                                  .duration = card.duration,
+                                  .wind = card.wind,
+                                  .windAverage = card.windAverage,
+                                  .windMaximum = card.windMaximum,
+                                  .windDirection = card.windDirection,
+                                  .windRotation = card.windRotation,
+                                  .distance = card.distance,
+                                  .averageSog = card.averageSog,
+                                  .maximumSog = card.maximumSog,
+                                  .positions = card.positions,
+                                  .today = card.today,
+                                  .accessibleName = card.accessibleName,
+                                  .deleteName = card.deleteName});
         }
-        sections.append(QVariantMap{{u"key"_s, section.key},
-                                    {u"label"_s, section.label},
-                                    {u"totals"_s, section.totals},
-                                    {u"outings"_s, outings}});
     }
     return sections;
 }

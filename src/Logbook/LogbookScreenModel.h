@@ -5,6 +5,7 @@
 #include "Logbook/LogbookNavigationEditorModel.h"
 #include "Logbook/LogbookScreenTexts.h"
 #include "Logbook/LogbookTraceCanvas.h"
+#include "Logbook/LogbookViewRows.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -47,7 +48,7 @@ class LogbookScreenModel : public QObject
     Q_PROPERTY(int visibleCount READ visibleCount NOTIFY changed)
     Q_PROPERTY(QString modeLabel READ modeLabel NOTIFY changed)
     Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
-    Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+    Q_PROPERTY(QList<LogbookMonthRow> sections READ sections NOTIFY changed)
     Q_PROPERTY(bool pagerShown READ pagerShown NOTIFY changed)
     Q_PROPERTY(QString pagerButton READ pagerButton NOTIFY changed)
     Q_PROPERTY(QString pagerLine READ pagerLine NOTIFY changed)
@@ -106,7 +107,7 @@ public:
      * windDirection, windRotation, distance, averageSog, maximumSog, positions, today,
      * accessibleName, deleteName}.
      */
-    [[nodiscard]] QVariantList sections() const;
+    [[nodiscard]] QList<LogbookMonthRow> sections() const;
     /** The id of the record outing, empty without one. */
     [[nodiscard]] QString recordId() const;
     [[nodiscard]] bool pagerShown() const;
@@ -161,5 +162,5 @@ private:
     std::vector<QPointer<LogbookDetailModel>> m_pages;
     /** Made once per change: every binding of the view reads the same lists. */
     mutable std::optional<QVariantList> m_tiles;
-    mutable std::optional<QVariantList> m_sections;
+    mutable std::optional<QList<LogbookMonthRow>> m_sections;
 };

@@ -149,6 +149,27 @@ public:
     friend bool operator==(const NavLabelValue &, const NavLabelValue &) = default;
 };
 
+/** A chart object under a click: its title, its subtitle when it has one, and its label and value rows. */
+struct NavChartFeatureRow
+{
+    Q_GADGET
+    QML_VALUE_TYPE(navChartFeatureRow)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(bool hasSubtitle MEMBER hasSubtitle)
+    Q_PROPERTY(QString subtitle MEMBER subtitle)
+    Q_PROPERTY(QList<NavLabelValue> rows MEMBER rows)
+
+public:
+    QString id;
+    QString title;
+    bool hasSubtitle = false;
+    QString subtitle;
+    QList<NavLabelValue> rows;
+
+    friend bool operator==(const NavChartFeatureRow &, const NavChartFeatureRow &) = default;
+};
+
 /** A group of chart features the layers panel switches: its key, title, and whether it is shown. */
 struct NavChartGroupRow
 {

@@ -10,6 +10,7 @@
 #include "Navigation/NavMapFrame.h"
 #include "Navigation/NavMapTap.h"
 #include "Navigation/NavPoint.h"
+#include "Navigation/NavViewRows.h"
 #include "Navigation/NavTrace.h"
 #include "Navigation/NavTracePoint.h"
 #include "Navigation/NavWindStation.h"
@@ -113,7 +114,7 @@ class NavigationModel : public QObject
     /** The point menu's point as {id, lat, lon, x, y}; null while the menu is closed. */
     Q_PROPERTY(QVariant contextPoint READ contextPointValue NOTIFY contextPointChanged)
     /** The chart inspector's entries as {id, title, subtitle (text or null), rows: [{label, value}]}. */
-    Q_PROPERTY(QVariantList chartFeatures READ chartFeaturesList NOTIFY chartFeaturesChanged)
+    Q_PROPERTY(QList<NavChartFeatureRow> chartFeatures READ chartFeaturesList NOTIFY chartFeaturesChanged)
     Q_PROPERTY(double vectorMinutes READ vectorMinutes WRITE setVectorMinutes NOTIFY vectorMinutesChanged)
     Q_PROPERTY(bool showLaylines READ showLaylines WRITE setShowLaylines NOTIFY showLaylinesChanged)
     Q_PROPERTY(QString boatWind READ boatWind WRITE setBoatWind NOTIFY boatWindChanged)
@@ -374,7 +375,7 @@ public:
     /** The point menu closed. */
     Q_INVOKABLE void clearContextPoint() { setContextPoint(std::nullopt); }
     [[nodiscard]] const std::vector<NavChartFeature> &chartFeatures() const { return m_chartFeatures; }
-    [[nodiscard]] QVariantList chartFeaturesList() const;
+    [[nodiscard]] QList<NavChartFeatureRow> chartFeaturesList() const;
     void setChartFeatures(std::vector<NavChartFeature> features);
     /** The chart inspector closed. */
     Q_INVOKABLE void clearChartFeatures() { setChartFeatures({}); }

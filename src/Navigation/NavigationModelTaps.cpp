@@ -75,17 +75,17 @@ void NavigationModel::setChartFeatures(std::vector<NavChartFeature> features)
     Q_EMIT chartFeaturesChanged();
 }
 
-QVariantList NavigationModel::chartFeaturesList() const
+QList<NavChartFeatureRow> NavigationModel::chartFeaturesList() const
 {
-    QVariantList list;
+    QList<NavChartFeatureRow> list;
     for (const NavChartFeature &feature : m_chartFeatures) {
-        QVariantList rows;
+        NavChartFeatureRow &row = list.emplaceBack();
+        row.id = feature.id.toString(QUuid::WithoutBraces);
+        row.title = feature.title;
+        row.hasSubtitle = feature.subtitle.has_value();
+        row.subtitle = feature.subtitle.value_or(QString());
         for (const auto &[label, value] : feature.rows)
-            rows.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}});
-        list.append(QVariantMap{{QStringLiteral("id"), feature.id.toString(QUuid::WithoutBraces)},
-                                {QStringLiteral("title"), feature.title},
-                                {QStringLiteral("subtitle"), feature.subtitle ? QVariant(*feature.subtitle) : QVariant()},
-                                {QStringLiteral("rows"), rows}});
+            row.rows.append({.label = label, .value = value});
     }
     return list;
 }

@@ -230,13 +230,11 @@ QString ExclusionZonesModel::emptyText() const
     return ZoneRules::emptyText(m_store.library(), ZoneRules::normalizedQuery(m_query));
 }
 
-QVariantList ExclusionZonesModel::lists() const
+QList<WaypointListChoice> ExclusionZonesModel::lists() const
 {
-    QVariantList result;
+    QList<WaypointListChoice> result;
     for (const ZoneList &list : ZoneRules::shownLists(m_store.library()))
-        result.append(QVariantMap{{QStringLiteral("id"), list.id},
-                                  {QStringLiteral("name"), list.name},
-                                  {QStringLiteral("menuText"), ZoneRules::menuText(list.name)}});
+        result.append({.id = list.id, .name = list.name, .menuText = ZoneRules::menuText(list.name)});
     return result;
 }
 

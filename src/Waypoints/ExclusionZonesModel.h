@@ -13,6 +13,7 @@
 
 #include "Engine/MapEngine.h"
 #include "Waypoints/ZoneDraftModel.h"
+#include "Waypoints/WaypointViewRows.h"
 
 class NavDataLayer;
 class NavDataStore;
@@ -66,7 +67,7 @@ class ExclusionZonesModel : public SectionedRowsModel<ExclusionZoneRow>
     Q_PROPERTY(QString newZoneText READ newZoneText NOTIFY contentChanged)
     Q_PROPERTY(bool canAddZone READ canAddZone NOTIFY contentChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY contentChanged)
-    Q_PROPERTY(QVariantList lists READ lists NOTIFY contentChanged)
+    Q_PROPERTY(QList<WaypointListChoice> lists READ lists NOTIFY contentChanged)
     Q_PROPERTY(bool creatingList READ creatingList WRITE setCreatingList NOTIFY creatingListChanged)
     Q_PROPERTY(QString listName READ listName WRITE setListName NOTIFY listNameChanged)
     Q_PROPERTY(bool canCreateList READ canCreateList NOTIFY listNameChanged)
@@ -119,7 +120,7 @@ public:
     [[nodiscard]] bool canAddZone() const;
     [[nodiscard]] QString emptyText() const;
     /** The shown lists for the draft editor's picker: maps of "id", "name" and "menuText". */
-    [[nodiscard]] QVariantList lists() const;
+    [[nodiscard]] QList<WaypointListChoice> lists() const;
     [[nodiscard]] bool creatingList() const { return m_creatingList; }
     void setCreatingList(bool creating);
     [[nodiscard]] const QString &listName() const { return m_listName; }

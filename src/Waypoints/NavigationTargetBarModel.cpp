@@ -391,11 +391,11 @@ bool NavigationTargetBarModel::zoneActionShown() const
     return TargetBarTexts::offersZone(m_services.store.library());
 }
 
-QVariantList NavigationTargetBarModel::zoneLists() const
+QList<WaypointListChoice> NavigationTargetBarModel::zoneLists() const
 {
-    QVariantList list;
+    QList<WaypointListChoice> list;
     for (const ZoneList &zoneList : ZoneRules::shownLists(m_services.store.library()))
-        list.append(QVariantMap{{u"id"_s, zoneList.id}, {u"name"_s, zoneList.name}});
+        list.append({.id = zoneList.id, .name = zoneList.name, .menuText = ZoneRules::menuText(zoneList.name)});
     return list;
 }
 

@@ -58,7 +58,7 @@ class NavigationTargetBarModel : public QObject
     Q_PROPERTY(bool longPressShown READ longPressShown NOTIFY layerChanged)
     Q_PROPERTY(QString longPressMessage READ longPressMessage NOTIFY layerChanged)
     Q_PROPERTY(bool zoneActionShown READ zoneActionShown NOTIFY layerChanged)
-    Q_PROPERTY(QVariantList zoneLists READ zoneLists NOTIFY layerChanged)
+    Q_PROPERTY(QList<WaypointListChoice> zoneLists READ zoneLists NOTIFY layerChanged)
     Q_PROPERTY(ZoneDraftModel *zoneDraftModel READ zoneDraftModel CONSTANT)
     Q_PROPERTY(WaypointEditorModel *editorModel READ editorModel CONSTANT)
 
@@ -121,7 +121,7 @@ public:
     [[nodiscard]] QString longPressMessage() const;
     [[nodiscard]] bool zoneActionShown() const;
     /** The zone lists the zone editor offers: the library's, or the default list alone. */
-    [[nodiscard]] QVariantList zoneLists() const;
+    [[nodiscard]] QList<WaypointListChoice> zoneLists() const;
 
     /** The editors of the zone and waypoint drafts, over the same layer and store. */
     [[nodiscard]] ZoneDraftModel *zoneDraftModel() { return &m_zoneDraftModel; }

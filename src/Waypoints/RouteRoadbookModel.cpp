@@ -3,6 +3,7 @@
 #include "Core/Fmt.h"
 
 #include "Design/Theme.h"
+#include "Waypoints/WaypointViewRows.h"
 #include "Waypoints/NavStyle.h"
 #include "Waypoints/RouteEta.h"
 #include "Waypoints/RouteTexts.h"
@@ -99,14 +100,13 @@ QVariant RouteRoadbookModel::data(const QModelIndex &modelIndex, int role) const
     case CardTitleRole:
         return QString(QString::number(i + 1) + u" · "_s + point.name);
     case CellsRole: {
-        QVariantList list;
+        QList<WaypointRoadbookCell> list;
         for (const Cell &cell : cells(i))
             // a band's colour by day, the palette's of its hue at night; "" and "muted" name the inks
-            list.append(QVariantMap{{u"text"_s, cell.text},
-                                    {u"color"_s, cell.color.startsWith(u'#') ? Theme::shared().ownColor(cell.color)
-                                                                             : cell.color},
-                                    {u"second"_s, cell.second}});
-        return list;
+            list.append({.text = cell.text,
+                         .color = cell.color.startsWith(u'#') ? Theme::shared().ownColor(cell.color) : cell.color,
+                         .second = cell.second});
+        return QVariant::fromValue(list);
     }
     case CardTimeRole:
         return cardTime(i);

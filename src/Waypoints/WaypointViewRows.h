@@ -102,3 +102,37 @@ public:
 
     friend bool operator==(const WaypointDistribution &, const WaypointDistribution &) = default;
 };
+
+/** A list offered in a menu: its id and name, and for a zone list the menu's text ("&" doubled). */
+struct WaypointListChoice
+{
+    Q_GADGET
+    QML_VALUE_TYPE(waypointListChoice)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString menuText MEMBER menuText)
+
+public:
+    QString id;
+    QString name;
+    QString menuText;
+
+    friend bool operator==(const WaypointListChoice &, const WaypointListChoice &) = default;
+};
+
+/** A cell of the roadbook's table: its text, its ink ("", "muted" or a colour) and its second line. */
+struct WaypointRoadbookCell
+{
+    Q_GADGET
+    QML_VALUE_TYPE(waypointRoadbookCell)
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(QString color MEMBER color)
+    Q_PROPERTY(QString second MEMBER second)
+
+public:
+    QString text;
+    QString color;
+    QString second;
+
+    friend bool operator==(const WaypointRoadbookCell &, const WaypointRoadbookCell &) = default;
+};

@@ -328,10 +328,10 @@ TEST_F(LogbookJournalSectionTest, ACorrectionShowsItsMarkAndItsVersions)
     list().loadHistory(shown.id);
     EXPECT_TRUE(role(row, LogbookEntryListModel::HistoryLoadingRole).toBool());
     ASSERT_TRUE(TestAsync::spinUntil([&] { return role(row, LogbookEntryListModel::HistoryShownRole).toBool(); }));
-    const QVariantList history = role(row, LogbookEntryListModel::HistoryRole).toList();
+    const auto history = role(row, LogbookEntryListModel::HistoryRole).value<QList<LogbookRevisionRow>>();
     ASSERT_EQ(history.size(), 1);
-    EXPECT_TRUE(history[0].toMap()[u"heading"_s].toString().startsWith(u"Rév. 1 · remplacée le "_s));
-    EXPECT_TRUE(history[0].toMap()[u"line"_s].toString().endsWith(u" · Appareillage de Lorient."_s));
+    EXPECT_TRUE(history[0].heading.startsWith(u"Rév. 1 · remplacée le "_s));
+    EXPECT_TRUE(history[0].line.endsWith(u" · Appareillage de Lorient."_s));
 }
 
 // ---- The entry list.
@@ -377,9 +377,9 @@ TEST_F(LogbookJournalSectionTest, ADeletionArchivesWithTheTrimmedReasonAndShowsT
     list().loadHistory(shown.id);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return role(row, LogbookEntryListModel::HistoryShownRole).toBool(); }));
     EXPECT_FALSE(role(row, LogbookEntryListModel::ShowArchiveRole).toBool());
-    const QVariantList history = role(row, LogbookEntryListModel::HistoryRole).toList();
+    const auto history = role(row, LogbookEntryListModel::HistoryRole).value<QList<LogbookRevisionRow>>();
     ASSERT_EQ(history.size(), 1);
-    const QString heading = history[0].toMap()[u"heading"_s].toString();
+    const QString heading = history[0].heading;
     EXPECT_TRUE(heading.startsWith(u"Rév. 1 · supprimée le "_s)) << qPrintable(heading);
     EXPECT_TRUE(heading.endsWith(u" · motif : doublon <b>saisi</b>"_s)) << qPrintable(heading);
 }

@@ -38,11 +38,11 @@ protected:
     }
 
     /** The outing maps of every section shown, in order. */
-    [[nodiscard]] QVariantList shownOutings() const
+    [[nodiscard]] QList<LogbookOutingRow> shownOutings() const
     {
-        QVariantList outings;
-        for (const QVariant &section : model.sections())
-            outings.append(section.toMap()[u"outings"_s].toList());
+        QList<LogbookOutingRow> outings;
+        for (const LogbookMonthRow &section : model.sections())
+            outings.append(section.outings);
         return outings;
     }
 
@@ -72,8 +72,8 @@ TEST_F(LogbookScreenModelTest, PagesSixAtATimeAndStartsAgainOnAnotherModeOrRange
     EXPECT_EQ(model.pagerButton(), u"Afficher les 2 sorties suivantes"_s);
     EXPECT_EQ(model.pagerLine(), u"6 sur 8 sorties"_s);
     int shown = 0;
-    for (const QVariant &section : model.sections())
-        shown += int(section.toMap()[u"outings"_s].toList().size());
+    for (const LogbookMonthRow &section : model.sections())
+        shown += int(section.outings.size());
     EXPECT_EQ(shown, 6);
 
     model.showMore();
@@ -148,13 +148,13 @@ TEST_F(LogbookScreenModelTest, CardsCarryTheirTextsAndOnlyWindowsAreEdited)
     model.setVesselIdText(s.vessel());
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !store.isLoading(); }));
     saveWindow(u"<b>Groix</b>"_s, 3);
-    const QVariantMap card = shownOutings().front().toMap();
-    EXPECT_EQ(card[u"title"_s].toString(), u"<b>Groix</b>"_s);
-    EXPECT_TRUE(card[u"navigation"_s].toBool());
-    EXPECT_EQ(card[u"accessibleName"_s].toString(), u"Analyser <b>Groix</b>"_s);
+    const LogbookOutingRow card = shownOutings().front();
+    EXPECT_EQ(card.title, u"<b>Groix</b>"_s);
+    EXPECT_TRUE(card.navigation);
+    EXPECT_EQ(card.accessibleName, u"Analyser <b>Groix</b>"_s);
 
     store.setMode(LogbookMode::days);
-    model.openEditor(shownOutings().front().toMap()[u"id"_s].toString());
+    model.openEditor(shownOutings().front().id);
     EXPECT_EQ(model.editor(), nullptr) << "a day is no window";
     model.openEditor(store.navigations().front().id());
     ASSERT_NE(model.editor(), nullptr);

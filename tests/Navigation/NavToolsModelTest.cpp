@@ -167,9 +167,9 @@ TEST_F(NavToolsModelTest, TheInspectorKeepsItsEntriesUntilATapBringsNewOnes)
     tap({{u"lat"_qs, 47}, {u"lon"_qs, -3}, {u"chart"_qs, *JSONValue::from(R"([{"description":{"title":"A"}}])")}});
     EXPECT_NE(model->chartFeatures()[0].id, first);
     EXPECT_EQ(changes.count(), 2);
-    const QVariantMap shown = model->chartFeaturesList().at(0).toMap();
-    EXPECT_EQ(shown[u"title"_qs].toString(), u"A"_qs);
-    EXPECT_FALSE(shown[u"subtitle"_qs].isValid());
+    const NavChartFeatureRow shown = model->chartFeaturesList().at(0);
+    EXPECT_EQ(shown.title, u"A"_qs);
+    EXPECT_FALSE(shown.hasSubtitle);
     model->clearChartFeatures();
     model->clearChartFeatures();
     EXPECT_TRUE(model->chartFeatures().empty());

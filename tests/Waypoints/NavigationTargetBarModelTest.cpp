@@ -475,7 +475,8 @@ TEST_F(NavigationTargetBarModelTest, ZoneFromHereWithRoomForIt)
     EXPECT_TRUE(bar->zoneEditorShown());
     EXPECT_FALSE(bar->longPressShown());
     ASSERT_FALSE(bar->zoneLists().isEmpty());
-    EXPECT_EQ(bar->zoneLists().front().toMap().value(u"name"_s), u"Mes zones"_s);
+    EXPECT_EQ(bar->zoneLists().front().name, u"Mes zones"_s);
+    EXPECT_EQ(bar->zoneLists().front().menuText, u"Mes zones"_s) << "the list menu's items show their text";
 }
 
 TEST_F(NavigationTargetBarModelTest, UnorderedTimesAndAHalfKnownBoatShowNoNumberThatIsNot)

@@ -95,9 +95,10 @@ Rectangle {
             Repeater {
                 model: chips.values
                 delegate: Rectangle {
-                    required property var modelData
-                    readonly property bool current: modelData === chips.selected
-                    objectName: "chip" + modelData
+                    id: chip
+                    required property real modelData
+                    readonly property bool current: chip.modelData === chips.selected
+                    objectName: "chip" + chip.modelData
                     width: chipLabel.implicitWidth + 16
                     height: 30
                     radius: 5
@@ -108,7 +109,7 @@ Rectangle {
                     Text {
                         id: chipLabel
                         anchors.centerIn: parent
-                        text: root.model.chipLabel(modelData)
+                        text: root.model.chipLabel(chip.modelData)
                         textFormat: Text.PlainText
                         font: Theme.ui(11, Font.DemiBold)
                         color: parent.current ? Theme.palette.onBrand : Theme.palette.ink
@@ -116,7 +117,7 @@ Rectangle {
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: chips.chosen(modelData)
+                        onClicked: chips.chosen(chip.modelData)
                     }
                 }
             }

@@ -220,13 +220,14 @@ Rectangle {
                             Repeater {
                                 model: root.page.tiles
                                 PLStatTile {
-                                    required property var modelData
+                                    id: figureTile
+                                    required property logbookTileRow modelData
                                     objectName: "logbookDetailTile"
                                     width: (figures.width - figures.columnSpacing) / 2
-                                    label: modelData.label
-                                    value: modelData.value
-                                    unit: modelData.unit
-                                    tone: root.tones[modelData.tone]
+                                    label: figureTile.modelData.label
+                                    value: figureTile.modelData.value
+                                    unit: figureTile.modelData.unit
+                                    tone: root.tones[figureTile.modelData.tone]
                                 }
                             }
                         }

@@ -194,7 +194,7 @@ Rectangle {
                     model: sheet.form.fields
                     ColumnLayout {
                         id: fieldRow
-                        required property var modelData
+                        required property logbookFieldRow modelData
                         width: parent.width
                         spacing: 4
                         Caption { text: fieldRow.modelData.label }

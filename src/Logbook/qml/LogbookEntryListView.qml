@@ -342,7 +342,7 @@ Item {
                                             model: row.history
                                             Column {
                                                 id: entryLines
-                                                required property var modelData
+                                                required property logbookRevisionRow modelData
                                                 width: historyColumn.width
                                                 spacing: 2
                                                 Text {

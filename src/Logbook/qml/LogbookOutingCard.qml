@@ -13,7 +13,7 @@ PLButtonBase {
 
     required property LogbookScreenModel screen
     // the card's texts, from the screen model
-    required property var outing
+    required property logbookOutingRow outing
 
     signal edit()
     signal remove()

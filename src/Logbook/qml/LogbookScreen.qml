@@ -344,7 +344,7 @@ Rectangle {
                             // a column and a row layout put them, on whole pixels.
                             delegate: Item {
                                 id: section
-                                required property var modelData
+                                required property logbookMonthRow modelData
                                 objectName: "logbookMonth"
                                 width: parent ? parent.width : 0
                                 height: cards.y + cards.height
@@ -386,13 +386,14 @@ Rectangle {
                                     Repeater {
                                         model: section.modelData.outings
                                         delegate: LogbookOutingCard {
-                                            required property var modelData
+                                            id: outingCard
+                                            required property logbookOutingRow modelData
                                             width: cards.cellWidth
                                             screen: root.screen
-                                            outing: modelData
-                                            onClicked: root.openOuting(modelData.id)
-                                            onEdit: root.screen.openEditor(modelData.id)
-                                            onRemove: root.screen.askDelete(modelData.id)
+                                            outing: outingCard.modelData
+                                            onClicked: root.openOuting(outingCard.modelData.id)
+                                            onEdit: root.screen.openEditor(outingCard.modelData.id)
+                                            onRemove: root.screen.askDelete(outingCard.modelData.id)
                                         }
                                     }
                                 }

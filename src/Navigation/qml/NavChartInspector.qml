@@ -2,13 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import PelorinLink.Design
+import PelorinLink.Navigation
 
 // The chart objects under the last click on the marine chart: one section per object, its
 // title and subtitle as written, then its label and value rows in their order.
 NavSheetFrame {
     id: root
 
-    /** [{id, title, subtitle (text or null), rows: [{label, value}]}] */
+    /** The objects, navChartFeatureRow each. */
     property var features: []
 
     objectName: "chartInspector"
@@ -29,7 +30,7 @@ NavSheetFrame {
 
         delegate: ColumnLayout {
             id: feature
-            required property var modelData
+            required property navChartFeatureRow modelData
             required property int index
             objectName: "chartFeature_" + index
             width: ListView.view.width
@@ -47,7 +48,7 @@ NavSheetFrame {
             Text {
                 objectName: "chartFeatureSubtitle_" + feature.index
                 Layout.fillWidth: true
-                visible: typeof feature.modelData.subtitle === "string"
+                visible: feature.modelData.hasSubtitle
                 text: visible ? feature.modelData.subtitle : ""
                 textFormat: Text.PlainText
                 font: Theme.ui(11, Font.Normal)
@@ -74,7 +75,7 @@ NavSheetFrame {
                         model: feature.modelData.rows
                         delegate: RowLayout {
                             id: row
-                            required property var modelData
+                            required property navLabelValue modelData
                             required property int index
                             objectName: "chartFeatureRow_" + feature.index + "_" + index
                             x: 10

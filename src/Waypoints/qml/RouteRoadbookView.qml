@@ -115,8 +115,8 @@ ColumnLayout {
                         delegate: Column {
                             id: legRow
                             required property int index
-                            required property var modelData
-                            width: root.columnWidths[index + 1]
+                            required property waypointRoadbookCell modelData
+                            width: root.columnWidths[legRow.index + 1]
                             anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                             Text {
                                 objectName: "roadbookCell"
@@ -125,7 +125,7 @@ ColumnLayout {
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 font: legRow.index === 0 ? Theme.ui(12, Font.DemiBold) : Theme.mono(12, Font.Medium)
-                                color: root.inkOf(modelData.color)
+                                color: root.inkOf(legRow.modelData.color)
                             }
                             Text {
                                 visible: legRow.modelData.second.length > 0

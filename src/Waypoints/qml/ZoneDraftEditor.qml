@@ -12,7 +12,7 @@ ColumnLayout {
     id: root
 
     required property ZoneDraftModel model
-    // The zone lists offered, as maps of "id", "name" and "menuText".
+    // The zone lists offered (waypointListChoice rows).
     property var lists: []
     property bool compact: false
     readonly property string selectedListName: {
