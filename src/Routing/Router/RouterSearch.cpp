@@ -1153,7 +1153,7 @@ private:
         const double pressedNm = perMsNm * double(kRouterArrivalMinutes) * 60'000.0 + bufferNm;
         const double reachNm = std::max(perMsNm * m_dtMs + bufferNm, pressedNm);
         const double bandNm = m_coastStepMs < m_dtMs ? perMsNm * double(kRouterCoastBandMinutes) * 60'000.0 + bufferNm : 0.0;
-        m_coastNm = m_context.land->coastDistanceNm(node.lat, node.lon, std::max(reachNm, bandNm));
+        m_coastNm = m_context.land->coastDistanceNm(m_coastStart, std::max(reachNm, bandNm));
         m_coastNear = m_coastNm < reachNm;
         m_coastPressed = m_coastNm < pressedNm;
         m_coastBand = m_coastNm < bandNm;
