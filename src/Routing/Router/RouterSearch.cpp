@@ -769,7 +769,7 @@ private:
         }
 
         /** In milliseconds, for a target `dx` east and `dy` north, the boat on `side`. */
-        [[nodiscard]] double ms(double dx, double dy, int side) const
+        [[nodiscard, gnu::always_inline]] double ms(double dx, double dy, int side) const
         {
             const double d = std::sqrt(dx * dx + dy * dy);
             if (d < 1e-9)
