@@ -189,7 +189,9 @@ BENCHMARK(BM_GouletMarginRefusal)->Unit(benchmark::kMillisecond);
  * aux Moines (1) and to Vannes off Conleau (2) among the Golfe du Morbihan's narrows, in a
  * north-westerly; and to Vannes dead upwind in a northerly (3), whose last stretch up the channel
  * the search takes on from where its fronts stall, and on up the river to Vannes's marina in the
- * same northerly (4). The goal is under 0.5 s each on one core.
+ * same northerly (4). Then two whose own search is shut in and which only another step's
+ * search takes through, the router's retries: down from Vannes's marina to Port-Navalo (5) and
+ * from Molène into Le Conquet (6), in a north-easterly. The goal is under 0.5 s each on one core.
  */
 void BM_HarbourPassage(benchmark::State &state)
 {
@@ -201,7 +203,9 @@ void BM_HarbourPassage(benchmark::State &state)
                                             {47.5478, -2.9175, 47.5990, -2.8460, 315},
                                             {47.5478, -2.9175, 47.6280, -2.7780, 315},
                                             {47.5478, -2.9175, 47.6280, -2.7780, 0},
-                                            {47.5478, -2.9175, 47.6530, -2.7560, 0}};
+                                            {47.5478, -2.9175, 47.6530, -2.7560, 0},
+                                            {47.6530, -2.7560, 47.5478, -2.9175, 45},
+                                            {48.3955, -4.9555, 48.3597, -4.7695, 45}};
     const Passage &p = kPassages[state.range(0)];
     RoutingRequest request = biscayRequest();
     request.origin.lat = p.lat1;
@@ -226,7 +230,7 @@ void BM_HarbourPassage(benchmark::State &state)
         benchmark::DoNotOptimize(result);
     }
 }
-BENCHMARK(BM_HarbourPassage)->DenseRange(0, 4)->ArgName("passage")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HarbourPassage)->DenseRange(0, 6)->ArgName("passage")->Unit(benchmark::kMillisecond);
 
 /**
  * A best-start sweep of 24 departures, an hour apart, of a 60 NM passage across the same grid

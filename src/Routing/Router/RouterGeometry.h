@@ -50,15 +50,23 @@ inline double routerAcosDeg(double x)
 /** Degrees of latitude per nautical mile on the router's sphere. */
 constexpr double kRouterDegPerNm = 180.0 / (std::numbers::pi * NavMath::kEarthRadiusNm);
 
+/** Nautical miles per degree of latitude on the router's sphere. */
+constexpr double kRouterNmPerDeg = 1 / kRouterDegPerNm;
+
+/** Degrees of longitude per nautical mile east at a latitude of cosine `cosLat`, for routerStep(). */
+inline double routerLonDegPerNm(double cosLat) { return kRouterDegPerNm / std::max(1e-6, cosLat); }
+
 /**
- * A step of `distanceNm` on a course, on the plane tangent at its middle latitude: over one
- * isochrone interval it parts from the great circle by far less than the search resolves.
+ * A step at `u` knots east and `v` north for `hours` on the plane tangent at its start,
+ * `lonDegPerNm` routerLonDegPerNm() there (worked out once for the many steps from one point):
+ * over one isochrone interval it parts from the great circle by far less than the search
+ * resolves.
  */
-inline void routerStep(double lat, double lon, double cosLat, double u, double v, double hours, double &outLat,
-                double &outLon)
+inline void routerStep(double lat, double lon, double lonDegPerNm, double u, double v, double hours, double &outLat,
+                       double &outLon)
 {
     outLat = lat + v * hours * kRouterDegPerNm;
-    outLon = routerNorm180(lon + u * hours * kRouterDegPerNm / std::max(1e-6, cosLat));
+    outLon = routerNorm180(lon + u * hours * lonDegPerNm);
 }
 
 /** Where `lat`, `lon` lies from an origin, in nautical miles east and north on its tangent plane. */
@@ -66,16 +74,17 @@ struct RouterPlane
 {
     double lat0 = 0;
     double lon0 = 0;
-    double cosLat0 = 1;
+    /** Miles east per degree of longitude. */
+    double eastNmPerDeg = kRouterNmPerDeg;
 
-    RouterPlane(double lat, double lon) : lat0(lat), lon0(lon), cosLat0(std::cos(lat * kRouterDeg)) {}
+    RouterPlane(double lat, double lon) : lat0(lat), lon0(lon), eastNmPerDeg(std::cos(lat * kRouterDeg) * kRouterNmPerDeg) {}
 
     [[nodiscard]] double east(double lat, double lon) const
     {
         (void)lat;
-        return routerNorm180(lon - lon0) * cosLat0 / kRouterDegPerNm;
+        return routerNorm180(lon - lon0) * eastNmPerDeg;
     }
-    [[nodiscard]] double north(double lat) const { return (lat - lat0) / kRouterDegPerNm; }
+    [[nodiscard]] double north(double lat) const { return (lat - lat0) * kRouterNmPerDeg; }
 };
 
 inline void routerMove(double lat, double lon, double bearingDeg, double distanceNm, double &outLat, double &outLon)

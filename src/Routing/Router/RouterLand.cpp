@@ -568,6 +568,21 @@ bool RouterLand::binClear(int row, int column, double ax, double ay, double bx, 
 
 double RouterLand::coastDistanceNm(double lat, double lon, double withinNm) const
 {
+    double nearest2 = -1;
+    return coastDistanceAt(lat, lon, withinNm, nearest2);
+}
+
+double RouterLand::coastDistanceNm(RouterLandStart &from, double withinNm) const
+{
+    from.nearest2 = -1;
+    if (!from.usable)
+        return 0;
+    return coastDistanceAt(from.lat, from.lon, withinNm, from.nearest2);
+}
+
+double RouterLand::coastDistanceAt(double lat, double lon, double withinNm, double &nearestOut) const
+{
+    nearestOut = -1;
     if (!std::isfinite(lat) || !std::isfinite(lon) || !std::isfinite(withinNm) || std::abs(lat) > 90)
         return 0;
     withinNm = std::clamp(withinNm, 0.0, kLandMaxSpanDeg * 60);
@@ -603,6 +618,8 @@ double RouterLand::coastDistanceNm(double lat, double lon, double withinNm) cons
             }
             landNearestEdge(*b, q, nearest2);
         }
+    if (nearest2 < within * within)
+        nearestOut = nearest2;
     return std::min(withinNm, std::sqrt(nearest2) * scale);
 }
 
@@ -690,6 +707,10 @@ bool RouterLand::clear(const RouterLandStart &from, double lat2, double lon2, do
         return false;
     const double midLat = (lat1 + lat2) / 2 * std::numbers::pi / 180.0;
     const double buffer = bufferNm / (kLandNmPerUnit * std::max(1e-6, std::cos(midLat)));
+    // The step starts nearer the coast than its buffer: the nearest edge is among those below,
+    // within the buffer of the step's start (a billionth short, against rounding).
+    if (from.nearest2 >= 0 && from.nearest2 < buffer * buffer * (1 - 1e-9))
+        return false;
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c)
             if (!binClear(r, c, ax, ay, bx, by, buffer))

@@ -38,6 +38,12 @@ struct RouterLandStart
     double y = 0;
     /** False for a position that is not one: no step from it is clear. */
     bool usable = false;
+    /**
+     * The square of how far, on the plane, the nearest coast lies, when RouterLand::coastDistanceNm()
+     * found one from this start; negative when not known. No step from a start nearer the coast
+     * than its buffer is clear, whatever its end: clear() need not look at its edges.
+     */
+    double nearest2 = -1;
 };
 
 /** A box of the plane. */
@@ -129,6 +135,8 @@ public:
      * steps are drawn on (at the position's latitude), or `withinNm` when none lies nearer.
      */
     [[nodiscard]] double coastDistanceNm(double lat, double lon, double withinNm) const;
+    /** coastDistanceNm() from a start, kept in it for the steps tried from it (RouterLandStart::nearest2). */
+    [[nodiscard]] double coastDistanceNm(RouterLandStart &from, double withinNm) const;
     /**
      * Calls `visit` with the picture of every bin of the world's plane (x from 0 to kWorld) that
      * meets the box from (x0, y0) to (x1, y1) and holds land. A bin's picture is made the first
@@ -160,6 +168,8 @@ private:
     /** Calls `visit(edge)` for each edge of a bin that may lie within `buffer` of the box from (x0, y0) to (x1, y1); stops when it returns true. */
     template<typename Visit>
     bool edgesNear(const Bin &b, double x0, double y0, double x1, double y1, double buffer, const Visit &visit) const;
+    /** coastDistanceNm(), and the square of the nearest coast's distance on the plane when one lies within, else -1. */
+    [[nodiscard]] double coastDistanceAt(double lat, double lon, double withinNm, double &nearest2) const;
     /** The row and column of the bin a position lies in. */
     void binOf(double lat, double lon, int &row, int &column) const;
 

@@ -434,7 +434,7 @@ private:
         const RouterNode base = stepBase(index, sw.mid);
         m_wind = windAt(base.twsKn);
         findCoast(node, sw, *weather);
-        const double cosLat = std::cos(node.lat * kRouterDeg);
+        const double lonDegPerNm = routerLonDegPerNm(std::cos(node.lat * kRouterDeg));
         const double tws = base.twsKn;
         const double twd = base.twdFromDeg;
         const double minSubStepMs = m_context.land && m_harbours.nearHarbour(node.lat, node.lon) ? kRouterMinHarbourSubStepMs
@@ -513,7 +513,7 @@ private:
                 const double hours = std::max(0.0, stepMs - owedMs) / 3'600'000.0;
                 double lat = 0;
                 double lon = 0;
-                routerStep(node.lat, node.lon, cosLat, motion->u, motion->v, hours, lat, lon);
+                routerStep(node.lat, node.lon, lonDegPerNm, motion->u, motion->v, hours, lat, lon);
                 // Pruning compares points on the plane tangent at the leg's start: cheap, and
                 // only ever used to rank points, never to time them. A point no sector keeps
                 // is dropped before its zones and land are looked at.
@@ -769,7 +769,7 @@ private:
         }
 
         /** In milliseconds, for a target `dx` east and `dy` north, the boat on `side`. */
-        [[nodiscard]] double ms(double dx, double dy, int side) const
+        [[nodiscard, gnu::always_inline]] double ms(double dx, double dy, int side) const
         {
             const double d = std::sqrt(dx * dx + dy * dy);
             if (d < 1e-9)
@@ -961,7 +961,8 @@ private:
                 return;
             }
             RouterNode turn = advance(base, boards->first);
-            routerStep(node.lat, node.lon, cosLat, boards->first.u, boards->first.v, boards->firstH, turn.lat, turn.lon);
+            routerStep(node.lat, node.lon, routerLonDegPerNm(cosLat), boards->first.u, boards->first.v, boards->firstH, turn.lat,
+                       turn.lon);
             turn.tMs = node.tMs + node.owedMs + boards->first.penaltyMinutes * 60'000.0 + boards->firstH * 3'600'000.0;
             turn.manoeuvres = node.manoeuvres + (boards->first.manoeuvre != 0 ? 1 : 0);
             routerSetGround(turn);
@@ -1152,7 +1153,7 @@ private:
         const double pressedNm = perMsNm * double(kRouterArrivalMinutes) * 60'000.0 + bufferNm;
         const double reachNm = std::max(perMsNm * m_dtMs + bufferNm, pressedNm);
         const double bandNm = m_coastStepMs < m_dtMs ? perMsNm * double(kRouterCoastBandMinutes) * 60'000.0 + bufferNm : 0.0;
-        m_coastNm = m_context.land->coastDistanceNm(node.lat, node.lon, std::max(reachNm, bandNm));
+        m_coastNm = m_context.land->coastDistanceNm(m_coastStart, std::max(reachNm, bandNm));
         m_coastNear = m_coastNm < reachNm;
         m_coastPressed = m_coastNm < pressedNm;
         m_coastBand = m_coastNm < bandNm;

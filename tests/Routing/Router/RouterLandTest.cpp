@@ -214,6 +214,46 @@ TEST(RouterLandTest, AStepShorterThanTheWayToTheCoastLessItsBufferIsClear)
     EXPECT_GT(refused, 0);
 }
 
+TEST(RouterLandTest, AStartWhoseCoastIsMeasuredTellsTheSameStepsClear)
+{
+    // From points up the Vannes river and among the Golfe's islets, steps every 15° of a cable to
+    // two miles, with buffers either side of the way to the coast: from a start that has measured
+    // its coast (and knows a buffer wider than that leaves no step clear) each step is clear just
+    // as from a start that has not, and none is clear with a buffer wider than that way.
+    const RouterLand &land = rlLand();
+    int clearByTheCoast = 0;
+    for (double lat = 47.55; lat <= 47.65; lat += 0.02)
+        for (double lon = -2.93; lon <= -2.75; lon += 0.03) {
+            if (land.onLand(lat, lon))
+                continue;
+            RouterLandStart measured = RouterLand::start(lat, lon);
+            const double coast = land.coastDistanceNm(measured, 3);
+            EXPECT_EQ(coast, land.coastDistanceNm(lat, lon, 3));
+            if (coast >= 3) {
+                EXPECT_LT(measured.nearest2, 0);
+                continue;
+            }
+            EXPECT_GE(measured.nearest2, 0);
+            const RouterLandStart fresh = RouterLand::start(lat, lon);
+            for (const double share : {0.5, 0.97, 1.03, 2.0})
+                for (const double miles : {0.1, 0.5, 2.0})
+                    for (int bearing = 0; bearing < 360; bearing += 15) {
+                        const double buffer = share * coast;
+                        const double b = bearing * M_PI / 180;
+                        const double toLat = lat + miles * std::cos(b) / 60;
+                        const double toLon = lon + miles * std::sin(b) / 60 / std::cos(lat * M_PI / 180);
+                        const bool clear = land.clear(fresh, toLat, toLon, buffer);
+                        EXPECT_EQ(land.clear(measured, toLat, toLon, buffer), clear)
+                            << lat << " " << lon << " " << bearing << "° " << miles << " NM, buffer " << buffer;
+                        if (share > 1) {
+                            EXPECT_FALSE(clear) << lat << " " << lon << " " << bearing << "°";
+                        }
+                        clearByTheCoast += clear && share < 1 ? 1 : 0;
+                    }
+        }
+    EXPECT_GT(clearByTheCoast, 0);
+}
+
 /** A netCDF file with the given scalar tables only. */
 QString rlNetcdf(const QTemporaryDir &dir, const std::vector<std::pair<const char *, int>> &scalars)
 {
