@@ -38,8 +38,20 @@ public:
     RouterHarbours(const RouterHarbours &) = delete;
     RouterHarbours &operator=(const RouterHarbours &) = delete;
 
+    /**
+     * The least radius of a harbour's circle, whatever the margin: with a small margin, or none
+     * (the check of whether a refusal is the margin's), a harbour up a river is still left and
+     * reached with the short steps its circle allows.
+     */
+    static constexpr double kCircleFloorNm = 5;
+
     /** How far from a harbour the margin narrows: where its growth reaches the margin asked. */
     [[nodiscard]] double growthRadiusNm() const { return m_radiusNm; }
+    /**
+     * How far from a harbour its circle reaches, where steps may shorten further and a leg
+     * stalled short of it is searched on: the growth's radius, never under kCircleFloorNm.
+     */
+    [[nodiscard]] double circleRadiusNm() const { return m_circleNm; }
     /**
      * The margin a step keeps that leaves from `from` or arrives at `to`, by the nearer harbour's
      * rule, and by a passage point's at either end.
@@ -51,7 +63,7 @@ public:
      */
     [[nodiscard]] double marginFromNm(double lat, double lon) const;
     [[nodiscard]] double marginToNm(double fromMarginNm, double lat, double lon) const;
-    /** Whether a position lies within a harbour's or a passage point's circle, where the margin narrows and steps may shorten further. */
+    /** Whether a position lies within a harbour's or a passage point's circle (circleRadiusNm()), where steps may shorten further. */
     [[nodiscard]] bool nearHarbour(double lat, double lon) const;
     /** The share of the growth each harbour keeps, 1 where its way out is wide enough (for the tests). */
     [[nodiscard]] double fromShare() const { return m_share[0]; }
@@ -62,9 +74,12 @@ private:
 
     double m_marginNm = 0;
     double m_radiusNm = 0;
+    double m_circleNm = 0;
     /** The start, the arrival, then the passage points. */
     std::vector<RouterLandPoint> m_harbour;
     std::vector<double> m_share;
     /** For each, the difference of longitude beyond which a point lies outside its circle (harbourMargin). */
     std::vector<double> m_lonReachDeg;
+    /** The same for the circle nearHarbour() looks in. */
+    std::vector<double> m_circleLonReachDeg;
 };

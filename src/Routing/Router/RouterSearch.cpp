@@ -188,7 +188,7 @@ public:
             const RouterNode &closest = nodes[size_t(outcome.end)];
             if (!m_harbours.nearHarbour(closest.lat, closest.lon)
                 || !m_harbours.nearHarbour(targetLat, targetLon)
-                || routerDistanceNm(closest.lat, closest.lon, targetLat, targetLon) > m_harbours.growthRadiusNm())
+                || routerDistanceNm(closest.lat, closest.lon, targetLat, targetLon) > m_harbours.circleRadiusNm())
                 break;
             const RouterLegOutcome on = frontsTo(outcome.end, targetLat, targetLon, radiusNm);
             if (on.end == outcome.end && !on.arrived)
@@ -308,7 +308,7 @@ private:
             // point (leg()) rather than flooding the water about it for hours.
             const bool stalledInHarbour = nearArrival && closest != startIndex && frontMs - lastGainMs > harbourStallMs
                                           && m_harbours.nearHarbour(nodes[size_t(closest)].lat, nodes[size_t(closest)].lon)
-                                          && closestNm < m_harbours.growthRadiusNm();
+                                          && closestNm < m_harbours.circleRadiusNm();
             if (frontMs - lastGainMs > stallMs || stalledInHarbour
                 || (m_context.land && frontMs - std::max(lastGainMs, lastReachMs) > shutInMs)) {
                 outcome.infeasible = true;

@@ -707,4 +707,27 @@ TEST(WeatherRouterFallbackTest, AShutInSearchWithinTheBandStillFindsTheWholeStep
     }
 }
 
+// Up the Vannes river into a south-westerly: with no margin, or a hundredth of a mile, the
+// marina keeps the circle its steps shorten in, and the boat beats out of the river; at the
+// defaults a refusal is then told as the margin's, the check without one getting out too.
+TEST(WeatherRouterFallbackTest, NoMarginStillBeatsOutOfAHarbourUpARiver)
+{
+    for (const double marginNm : {0.0, 0.01}) {
+        const RouterHarbours harbours(nullptr, {kWlVannesMarina.lat, kWlVannesMarina.lon},
+                                      {kWlPortNavalo.lat, kWlPortNavalo.lon}, marginNm);
+        EXPECT_TRUE(harbours.nearHarbour(kWlVannesMarina.lat - 3.0 / 60, kWlVannesMarina.lon)) << marginNm;
+        EXPECT_FALSE(harbours.nearHarbour(kWlVannesMarina.lat + 5.5 / 60, kWlVannesMarina.lon)) << marginNm;
+        const auto outcome = wlRoutePassage(kWlVannesMarina, kWlPortNavalo, 225, marginNm, 30);
+        if (const auto *failure = std::get_if<RouterFailure>(&outcome))
+            FAIL() << marginNm << ": " << failure->code.toStdString();
+        const RtOptimizedRoute &route = std::get<RoutingResult>(outcome).routes.at(0);
+        EXPECT_NE(route.incomplete, true);
+        wlCheckLegs(route, marginNm);
+    }
+    const auto outcome = wlRoutePassage(kWlVannesMarina, kWlPortNavalo, 225, 0.5, 30);
+    if (const auto *failure = std::get_if<RouterFailure>(&outcome)) {
+        EXPECT_EQ(failure->code, u"ROUTE_COAST_MARGIN_BLOCKED"_s);
+    }
+}
+
 } // namespace
