@@ -247,19 +247,17 @@ RouterHarbours::RouterHarbours(const RouterLand *land, RouterLandPoint from, Rou
     m_harbour = {from, to};
     m_harbour.insert(m_harbour.end(), passages.begin(), passages.end());
     m_share.assign(m_harbour.size(), 1);
-    // How far in longitude a point within a circle's latitudes may lie: on the sphere a point
+    // How far in longitude a point within the circle's latitudes may lie: on the sphere a point
     // is at least its difference of longitude at the circle's farthest latitude from the pole
     // away (the haversine's sine and arc sine never less than their angles, but for a factor
-    // under a millionth at these angles), and a thousandth more keeps rounding out of it.
-    const auto lonReachDeg = [](const RouterLandPoint &h, double radiusNm) {
-        const double poleward = std::abs(h.lat) + radiusNm * kRouterDegPerNm + 0.01;
-        const double cosLat = poleward < 89 ? std::cos(poleward * kRouterDeg) : 0.0;
-        return cosLat > 0 && std::isfinite(radiusNm) ? 1.001 * radiusNm / (NavMath::kEarthRadiusNm * cosLat) / kRouterDeg
-                                                     : std::numeric_limits<double>::infinity();
-    };
+    // under a millionth at these angles), and a thousandth more keeps rounding out of it. The
+    // circle is never narrower than the margin's growth, so the same bound serves both.
     for (const RouterLandPoint &h : m_harbour) {
-        m_lonReachDeg.push_back(lonReachDeg(h, m_radiusNm));
-        m_circleLonReachDeg.push_back(lonReachDeg(h, m_circleNm));
+        const double poleward = std::abs(h.lat) + m_circleNm * kRouterDegPerNm + 0.01;
+        const double cosLat = poleward < 89 ? std::cos(poleward * kRouterDeg) : 0.0;
+        m_lonReachDeg.push_back(cosLat > 0 && std::isfinite(m_circleNm)
+                                    ? 1.001 * m_circleNm / (NavMath::kEarthRadiusNm * cosLat) / kRouterDeg
+                                    : std::numeric_limits<double>::infinity());
     }
     if (!land || !(marginNm > 0) || !std::isfinite(marginNm))
         return;
@@ -375,7 +373,7 @@ bool RouterHarbours::nearHarbour(double lat, double lon) const
 {
     for (size_t which = 0; which < m_harbour.size(); ++which) {
         const RouterLandPoint &h = m_harbour[which];
-        if (std::abs(lat - h.lat) < m_circleNm * kRouterDegPerNm && std::abs(routerNorm180(lon - h.lon)) < m_circleLonReachDeg[which]
+        if (std::abs(lat - h.lat) < m_circleNm * kRouterDegPerNm && std::abs(routerNorm180(lon - h.lon)) < m_lonReachDeg[which]
             && routerDistanceNm(lat, lon, h.lat, h.lon) < m_circleNm)
             return true;
     }

@@ -78,8 +78,6 @@ private:
     /** The start, the arrival, then the passage points. */
     std::vector<RouterLandPoint> m_harbour;
     std::vector<double> m_share;
-    /** For each, the difference of longitude beyond which a point lies outside its circle (harbourMargin). */
+    /** For each, the difference of longitude beyond which a point lies outside its circle (circleRadiusNm()). */
     std::vector<double> m_lonReachDeg;
-    /** The same for the circle nearHarbour() looks in. */
-    std::vector<double> m_circleLonReachDeg;
 };
