@@ -21,6 +21,24 @@ constexpr double kHarbourMinCellNm = 0.01;
  * headings and steps need room to move within, where the widest way is only a line.
  */
 constexpr double kHarbourSlack = 0.6;
+/**
+ * The water's width about a narrowed harbour is measured by levels, from kHarbourWidthTop margins
+ * down by kHarbourWidthLevelRatio a level (to 0.3 margins): the widest disc clear of the coast
+ * that holds a place. Water narrower than the last level keeps the narrowed growth alone.
+ */
+constexpr int kHarbourWidthLevels = 10;
+constexpr double kHarbourWidthLevelRatio = 0.75;
+constexpr double kHarbourWidthTop = 4;
+/** A level's discs are found on blocks of cells this many times narrower than its radius, none finer than a twentieth of a mile. */
+constexpr double kHarbourWidthBlocksPerRadius = 4;
+constexpr double kHarbourWidthBlockNm = 0.05;
+/** How much of a block a disc found on blocks falls short of its radius by, for where in its block its centre lies. */
+constexpr double kHarbourWidthBlockSlack = 0.7;
+/**
+ * The share of that disc's radius a narrowed margin keeps at least, up to the growth: a channel's
+ * middle stays open to the search's steps, and a stretch of open water keeps the whole growth.
+ */
+constexpr double kHarbourWidthShare = 0.25;
 /** How near a harbour the widest way from the other must come, in miles. */
 constexpr double kHarbourNearNm = 0.3;
 /** The widest-way search ranks its cells by their room in this many levels. */
@@ -89,6 +107,95 @@ void harbourDistance1d(const std::vector<double> &f, std::vector<double> &d, std
     }
 }
 
+/**
+ * Turns `squared`, 0 on the cells measured from and infinite elsewhere, into each cell's squared
+ * distance from the nearest of them, in cells.
+ */
+void harbourSquaredDistances(int nx, int ny, std::vector<double> &squared)
+{
+    const auto at = [nx](int i, int j) { return size_t(j) * size_t(nx) + size_t(i); };
+    const auto longest = static_cast<size_t>(std::max(nx, ny));
+    std::vector<double> f(longest);
+    std::vector<double> d(longest);
+    std::vector<double> z(longest + 1);
+    std::vector<int> v(longest);
+    f.resize(size_t(ny));
+    d.resize(size_t(ny));
+    for (int i = 0; i < nx; ++i) {
+        for (int j = 0; j < ny; ++j)
+            f[size_t(j)] = squared[at(i, j)];
+        harbourDistance1d(f, d, v, z);
+        for (int j = 0; j < ny; ++j)
+            squared[at(i, j)] = d[size_t(j)];
+    }
+    f.resize(size_t(nx));
+    d.resize(size_t(nx));
+    for (int j = 0; j < ny; ++j) {
+        for (int i = 0; i < nx; ++i)
+            f[size_t(i)] = squared[at(i, j)];
+        harbourDistance1d(f, d, v, z);
+        for (int i = 0; i < nx; ++i)
+            squared[at(i, j)] = d[size_t(i)];
+    }
+}
+
+/**
+ * How wide the water is at each cell: the radius of the widest disc clear of the coast that
+ * holds it, by levels from kHarbourWidthTop margins down, 0 below the last. A level's discs are
+ * found on blocks of cells about a quarter of its radius wide (kHarbourWidthBlocksPerRadius), never
+ * finer than kHarbourWidthBlockNm: a block holds a disc's centre where its middle cell lies that
+ * far from the coast, and the disc reaches the blocks within its radius less most of a block.
+ * Next to the coast a cell's own measure falls short of the discs that reach the shore, and it
+ * takes the widest of the cells about it.
+ */
+std::vector<float> harbourWidths(const HarbourGrid &g, double marginNm)
+{
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const size_t cells = g.clearNm.size();
+    std::vector<float> width(cells, 0);
+    std::vector<double> squared;
+    std::vector<char> reached;
+    const int finest = std::max(1, int(std::lround(kHarbourWidthBlockNm / g.cellNm)));
+    for (int level = kHarbourWidthLevels - 1; level >= 0; --level) {
+        const double r = kHarbourWidthTop * marginNm * std::pow(kHarbourWidthLevelRatio, level);
+        const double within = r / g.cellNm;
+        const int b = std::max(finest, int(within / kHarbourWidthBlocksPerRadius));
+        const int bx = (g.nx + b - 1) / b;
+        const int by = (g.ny + b - 1) / b;
+        squared.assign(size_t(bx) * size_t(by), kInf);
+        for (int v = 0; v < by; ++v)
+            for (int u = 0; u < bx; ++u)
+                if (g.clearNm[g.at(std::min(g.nx - 1, u * b + b / 2), std::min(g.ny - 1, v * b + b / 2))] >= r)
+                    squared[size_t(v) * size_t(bx) + size_t(u)] = 0;
+        harbourSquaredDistances(bx, by, squared);
+        const double blocks = std::max(0.0, within / b - (b > 1 ? kHarbourWidthBlockSlack : 0.0));
+        reached.resize(squared.size());
+        for (size_t k = 0; k < squared.size(); ++k)
+            reached[k] = squared[k] <= blocks * blocks;
+        for (int j = 0; j < g.ny; ++j) {
+            const char *row = reached.data() + size_t(j / b) * size_t(bx);
+            float *out = width.data() + g.at(0, j);
+            for (int i = 0; i < g.nx; ++i)
+                if (row[i / b])
+                    out[i] = float(r);
+        }
+    }
+    std::vector<float> shore = width;
+    constexpr int kReach = 2;
+    const double nearNm = 1.5 * g.cellNm;
+    for (int j = 0; j < g.ny; ++j)
+        for (int i = 0; i < g.nx; ++i) {
+            const size_t c = g.at(i, j);
+            if (g.coast[c] || g.clearNm[c] >= nearNm)
+                continue;
+            for (int v = std::max(0, j - kReach); v <= std::min(g.ny - 1, j + kReach); ++v)
+                for (int u = std::max(0, i - kReach); u <= std::min(g.nx - 1, i + kReach); ++u)
+                    if (!g.coast[g.at(u, v)])
+                        shore[c] = std::max(shore[c], width[g.at(u, v)]);
+        }
+    return shore;
+}
+
 /** Draws the coast into the grid and measures every cell's distance from it. */
 void harbourClearance(HarbourGrid &g, const RouterLand &land)
 {
@@ -116,29 +223,9 @@ void harbourClearance(HarbourGrid &g, const RouterLand &land)
         }
     constexpr double kInf = std::numeric_limits<double>::infinity();
     std::vector<double> squared(size_t(g.nx) * size_t(g.ny));
-    const auto longest = static_cast<size_t>(std::max(g.nx, g.ny));
-    std::vector<double> f(longest);
-    std::vector<double> d(longest);
-    std::vector<double> z(longest + 1);
-    std::vector<int> v(longest);
-    f.resize(size_t(g.ny));
-    d.resize(size_t(g.ny));
-    for (int i = 0; i < g.nx; ++i) {
-        for (int j = 0; j < g.ny; ++j)
-            f[size_t(j)] = g.coast[g.at(i, j)] ? 0 : kInf;
-        harbourDistance1d(f, d, v, z);
-        for (int j = 0; j < g.ny; ++j)
-            squared[g.at(i, j)] = d[size_t(j)];
-    }
-    f.resize(size_t(g.nx));
-    d.resize(size_t(g.nx));
-    for (int j = 0; j < g.ny; ++j) {
-        for (int i = 0; i < g.nx; ++i)
-            f[size_t(i)] = squared[g.at(i, j)];
-        harbourDistance1d(f, d, v, z);
-        for (int i = 0; i < g.nx; ++i)
-            squared[g.at(i, j)] = d[size_t(i)];
-    }
+    for (size_t c = 0; c < squared.size(); ++c)
+        squared[c] = g.coast[c] ? 0 : kInf;
+    harbourSquaredDistances(g.nx, g.ny, squared);
     g.clearNm.resize(squared.size());
     for (size_t c = 0; c < squared.size(); ++c) {
         // The coast runs anywhere within its cells: a cell is counted that much nearer.
@@ -247,6 +334,7 @@ RouterHarbours::RouterHarbours(const RouterLand *land, RouterLandPoint from, Rou
     m_harbour = {from, to};
     m_harbour.insert(m_harbour.end(), passages.begin(), passages.end());
     m_share.assign(m_harbour.size(), 1);
+    m_widthsOf.assign(m_harbour.size(), -1);
     // How far in longitude a point within the circle's latitudes may lie: on the sphere a point
     // is at least its difference of longitude at the circle's farthest latitude from the pole
     // away (the haversine's sine and arc sine never less than their angles, but for a factor
@@ -330,6 +418,18 @@ RouterHarbours::RouterHarbours(const RouterLand *land, RouterLandPoint from, Rou
         } else {
             m_share[first] = std::max(0.0f, out[0]);
         }
+        // The narrowed margin holds where the water is narrow: elsewhere in the circle the
+        // margin keeps a share of the water's width there, the whole growth in open water. A
+        // way out the grid finds no room along at all (a channel narrower than its cells) is
+        // left to the search's own retries, its margin narrowed as before.
+        const auto widened = [&](size_t h) { return m_share[h] > 0 && m_share[h] < 0.999; };
+        if (std::any_of(harbours.begin(), harbours.end(), widened)) {
+            Widths w{g.lat0, g.lon0, g.cosLat, g.cellNm, g.nx, g.ny, harbourWidths(g, marginNm)};
+            for (size_t h : harbours)
+                if (widened(h))
+                    m_widthsOf[h] = int(m_widths.size());
+            m_widths.push_back(std::move(w));
+        }
     }
     for (double &share : m_share)
         share = share >= 0.999 ? 1.0 : kHarbourSlack * share;
@@ -345,7 +445,24 @@ double RouterHarbours::harbourMargin(size_t which, double lat, double lon) const
     if (std::abs(lat - h.lat) >= m_radiusNm * kRouterDegPerNm || std::abs(routerNorm180(lon - h.lon)) >= m_lonReachDeg[which])
         return m_marginNm;
     const double d = routerDistanceNm(lat, lon, h.lat, h.lon);
-    return d < m_radiusNm ? m_share[which] * kGrowthPerNm * d : m_marginNm;
+    if (d >= m_radiusNm)
+        return m_marginNm;
+    const double growth = kGrowthPerNm * d;
+    const double narrowed = m_share[which] * growth;
+    if (m_widthsOf[which] < 0)
+        return narrowed;
+    // never less than the share of the water's width there, nor more than the growth
+    const double width = widthNm(m_widths[size_t(m_widthsOf[which])], lat, lon);
+    return std::max(narrowed, std::min(growth, kHarbourWidthShare * width));
+}
+
+double RouterHarbours::widthNm(const Widths &grid, double lat, double lon)
+{
+    const double x = routerNorm180(lon - grid.lon0) * grid.cosLat / kRouterDegPerNm / grid.cellNm;
+    const double y = (lat - grid.lat0) / kRouterDegPerNm / grid.cellNm;
+    if (!(x >= 0 && y >= 0 && x < grid.nx && y < grid.ny))
+        return 0;
+    return grid.widthNm[size_t(int(y)) * size_t(grid.nx) + size_t(int(x))];
 }
 
 double RouterHarbours::marginNm(double fromLat, double fromLon, double toLat, double toLon) const

@@ -13,13 +13,17 @@
  * kGrowthPerNm a mile up to the margin asked, growthRadiusNm() miles out. Where the coast leaves
  * the way out narrower than that (a channel, the mouth of a bay), the growth is slowed for the
  * whole of that harbour's circle by what the narrowest place of its widest way out allows, so
- * the harbour is left and reached along the water the coastline leaves open, and never closer
- * to the shore than need be. Beyond the circles the margin is whole.
+ * the harbour is left and reached along the water the coastline leaves open. That slowed growth
+ * holds only where the water is narrow: a step's end keeps a quarter of the water's width there
+ * (the radius of the widest disc clear of the coast that holds the place, measured up to four
+ * margins), up to the growth, so open water within the circle keeps the whole growth and a
+ * channel the middle of its width. Beyond the circles the margin is whole.
  *
  * The way out is measured once per request on a grid of the water about the two harbours, at
  * most 12 miles out: each cell's distance from GSHHG's coast (drawn into the grid and measured
  * by a distance transform), then the widest way from the harbour to open water (a cell as far
- * from the coast as the margin), to the circle's edge or to the other harbour. Pure; any thread.
+ * from the coast as the margin), to the circle's edge or to the other harbour, and where that
+ * way narrows, the water's width cell by cell (levels of distance transforms). Pure; any thread.
  */
 class RouterHarbours
 {
@@ -70,7 +74,21 @@ public:
     [[nodiscard]] double toShare() const { return m_share[1]; }
 
 private:
+    /** How wide the water is about a narrowed harbour, cell by cell, on the plane tangent at its grid's middle. */
+    struct Widths
+    {
+        double lat0 = 0; // south-west corner
+        double lon0 = 0;
+        double cosLat = 1;
+        double cellNm = 0;
+        int nx = 0;
+        int ny = 0;
+        std::vector<float> widthNm;
+    };
+
     [[nodiscard]] double harbourMargin(size_t which, double lat, double lon) const;
+    /** How wide the water is at a place by the grid `grid`, 0 off it. */
+    [[nodiscard]] static double widthNm(const Widths &grid, double lat, double lon);
 
     double m_marginNm = 0;
     double m_radiusNm = 0;
@@ -78,6 +96,9 @@ private:
     /** The start, the arrival, then the passage points. */
     std::vector<RouterLandPoint> m_harbour;
     std::vector<double> m_share;
+    /** For each, the grid of its water's width where its margin narrows for its way out, or -1. */
+    std::vector<int> m_widthsOf;
+    std::vector<Widths> m_widths;
     /** For each, the difference of longitude beyond which a point lies outside its circle (circleRadiusNm()). */
     std::vector<double> m_lonReachDeg;
 };

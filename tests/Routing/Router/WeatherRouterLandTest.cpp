@@ -447,6 +447,79 @@ TEST(RouterHarboursTest, TheMarginGrowsAlikeInEveryDirectionFromAHarbourAndAtAny
 }
 
 /**
+ * How wide the water is at a position by GMT's coast: the radius of the widest disc clear of it
+ * found to hold the position, up to `upToNm`.
+ */
+double wlWaterWidthNm(double lat, double lon, double upToNm)
+{
+    double widest = 0;
+    for (double apartNm = 0; apartNm < upToNm; apartNm += upToNm / 10)
+        for (int bearing = 0; bearing < 360; bearing += apartNm > 0 ? 20 : 360) {
+            double cLat = 0;
+            double cLon = 0;
+            routerMove(lat, lon, bearing, apartNm, cLat, cLon);
+            const double radiusNm = wlCoast().clearanceNm(cLat, cLon, upToNm);
+            if (radiusNm >= apartNm)
+                widest = std::max(widest, radiusNm);
+        }
+    return widest;
+}
+
+// The margin narrows for a harbour's way out only as far as the water there is narrow. Inside
+// the Golfe du Morbihan, on the way between Port-Navalo and Vannes, every place a mile or more
+// from both keeps a quarter of the water's width about it (the widest disc clear of the coast
+// that holds it), up to the growth, and never less than the way's narrowed growth: water
+// narrower than 0.2 miles about the place is narrow. The grid reads the width short, by a level
+// and its blocks, most next to the shore (to a third of it). Out of Le Conquet, whose way out the
+// Aber narrows, the open water of the Iroise within the circle keeps the whole growth.
+TEST(RouterHarboursTest, TheNarrowedMarginHoldsOnlyWhereTheWaterIsNarrow)
+{
+    const RouterHarbours golfe(&wlLand(), {kWlPortNavalo.lat, kWlPortNavalo.lon}, {kWlVannes.lat, kWlVannes.lon}, 0.5);
+    ASSERT_LT(golfe.fromShare(), 0.5);
+    int places = 0;
+    int widened = 0;
+    for (double lat = 47.550; lat <= 47.630; lat += 0.005)
+        for (double lon = -2.920; lon <= -2.780; lon += 0.008) {
+            const double fromNm = routerDistanceNm(lat, lon, kWlPortNavalo.lat, kWlPortNavalo.lon);
+            const double toNm = routerDistanceNm(lat, lon, kWlVannes.lat, kWlVannes.lon);
+            if (fromNm < 1 || toNm < 1 || fromNm > 5 || wlLand().onLand(lat, lon) || wlCoast().clearanceNm(lat, lon, 1) < 0.02)
+                continue;
+            ++places;
+            const double growthNm = 0.1 * fromNm;
+            const double margin = golfe.marginFromNm(lat, lon);
+            const double widthNm = wlWaterWidthNm(lat, lon, 4 * growthNm);
+            EXPECT_GE(margin, golfe.fromShare() * growthNm - 1e-12) << lat << " " << lon;
+            EXPECT_LE(margin, growthNm + 1e-12) << lat << " " << lon;
+            if (widthNm >= 0.2) {
+                EXPECT_GE(margin, std::min(growthNm, 0.25 * 0.35 * widthNm) - 1e-9)
+                    << lat << " N " << -lon << " W: the water " << widthNm << " NM wide, margin " << margin << " growth " << growthNm;
+            }
+            widened += margin > 2 * golfe.fromShare() * growthNm;
+        }
+    EXPECT_GT(places, 100);
+    EXPECT_GT(widened, places / 3);
+
+    const RouterHarbours conquet(&wlLand(), {kWlLeConquet.lat, kWlLeConquet.lon}, {kWlMolene.lat, kWlMolene.lon}, 0.5);
+    ASSERT_LT(conquet.fromShare(), 0.5);
+    int open = 0;
+    for (double northNm = -4.5; northNm <= 4.5; northNm += 0.5)
+        for (double eastNm = -4.5; eastNm <= 4.5; eastNm += 0.5) {
+            const double lat = kWlLeConquet.lat + northNm / 60;
+            const double lon = kWlLeConquet.lon + eastNm / 60 / std::cos(kWlLeConquet.lat * kRouterDeg);
+            const double fromNm = routerDistanceNm(lat, lon, kWlLeConquet.lat, kWlLeConquet.lon);
+            const double growthNm = 0.1 * fromNm;
+            // a disc clear of the coast four growths wide and more about the place: open water
+            if (fromNm < 1 || fromNm > 4.9 || wlCoast().clearanceNm(lat, lon, 3) < 4 * growthNm / 0.75 + 0.2)
+                continue;
+            ++open;
+            EXPECT_NEAR(conquet.marginFromNm(lat, lon), growthNm, 1e-12) << lat << " N " << -lon << " W";
+        }
+    EXPECT_GT(open, 10);
+    // in the Aber itself, the way's narrowed growth
+    EXPECT_LT(conquet.marginFromNm(kWlLeConquet.lat + 1.0 / 60, kWlLeConquet.lon), 0.1);
+}
+
+/**
  * A route's legs against GMT's coast: none crosses it, and none comes inside the margin farther
  * than its growth radius from both harbours, the places its route leaves from and reaches.
  */
@@ -731,3 +804,4 @@ TEST(WeatherRouterFallbackTest, NoMarginStillBeatsOutOfAHarbourUpARiver)
 }
 
 } // namespace
+
