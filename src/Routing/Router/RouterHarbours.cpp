@@ -44,15 +44,9 @@ constexpr double kHarbourNearNm = 0.3;
 /** The widest-way search ranks its cells by their room in this many levels. */
 constexpr int kHarbourLevels = 1024;
 
-/** A grid of the water about one harbour or two, on the plane tangent at its middle. */
-struct HarbourGrid
+/** A grid of the water about one harbour or two. */
+struct HarbourGrid : RouterHarbourPlane
 {
-    double lat0 = 0; // south-west corner
-    double lon0 = 0;
-    double cosLat = 1;
-    double cellNm = 0.02;
-    int nx = 0;
-    int ny = 0;
     std::vector<char> coast;
     /** Each cell's distance from the coast, in miles, a little short of the true one. */
     std::vector<float> clearNm;
@@ -60,12 +54,6 @@ struct HarbourGrid
     std::vector<float> room;
     /** Whether a cell lies within a harbour's circle. */
     std::vector<char> inside;
-
-    [[nodiscard]] size_t at(int i, int j) const { return size_t(j) * size_t(nx) + size_t(i); }
-    [[nodiscard]] double xNm(double lon) const { return routerNorm180(lon - lon0) * cosLat / kRouterDegPerNm; }
-    [[nodiscard]] double yNm(double lat) const { return (lat - lat0) / kRouterDegPerNm; }
-    [[nodiscard]] double latOf(int j) const { return lat0 + (j + 0.5) * cellNm * kRouterDegPerNm; }
-    [[nodiscard]] double lonOf(int i) const { return lon0 + (i + 0.5) * cellNm * kRouterDegPerNm / cosLat; }
 };
 
 /** The squared distance transform of one row or column (Felzenszwalb and Huttenlocher). */
@@ -113,30 +101,25 @@ void harbourDistance1d(const std::vector<double> &f, std::vector<double> &d, std
  */
 void harbourSquaredDistances(int nx, int ny, std::vector<double> &squared)
 {
-    const auto at = [nx](int i, int j) { return size_t(j) * size_t(nx) + size_t(i); };
     const auto longest = static_cast<size_t>(std::max(nx, ny));
     std::vector<double> f(longest);
     std::vector<double> d(longest);
     std::vector<double> z(longest + 1);
     std::vector<int> v(longest);
-    f.resize(size_t(ny));
-    d.resize(size_t(ny));
-    for (int i = 0; i < nx; ++i) {
-        for (int j = 0; j < ny; ++j)
-            f[size_t(j)] = squared[at(i, j)];
-        harbourDistance1d(f, d, v, z);
-        for (int j = 0; j < ny; ++j)
-            squared[at(i, j)] = d[size_t(j)];
-    }
-    f.resize(size_t(nx));
-    d.resize(size_t(nx));
-    for (int j = 0; j < ny; ++j) {
-        for (int i = 0; i < nx; ++i)
-            f[size_t(i)] = squared[at(i, j)];
-        harbourDistance1d(f, d, v, z);
-        for (int i = 0; i < nx; ++i)
-            squared[at(i, j)] = d[size_t(i)];
-    }
+    // down each column, then along each row
+    const auto pass = [&](int lines, int length, auto cell) {
+        f.resize(size_t(length));
+        d.resize(size_t(length));
+        for (int line = 0; line < lines; ++line) {
+            for (int k = 0; k < length; ++k)
+                f[size_t(k)] = squared[cell(line, k)];
+            harbourDistance1d(f, d, v, z);
+            for (int k = 0; k < length; ++k)
+                squared[cell(line, k)] = d[size_t(k)];
+        }
+    };
+    pass(nx, ny, [nx](int i, int j) { return size_t(j) * size_t(nx) + size_t(i); });
+    pass(ny, nx, [nx](int j, int i) { return size_t(j) * size_t(nx) + size_t(i); });
 }
 
 /**
@@ -424,7 +407,7 @@ RouterHarbours::RouterHarbours(const RouterLand *land, RouterLandPoint from, Rou
         // left to the search's own retries, its margin narrowed as before.
         const auto widened = [&](size_t h) { return m_share[h] > 0 && m_share[h] < 0.999; };
         if (std::any_of(harbours.begin(), harbours.end(), widened)) {
-            Widths w{g.lat0, g.lon0, g.cosLat, g.cellNm, g.nx, g.ny, harbourWidths(g, marginNm)};
+            Widths w{g, harbourWidths(g, marginNm)};
             for (size_t h : harbours)
                 if (widened(h))
                     m_widthsOf[h] = int(m_widths.size());
@@ -458,11 +441,12 @@ double RouterHarbours::harbourMargin(size_t which, double lat, double lon) const
 
 double RouterHarbours::widthNm(const Widths &grid, double lat, double lon)
 {
-    const double x = routerNorm180(lon - grid.lon0) * grid.cosLat / kRouterDegPerNm / grid.cellNm;
-    const double y = (lat - grid.lat0) / kRouterDegPerNm / grid.cellNm;
-    if (!(x >= 0 && y >= 0 && x < grid.nx && y < grid.ny))
+    const RouterHarbourPlane &p = grid.plane;
+    const double x = p.xNm(lon) / p.cellNm;
+    const double y = p.yNm(lat) / p.cellNm;
+    if (!(x >= 0 && y >= 0 && x < p.nx && y < p.ny))
         return 0;
-    return grid.widthNm[size_t(int(y)) * size_t(grid.nx) + size_t(int(x))];
+    return grid.widthNm[p.at(int(x), int(y))];
 }
 
 double RouterHarbours::marginNm(double fromLat, double fromLon, double toLat, double toLon) const

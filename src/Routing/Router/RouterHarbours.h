@@ -3,9 +3,27 @@
 // The water about the start and the arrival: how far the coast margin may narrow there for a
 // route to get out of a harbour and into one.
 
+#include "Routing/Router/RouterGeometry.h"
 #include "Routing/Router/RouterLand.h"
 
 #include <vector>
+
+/** A grid of cells about one harbour or two, on the plane tangent at its middle. */
+struct RouterHarbourPlane
+{
+    double lat0 = 0; // south-west corner
+    double lon0 = 0;
+    double cosLat = 1;
+    double cellNm = 0.02;
+    int nx = 0;
+    int ny = 0;
+
+    [[nodiscard]] size_t at(int i, int j) const { return size_t(j) * size_t(nx) + size_t(i); }
+    [[nodiscard]] double xNm(double lon) const { return routerNorm180(lon - lon0) * cosLat / kRouterDegPerNm; }
+    [[nodiscard]] double yNm(double lat) const { return (lat - lat0) / kRouterDegPerNm; }
+    [[nodiscard]] double latOf(int j) const { return lat0 + (j + 0.5) * cellNm * kRouterDegPerNm; }
+    [[nodiscard]] double lonOf(int i) const { return lon0 + (i + 0.5) * cellNm * kRouterDegPerNm / cosLat; }
+};
 
 
 /**
@@ -74,15 +92,10 @@ public:
     [[nodiscard]] double toShare() const { return m_share[1]; }
 
 private:
-    /** How wide the water is about a narrowed harbour, cell by cell, on the plane tangent at its grid's middle. */
+    /** How wide the water is about a narrowed harbour, cell by cell. */
     struct Widths
     {
-        double lat0 = 0; // south-west corner
-        double lon0 = 0;
-        double cosLat = 1;
-        double cellNm = 0;
-        int nx = 0;
-        int ny = 0;
+        RouterHarbourPlane plane;
         std::vector<float> widthNm;
     };
 
